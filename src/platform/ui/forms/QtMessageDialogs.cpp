@@ -1,0 +1,74 @@
+#include "platform/ui/forms/QtMessageDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace volda::ui {
+namespace {
+
+QMessageBox::StandardButtons toQt(Buttons b)
+{
+    QMessageBox::StandardButtons r;
+    if (b & Button::Ok) r |= QMessageBox::Ok;
+    if (b & Button::Cancel) r |= QMessageBox::Cancel;
+    if (b & Button::Yes) r |= QMessageBox::Yes;
+    if (b & Button::No) r |= QMessageBox::No;
+    if (b & Button::Abort) r |= QMessageBox::Abort;
+    if (b & Button::Retry) r |= QMessageBox::Retry;
+    if (b & Button::Ignore) r |= QMessageBox::Ignore;
+    return r ? r : QMessageBox::Ok;
+}
+
+Button fromQt(int r)
+{
+    switch (r) {
+    case QMessageBox::Ok: return Button::Ok;
+    case QMessageBox::Cancel: return Button::Cancel;
+    case QMessageBox::Yes: return Button::Yes;
+    case QMessageBox::No: return Button::No;
+    case QMessageBox::Abort: return Button::Abort;
+    case QMessageBox::Retry: return Button::Retry;
+    case QMessageBox::Ignore: return Button::Ignore;
+    default: return Button::None;
+    }
+}
+
+QMessageBox::Icon iconOf(BoxIcon i)
+{
+    switch (i) {
+    case BoxIcon::Information: return QMessageBox::Information;
+    case BoxIcon::Warning: return QMessageBox::Warning;
+    case BoxIcon::Error: return QMessageBox::Critical;
+    case BoxIcon::Question: return QMessageBox::Question;
+    case BoxIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+BoxIcon iconOf(DialogType t)
+{
+    switch (t) {
+    case DialogType::Warning: return BoxIcon::Warning;
+    case DialogType::Error: return BoxIcon::Error;
+    case DialogType::Information: return BoxIcon::Information;
+    case DialogType::Confirmation: return BoxIcon::Question;
+    }
+    return BoxIcon::None;
+}
+
+} // namespace
+
+Button QtMessageDialogs::messageDlg(const QString& text, DialogType type, Buttons buttons)
+{
+    return messageBox(standardCaption(type), text, iconOf(type), buttons);
+}
+
+Button QtMessageDialogs::messageBox(const QString& caption, const QString& text, BoxIcon icon,
+                                    Buttons buttons)
+{
+    QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
+    QMessageBox box(iconOf(icon), caption, text, toQt(buttons), parent);
+    return fromQt(box.exec());
+}
+
+} // namespace volda::ui
