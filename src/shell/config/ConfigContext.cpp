@@ -1,0 +1,36 @@
+#include "shell/config/ConfigContext.h"
+
+#include <QCoreApplication>
+
+namespace volda::shell {
+
+namespace {
+
+QString comBarra(QString pasta)
+{
+    if (!pasta.endsWith(u'/'))
+        pasta += u'/';
+    return pasta;
+}
+
+} // namespace
+
+ConfigContext ConfigContext::fromApplication()
+{
+    ConfigContext c;
+    c.pastaPrograma = comBarra(QCoreApplication::applicationDirPath());
+    c.executavel = QCoreApplication::applicationFilePath();
+    c.ambiente = QProcessEnvironment::systemEnvironment();
+    return c;
+}
+
+ConfigContext ConfigContext::forFolder(const QString& pasta, QProcessEnvironment ambiente)
+{
+    ConfigContext c;
+    c.pastaPrograma = comBarra(pasta);
+    c.executavel = c.pastaPrograma + QStringLiteral("volda");
+    c.ambiente = std::move(ambiente);
+    return c;
+}
+
+} // namespace volda::shell
