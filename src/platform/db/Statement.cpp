@@ -1,0 +1,687 @@
+#include "platform/db/Statement.h"
+
+#include <cstring>
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/FbCharset.h"
+#include "platform/db/FbStatus.h"
+#include "platform/db/NamedParameters.h"
+#include "platform/db/Transaction.h"
+
+using namespace Firebird;
+
+namespace volda::db {
+
+namespace {
+
+// Largest blob segment the API takes in one call.
+constexpr unsigned kSegment = 32768;
+
+struct OutField {
+    unsigned type = 0;
+    int subType = 0;
+    unsigned length = 0;
+    int scale = 0;
+    unsigned charset = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+template <class T>
+T readAt(const std::vector<unsigned char>& buf, unsigned offset)
+{
+    T v;
+    std::memcpy(&v, buf.data() + offset, sizeof v);
+    return v;
+}
+
+template <class T>
+void writeAt(std::vector<unsigned char>& buf, unsigned offset, T v)
+{
+    std::memcpy(buf.data() + offset, &v, sizeof v);
+}
+
+FieldType fieldTypeOf(unsigned type, int subType, int scale, unsigned charsetId)
+{
+    switch (type) {
+    case SQL_TEXT:
+        return (charsetId & 0xFF) == charset::kOctets ? FieldType::Blob : FieldType::FixedText;
+    case SQL_VARYING:
+        return (charsetId & 0xFF) == charset::kOctets ? FieldType::Blob : FieldType::Text;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return scale < 0 ? FieldType::Decimal : FieldType::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return FieldType::Double;
+    case SQL_TIMESTAMP:
+        return FieldType::Timestamp;
+    case SQL_TYPE_DATE:
+        return FieldType::Date;
+    case SQL_TYPE_TIME:
+        return FieldType::Time;
+    case SQL_BLOB:
+        return subType == 1 ? FieldType::Memo : FieldType::Blob;
+    case SQL_BOOLEAN:
+        return FieldType::Boolean;
+    default:
+        return FieldType::Text;
+    }
+}
+
+QDate decodeDate(ISC_DATE d)
+{
+    unsigned y = 0, m = 0, day = 0;
+    Connection::util()->decodeDate(d, &y, &m, &day);
+    return QDate(int(y), int(m), int(day));
+}
+
+QTime decodeTime(ISC_TIME t)
+{
+    unsigned h = 0, mi = 0, s = 0, frac = 0;
+    Connection::util()->decodeTime(t, &h, &mi, &s, &frac);
+    return QTime(int(h), int(mi), int(s), int(frac / 10));
+}
+
+ISC_DATE encodeDate(const QDate& d)
+{
+    return Connection::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
+
+ISC_TIME encodeTime(const QTime& t)
+{
+    return Connection::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
+                                          unsigned(t.second()), unsigned(t.msec()) * 10);
+}
+
+} // namespace
+
+class StatementPrivate {
+public:
+    StatementPrivate(Transaction& t, const QString& text) : tr(t), sql(text) {}
+    ~StatementPrivate()
+    {
+        closeCursor(false);
+        if (inMeta)
+            inMeta->release();
+        if (outMeta)
+            outMeta->release();
+        if (stmt) {
+            FbStatus st;
+            stmt->free(&st);
+            if (st.failed())
+                stmt->release();
+        }
+    }
+
+    void closeCursor(bool report)
+    {
+        if (!cursor)
+            return;
+        FbStatus st;
+        cursor->close(&st);
+        if (st.failed())
+            cursor->release();
+        cursor = nullptr;
+        hasRow = false;
+        if (report)
+            st.check(sql);
+    }
+
+    void requireActive() const
+    {
+        if (orphaned || !tr.isActive())
+            throw DbError(QStringLiteral("Nenhuma transação ativa."), {}, 0, {}, sql);
+    }
+
+    QByteArray readBlob(ISC_QUAD id) const;
+    ISC_QUAD writeBlob(const QByteArray& data, int subType) const;
+    void buildInput(IMessageMetadata*& meta, std::vector<unsigned char>& buffer);
+    Value decode(int column) const;
+
+    Transaction& tr;
+    QString sql;
+    IStatement* stmt = nullptr;
+    IMessageMetadata* inMeta = nullptr;
+    IMessageMetadata* outMeta = nullptr;
+    IResultSet* cursor = nullptr;
+    unsigned type = 0;
+    std::vector<QString> paramNames;
+    std::vector<Value> params;
+    std::vector<Column> columns;
+    std::vector<OutField> out;
+    std::vector<unsigned char> outBuffer;
+    bool hasRow = false;
+    bool orphaned = false;   // the Transaction object is gone
+};
+
+
+QByteArray StatementPrivate::readBlob(ISC_QUAD id) const
+{
+    FbStatus st;
+    ITransaction* tra = tr.handle();
+    IBlob* blob = tr.connection().attachment()->openBlob(&st, tra, &id, 0, nullptr);
+    st.check(sql);
+    QByteArray data;
+    std::vector<char> chunk(kSegment);
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(&st, kSegment, chunk.data(), &got);
+        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+            data.append(chunk.data(), got);
+        else
+            break;
+    }
+    if (st.failed()) {
+        DbError e = st.error(sql);
+        blob->release();
+        throw e;
+    }
+    blob->close(&st);
+    if (st.failed())
+        blob->release();
+    return data;
+}
+
+ISC_QUAD StatementPrivate::writeBlob(const QByteArray& data, int subType) const
+{
+    FbStatus st;
+    ISC_QUAD id{};
+    // Text goes in the connection charset; the engine converts it to the
+    // column's charset.
+    const unsigned char bpbText[] = {isc_bpb_version1,
+                                     isc_bpb_source_type, 1, 1,
+                                     isc_bpb_source_interp, 1,
+                                     static_cast<unsigned char>(tr.connection().charsetId()),
+                                     isc_bpb_target_type, 1, 1};
+    const bool text = subType == 1;
+    IBlob* blob = tr.connection().attachment()->createBlob(
+        &st, tr.handle(), &id, text ? unsigned(sizeof bpbText) : 0u, text ? bpbText : nullptr);
+    st.check(sql);
+    for (qsizetype pos = 0; pos < data.size(); pos += kSegment) {
+        const unsigned n = unsigned(std::min<qsizetype>(kSegment, data.size() - pos));
+        blob->putSegment(&st, n, data.constData() + pos);
+        if (st.failed()) {
+            DbError e = st.error(sql);
+            blob->cancel(&st);
+            if (st.failed())
+                blob->release();
+            throw e;
+        }
+    }
+    blob->close(&st);
+    if (st.failed()) {
+        DbError e = st.error(sql);
+        blob->release();
+        throw e;
+    }
+    return id;
+}
+
+void StatementPrivate::buildInput(IMessageMetadata*& meta, std::vector<unsigned char>& buffer)
+{
+    meta = nullptr;
+    if (!inMeta || params.empty())
+        return;
+    FbStatus st;
+    IMetadataBuilder* b = inMeta->getBuilder(&st);
+    st.check(sql);
+    const unsigned cs = tr.connection().charsetId();
+    std::vector<QByteArray> encoded(params.size());
+    for (unsigned i = 0; i < params.size(); ++i) {
+        const Value& v = params[i];
+        const unsigned described = inMeta->getType(&st, i) & ~1u;
+        switch (v.kind()) {
+        case Value::Kind::Null:
+            break;
+        case Value::Kind::Int64:
+            b->setType(&st, i, SQL_INT64);
+            b->setLength(&st, i, 8);
+            b->setScale(&st, i, 0);
+            break;
+        case Value::Kind::Decimal:
+            b->setType(&st, i, SQL_INT64);
+            b->setLength(&st, i, 8);
+            b->setScale(&st, i, -v.toDecimal().scale());
+            break;
+        case Value::Kind::Double:
+            b->setType(&st, i, SQL_DOUBLE);
+            b->setLength(&st, i, 8);
+            b->setScale(&st, i, 0);
+            break;
+        case Value::Kind::Bool:
+            b->setType(&st, i, SQL_BOOLEAN);
+            b->setLength(&st, i, 1);
+            break;
+        case Value::Kind::Date:
+            b->setType(&st, i, SQL_TYPE_DATE);
+            b->setLength(&st, i, 4);
+            break;
+        case Value::Kind::Time:
+            b->setType(&st, i, SQL_TYPE_TIME);
+            b->setLength(&st, i, 4);
+            break;
+        case Value::Kind::Timestamp:
+            b->setType(&st, i, SQL_TIMESTAMP);
+            b->setLength(&st, i, 8);
+            break;
+        case Value::Kind::Text:
+        case Value::Kind::Bytes: {
+            const bool bytes = v.kind() == Value::Kind::Bytes;
+            if (described == SQL_BLOB) {
+                b->setType(&st, i, SQL_BLOB);
+                b->setLength(&st, i, sizeof(ISC_QUAD));
+                encoded[i] = bytes ? v.toBytes() : tr.connection().encode(v.toString());
+                break;
+            }
+            encoded[i] = bytes ? v.toBytes() : tr.connection().encode(v.toString());
+            if (encoded[i].size() > 32765)
+                throw DbError(QStringLiteral("Texto longo demais para o parâmetro %1.").arg(i + 1), {}, 0,
+                              {}, sql);
+            b->setType(&st, i, SQL_VARYING);
+            b->setLength(&st, i, unsigned(std::max<qsizetype>(1, encoded[i].size())));
+            b->setCharSet(&st, i, bytes ? charset::kOctets : cs);
+            break;
+        }
+        }
+        if (st.failed()) {
+            DbError e = st.error(sql);
+            b->release();
+            throw e;
+        }
+    }
+    meta = b->getMetadata(&st);
+    b->release();
+    st.check(sql);
+
+    const unsigned len = meta->getMessageLength(&st);
+    buffer.assign(len, 0);
+    for (unsigned i = 0; i < params.size(); ++i) {
+        const Value& v = params[i];
+        const unsigned off = meta->getOffset(&st, i);
+        const unsigned nullOff = meta->getNullOffset(&st, i);
+        const unsigned type = meta->getType(&st, i) & ~1u;
+        const short isNull = v.isNull() ? -1 : 0;
+        writeAt<short>(buffer, nullOff, isNull);
+        if (v.isNull())
+            continue;
+        switch (type) {
+        case SQL_INT64:
+            writeAt<std::int64_t>(buffer, off, v.kind() == Value::Kind::Decimal ? v.toDecimal().units()
+                                                                                 : v.toInt64());
+            break;
+        case SQL_DOUBLE:
+            writeAt<double>(buffer, off, v.toDouble());
+            break;
+        case SQL_BOOLEAN:
+            writeAt<unsigned char>(buffer, off, v.toBool() ? 1 : 0);
+            break;
+        case SQL_TYPE_DATE:
+            writeAt<ISC_DATE>(buffer, off, encodeDate(v.toDate()));
+            break;
+        case SQL_TYPE_TIME:
+            writeAt<ISC_TIME>(buffer, off, encodeTime(v.toTime()));
+            break;
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+            writeAt<ISC_TIMESTAMP>(buffer, off, ts);
+            break;
+        }
+        case SQL_VARYING: {
+            const QByteArray& bytes = encoded[i];
+            writeAt<unsigned short>(buffer, off, static_cast<unsigned short>(bytes.size()));
+            std::memcpy(buffer.data() + off + 2, bytes.constData(), size_t(bytes.size()));
+            break;
+        }
+        case SQL_BLOB: {
+            const int sub = inMeta->getSubType(&st, i);
+            writeAt<ISC_QUAD>(buffer, off, writeBlob(encoded[i], sub));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (st.failed()) {
+        DbError e = st.error(sql);
+        meta->release();
+        meta = nullptr;
+        throw e;
+    }
+}
+
+Value StatementPrivate::decode(int column) const
+{
+    const OutField& f = out[size_t(column)];
+    if (readAt<short>(outBuffer, f.nullOffset) != 0)
+        return {};
+    const unsigned off = f.offset;
+    const int decimals = -f.scale;
+    auto integer = [&](std::int64_t units) -> Value {
+        if (decimals > 0)
+            return volda::Decimal::fromScaled(units, decimals);
+        if (decimals < 0) {
+            // Positive scale (rare): multiply out exactly.
+            volda::Decimal d = volda::Decimal::fromInt(units);
+            for (int i = 0; i < -decimals; ++i)
+                d = d * volda::Decimal::fromInt(10);
+            return d.truncated();
+        }
+        return units;
+    };
+    switch (f.type) {
+    case SQL_SHORT:
+        return integer(readAt<std::int16_t>(outBuffer, off));
+    case SQL_LONG:
+        return integer(readAt<std::int32_t>(outBuffer, off));
+    case SQL_INT64:
+        return integer(readAt<std::int64_t>(outBuffer, off));
+    case SQL_FLOAT:
+        return double(readAt<float>(outBuffer, off));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return readAt<double>(outBuffer, off);
+    case SQL_BOOLEAN:
+        return readAt<unsigned char>(outBuffer, off) != 0;
+    case SQL_TYPE_DATE:
+        return decodeDate(readAt<ISC_DATE>(outBuffer, off));
+    case SQL_TYPE_TIME:
+        return decodeTime(readAt<ISC_TIME>(outBuffer, off));
+    case SQL_TIMESTAMP: {
+        const auto ts = readAt<ISC_TIMESTAMP>(outBuffer, off);
+        return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time), Qt::UTC);
+    }
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        const char* p = reinterpret_cast<const char*>(outBuffer.data()) + off;
+        unsigned n = f.length;
+        if (f.type == SQL_VARYING) {
+            n = readAt<unsigned short>(outBuffer, off);
+            p += 2;
+        }
+        if ((f.charset & 0xFF) == charset::kOctets)
+            return QByteArray(p, qsizetype(n));
+        QString s = charset::decode(f.charset, QByteArrayView(p, qsizetype(n)));
+        // Multi-byte charsets pad CHAR to its byte length: keep the
+        // column's own character count.
+        if (f.type == SQL_TEXT) {
+            const int chars = int(f.length) / charset::bytesPerChar(f.charset);
+            if (s.size() > chars)
+                s.truncate(chars);
+        }
+        return s;
+    }
+    case SQL_BLOB: {
+        const QByteArray data = readBlob(readAt<ISC_QUAD>(outBuffer, off));
+        if (f.subType == 1)
+            return tr.connection().decode(data);
+        return data;
+    }
+    default:
+        throw DbError(QStringLiteral("Tipo de coluna não suportado (%1).").arg(f.type), {}, 0, {}, sql);
+    }
+}
+
+Statement::Statement(Transaction& tr, const QString& sql)
+    : d(std::make_unique<StatementPrivate>(tr, sql))
+{
+    d->requireActive();
+    const NamedParameters parsed = NamedParameters::parse(sql);
+    Connection& conn = tr.connection();
+    const QByteArray text = conn.encode(parsed.sql);
+    FbStatus st;
+    d->stmt = conn.attachment()->prepare(&st, tr.handle(), unsigned(text.size()), text.constData(),
+                                         unsigned(conn.params().dialect),
+                                         IStatement::PREPARE_PREFETCH_METADATA);
+    st.check(sql);
+    d->type = d->stmt->getType(&st);
+    d->inMeta = d->stmt->getInputMetadata(&st);
+    st.check(sql);
+    d->outMeta = d->stmt->getOutputMetadata(&st);
+    st.check(sql);
+
+    const unsigned inCount = d->inMeta->getCount(&st);
+    d->params.assign(inCount, Value());
+    d->paramNames = parsed.names;
+    d->paramNames.resize(inCount);
+
+    const unsigned outCount = d->outMeta->getCount(&st);
+    d->outBuffer.assign(d->outMeta->getMessageLength(&st), 0);
+    for (unsigned i = 0; i < outCount; ++i) {
+        OutField f;
+        f.type = d->outMeta->getType(&st, i) & ~1u;
+        f.subType = d->outMeta->getSubType(&st, i);
+        f.length = d->outMeta->getLength(&st, i);
+        f.scale = d->outMeta->getScale(&st, i);
+        f.charset = d->outMeta->getCharSet(&st, i);
+        f.offset = d->outMeta->getOffset(&st, i);
+        f.nullOffset = d->outMeta->getNullOffset(&st, i);
+        Column c;
+        c.name = QString::fromUtf8(d->outMeta->getAlias(&st, i));
+        c.field = QString::fromUtf8(d->outMeta->getField(&st, i));
+        c.relation = QString::fromUtf8(d->outMeta->getRelation(&st, i));
+        c.type = fieldTypeOf(f.type, f.subType, f.scale, f.charset);
+        c.scale = f.scale < 0 ? -f.scale : 0;
+        if (f.type == SQL_TEXT || f.type == SQL_VARYING)
+            c.size = int(f.length) / charset::bytesPerChar(f.charset);
+        c.required = !d->outMeta->isNullable(&st, i);
+        d->out.push_back(f);
+        d->columns.push_back(c);
+    }
+    st.check(sql);
+    tr.attachStatement(this);
+}
+
+Statement::~Statement()
+{
+    if (!d->orphaned)
+        d->tr.detachStatement(this);
+}
+
+void Statement::forgetTransaction()
+{
+    d->closeCursor(false);
+    d->hasRow = false;
+    d->orphaned = true;
+}
+
+const QString& Statement::sql() const
+{
+    return d->sql;
+}
+
+Transaction& Statement::transaction() const
+{
+    return d->tr;
+}
+
+int Statement::parameterCount() const
+{
+    return int(d->params.size());
+}
+
+QStringList Statement::parameterNames() const
+{
+    QStringList names;
+    for (const QString& n : d->paramNames)
+        if (!n.isEmpty() && !names.contains(n))
+            names << n;
+    return names;
+}
+
+Statement& Statement::bind(int index, const Value& value)
+{
+    if (index < 0 || size_t(index) >= d->params.size())
+        throw DbError(QStringLiteral("Parâmetro %1 inexistente.").arg(index), {}, 0, {}, d->sql);
+    d->params[size_t(index)] = value;
+    return *this;
+}
+
+Statement& Statement::bind(const QString& name, const Value& value)
+{
+    QString key = name.toUpper();
+    if (key.startsWith(u':'))
+        key.remove(0, 1);
+    bool found = false;
+    for (size_t i = 0; i < d->paramNames.size(); ++i) {
+        if (d->paramNames[i] == key) {
+            d->params[i] = value;
+            found = true;
+        }
+    }
+    if (!found)
+        throw DbError(QStringLiteral("Parâmetro %1 inexistente.").arg(name), {}, 0, {}, d->sql);
+    return *this;
+}
+
+void Statement::clearBindings()
+{
+    for (Value& v : d->params)
+        v = Value();
+}
+
+std::int64_t Statement::execute()
+{
+    d->closeCursor(true);
+    d->requireActive();
+    if (d->type == isc_info_sql_stmt_select) {
+        // Reads the first row, as a singleton select.
+        open();
+        const bool got = next();
+        if (got) {
+            const std::vector<unsigned char> row = d->outBuffer;
+            d->closeCursor(true);
+            d->outBuffer = row;
+            d->hasRow = true;
+        }
+        return 0;
+    }
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buffer;
+    d->buildInput(meta, buffer);
+    FbStatus st;
+    const unsigned outCount = d->out.size();
+    d->stmt->execute(&st, d->tr.handle(), meta ? meta : (d->params.empty() ? nullptr : d->inMeta),
+                     buffer.empty() ? nullptr : buffer.data(), outCount ? d->outMeta : nullptr,
+                     outCount ? d->outBuffer.data() : nullptr);
+    if (meta)
+        meta->release();
+    st.check(d->sql);
+    d->hasRow = outCount > 0;
+    const ISC_UINT64 affected = d->stmt->getAffectedRecords(&st);
+    st.check(d->sql);
+    return std::int64_t(affected);
+}
+
+void Statement::open()
+{
+    d->closeCursor(true);
+    d->requireActive();
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buffer;
+    d->buildInput(meta, buffer);
+    FbStatus st;
+    d->cursor = d->stmt->openCursor(&st, d->tr.handle(),
+                                    meta ? meta : (d->params.empty() ? nullptr : d->inMeta),
+                                    buffer.empty() ? nullptr : buffer.data(), d->outMeta, 0);
+    if (meta)
+        meta->release();
+    st.check(d->sql);
+    d->hasRow = false;
+}
+
+bool Statement::next()
+{
+    if (!d->cursor)
+        throw DbError(QStringLiteral("Consulta não está aberta."), {}, 0, {}, d->sql);
+    FbStatus st;
+    const int rc = d->cursor->fetchNext(&st, d->outBuffer.data());
+    st.check(d->sql);
+    if (rc == IStatus::RESULT_OK) {
+        d->hasRow = true;
+        return true;
+    }
+    d->closeCursor(true);
+    return false;
+}
+
+bool Statement::isOpen() const
+{
+    return d->cursor != nullptr;
+}
+
+void Statement::close()
+{
+    d->closeCursor(true);
+}
+
+void Statement::dropCursor()
+{
+    d->closeCursor(false);
+}
+
+const std::vector<Column>& Statement::columns() const
+{
+    return d->columns;
+}
+
+int Statement::columnIndex(const QString& name) const
+{
+    for (size_t i = 0; i < d->columns.size(); ++i)
+        if (d->columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int Statement::requireColumn(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Coluna %1 não encontrada.").arg(name), {}, 0, {}, d->sql);
+    return i;
+}
+
+bool Statement::isNull(int column) const
+{
+    if (column < 0 || size_t(column) >= d->out.size())
+        throw DbError(QStringLiteral("Coluna %1 inexistente.").arg(column), {}, 0, {}, d->sql);
+    if (!d->hasRow)
+        throw DbError(QStringLiteral("Nenhuma linha corrente."), {}, 0, {}, d->sql);
+    return readAt<short>(d->outBuffer, d->out[size_t(column)].nullOffset) != 0;
+}
+
+bool Statement::isNull(const QString& column) const
+{
+    return isNull(requireColumn(column));
+}
+
+Value Statement::value(int column) const
+{
+    if (column < 0 || size_t(column) >= d->out.size())
+        throw DbError(QStringLiteral("Coluna %1 inexistente.").arg(column), {}, 0, {}, d->sql);
+    if (!d->hasRow)
+        throw DbError(QStringLiteral("Nenhuma linha corrente."), {}, 0, {}, d->sql);
+    return d->decode(column);
+}
+
+Value Statement::value(const QString& column) const
+{
+    return value(requireColumn(column));
+}
+
+std::vector<Value> Statement::values() const
+{
+    std::vector<Value> row;
+    row.reserve(d->out.size());
+    for (size_t i = 0; i < d->out.size(); ++i)
+        row.push_back(value(int(i)));
+    return row;
+}
+
+} // namespace volda::db

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Firebird {
+class ITransaction;
+} // namespace Firebird
+
+namespace volda::db {
+
+class Connection;
+class Statement;
+
+// RAII transaction: read committed, record version, waits on locks.
+// Starting throws DbError. The destructor rolls back when still active, so
+// leaving a scope by an exception undoes its work. Not copyable.
+class Transaction {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    explicit Transaction(Connection& conn, Mode mode = Mode::ReadWrite);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Both throw DbError when Firebird refuses and when not active; open
+    // result sets of this transaction's statements are closed first.
+    void commit();
+    void rollback();
+    // Starts a new transaction on the same connection after a commit or
+    // rollback (throws DbError when still active).
+    void start();
+    bool isActive() const { return m_tra != nullptr; }
+    // Different for every transaction started in the process (also after
+    // start() on the same object); tells one unit of work from the next.
+    std::uint64_t serial() const { return m_serial; }
+    Mode mode() const { return m_mode; }
+
+    Connection& connection() const { return m_conn; }
+    Firebird::ITransaction* handle() const { return m_tra; }
+
+private:
+    friend class Statement;
+    void attachStatement(Statement* st);
+    void detachStatement(Statement* st);
+    void closeCursors();
+
+    Connection& m_conn;
+    Mode m_mode;
+    Firebird::ITransaction* m_tra = nullptr;
+    std::uint64_t m_serial = 0;
+    std::vector<Statement*> m_statements;
+};
+
+} // namespace volda::db

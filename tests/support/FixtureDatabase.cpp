@@ -1,0 +1,74 @@
+#include "FixtureDatabase.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/db/DbError.h"
+#include "platform/db/ScriptRunner.h"
+#include "platform/text/Cp1252.h"
+
+namespace volda::test {
+
+FixtureDatabase::FixtureDatabase() : FixtureDatabase(Options{}) {}
+
+FixtureDatabase::FixtureDatabase(const Options& options) : m_options(options)
+{
+    if (!m_dir.isValid())
+        throw db::DbError(QStringLiteral("Pasta temporária indisponível para o banco de teste."));
+    const QString folder = root() + QStringLiteral("ARQ%1").arg(m_options.year);
+    QDir().mkpath(folder);
+    m_path = folder + QStringLiteral("/KOLV%1.FDB").arg(m_options.year);
+    m_conn = db::Connection::createDatabase(params(), 8192, QStringLiteral("WIN1252"));
+
+    if (!m_options.runSchema)
+        return;
+    QDir schema(QStringLiteral(VOLDA_DB_DIR "/schema"));
+    QStringList files = schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    std::sort(files.begin(), files.end());
+    db::ScriptRunner runner(*m_conn);
+    for (const QString& f : files)
+        runner.runFile(schema.filePath(f));
+}
+
+FixtureDatabase::~FixtureDatabase() = default;
+
+db::ConnectionParams FixtureDatabase::params() const
+{
+    db::ConnectionParams p;
+    p.database = m_path;
+    p.charset = m_options.charset;
+    return p;
+}
+
+QString FixtureDatabase::root() const
+{
+    return m_dir.path() + u'/';
+}
+
+void FixtureDatabase::exec(const QString& sql)
+{
+    m_conn->executeImmediate(sql);
+}
+
+QString FixtureDatabase::writeKolvIni(const QString& folder) const
+{
+    const QString text = QStringLiteral("[KOLV]\r\n"
+                                        "Ano=%1\r\n"
+                                        "DLL=\r\n"
+                                        "Servidor=\r\n"
+                                        "SO_Servidor=LINUX\r\n"
+                                        "Caminho_Base_Dados=%2\r\n"
+                                        "TERMINAL_SERVICES=N\r\n")
+                             .arg(m_options.year)
+                             .arg(root());
+    const QString fileName = QDir(folder).filePath(QStringLiteral("Kolv.ini"));
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(text::toCp1252(text)) < 0)
+        throw std::runtime_error("cannot write Kolv.ini in " + folder.toStdString());
+    return fileName;
+}
+
+} // namespace volda::test
