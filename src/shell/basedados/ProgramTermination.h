@@ -1,0 +1,34 @@
+#pragma once
+
+#include <stdexcept>
+
+#include <QString>
+
+namespace volda::shell {
+
+// The program must end: a database it cannot work without is missing. The
+// user has already been told (the box was shown before this is thrown);
+// the application only has to close its windows and exit.
+class ProgramTermination : public std::runtime_error {
+public:
+    explicit ProgramTermination(const QString& motivo)
+        : std::runtime_error(motivo.toStdString()), m_motivo(motivo) {}
+    const QString& motivo() const { return m_motivo; }
+
+private:
+    QString m_motivo;
+};
+
+// A value of Kolv.ini that the program cannot use. message() is the
+// Portuguese text for the user.
+class ErroConfiguracao : public std::runtime_error {
+public:
+    explicit ErroConfiguracao(const QString& mensagem)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    const QString& message() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+} // namespace volda::shell

@@ -1,0 +1,264 @@
+#include "shell/basedados/Tdm.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/MessageDialogs.h"
+#include "shell/basedados/ProgramTermination.h"
+#include "shell/basedados/TestaConexao.h"
+#include "shell/basedados/TextoValor.h"
+#include "shell/config/CaminhoPorCodigo.h"
+#include "shell/config/KolvIni.h"
+#include "shell/erros/ConsultasErroBancoConexao.h"
+#include "shell/erros/TrataErroBanco.h"
+
+namespace volda::shell {
+
+namespace {
+
+const QString kErroBase = QStringLiteral("Erro na Base de Dados");
+
+const QString kSqlTrava = QStringLiteral(
+    "SELECT EMPRESA, NOME, TRAVA, TRAVADIARIO, TIPO, INCORPORADO FROM TABEMPRESA");
+
+// The lock-date column of a mode; empty for any other mode.
+QString colunaTrava(const QString& modo)
+{
+    if (modo == QLatin1String("TRA"))
+        return QStringLiteral("TRAVA");
+    if (modo == QLatin1String("TDO"))
+        return QStringLiteral("TRAVADIARIO");
+    return {};
+}
+
+} // namespace
+
+Tdm::Tdm(const ConfigContext& ctx, ui::MessageDialogs& dialogs, CredenciaisBanco credenciais,
+         std::function<bool()> clienteCarregavel)
+    : m_ctx(ctx),
+      m_dialogs(dialogs),
+      m_credenciais(std::move(credenciais)),
+      m_clienteCarregavel(clienteCarregavel ? std::move(clienteCarregavel) : std::function<bool()>(ClienteFirebirdCarregavel)),
+      m_conexao([this] { return ConexaoBeforeConnect(); }),
+      m_conexaoAnt([this] { return ConexaoAntBeforeConnect(); }),
+      m_conexaoPCASP([this] { return ConexaoPCASPBeforeConnect(); })
+{
+    ErrosAtualizacao = 0;
+    m_cadcli = std::make_unique<TCadCli>(m_conexao, -1);
+    AtualizaMexer();
+}
+
+Tdm::~Tdm()
+{
+    // The transaction must go before its connection.
+    m_transacaoDB.reset();
+}
+
+QString Tdm::leKolvPrograma(const QString& chave) const
+{
+    return ini::IniFile::readValue(ArquivoKolvPrograma(m_ctx), QStringLiteral("KOLV"), chave);
+}
+
+db::ConnectionParams Tdm::ConexaoBeforeConnect()
+{
+    const QString ano = leKolvPrograma(QStringLiteral("ano"));
+    const QString arquivo = QStringLiteral("KOLV") + ano + QStringLiteral(".FDB");
+    if (!TestaConexao(m_ctx, m_credenciais, arquivo, QStringLiteral("D"))) {
+        m_dialogs.messageBox(kErroBase,
+                             QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
+                             ui::BoxIcon::Error, ui::Button::Ok);
+        throw ProgramTermination(QStringLiteral("Base de dados do exercício não encontrada: ") + arquivo);
+    }
+    return ParametrosConexaoPadrao(m_credenciais, CaminhoPorCodigo(m_ctx, QStringLiteral("B")) + arquivo);
+}
+
+db::ConnectionParams Tdm::ConexaoAntBeforeConnect()
+{
+    const QString ano = leKolvPrograma(QStringLiteral("ano"));
+    static const QRegularExpression ehAno(QStringLiteral("^[0-9]{1,4}$"));
+    if (!ehAno.match(ano).hasMatch() || ano.toInt() < 1)
+        throw ErroConfiguracao(
+            QStringLiteral("O ano do exercício informado no arquivo Kolv.ini (chave \"ano\" da seção KOLV) não é "
+                           "válido: \"%1\".\rInforme o ano com quatro algarismos, por exemplo ano=2024.")
+                .arg(ano));
+    const QString arquivo = QStringLiteral("KOLV%1.FDB").arg(ano.toInt() - 1);
+    if (!TestaConexao(m_ctx, m_credenciais, arquivo, QStringLiteral("DA")))
+        m_dialogs.messageBox(QStringLiteral("Atençao"),
+                             QStringLiteral("Não foi encontrada a Base de Dados do ano Anterior ! Serão utilizadas "
+                                            "informações dos arquivos texto de Dezembro do ano anterior caso existam!"),
+                             ui::BoxIcon::Warning, ui::Button::Ok);
+    return ParametrosConexaoPadrao(m_credenciais, CaminhoPorCodigo(m_ctx, QStringLiteral("BA")) + arquivo);
+}
+
+db::ConnectionParams Tdm::ConexaoPCASPBeforeConnect()
+{
+    if (!m_clienteCarregavel()) {
+        m_dialogs.messageBox(
+            kErroBase,
+            QStringLiteral("Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
+                           "(dbxfb.dlll) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador "
+                           "automático e marque a opção \"Biblioteca para Conexão Nova\" .\r\r"
+                           "O Sistema será finalizado."),
+            ui::BoxIcon::Error, ui::Button::Ok);
+        throw ProgramTermination(QStringLiteral("Biblioteca cliente do Firebird não encontrada."));
+    }
+    const QString arquivo = QStringLiteral("TCE_PCASP.FDB");
+    if (!TestaConexao(m_ctx, m_credenciais, arquivo, QStringLiteral("TD"))) {
+        m_dialogs.messageBox(kErroBase,
+                             QStringLiteral("Base de Dados do sistema não encontrada ") + arquivo
+                                 + QStringLiteral("!!! O Sistema será finalizado."),
+                             ui::BoxIcon::Error, ui::Button::Ok);
+        throw ProgramTermination(QStringLiteral("Base de dados do plano de contas não encontrada: ") + arquivo);
+    }
+    db::ConnectionParams p =
+        ParametrosConexaoPadrao(m_credenciais, CaminhoPorCodigo(m_ctx, QStringLiteral("TB")) + arquivo);
+    p.charset = QStringLiteral("WIN1252");
+    return p;
+}
+
+void Tdm::FechaConexao()
+{
+    m_transacaoDB.reset();
+    m_conexao.close();
+}
+
+void Tdm::ReconectaConexao()
+{
+    m_transacaoDB.reset();
+    m_conexao.reconnect();
+}
+
+bool Tdm::AbreConexaoAnoAnterior(const QString& anoAnt, const QString& pathAnoAnt, bool /*mostraMsg*/)
+{
+    const QString arquivo = QStringLiteral("KOLV") + anoAnt + QStringLiteral(".FDB");
+    const QString caminho = CaminhoPorCodigo(m_ctx, QStringLiteral("DA"));
+    const qsizetype barra = std::max(caminho.lastIndexOf(QLatin1Char('/')), caminho.lastIndexOf(QLatin1Char('\\')));
+    const QString pasta = caminho.left(barra + 1);
+    if (!QFileInfo::exists(pasta + arquivo))
+        return false;
+    return TestaConexao(m_ctx, m_credenciais, arquivo, QStringLiteral("DA") + pathAnoAnt);
+}
+
+std::optional<int> Tdm::localizaTrava(int empresa)
+{
+    // Read fresh each time: another user may have changed a lock since.
+    m_travaEntidade.loadQuery(Conexao(), kSqlTrava);
+    m_travaEntidade.setKeyColumns({QStringLiteral("EMPRESA")});
+    m_travaEntidade.setIndex({QStringLiteral("EMPRESA")});
+    return m_travaEntidade.locate({QStringLiteral("EMPRESA")}, {db::Value(empresa)});
+}
+
+void Tdm::gravaTrava()
+{
+    db::MemTable::ApplyOptions opcoes;
+    opcoes.tableName = QStringLiteral("TABEMPRESA");
+    opcoes.mode = db::MemTable::UpdateMode::WhereKeyOnly;
+    std::optional<db::DbError> primeiro;
+    const int erros = m_travaEntidade.applyAllOrNothing(Conexao(), opcoes, [&](const db::MemTable::ApplyError& e) {
+        if (!primeiro)
+            primeiro = e.error;
+        return db::MemTable::ReconcileAction::Skip;
+    });
+    if (erros > 0) {
+        m_travaEntidade.cancelUpdates();
+        throw primeiro ? *primeiro : db::DbError(QStringLiteral("Falha ao gravar as datas de trava da entidade."));
+    }
+    m_travaEntidade.loadQuery(Conexao(), kSqlTrava);
+}
+
+void Tdm::LimpaTravaEntidade(const QString& modo, int empresa)
+{
+    const QString coluna = colunaTrava(modo);
+    if (coluna.isEmpty())
+        return;
+    const auto pos = localizaTrava(empresa);
+    if (!pos || m_travaEntidade.value(*pos, coluna).isNull())
+        return;
+    m_travaEntidade.setValue(*pos, coluna, db::Value());
+    gravaTrava();
+}
+
+void Tdm::AjustaTravaEntidade(const QString& modo, int empresa, const QString& data)
+{
+    AjustaTravaEntidade(modo, empresa, DataDeTexto(data));
+}
+
+void Tdm::AjustaTravaEntidade(const QString& modo, int empresa, const QDate& data)
+{
+    const QString coluna = colunaTrava(modo);
+    if (coluna.isEmpty() || !data.isValid())
+        return;
+    const auto pos = localizaTrava(empresa);
+    if (!pos)
+        return;
+    const db::Value atual = m_travaEntidade.value(*pos, coluna);
+    if (!atual.isNull() && atual.toDate() > data)
+        return;
+    m_travaEntidade.setValue(*pos, coluna, data);
+    gravaTrava();
+}
+
+QString Tdm::AtualizaMexer()
+{
+    m_cliente.loadQuery(Conexao(), QStringLiteral("SELECT *  FROM CADCLI"));
+    m_mexer = m_cliente.rowCount() > 0 ? TextoValor(m_cliente.value(0, QStringLiteral("MEXER"))) : QString();
+    return m_mexer;
+}
+
+const db::MemTable& Tdm::cdsCliente()
+{
+    if (!m_cdsCliente) {
+        db::MemTable t;
+        t.loadQuery(Conexao(), QStringLiteral("SELECT *  FROM CADCLI"));
+        m_cdsCliente = std::move(t);
+    }
+    return *m_cdsCliente;
+}
+
+const db::MemTable& Tdm::cdsLogo()
+{
+    if (!m_cdsLogo) {
+        db::MemTable t;
+        t.loadQuery(Conexao(), QStringLiteral("select * from LOGO"));
+        m_cdsLogo = std::move(t);
+    }
+    return *m_cdsLogo;
+}
+
+db::Transaction& Tdm::IniciaTransacaoDB()
+{
+    if (TransacaoDBAtiva())
+        throw db::DbError(QStringLiteral("Já existe uma transação ativa na conexão do exercício."));
+    m_transacaoDB = std::make_unique<db::Transaction>(Conexao());
+    return *m_transacaoDB;
+}
+
+void Tdm::CommitTransacaoDB()
+{
+    if (!m_transacaoDB)
+        throw db::DbError(QStringLiteral("Nenhuma transação ativa para confirmar."));
+    m_transacaoDB->commit();
+    m_transacaoDB.reset();
+}
+
+void Tdm::RollbackTransacaoDB()
+{
+    if (!m_transacaoDB)
+        throw db::DbError(QStringLiteral("Nenhuma transação ativa para desfazer."));
+    m_transacaoDB->rollback();
+    m_transacaoDB.reset();
+}
+
+bool Tdm::TransacaoDBAtiva() const { return m_transacaoDB && m_transacaoDB->isActive(); }
+
+bool Tdm::TrataErroBanco(const QString& mensagem)
+{
+    ConsultasErroBancoConexao consultas(m_ctx, m_credenciais, m_cadcli.get());
+    return shell::TrataErroBanco(mensagem, m_dialogs, consultas);
+}
+
+} // namespace volda::shell

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QDate>
+#include <QString>
+
+#include "platform/db/MemTable.h"
+#include "shell/basedados/LazyConnection.h"
+#include "shell/basedados/LoginContext.h"
+#include "shell/basedados/ParametrosConexao.h"
+#include "shell/basedados/TCadCli.h"
+#include "shell/config/ConfigContext.h"
+
+namespace volda::db {
+class Transaction;
+}
+namespace volda::ui {
+class MessageDialogs;
+}
+
+namespace volda::shell {
+
+// The shared database module: the three connections (current exercise
+// `Conexao`, previous exercise `ConexaoAnt`, chart of accounts
+// `ConexaoPCASP`), each prepared from Kolv.ini just before it connects, the
+// entity's CADCLI row, the entities' lock dates, the logo, the login
+// context and the entity configuration. One instance lives for the whole
+// program; it receives where the program runs and how to reach the user.
+//
+// Creating it opens `Conexao` and reads the exercise year. A database the
+// program cannot work without (the current one, the chart of accounts) is
+// reported in a box and then ProgramTermination is thrown: the application
+// exits.
+class Tdm {
+public:
+    Tdm(const ConfigContext& ctx, ui::MessageDialogs& dialogs, CredenciaisBanco credenciais = {},
+        std::function<bool()> clienteCarregavel = {});
+    ~Tdm();
+    Tdm(const Tdm&) = delete;
+    Tdm& operator=(const Tdm&) = delete;
+
+    // Connections, opened on first use (through their before-connect checks)
+    // and kept open.
+    db::Connection& Conexao() { return m_conexao.get(); }
+    db::Connection& ConexaoAnt() { return m_conexaoAnt.get(); }
+    db::Connection& ConexaoPCASP() { return m_conexaoPCASP.get(); }
+    bool ConexaoConectada() const { return m_conexao.connected(); }
+    bool ConexaoAntConectada() const { return m_conexaoAnt.connected(); }
+    bool ConexaoPCASPConectada() const { return m_conexaoPCASP.connected(); }
+    // Closes `Conexao` (an explicit transaction still open is rolled back).
+    void FechaConexao();
+    // After a lost connection: closes `Conexao` and opens it again, through
+    // its before-connect check. Failures are thrown.
+    void ReconectaConexao();
+
+    // True when the database of year `anoAnt` exists in the previous-year
+    // data folder and opens; `pathAnoAnt` is the year offset of the path
+    // code ("1" = one year back). Shows nothing.
+    bool AbreConexaoAnoAnterior(const QString& anoAnt, const QString& pathAnoAnt, bool mostraMsg = true);
+
+    // Lock dates of TABEMPRESA: mode "TRA" is TRAVA, "TDO" TRAVADIARIO, any
+    // other does nothing, as does an entity without a row. Each change is
+    // written at once; a failure is thrown (db::DbError).
+    void LimpaTravaEntidade(const QString& modo, int empresa);
+    // Sets the lock date to `data` ("dd/mm/yyyy") unless the stored one is
+    // later; an empty text changes nothing. A text that is not a date throws
+    // std::invalid_argument.
+    void AjustaTravaEntidade(const QString& modo, int empresa, const QString& data);
+    void AjustaTravaEntidade(const QString& modo, int empresa, const QDate& data);
+    // The lock-date rows (EMPRESA, NOME, TRAVA, TRAVADIARIO, TIPO,
+    // INCORPORADO) as last read by the two routines above.
+    const db::MemTable& CdsTravaEntidade() const { return m_travaEntidade; }
+
+    // The entity's CADCLI row ("SELECT * FROM CADCLI"), read at creation.
+    const db::MemTable& qrCliente() const { return m_cliente; }
+    // Reads the CADCLI row again and answers its MEXER.
+    QString AtualizaMexer();
+    // The exercise year as text (CADCLI MEXER), as last read.
+    const QString& Mexer() const { return m_mexer; }
+    // CADCLI for report headers and the logo (LOGO, MOSTRA), read on first
+    // use.
+    const db::MemTable& cdsCliente();
+    const db::MemTable& cdsLogo();
+
+    TCadCli& Cadcli() { return *m_cadcli; }
+
+    LoginContext& Login() { return m_login; }
+    const LoginContext& Login() const { return m_login; }
+    QString KOLV_Codigo;
+    QString KOLV_Usuario_Lido;
+
+    // The explicit transaction of the parameter dialog and the own-register
+    // editor on `Conexao`. Starting one while another is active throws
+    // db::DbError.
+    db::Transaction& IniciaTransacaoDB();
+    void CommitTransacaoDB();
+    void RollbackTransacaoDB();
+    bool TransacaoDBAtiva() const;
+    db::Transaction* TransacaoDB() { return m_transacaoDB.get(); }
+    // Error count of the last apply of updates.
+    int ErrosAtualizacao = 0;
+
+    // Shows the translated boxes for a database error message (the
+    // translator's look-ups use a connection of their own). Always true.
+    bool TrataErroBanco(const QString& mensagem);
+
+    const ConfigContext& contexto() const { return m_ctx; }
+    const CredenciaisBanco& credenciais() const { return m_credenciais; }
+
+private:
+    db::ConnectionParams ConexaoBeforeConnect();
+    db::ConnectionParams ConexaoAntBeforeConnect();
+    db::ConnectionParams ConexaoPCASPBeforeConnect();
+    QString leKolvPrograma(const QString& chave) const;
+    // The lock-date row of an entity, read fresh; nullopt without a row.
+    std::optional<int> localizaTrava(int empresa);
+    void gravaTrava();
+
+    ConfigContext m_ctx;
+    ui::MessageDialogs& m_dialogs;
+    CredenciaisBanco m_credenciais;
+    std::function<bool()> m_clienteCarregavel;
+    LazyConnection m_conexao;
+    LazyConnection m_conexaoAnt;
+    LazyConnection m_conexaoPCASP;
+    std::unique_ptr<TCadCli> m_cadcli;
+    std::unique_ptr<db::Transaction> m_transacaoDB;
+    db::MemTable m_cliente;
+    std::optional<db::MemTable> m_cdsCliente;
+    std::optional<db::MemTable> m_cdsLogo;
+    db::MemTable m_travaEntidade;
+    QString m_mexer;
+    LoginContext m_login;
+};
+
+} // namespace volda::shell

@@ -1,0 +1,35 @@
+#include "shell/basedados/TestaConexao.h"
+
+#include <QLibrary>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "shell/config/CaminhoPorCodigo.h"
+
+namespace volda::shell {
+
+bool TestaConexao(const ConfigContext& ctx, const CredenciaisBanco& credenciais, const QString& arquivo,
+                  const QString& codigoCaminho)
+{
+    QString codigo = codigoCaminho;
+    if (const qsizetype d = codigo.indexOf(QLatin1Char('D')); d >= 0)
+        codigo[d] = QLatin1Char('B');
+    const QString caminho = CaminhoPorCodigo(ctx, codigo) + arquivo;
+    try {
+        auto conn = db::Connection::open(ParametrosConexaoPadrao(credenciais, caminho));
+        conn->close();
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+bool ClienteFirebirdCarregavel()
+{
+    QLibrary lib(QStringLiteral("fbclient"), 2);
+    if (!lib.load())
+        return false;
+    return lib.resolve("fb_get_master_interface") != nullptr;
+}
+
+} // namespace volda::shell
