@@ -1,0 +1,387 @@
+#include "DemoCatalog.h"
+
+#include <stdexcept>
+
+namespace volda::demo {
+
+const std::vector<EntityDef>& entities()
+{
+    // The CNPJ is completed with its check digits where it is written.
+    static const std::vector<EntityDef> list = {
+        {1, 1, "PREFEITURA MUNICIPAL DE VALE DO SOL", "876123450001", 2400},
+        {2, 2, "CÂMARA MUNICIPAL DE VEREADORES DE VALE DO SOL", "035417890001", 120},
+        {3, 8, "INSTITUTO DE PREVIDÊNCIA DOS SERVIDORES DE VALE DO SOL", "024681350001", 90},
+    };
+    return list;
+}
+
+int entityIndex(int code)
+{
+    const auto& list = entities();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].code == code)
+            return int(i);
+    throw std::out_of_range("unknown demo entity");
+}
+
+const std::vector<UnitDef>& units()
+{
+    static const std::vector<UnitDef> list = {
+        {2, 1, "01", "01", "CÂMARA MUNICIPAL", "CÂMARA MUNICIPAL DE VEREADORES", "02"},
+        {1, 2, "02", "01", "GABINETE DO PREFEITO", "GABINETE DO PREFEITO", "01"},
+        {1, 2, "03", "01", "SECRETARIA MUNICIPAL DE ADMINISTRAÇÃO", "SECRETARIA MUNICIPAL DE ADMINISTRAÇÃO", "01"},
+        {1, 2, "04", "01", "SECRETARIA MUNICIPAL DA FAZENDA", "SECRETARIA MUNICIPAL DA FAZENDA", "01"},
+        {1, 2, "04", "02", "SECRETARIA MUNICIPAL DA FAZENDA", "ENCARGOS GERAIS DO MUNICÍPIO", "01"},
+        {1, 2, "05", "01", "SECRETARIA MUNICIPAL DE EDUCAÇÃO", "SECRETARIA MUNICIPAL DE EDUCAÇÃO", "01"},
+        {1, 2, "06", "01", "SECRETARIA MUNICIPAL DE SAÚDE", "FUNDO MUNICIPAL DE SAÚDE", "01"},
+        {1, 2, "07", "01", "SECRETARIA MUNICIPAL DE OBRAS E VIAÇÃO", "SECRETARIA MUNICIPAL DE OBRAS E VIAÇÃO", "01"},
+        {1, 2, "08", "01", "SECRETARIA MUNICIPAL DE ASSISTÊNCIA SOCIAL", "FUNDO MUNICIPAL DE ASSISTÊNCIA SOCIAL", "01"},
+        {1, 2, "09", "01", "SECRETARIA MUNICIPAL DE AGRICULTURA", "SECRETARIA MUNICIPAL DE AGRICULTURA", "01"},
+        {3, 2, "10", "01", "INSTITUTO DE PREVIDÊNCIA MUNICIPAL", "REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL", "09"},
+    };
+    return list;
+}
+
+const std::vector<ElementDef>& elements()
+{
+    using K = ExpenseKind;
+    static const std::vector<ElementDef> list = {
+        {"3.1.90.01", "APOSENTADORIAS, RESERVA REMUNERADA E REFORMAS", K::Pension,
+         {{"01", "APOSENTADORIAS - RPPS"}}, "3211101010000"},
+        {"3.1.90.03", "PENSÕES DO RPPS E DO MILITAR", K::Pension, {{"01", "PENSÕES - RPPS"}}, "3211101010000"},
+        {"3.1.90.11", "VENCIMENTOS E VANTAGENS FIXAS - PESSOAL CIVIL", K::Payroll,
+         {{"01", "VENCIMENTOS E SALÁRIOS"}}, "3111101010000"},
+        {"3.1.90.13", "OBRIGAÇÕES PATRONAIS", K::Employer, {{"02", "CONTRIBUIÇÃO PATRONAL PARA O RGPS"}},
+         "3121101010000"},
+        {"3.2.90.21", "JUROS SOBRE A DÍVIDA POR CONTRATO", K::Interest,
+         {{"01", "JUROS DA DÍVIDA CONTRATUAL INTERNA"}}, "3411101010000"},
+        {"3.3.90.14", "DIÁRIAS - CIVIL", K::Travel, {{"01", "DIÁRIAS NO PAÍS"}}, "3323101010000"},
+        {"3.3.90.30", "MATERIAL DE CONSUMO", K::Material,
+         {{"01", "COMBUSTÍVEIS E LUBRIFICANTES AUTOMOTIVOS"},
+          {"07", "GÊNEROS DE ALIMENTAÇÃO"},
+          {"09", "MATERIAL FARMACOLÓGICO"},
+          {"16", "MATERIAL DE EXPEDIENTE"},
+          {"24", "MATERIAL PARA MANUTENÇÃO DE BENS IMÓVEIS"}},
+         "3311101010000"},
+        {"3.3.90.36", "OUTROS SERVIÇOS DE TERCEIROS - PESSOA FÍSICA", K::Services,
+         {{"06", "SERVIÇOS TÉCNICOS PROFISSIONAIS"}, {"15", "LOCAÇÃO DE IMÓVEIS"}}, "3323101010000"},
+        {"3.3.90.39", "OUTROS SERVIÇOS DE TERCEIROS - PESSOA JURÍDICA", K::Services,
+         {{"05", "SERVIÇOS TÉCNICOS PROFISSIONAIS"},
+          {"16", "MANUTENÇÃO E CONSERVAÇÃO DE BENS IMÓVEIS"},
+          {"17", "MANUTENÇÃO E CONSERVAÇÃO DE MÁQUINAS E EQUIPAMENTOS"},
+          {"41", "FORNECIMENTO DE ALIMENTAÇÃO"},
+          {"72", "SERVIÇOS DE APOIO ADMINISTRATIVO, TÉCNICO E OPERACIONAL"}},
+         "3323101010000"},
+        {"3.3.90.40", "SERVIÇOS DE TECNOLOGIA DA INFORMAÇÃO E COMUNICAÇÃO - PESSOA JURÍDICA", K::Services,
+         {{"06", "LOCAÇÃO DE SOFTWARE"}, {"12", "SUPORTE DE INFRAESTRUTURA DE TIC"}}, "3323101010000"},
+        {"3.3.50.43", "SUBVENÇÕES SOCIAIS", K::Subsidy, {{"01", "SUBVENÇÕES SOCIAIS A ENTIDADES"}},
+         "3323101010000"},
+        {"4.4.90.51", "OBRAS E INSTALAÇÕES", K::Works, {{"91", "OBRAS EM ANDAMENTO"}, {"92", "INSTALAÇÕES"}},
+         "1232101010000"},
+        {"4.4.90.52", "EQUIPAMENTOS E MATERIAL PERMANENTE", K::Equipment,
+         {{"33", "EQUIPAMENTOS PARA ÁUDIO, VÍDEO E FOTO"},
+          {"35", "EQUIPAMENTOS DE PROCESSAMENTO DE DADOS"},
+          {"42", "MOBILIÁRIO EM GERAL"},
+          {"52", "VEÍCULOS DE TRAÇÃO MECÂNICA"}},
+         "1231101010000"},
+        {"4.6.90.71", "PRINCIPAL DA DÍVIDA CONTRATUAL RESGATADO", K::Principal,
+         {{"01", "PRINCIPAL DA DÍVIDA CONTRATUAL - INTERNA"}}, "2221101010000"},
+    };
+    return list;
+}
+
+const std::vector<ResourceDef>& resources()
+{
+    static const std::vector<ResourceDef> list = {
+        {"0001", "1500", "0000", "RECURSOS LIVRES"},
+        {"0020", "1500", "1001", "MANUTENÇÃO E DESENVOLVIMENTO DO ENSINO - MDE"},
+        {"0031", "1540", "0000", "FUNDEB - IMPOSTOS E TRANSFERÊNCIAS DE IMPOSTOS"},
+        {"0040", "1500", "1002", "AÇÕES E SERVIÇOS PÚBLICOS DE SAÚDE - ASPS"},
+        {"0050", "1800", "0000", "REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL"},
+        {"4500", "1600", "0000", "TRANSFERÊNCIAS FUNDO A FUNDO DO SUS - UNIÃO"},
+        {"1060", "1700", "0000", "CONVÊNIO COM A UNIÃO - PAVIMENTAÇÃO URBANA"},
+    };
+    return list;
+}
+
+const std::vector<ActionDef>& actions()
+{
+    static const std::vector<ActionDef> list = {
+        {0, "01", "031", "0001", "2001", "MANUTENÇÃO DAS ATIVIDADES DA CÂMARA", {2, 3, 5, 6, 8, 9, 12}, {0}, 100},
+        {1, "04", "122", "0002", "2002", "MANUTENÇÃO DO GABINETE DO PREFEITO", {2, 3, 5, 6, 8}, {0}, 6},
+        {2, "04", "122", "0002", "2003", "MANUTENÇÃO DA SECRETARIA DE ADMINISTRAÇÃO", {2, 3, 6, 8, 9, 12}, {0}, 10},
+        {3, "04", "123", "0003", "2004", "ADMINISTRAÇÃO TRIBUTÁRIA E FINANCEIRA", {2, 3, 6, 8, 9}, {0}, 7},
+        {4, "28", "843", "0010", "0001", "AMORTIZAÇÃO E ENCARGOS DA DÍVIDA CONTRATUAL", {4, 13}, {0}, 1},
+        {5, "12", "361", "0004", "2010", "MANUTENÇÃO DO ENSINO FUNDAMENTAL", {2, 3, 6, 7, 8}, {1, 2}, 16},
+        {5, "12", "365", "0004", "2011", "MANUTENÇÃO DA EDUCAÇÃO INFANTIL", {2, 3, 6, 8}, {1, 2}, 9},
+        {5, "12", "361", "0004", "1010", "CONSTRUÇÃO E AMPLIAÇÃO DE ESCOLAS", {11, 12}, {1}, 3},
+        {6, "10", "301", "0005", "2020", "ATENÇÃO BÁSICA À SAÚDE", {2, 3, 6, 7, 8}, {3, 5}, 15},
+        {6, "10", "302", "0005", "2021", "ASSISTÊNCIA HOSPITALAR E AMBULATORIAL", {8, 10}, {3}, 5},
+        {6, "10", "302", "0005", "1021", "AQUISIÇÃO DE AMBULÂNCIA", {12}, {5}, 1, 6},
+        {7, "15", "451", "0006", "1030", "PAVIMENTAÇÃO DE VIAS URBANAS", {11}, {0, 6}, 4},
+        {7, "15", "451", "0006", "2030", "MANUTENÇÃO DE VIAS E LOGRADOUROS PÚBLICOS", {2, 3, 6, 8}, {0}, 8},
+        {7, "26", "782", "0006", "2031", "CONSERVAÇÃO DE ESTRADAS VICINAIS", {6, 8}, {0}, 5},
+        {8, "08", "244", "0007", "2040", "PROTEÇÃO SOCIAL BÁSICA", {2, 3, 6, 8, 10}, {0}, 5},
+        {9, "20", "606", "0008", "2050", "APOIO AO PRODUTOR RURAL", {6, 8, 12}, {0}, 4},
+        {10, "09", "272", "0009", "2060", "PAGAMENTO DE APOSENTADORIAS E PENSÕES", {0, 1}, {4}, 60},
+        {10, "09", "122", "0009", "2061", "ADMINISTRAÇÃO DO REGIME PRÓPRIO DE PREVIDÊNCIA", {2, 3, 6, 8, 9}, {4}, 40},
+    };
+    return list;
+}
+
+const std::vector<RevenueDef>& revenues()
+{
+    // Amounts in cents for scale 1. receiptsPerMonth 0: three instalments.
+    constexpr const char* kTaxes = "4112101010000";
+    constexpr const char* kFees = "4121101010000";
+    constexpr const char* kTransfers = "4521301010000";
+    constexpr const char* kOther = "4999101010000";
+    static const std::vector<RevenueDef> list = {
+        {"1000.00.0.0.00.00.00.00", "RECEITAS CORRENTES", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1100.00.0.0.00.00.00.00", "IMPOSTOS, TAXAS E CONTRIBUIÇÕES DE MELHORIA", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1110.00.0.0.00.00.00.00", "IMPOSTOS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1112.00.0.0.00.00.00.00", "IMPOSTOS SOBRE O PATRIMÔNIO", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1112.50.0.0.00.00.00.00", "IMPOSTO SOBRE A PROPRIEDADE PREDIAL E TERRITORIAL URBANA", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1112.50.0.1.00.00.00.00", "IPTU - PRINCIPAL", 1, 0, 320000000, 25, 0, kTaxes, 3},
+        {"1112.53.0.0.00.00.00.00", "IMPOSTO SOBRE TRANSMISSÃO INTER VIVOS DE BENS IMÓVEIS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1112.53.0.1.00.00.00.00", "ITBI - PRINCIPAL", 1, 0, 150000000, 10, 0, kTaxes, 3},
+        {"1113.00.0.0.00.00.00.00", "IMPOSTOS SOBRE A RENDA E PROVENTOS DE QUALQUER NATUREZA", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1113.03.0.0.00.00.00.00", "IMPOSTO SOBRE A RENDA - RETIDO NA FONTE", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1113.03.0.1.00.00.00.00", "IRRF - TRABALHO - PRINCIPAL", 1, 0, 210000000, 2, 0, kTaxes, 3},
+        {"1114.00.0.0.00.00.00.00", "IMPOSTOS SOBRE A PRODUÇÃO, CIRCULAÇÃO DE MERCADORIAS E SERVIÇOS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1114.51.0.0.00.00.00.00", "IMPOSTO SOBRE SERVIÇOS DE QUALQUER NATUREZA", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1114.51.0.1.00.00.00.00", "ISSQN - PRINCIPAL", 1, 0, 480000000, 30, 0, kTaxes, 3},
+        {"1120.00.0.0.00.00.00.00", "TAXAS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1121.00.0.0.00.00.00.00", "TAXAS PELO EXERCÍCIO DO PODER DE POLÍCIA", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1121.01.0.0.00.00.00.00", "TAXA DE FISCALIZAÇÃO DE FUNCIONAMENTO", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1121.01.0.1.00.00.00.00", "TAXA DE FISCALIZAÇÃO DE FUNCIONAMENTO - PRINCIPAL", 1, 0, 40000000, 8, 0, kFees, 3},
+        {"1122.00.0.0.00.00.00.00", "TAXAS PELA PRESTAÇÃO DE SERVIÇOS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1122.50.0.0.00.00.00.00", "TAXA DE COLETA DE LIXO", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1122.50.0.1.00.00.00.00", "TAXA DE COLETA DE LIXO - PRINCIPAL", 1, 0, 90000000, 15, 0, kFees, 3},
+        {"1200.00.0.0.00.00.00.00", "CONTRIBUIÇÕES", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1210.00.0.0.00.00.00.00", "CONTRIBUIÇÕES SOCIAIS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1215.00.0.0.00.00.00.00", "CONTRIBUIÇÕES PARA REGIMES PRÓPRIOS DE PREVIDÊNCIA", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1215.50.0.0.00.00.00.00", "CONTRIBUIÇÃO DO SERVIDOR ATIVO AO RPPS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1215.50.0.1.00.00.00.00", "CONTRIBUIÇÃO DO SERVIDOR ATIVO AO RPPS - PRINCIPAL", 3, 4, 200000000, 1, 0, kOther, 10},
+        {"1300.00.0.0.00.00.00.00", "RECEITA PATRIMONIAL", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1320.00.0.0.00.00.00.00", "VALORES MOBILIÁRIOS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1321.00.0.0.00.00.00.00", "JUROS E CORREÇÕES MONETÁRIAS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1321.00.1.0.00.00.00.00", "REMUNERAÇÃO DE DEPÓSITOS BANCÁRIOS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1321.00.1.1.00.00.00.00", "REMUNERAÇÃO DE DEPÓSITOS BANCÁRIOS - PRINCIPAL", 1, 0, 60000000, 1, 0, kOther, 3},
+        {"1321.00.1.2.00.00.00.00", "REMUNERAÇÃO DOS INVESTIMENTOS DO RPPS - PRINCIPAL", 3, 4, 180000000, 1, 0, kOther, 10},
+        {"1700.00.0.0.00.00.00.00", "TRANSFERÊNCIAS CORRENTES", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1710.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DA UNIÃO E DE SUAS ENTIDADES", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1711.00.0.0.00.00.00.00", "PARTICIPAÇÃO NA RECEITA DA UNIÃO", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1711.51.0.0.00.00.00.00", "COTA-PARTE DO FUNDO DE PARTICIPAÇÃO DOS MUNICÍPIOS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1711.51.0.1.00.00.00.00", "COTA-PARTE DO FPM - PRINCIPAL", 1, 0, 2800000000, 3, 20, kTransfers, 3},
+        {"1711.52.0.0.00.00.00.00", "COTA-PARTE DO IMPOSTO SOBRE A PROPRIEDADE TERRITORIAL RURAL", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1711.52.0.1.00.00.00.00", "COTA-PARTE DO ITR - PRINCIPAL", 1, 0, 35000000, 1, 20, kTransfers, 3},
+        {"1713.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DE RECURSOS DO SISTEMA ÚNICO DE SAÚDE", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1713.50.0.0.00.00.00.00", "TRANSFERÊNCIAS DO SUS - BLOCO DE MANUTENÇÃO", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1713.50.0.1.00.00.00.00", "TRANSFERÊNCIAS DO SUS - ATENÇÃO PRIMÁRIA", 1, 5, 650000000, 2, 0, kTransfers, 6},
+        {"1720.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DOS ESTADOS E DO DISTRITO FEDERAL", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1721.00.0.0.00.00.00.00", "PARTICIPAÇÃO NA RECEITA DOS ESTADOS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1721.50.0.0.00.00.00.00", "COTA-PARTE DO ICMS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1721.50.0.1.00.00.00.00", "COTA-PARTE DO ICMS - PRINCIPAL", 1, 0, 2200000000, 4, 20, kTransfers, 3},
+        {"1721.51.0.0.00.00.00.00", "COTA-PARTE DO IPVA", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1721.51.0.1.00.00.00.00", "COTA-PARTE DO IPVA - PRINCIPAL", 1, 0, 380000000, 4, 20, kTransfers, 3},
+        {"1750.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DE OUTRAS INSTITUIÇÕES PÚBLICAS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1751.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DO FUNDEB", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1751.50.0.0.00.00.00.00", "TRANSFERÊNCIAS DO FUNDEB - IMPOSTOS E TRANSFERÊNCIAS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"1751.50.0.1.00.00.00.00", "TRANSFERÊNCIAS DO FUNDEB - PRINCIPAL", 1, 2, 1400000000, 3, 0, kTransfers, 5},
+        {"2000.00.0.0.00.00.00.00", "RECEITAS DE CAPITAL", 0, 0, 0, 0, 0, nullptr, 0},
+        {"2400.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DE CAPITAL", 0, 0, 0, 0, 0, nullptr, 0},
+        {"2410.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DA UNIÃO E DE SUAS ENTIDADES", 0, 0, 0, 0, 0, nullptr, 0},
+        {"2411.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DE CONVÊNIOS DA UNIÃO", 0, 0, 0, 0, 0, nullptr, 0},
+        {"2411.50.0.0.00.00.00.00", "CONVÊNIOS DA UNIÃO PARA OBRAS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"2411.50.0.1.00.00.00.00", "CONVÊNIO DA UNIÃO - PAVIMENTAÇÃO URBANA - PRINCIPAL", 1, 6, 250000000, 0, 0, kTransfers, 7},
+        {"7000.00.0.0.00.00.00.00", "RECEITAS CORRENTES INTRAORÇAMENTÁRIAS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"7200.00.0.0.00.00.00.00", "CONTRIBUIÇÕES - INTRAORÇAMENTÁRIAS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"7210.00.0.0.00.00.00.00", "CONTRIBUIÇÕES SOCIAIS - INTRAORÇAMENTÁRIAS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"7215.00.0.0.00.00.00.00", "CONTRIBUIÇÕES PARA O RPPS - INTRAORÇAMENTÁRIAS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"7215.50.0.0.00.00.00.00", "CONTRIBUIÇÃO PATRONAL AO RPPS", 0, 0, 0, 0, 0, nullptr, 0},
+        {"7215.50.0.1.00.00.00.00", "CONTRIBUIÇÃO PATRONAL AO RPPS - PRINCIPAL", 3, 4, 300000000, 1, 0, kOther, 10},
+    };
+    return list;
+}
+
+const std::vector<AccountDef>& accounts()
+{
+    static const std::vector<AccountDef> list = {
+        {"1000000000000", "ATIVO", false},
+        {"1100000000000", "ATIVO CIRCULANTE", false},
+        {"1110000000000", "CAIXA E EQUIVALENTES DE CAIXA", false},
+        {"1111000000000", "CAIXA E EQUIVALENTES DE CAIXA EM MOEDA NACIONAL", false},
+        {"1111100000000", "CAIXA E EQUIVALENTES DE CAIXA EM MOEDA NACIONAL - CONSOLIDAÇÃO", false},
+        {"1111119000000", "BANCOS CONTA MOVIMENTO - DEMAIS CONTAS", false},
+        {"1111119010000", "BANCOS CONTA MOVIMENTO", true},
+        {"1130000000000", "DEMAIS CRÉDITOS E VALORES A CURTO PRAZO", false},
+        {"1138000000000", "OUTROS CRÉDITOS A RECEBER E VALORES A CURTO PRAZO", false},
+        {"1138100000000", "OUTROS CRÉDITOS A RECEBER E VALORES A CURTO PRAZO - CONSOLIDAÇÃO", false},
+        {"1138101000000", "ADIANTAMENTOS CONCEDIDOS", false},
+        {"1138101010000", "SUPRIMENTO DE FUNDOS - ADIANTAMENTOS", true},
+        {"1200000000000", "ATIVO NÃO CIRCULANTE", false},
+        {"1230000000000", "IMOBILIZADO", false},
+        {"1231000000000", "BENS MÓVEIS", false},
+        {"1231100000000", "BENS MÓVEIS - CONSOLIDAÇÃO", false},
+        {"1231101000000", "MÁQUINAS, APARELHOS, EQUIPAMENTOS E FERRAMENTAS", false},
+        {"1231101010000", "APARELHOS E EQUIPAMENTOS", true},
+        {"1232000000000", "BENS IMÓVEIS", false},
+        {"1232100000000", "BENS IMÓVEIS - CONSOLIDAÇÃO", false},
+        {"1232101000000", "BENS DE USO ESPECIAL", false},
+        {"1232101010000", "OBRAS EM ANDAMENTO", true},
+        {"2000000000000", "PASSIVO E PATRIMÔNIO LÍQUIDO", false},
+        {"2100000000000", "PASSIVO CIRCULANTE", false},
+        {"2130000000000", "FORNECEDORES E CONTAS A PAGAR A CURTO PRAZO", false},
+        {"2131000000000", "FORNECEDORES E CONTAS A PAGAR NACIONAIS A CURTO PRAZO", false},
+        {"2131100000000", "FORNECEDORES E CONTAS A PAGAR NACIONAIS - CONSOLIDAÇÃO", false},
+        {"2131101000000", "FORNECEDORES E CONTAS A PAGAR NACIONAIS", false},
+        {"2131101010000", "FORNECEDORES NACIONAIS", true},
+        {"2180000000000", "DEMAIS OBRIGAÇÕES A CURTO PRAZO", false},
+        {"2188000000000", "VALORES RESTITUÍVEIS", false},
+        {"2188100000000", "VALORES RESTITUÍVEIS - CONSOLIDAÇÃO", false},
+        {"2188101000000", "CONSIGNAÇÕES", false},
+        {"2188101010000", "CONTRIBUIÇÃO PREVIDENCIÁRIA RETIDA", true},
+        {"2200000000000", "PASSIVO NÃO CIRCULANTE", false},
+        {"2220000000000", "EMPRÉSTIMOS E FINANCIAMENTOS A LONGO PRAZO", false},
+        {"2221000000000", "EMPRÉSTIMOS A LONGO PRAZO - INTERNO", false},
+        {"2221100000000", "EMPRÉSTIMOS A LONGO PRAZO - INTERNO - CONSOLIDAÇÃO", false},
+        {"2221101000000", "EMPRÉSTIMOS INTERNOS", false},
+        {"2221101010000", "EMPRÉSTIMOS INTERNOS - EM CONTRATOS", true},
+        {"2300000000000", "PATRIMÔNIO LÍQUIDO", false},
+        {"2370000000000", "RESULTADOS ACUMULADOS", false},
+        {"2371000000000", "SUPERÁVITS OU DÉFICITS ACUMULADOS", false},
+        {"2371100000000", "SUPERÁVITS OU DÉFICITS ACUMULADOS - CONSOLIDAÇÃO", false},
+        {"2371102000000", "SUPERÁVITS OU DÉFICITS DE EXERCÍCIOS ANTERIORES", true},
+        {"3000000000000", "VARIAÇÃO PATRIMONIAL DIMINUTIVA", false},
+        {"3100000000000", "PESSOAL E ENCARGOS", false},
+        {"3110000000000", "REMUNERAÇÃO A PESSOAL", false},
+        {"3111000000000", "REMUNERAÇÃO A PESSOAL ATIVO CIVIL", false},
+        {"3111100000000", "REMUNERAÇÃO A PESSOAL ATIVO CIVIL - CONSOLIDAÇÃO", false},
+        {"3111101000000", "VENCIMENTOS E SALÁRIOS", false},
+        {"3111101010000", "VENCIMENTOS E VANTAGENS FIXAS", true},
+        {"3120000000000", "ENCARGOS PATRONAIS", false},
+        {"3121000000000", "ENCARGOS PATRONAIS - RPPS E RGPS", false},
+        {"3121100000000", "ENCARGOS PATRONAIS - CONSOLIDAÇÃO", false},
+        {"3121101000000", "CONTRIBUIÇÕES PATRONAIS", false},
+        {"3121101010000", "CONTRIBUIÇÃO PATRONAL AO RGPS", true},
+        {"3200000000000", "BENEFÍCIOS PREVIDENCIÁRIOS E ASSISTENCIAIS", false},
+        {"3210000000000", "APOSENTADORIAS E REFORMAS", false},
+        {"3211000000000", "APOSENTADORIAS - RPPS", false},
+        {"3211100000000", "APOSENTADORIAS - RPPS - CONSOLIDAÇÃO", false},
+        {"3211101000000", "PROVENTOS DE APOSENTADORIA", false},
+        {"3211101010000", "APOSENTADORIAS E PENSÕES - RPPS", true},
+        {"3300000000000", "USO DE BENS, SERVIÇOS E CONSUMO DE CAPITAL FIXO", false},
+        {"3310000000000", "USO DE MATERIAL DE CONSUMO", false},
+        {"3311000000000", "CONSUMO DE MATERIAL", false},
+        {"3311100000000", "CONSUMO DE MATERIAL - CONSOLIDAÇÃO", false},
+        {"3311101000000", "MATERIAL DE CONSUMO", false},
+        {"3311101010000", "CONSUMO DE MATERIAL DE CONSUMO", true},
+        {"3320000000000", "SERVIÇOS", false},
+        {"3323000000000", "SERVIÇOS TERCEIROS", false},
+        {"3323100000000", "SERVIÇOS TERCEIROS - CONSOLIDAÇÃO", false},
+        {"3323101000000", "OUTROS SERVIÇOS DE TERCEIROS", false},
+        {"3323101010000", "SERVIÇOS DE TERCEIROS", true},
+        {"3400000000000", "VARIAÇÕES PATRIMONIAIS DIMINUTIVAS FINANCEIRAS", false},
+        {"3410000000000", "JUROS E ENCARGOS DE EMPRÉSTIMOS E FINANCIAMENTOS", false},
+        {"3411000000000", "JUROS E ENCARGOS DA DÍVIDA CONTRATUAL INTERNA", false},
+        {"3411100000000", "JUROS E ENCARGOS DA DÍVIDA CONTRATUAL - CONSOLIDAÇÃO", false},
+        {"3411101000000", "JUROS DA DÍVIDA CONTRATUAL", false},
+        {"3411101010000", "JUROS SOBRE EMPRÉSTIMOS INTERNOS", true},
+        {"4000000000000", "VARIAÇÃO PATRIMONIAL AUMENTATIVA", false},
+        {"4100000000000", "IMPOSTOS, TAXAS E CONTRIBUIÇÕES DE MELHORIA", false},
+        {"4110000000000", "IMPOSTOS", false},
+        {"4112000000000", "IMPOSTOS SOBRE PATRIMÔNIO E RENDA", false},
+        {"4112100000000", "IMPOSTOS SOBRE PATRIMÔNIO E RENDA - CONSOLIDAÇÃO", false},
+        {"4112101000000", "IMPOSTOS MUNICIPAIS", false},
+        {"4112101010000", "IMPOSTOS MUNICIPAIS ARRECADADOS", true},
+        {"4120000000000", "TAXAS", false},
+        {"4121000000000", "TAXAS PELO PODER DE POLÍCIA E PELA PRESTAÇÃO DE SERVIÇOS", false},
+        {"4121100000000", "TAXAS - CONSOLIDAÇÃO", false},
+        {"4121101000000", "TAXAS MUNICIPAIS", false},
+        {"4121101010000", "TAXAS MUNICIPAIS ARRECADADAS", true},
+        {"4500000000000", "TRANSFERÊNCIAS E DELEGAÇÕES RECEBIDAS", false},
+        {"4520000000000", "TRANSFERÊNCIAS INTERGOVERNAMENTAIS", false},
+        {"4521000000000", "TRANSFERÊNCIAS INTERGOVERNAMENTAIS RECEBIDAS", false},
+        {"4521300000000", "TRANSFERÊNCIAS INTERGOVERNAMENTAIS - INTER OFSS", false},
+        {"4521301000000", "TRANSFERÊNCIAS CONSTITUCIONAIS E LEGAIS", false},
+        {"4521301010000", "TRANSFERÊNCIAS CONSTITUCIONAIS E LEGAIS RECEBIDAS", true},
+        {"4900000000000", "OUTRAS VARIAÇÕES PATRIMONIAIS AUMENTATIVAS", false},
+        {"4990000000000", "DIVERSAS VARIAÇÕES PATRIMONIAIS AUMENTATIVAS", false},
+        {"4999000000000", "OUTRAS VARIAÇÕES PATRIMONIAIS AUMENTATIVAS DIVERSAS", false},
+        {"4999100000000", "OUTRAS VARIAÇÕES PATRIMONIAIS AUMENTATIVAS - CONSOLIDAÇÃO", false},
+        {"4999101000000", "VARIAÇÕES PATRIMONIAIS AUMENTATIVAS DIVERSAS", false},
+        {"4999101010000", "RECEITAS DIVERSAS", true},
+        {"5000000000000", "CONTROLES DA APROVAÇÃO DO PLANEJAMENTO E ORÇAMENTO", false},
+        {"5200000000000", "ORÇAMENTO APROVADO", false},
+        {"5210000000000", "PREVISÃO DA RECEITA", false},
+        {"5211000000000", "PREVISÃO INICIAL DA RECEITA", false},
+        {"5211100000000", "PREVISÃO INICIAL DA RECEITA BRUTA", true},
+        {"5220000000000", "FIXAÇÃO DA DESPESA", false},
+        {"5221000000000", "DOTAÇÃO ORÇAMENTÁRIA", false},
+        {"5221100000000", "DOTAÇÃO INICIAL", true},
+        {"5221200000000", "DOTAÇÃO ADICIONAL POR TIPO DE CRÉDITO", true},
+        {"6000000000000", "CONTROLES DA EXECUÇÃO DO PLANEJAMENTO E ORÇAMENTO", false},
+        {"6200000000000", "EXECUÇÃO DO ORÇAMENTO", false},
+        {"6210000000000", "EXECUÇÃO DA RECEITA", false},
+        {"6211000000000", "RECEITA A REALIZAR", true},
+        {"6212000000000", "RECEITA REALIZADA", true},
+        {"6220000000000", "EXECUÇÃO DA DESPESA", false},
+        {"6221000000000", "DISPONIBILIDADES DE CRÉDITO", false},
+        {"6221100000000", "CRÉDITO DISPONÍVEL", true},
+        {"6221300000000", "CRÉDITO UTILIZADO", false},
+        {"6221301000000", "CRÉDITO EMPENHADO A LIQUIDAR", true},
+        {"6221303000000", "CRÉDITO EMPENHADO LIQUIDADO A PAGAR", true},
+        {"6221304000000", "CRÉDITO EMPENHADO LIQUIDADO PAGO", true},
+        {"7000000000000", "CONTROLES DEVEDORES", false},
+        {"7200000000000", "CONTROLES DA DISPONIBILIDADE DE RECURSOS", false},
+        {"7210000000000", "CONTROLES DA DISPONIBILIDADE DE RECURSOS - DDR", false},
+        {"7211000000000", "CONTROLE DA DISPONIBILIDADE DE RECURSOS", false},
+        {"7211100000000", "RECURSOS DISPONÍVEIS PARA O EXERCÍCIO", true},
+        {"8000000000000", "CONTROLES CREDORES", false},
+        {"8200000000000", "EXECUÇÃO DA DISPONIBILIDADE DE RECURSOS", false},
+        {"8210000000000", "EXECUÇÃO DA DISPONIBILIDADE DE RECURSOS - DDR", false},
+        {"8211000000000", "EXECUÇÃO DA DISPONIBILIDADE DE RECURSOS POR DESTINAÇÃO", false},
+        {"8211100000000", "DISPONIBILIDADE POR DESTINAÇÃO DE RECURSOS", false},
+        {"8211101000000", "DISPONIBILIDADE POR DESTINAÇÃO DE RECURSOS DISPONÍVEL", true},
+        {"8211102000000", "DDR COMPROMETIDA POR EMPENHO", true},
+        {"8211103000000", "DDR COMPROMETIDA POR LIQUIDAÇÃO E ENTRADAS COMPENSATÓRIAS", true},
+        {"8211104000000", "DDR UTILIZADA", true},
+    };
+    return list;
+}
+
+const std::vector<ProgramDef>& functions()
+{
+    static const std::vector<ProgramDef> list = {
+        {"01", "LEGISLATIVA"}, {"04", "ADMINISTRAÇÃO"}, {"08", "ASSISTÊNCIA SOCIAL"},
+        {"09", "PREVIDÊNCIA SOCIAL"}, {"10", "SAÚDE"}, {"12", "EDUCAÇÃO"}, {"15", "URBANISMO"},
+        {"20", "AGRICULTURA"}, {"26", "TRANSPORTE"}, {"28", "ENCARGOS ESPECIAIS"},
+    };
+    return list;
+}
+
+const std::vector<ProgramDef>& subfunctions()
+{
+    static const std::vector<ProgramDef> list = {
+        {"031", "AÇÃO LEGISLATIVA"}, {"122", "ADMINISTRAÇÃO GERAL"}, {"123", "ADMINISTRAÇÃO FINANCEIRA"},
+        {"244", "ASSISTÊNCIA COMUNITÁRIA"}, {"272", "PREVIDÊNCIA DO REGIME ESTATUTÁRIO"},
+        {"301", "ATENÇÃO BÁSICA"}, {"302", "ASSISTÊNCIA HOSPITALAR E AMBULATORIAL"},
+        {"361", "ENSINO FUNDAMENTAL"}, {"365", "EDUCAÇÃO INFANTIL"}, {"451", "INFRAESTRUTURA URBANA"},
+        {"606", "EXTENSÃO RURAL"}, {"782", "TRANSPORTE RODOVIÁRIO"}, {"843", "SERVIÇO DA DÍVIDA INTERNA"},
+    };
+    return list;
+}
+
+const std::vector<ProgramDef>& programs()
+{
+    static const std::vector<ProgramDef> list = {
+        {"0001", "PROCESSO LEGISLATIVO"}, {"0002", "GESTÃO ADMINISTRATIVA"}, {"0003", "GESTÃO FISCAL E TRIBUTÁRIA"},
+        {"0004", "EDUCAÇÃO DE QUALIDADE"}, {"0005", "SAÚDE PARA TODOS"}, {"0006", "CIDADE MELHOR"},
+        {"0007", "PROTEÇÃO SOCIAL"}, {"0008", "DESENVOLVIMENTO RURAL"}, {"0009", "PREVIDÊNCIA DO SERVIDOR"},
+        {"0010", "GESTÃO DA DÍVIDA PÚBLICA"},
+    };
+    return list;
+}
+
+} // namespace volda::demo

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QDate>
+#include <QString>
+
+namespace volda::demo {
+
+// The movements of one generated exercise, kept in memory (compact rows)
+// so that the journal can be built from exactly what the other tables hold.
+// Amounts are in cents; indexes point into the catalog or into these vectors.
+
+struct Allocation {
+    int ficha = 0;
+    int entity = 0;           // entity code
+    int action = -1;          // index into actions(); -1 for extra-budgetary
+    int element = -1;
+    int resource = 0;
+    std::int64_t dotac = 0;   // initial allocation
+    std::int64_t credits = 0; // additional credits minus reductions
+    std::int64_t committed = 0;
+    QString credito = QStringLiteral("OR");
+    QString balco;            // extra-budgetary allocations only
+    int extra = 0;            // extra-budgetary account code
+};
+
+struct BankAccount {
+    QString conta;
+    int entity = 0;
+    int resource = 0;
+    std::int64_t opening = 0;
+};
+
+struct ExtraAccount {
+    int code = 0;
+    int entity = 0;
+    QString name;
+    QString balco;
+    int ficha = 0;
+};
+
+struct Supplier {
+    int codif = 0;
+    bool company = true;
+};
+
+struct Commitment {
+    int pkemp = 0;
+    int nempg = 0;
+    int entity = 0;
+    int allocation = 0;       // index into allocations
+    int breakdown = 0;        // index into the element's breakdowns
+    int codif = 0;
+    QDate date;
+    std::int64_t amount = 0;  // negative: annulment of commitment `annuls`
+    int annuls = -1;          // index of the annulled commitment
+    int carriedFrom = 0;      // year of a carried-over commitment, 0 otherwise
+    int sourceAllocation = -1;   // carried-over: the allocation it had then
+    bool processed = false;   // carried-over and already liquidated then
+};
+
+struct Liquidation {
+    int commitment = 0;       // index into commitments
+    int numsub = 0;
+    int numliq = 0;
+    QDate date;
+    std::int64_t amount = 0;
+    bool invoice = false;
+};
+
+struct Payment {
+    int liquidation = 0;      // index into liquidations
+    int ordpgseq = 0;
+    QDate date;
+    std::int64_t amount = 0;
+    std::int64_t withheld = 0;   // part kept for the extra-budgetary account
+    int bank = 0;             // index into banks
+};
+
+struct ExtraMovement {
+    int extra = 0;            // index into extraAccounts
+    int bank = 0;
+    QDate date;
+    std::int64_t amount = 0;  // paid out of the account
+};
+
+struct RevenueAccount {
+    int ficha = 0;
+    int entity = 0;
+    int revenue = 0;          // index into revenues()
+    bool deduction = false;
+    int deducts = -1;         // deduction: index of the revenue account
+    std::int64_t forecast = 0;
+};
+
+struct Receipt {
+    int id = 0;
+    int account = 0;          // index into revenueAccounts
+    QDate date;
+    std::int64_t amount = 0;  // negative for deductions
+    int bank = 0;
+};
+
+struct Decree {
+    int decreto = 0;
+    int entity = 0;
+    QDate date;
+    QString tipomov;          // "", "F", "T" or "R"
+};
+
+struct CreditMovement {
+    int decree = 0;           // index into decrees
+    int allocation = 0;
+    int ie = 1;
+    QString tipoanula;
+    std::int64_t amount = 0;
+};
+
+struct DemoModel {
+    std::vector<Allocation> allocations;
+    std::vector<BankAccount> banks;
+    std::vector<ExtraAccount> extraAccounts;
+    std::vector<Supplier> suppliers;
+    std::vector<int> payrollCodif;   // per entity index: the payroll creditor
+    std::vector<Commitment> commitments;
+    std::vector<Liquidation> liquidations;
+    std::vector<Payment> payments;
+    std::vector<ExtraMovement> extraMovements;
+    std::vector<RevenueAccount> revenueAccounts;
+    std::vector<Receipt> receipts;
+    std::vector<Decree> decrees;
+    std::vector<CreditMovement> creditMovements;
+
+    // The bank account of an entity for a resource (created on first use).
+    int bankFor(int entity, int resource);
+};
+
+} // namespace volda::demo

@@ -1,0 +1,158 @@
+#include "DemoCatalog.h"
+#include "DemoContext.h"
+#include "DemoInserter.h"
+#include "DemoWriters.h"
+
+namespace volda::demo {
+
+namespace {
+
+// Characters of a revenue code kept at each level of the chart (1 to 10);
+// the rest takes the level's zero tail.
+constexpr int kKept[] = {1, 2, 3, 4, 7, 9, 11, 14, 17, 20};
+const QString kZeroCode = QStringLiteral("0000.00.0.0.00.00.00.00");
+
+QString ancestor(const QString& code, int level)
+{
+    if (level >= 11)
+        return code;
+    const int keep = kKept[level - 1];
+    return code.left(keep) + kZeroCode.mid(keep);
+}
+
+// The level of a code: the first level at which it is its own ancestor.
+int levelOf(const QString& code)
+{
+    for (int level = 1; level <= 10; ++level)
+        if (ancestor(code, level) == code)
+            return level;
+    return 11;
+}
+
+// Share of the year's revenue in each month (per mille); property tax is
+// paid mostly in the first months.
+const int kFlat[] = {80, 85, 85, 82, 83, 83, 83, 83, 83, 83, 85, 105};
+const int kPropertyTax[] = {60, 300, 250, 120, 40, 30, 30, 30, 30, 30, 30, 50};
+
+std::int64_t shareOf(std::int64_t total, const int* shares, int month)
+{
+    std::int64_t sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += shares[i];
+    return total * shares[month - 1] / sum;
+}
+
+} // namespace
+
+void writeRevenue(DemoContext& ctx)
+{
+    DemoRandom rnd = ctx.random("revenue");
+    DemoModel& m = ctx.model;
+    const int year = ctx.year();
+
+    DemoInserter rectab(ctx, "RECTAB", {"CODRE", "NOMRE", "NIVEL", "TIPO", "VALIDO"});
+    for (const RevenueDef& r : revenues()) {
+        const QString code = QString::fromLatin1(r.code);
+        rectab.add({code, text(r.name), levelOf(code), r.entity ? "A" : "S", "S"});
+    }
+
+    // Revenue accounts of the entities, and a deduction account for each
+    // revenue that feeds the education fund.
+    m.revenueAccounts.clear();
+    for (int i = 0; i < int(revenues().size()); ++i) {
+        const RevenueDef& r = revenues()[i];
+        if (!r.entity)
+            continue;
+        RevenueAccount a;
+        a.ficha = int(m.revenueAccounts.size()) + 1;
+        a.entity = r.entity;
+        a.revenue = i;
+        a.forecast = (ctx.scaled(r.annualCents) + 9999) / 10000 * 10000;
+        m.revenueAccounts.push_back(a);
+        if (r.deductionPercent > 0) {
+            RevenueAccount d = a;
+            d.ficha = int(m.revenueAccounts.size()) + 1;
+            d.deduction = true;
+            d.deducts = int(m.revenueAccounts.size()) - 1;
+            d.forecast = -(a.forecast * r.deductionPercent / 100);
+            m.revenueAccounts.push_back(d);
+        }
+    }
+
+    DemoInserter recdis(ctx, "RECDIS",
+                        {"FICHA", "EMPRESA", "CODRE", "TIPO_TCE", "FONINDUSO", "FONCODIGO", "FONRO", "EXTRA"});
+    DemoInserter recorc(ctx, "RECORC", {"FICHA", "CODRE", "TOTOR", "EMPRESA"});
+    DemoInserter prerec(ctx, "PREREC", {"FICHARECORC", "CODRE", "MES", "TOTAL"});
+    DemoInserter deducoes(ctx, "RECORC_DEDUCOES", {"FICHA", "CODRE", "CODRE_REF", "COD_TCE", "VALOR"});
+    for (const RevenueAccount& a : m.revenueAccounts) {
+        const RevenueDef& r = revenues()[a.revenue];
+        const ResourceDef& res = resources()[r.resource];
+        const UnitDef& u = units()[r.unit];
+        const QString code = QString::fromLatin1(r.code);
+        const QString ownCode = a.deduction ? u'9' + code : code;
+        recdis.add({a.ficha, a.entity, ownCode, QString::fromLatin1(u.orgao) + QLatin1String(u.unidade), res.foninduso,
+                    res.foncodigo, res.fonro, "N"});
+        const int* shares = QLatin1String(r.code).startsWith(QLatin1String("1112.50")) ? kPropertyTax : kFlat;
+        // Monthly forecast: the shares, the rounding left in December.
+        const int forecastFicha = a.deduction ? m.revenueAccounts[a.deducts].ficha : a.ficha;
+        std::int64_t spread = 0;
+        for (int month = 1; month <= 12; ++month) {
+            const std::int64_t v = month < 12 ? shareOf(a.forecast, shares, month) : a.forecast - spread;
+            spread += v;
+            prerec.add({forecastFicha, ownCode, month, money(v)});
+        }
+        if (a.deduction)
+            deducoes.add({forecastFicha, code, ownCode, ownCode, money(a.forecast)});
+        else
+            recorc.add({a.ficha, code, money(a.forecast), a.entity});
+    }
+
+    // Receipts: the year's revenue spread over the months; each receipt of
+    // a deducted revenue carries its deduction on the same day.
+    m.receipts.clear();
+    for (int ai = 0; ai < int(m.revenueAccounts.size()); ++ai) {
+        const RevenueAccount& a = m.revenueAccounts[ai];
+        if (a.deduction)
+            continue;
+        const RevenueDef& r = revenues()[a.revenue];
+        const int* shares = QLatin1String(r.code).startsWith(QLatin1String("1112.50")) ? kPropertyTax : kFlat;
+        const std::int64_t actual = a.forecast * rnd.between(90, 110) / 100;
+        const int bank = m.bankFor(a.entity, r.resource);
+        const int deductionAccount = ai + 1 < int(m.revenueAccounts.size()) && m.revenueAccounts[ai + 1].deducts == ai ? ai + 1 : -1;
+        for (int month = 1; month <= 12; ++month) {
+            std::int64_t monthTotal = shareOf(actual, shares, month);
+            std::int64_t n = r.receiptsPerMonth > 0 ? ctx.scaled(r.receiptsPerMonth) : 1;
+            if (r.receiptsPerMonth == 0) {
+                if (month != 4 && month != 8 && month != 11)
+                    continue;
+                monthTotal = actual / 3;
+            }
+            for (std::int64_t k = 0; k < n; ++k) {
+                const std::int64_t amount = k + 1 < n ? monthTotal / n * rnd.between(50, 150) / 100 : 0;
+                const std::int64_t value = k + 1 < n ? std::max<std::int64_t>(100, amount) : std::max<std::int64_t>(100, monthTotal);
+                monthTotal -= value;
+                const QDate date = ctx.workday(rnd, month);
+                m.receipts.push_back({int(m.receipts.size()) + 1, ai, date, value, bank});
+                if (deductionAccount >= 0)
+                    m.receipts.push_back({int(m.receipts.size()) + 1, deductionAccount, date,
+                                          -(value * r.deductionPercent / 100), bank});
+            }
+        }
+    }
+
+    DemoInserter receit(ctx, "RECEIT", {"FICHA", "DTREC", "DTLAN", "VAREC", "FICHADEDUZ"});
+    for (const Receipt& rc : m.receipts) {
+        const RevenueAccount& a = m.revenueAccounts[rc.account];
+        receit.add({a.ficha, rc.date, rc.date, money(rc.amount),
+                    a.deduction ? db::Value(m.revenueAccounts[a.deducts].ficha) : db::Value()});
+    }
+
+    // The agreement's forecast grows mid-year with an amendment.
+    DemoInserter recalp(ctx, "RECALP", {"FICHA", "DTLAN", "VALOR"});
+    for (const RevenueAccount& a : m.revenueAccounts)
+        if (!a.deduction && revenues()[a.revenue].receiptsPerMonth == 0)
+            recalp.add({a.ficha, DemoContext::nextWorkday(QDate(year, 7, 10)), money(a.forecast / 10)});
+    ctx.commit();
+}
+
+} // namespace volda::demo

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace volda::demo {
+
+class DemoContext;
+
+// One function per group of suite tables; the generator calls them in this
+// order, since later writers read what earlier ones left in the model.
+// Each throws db::DbError when the database refuses a row.
+
+// CADCLI, TABEMPRESA, entity groups, persons and suppliers (DESFOR), units
+// of measure, VOLDA_PARAM and VOLDA_CADASTRO.
+void writeConfig(DemoContext& ctx);
+// Organs, units, functions, sub-functions, programs, projects/activities,
+// expense headings, resources and link codes; plans the allocations.
+void writeBudgetStructure(DemoContext& ctx);
+// Plans commitments, liquidations and payments (model only).
+void planExpenditure(DemoContext& ctx);
+// Allocations (DESDIS) sized to what was committed, and the decrees with
+// their credits that cover what the initial allocation did not.
+void writeAllocations(DemoContext& ctx);
+// DESPES, DESSUB, NOTA, RATEIO_PAGAMENTO and the extra-budgetary accounts.
+void writeExpenditure(DemoContext& ctx);
+// Procurements, contracts, agreements and decrees failing the court's checks.
+void writeExpenditureFiles(DemoContext& ctx);
+// Revenue chart, revenue accounts, forecasts, receipts and deductions.
+void writeRevenue(DemoContext& ctx);
+// Bank accounts (DESCON, DESCON_DETALHE) with their opening balances.
+void writeBanks(DemoContext& ctx);
+// Chart of accounts and the journal of every movement above.
+void writeAccounting(DemoContext& ctx);
+
+} // namespace volda::demo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include "siapc/frame/PadItem.h"
+
+namespace volda::db {
+class Connection;
+}
+namespace volda::ui {
+class MessageDialogs;
+}
+
+namespace volda::siapc {
+
+// Exit status of a run from the command line.
+enum class ExitStatus {
+    Success = 0,          // files written
+    ErrorsLogged = 1,     // files written, records in the error log
+    NothingToExport = 2,  // no file had anything to export
+    Refused = 3,          // a pre-run check failed; nothing written
+    Stopped = 4,          // cancelled or stopped by an error of the run
+    Failure = 5,          // database or file error, bad options
+};
+
+// Options of the program. The suite's main module hands over the login
+// context; a SIAPC run is asked for with --siapc.
+struct SiapcOptions {
+    bool version = false;
+    bool siapc = false;
+    int month = 0;
+    QString entity;            // --entidade
+    QString group;             // --grupo
+    QString kolvFolder;        // --pasta-kolv: folder holding Kolv.ini
+    QString previousFolder;    // --pasta-ant
+    PadTicks pad{};            // --arquivos (default: every PAD item)
+    MgsTicks mgs{};            // --mgs (default: none)
+    QString login, userName, accessLevel, code;
+};
+
+// Parses the arguments (program name first). Returns nullopt with `error`
+// filled for an option it does not know or a bad value.
+std::optional<SiapcOptions> parseSiapcOptions(const QStringList& args, QString* error);
+QString siapcUsage();
+
+// One SIAPC generation for the options on an open connection: the same
+// checks, folders, writers, status list, error log and outcome as the
+// screen. `errorLogFolder` receives "LOG_ERROS_VOLDRA.XML".
+ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& connection,
+                                   ui::MessageDialogs& dialogs, QTextStream& out,
+                                   const QString& errorLogFolder);
+
+} // namespace volda::siapc

@@ -1,0 +1,138 @@
+#include "siapc/frame/PadFile.h"
+
+#include "platform/text/Cp1252.h"
+#include "shell/funcoes/FuncoesCampo.h"
+#include "siapc/frame/PadErrors.h"
+#include "siapc/run/RunContext.h"
+
+namespace volda::siapc {
+
+namespace {
+
+constexpr qsizetype kFlushAt = 256 * 1024;
+constexpr qint64 kProgressEveryRows = 256;
+
+} // namespace
+
+PadFile::PadFile(RunContext& ctx, const QString& path, Header header)
+    : m_ctx(ctx), m_path(path), m_file(path)
+{
+    if (QFile::exists(path) && !QFile::remove(path))
+        throw PadFileError(QStringLiteral("Não foi possível substituir o arquivo %1 (%2).")
+                               .arg(path, m_file.errorString()));
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw PadFileError(QStringLiteral("Não foi possível criar o arquivo %1 (%2).")
+                               .arg(path, m_file.errorString()));
+    put(headerLine(ctx, header), true);
+}
+
+PadFile::~PadFile()
+{
+    try {
+        flush();
+    } catch (...) {
+        // Destroyed by an earlier error: that error is the one reported.
+    }
+}
+
+QString PadFile::headerLine(const RunContext& ctx, Header header)
+{
+    QString fim = ctx.sDtFim;
+    fim.remove(u'.');
+    QString line = shell::PreencheZerosEsq(ctx.CNPJ, 14) + QStringLiteral("0101") + ctx.ANO + fim
+                   + fim + shell::PreencheEspacosDir(80, ctx.NOMEENTIDADE);
+    if (header == Header::WithRemittance)
+        line += shell::PreencheZerosEsq(ctx.CODIGO_REMESSA, 12);
+    return line;
+}
+
+QString PadFile::trailerLine(int detailLines)
+{
+    return QStringLiteral("FINALIZADOR") + shell::PreencheZerosEsq(QString::number(detailLines), 10);
+}
+
+void PadFile::beginRows(qint64 expectedRows)
+{
+    if (!m_hasRows) {
+        m_hasRows = true;
+        m_ctx.ARQUIVOEXPORTAR = true;
+    }
+    m_expected = expectedRows;
+    m_ctx.view().setFileProgress(0, expectedRows);
+}
+
+void PadFile::writeRecord(const PadLayout& layout, std::initializer_list<PadValue> values)
+{
+    writeRecord(layout, std::span<const PadValue>(values.begin(), values.size()));
+}
+
+void PadFile::writeRecord(const PadLayout& layout, std::span<const PadValue> values)
+{
+    writeLine(layout.format(values));
+}
+
+void PadFile::writeLine(const QString& line)
+{
+    if (!m_hasRows)
+        beginRows();
+    put(line, true);
+    ++m_count;
+    advance();
+}
+
+void PadFile::skipRow()
+{
+    if (!m_hasRows)
+        beginRows();
+    advance();
+}
+
+void PadFile::advance()
+{
+    ++m_rowsSeen;
+    if (m_rowsSeen - m_lastProgress >= kProgressEveryRows) {
+        m_lastProgress = m_rowsSeen;
+        m_ctx.view().setFileProgress(m_rowsSeen, m_expected);
+    }
+}
+
+void PadFile::put(const QString& line, bool lineEnd)
+{
+    m_buffer += text::toCp1252(line);
+    if (lineEnd)
+        m_buffer += "\r\n";
+    if (m_buffer.size() >= kFlushAt)
+        flush();
+}
+
+void PadFile::flush()
+{
+    if (m_buffer.isEmpty() || !m_file.isOpen())
+        return;
+    const qint64 written = m_file.write(m_buffer);
+    const bool ok = written == m_buffer.size() && m_file.flush();
+    m_buffer.clear();
+    if (!ok)
+        throw PadFileError(QStringLiteral("Erro ao gravar o arquivo %1 (%2).")
+                               .arg(m_path, m_file.errorString()));
+}
+
+void PadFile::finish()
+{
+    if (m_finished)
+        return;
+    m_ctx.view().setFileProgress(m_rowsSeen, m_expected);
+    put(trailerLine(m_count), false);
+    flush();
+    m_file.close();
+    m_finished = true;
+}
+
+FileStatus PadFile::finalStatus() const
+{
+    if (!m_hasRows)
+        return FileStatus::NothingFound;
+    return m_incorrect ? FileStatus::Incorrect : FileStatus::Written;
+}
+
+} // namespace volda::siapc

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include "siapc/frame/PadLayout.h"
+#include "siapc/run/RunView.h"
+
+namespace volda::siapc {
+
+class RunContext;
+
+// The open PAD file of one writer: header written on open, detail lines
+// through a buffer, trailer on finish. Lines are cp1252, one byte per
+// character, CR LF after every line but the trailer. The buffer is flushed
+// when it fills, on finish and when the object is destroyed, so a file left
+// by an error holds every line written before it.
+class PadFile {
+public:
+    enum class Header { Standard, WithRemittance };
+
+    // Creates (replacing) the file at `path` and writes the header line.
+    // Throws PadFileError when the file cannot be created.
+    PadFile(RunContext& ctx, const QString& path, Header header = Header::Standard);
+    ~PadFile();
+    PadFile(const PadFile&) = delete;
+    PadFile& operator=(const PadFile&) = delete;
+
+    // The query returned rows: sets ARQUIVOEXPORTAR and the file progress
+    // maximum (0 when not known). Without this call the file is reported as
+    // "nothing found". writeRecord calls it when the writer did not.
+    void beginRows(qint64 expectedRows = 0);
+    bool hasRows() const { return m_hasRows; }
+
+    // One detail line from a layout; counts it and advances the progress.
+    void writeRecord(const PadLayout& layout, std::initializer_list<PadValue> values);
+    void writeRecord(const PadLayout& layout, std::span<const PadValue> values);
+    // A detail line already formatted (exact width is the writer's business).
+    void writeLine(const QString& line);
+    // A row read but not written (failed a validation): progress only.
+    void skipRow();
+
+    // A record failed a validation: the file's row shows "Dados incorretos".
+    void markIncorrect() { m_incorrect = true; }
+
+    int detailLines() const { return m_count; }
+    const QString& path() const { return m_path; }
+
+    // Writes the trailer and closes the file. Throws PadFileError on a write
+    // failure. The status the frame reports follows from the calls above.
+    void finish();
+    FileStatus finalStatus() const;
+
+    // The header line of the run (118 or 130 characters).
+    static QString headerLine(const RunContext& ctx, Header header);
+    // "FINALIZADOR" + count zero-filled to 10.
+    static QString trailerLine(int detailLines);
+
+private:
+    void put(const QString& line, bool lineEnd);
+    void flush();
+    void advance();
+
+    RunContext& m_ctx;
+    QString m_path;
+    QFile m_file;
+    QByteArray m_buffer;
+    int m_count = 0;
+    qint64 m_rowsSeen = 0;
+    qint64 m_expected = 0;
+    qint64 m_lastProgress = 0;
+    bool m_hasRows = false;
+    bool m_incorrect = false;
+    bool m_finished = false;
+};
+
+} // namespace volda::siapc

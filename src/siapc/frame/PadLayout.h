@@ -1,0 +1,67 @@
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+#include <QString>
+
+#include "siapc/frame/PadValue.h"
+
+namespace volda::siapc {
+
+// How one field is brought to its width. Every PAD field uses one of these.
+enum class PadEncoding {
+    Numeric,       // NUMERICOTCE(text, width): digits, zero-filled left, rightmost kept
+    NumericX,      // NUMERICOXTCE(text, width): as Numeric, keeping the letter X
+    Text,          // PreencheEspacosDir(width, text): cut or blank-filled right
+    CleanText,     // TIRACARACTERTCE(text), then PreencheEspacosDir(width, ...)
+    Zeros,         // width zeros; consumes no value
+    Blanks,        // width blanks; consumes no value
+    Date,          // ddmmyyyy through NUMERICOTCE(..., 8); a missing date gives 8 zeros
+    Amount,        // absolute value in cents, FormataNumero(..., width); sign is a separate field
+    Sign,          // "+" for 0 or more, "-" below 0 (width 1)
+    SignedAmount,  // FormataNumero(cents, width) at 0 or more, "-" + FormataNumero(cents, width-1) below
+    ZeroFilled,    // PreencheZerosEsq(text, width): zero-filled left, leftmost kept
+};
+
+struct PadField {
+    const char* name;
+    int width;
+    PadEncoding encoding;
+};
+
+// A fixed-width record layout: the fields in file order and the record's
+// length. A layout is constant data; `isConsistent()` (checked by the tests
+// of every layout) says its widths add up to its length.
+class PadLayout {
+public:
+    PadLayout(const char* name, int length, std::initializer_list<PadField> fields);
+
+    const char* name() const { return m_name; }
+    int length() const { return m_length; }
+    const std::vector<PadField>& fields() const { return m_fields; }
+    bool isConsistent() const;
+    // Number of values `format` expects (Zeros and Blanks fields take none).
+    int valueCount() const;
+
+    // The record line (without line end) from the values of the fields that
+    // take one, in layout order. Throws std::logic_error when the number of
+    // values is wrong or the line does not come out at `length()` characters,
+    // which only a wrong layout can cause.
+    QString format(std::span<const PadValue> values) const;
+    QString format(std::initializer_list<PadValue> values) const
+    {
+        return format(std::span<const PadValue>(values.begin(), values.size()));
+    }
+
+private:
+    const char* m_name;
+    int m_length;
+    std::vector<PadField> m_fields;
+};
+
+// One field encoded on its own (the formatter's single step).
+QString encodePadField(PadEncoding encoding, int width, const PadValue& value);
+
+} // namespace volda::siapc

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <variant>
+
+#include <QDate>
+#include <QString>
+
+#include "platform/db/Decimal.h"
+
+namespace volda::db {
+class Value;
+}
+
+namespace volda::siapc {
+
+// One field value handed to a record layout: nothing, text, an integer, an
+// exact amount or a date. Built implicitly from the usual C++ values and
+// from a database value, so a writer passes `st.value("COL")` straight on.
+class PadValue {
+public:
+    PadValue() = default;
+    PadValue(const QString& text) : m_v(text) {}
+    PadValue(const char* text) : m_v(QString::fromUtf8(text)) {}
+    PadValue(int value) : m_v(std::int64_t(value)) {}
+    PadValue(std::int64_t value) : m_v(value) {}
+    PadValue(const Decimal& value) : m_v(value) {}
+    PadValue(const QDate& value) : m_v(value) {}
+    PadValue(const db::Value& value);
+
+    bool isNull() const { return std::holds_alternative<std::monostate>(m_v); }
+    // Text of the value: integers and amounts in plain digits ("-12.50" for an
+    // amount), dates as ddmmyyyy, nothing as the empty text.
+    QString toText() const;
+    // The value as an amount; text is parsed ("12,50" or "12.50"); nothing or
+    // text that is not a number gives 0.
+    Decimal toDecimal() const;
+    // The date, or an invalid date when the value holds none.
+    QDate toDate() const;
+
+private:
+    std::variant<std::monostate, QString, std::int64_t, Decimal, QDate> m_v;
+};
+
+} // namespace volda::siapc

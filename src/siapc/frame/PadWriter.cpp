@@ -1,0 +1,61 @@
+#include "siapc/frame/PadWriter.h"
+
+#include <QDate>
+
+#include "siapc/frame/PadErrors.h"
+#include "siapc/frame/PadHelpers.h"
+#include "siapc/run/RunContext.h"
+
+namespace volda::siapc {
+
+void PadWriter::run(RunContext& ctx)
+{
+    RunView& view = ctx.view();
+    const QString name = ctx.PREFIXO + fileName();
+    const int row = view.addStatusRow(name);
+    view.setStatusRowState(row, FileStatus::Writing);
+    view.processEvents();
+    const QString path = ctx.passFolder() + name;
+
+    FileStatus status;
+    {
+        PadFile file(ctx, path, header());
+        view.setStatusLabel(caption());
+        view.processEvents();
+        writeDetails(file, ctx);
+        ++ctx.filesDone;
+        view.setOverallProgress(ctx.filesDone, ctx.filesTotal);
+        file.finish();
+        status = file.finalStatus();
+    }
+    registerFinalStatus(ctx, row, path, status);
+
+    view.processEvents();
+    if (view.cancelRequested())
+        throw RunCancelled();
+}
+
+void PadWriter::registerFinalStatus(RunContext& ctx, int row, const QString& path, FileStatus status)
+{
+    RunView& view = ctx.view();
+    if (status == FileStatus::NothingFound) {
+        view.setStatusRowState(row, FileStatus::NothingFound);
+        return;
+    }
+    const int lines = CONTA_LINHAS_ARQUIVO(path);
+    if (lines < 0)
+        throw PadFileError(QStringLiteral("Não foi possível ler o arquivo %1.").arg(path));
+    if (lines == 0) {
+        view.setStatusRowState(row, FileStatus::NothingFound);
+        return;
+    }
+    StatusRowColumns cols;
+    cols.lines = lines;
+    cols.date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    cols.size = tamanhoArquivo(path);
+    cols.path = path;
+    view.setStatusRowColumns(row, cols);
+    view.setStatusRowState(row, status);
+}
+
+} // namespace volda::siapc

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "siapc/frame/PadItem.h"
+#include "siapc/frame/PadWriter.h"
+
+namespace volda::siapc {
+
+class RunContext;
+
+// The writers of an item, in the order their files are written; empty when
+// this version has no writer for the item (the run then lists the item as
+// not available and writes no file). Previous-year items come from the
+// run's previous-year services.
+std::vector<std::unique_ptr<PadWriter>> writersFor(PadItem item, RunContext& ctx);
+
+} // namespace volda::siapc

@@ -1,0 +1,270 @@
+#include "siapc/run/TdmPAD.h"
+
+#include <QDir>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesDialogo.h"
+#include "siapc/frame/PadErrors.h"
+#include "siapc/frame/PadWriterRegistry.h"
+
+namespace volda::siapc {
+
+namespace {
+
+using ui::DialogType;
+
+void applyGeneralRow(db::Statement& st, RunSettings& s)
+{
+    s.hasGeneralRow = true;
+    s.ctaDisp = st.text("CTA_DISP").trimmed() == u"R" ? QStringLiteral("a.CONTA, ")
+                                                       : QStringLiteral("a.CONTAC as CONTA, ");
+    s.cadRelacFicha = st.text("CAD_RELAC_FICHA").trimmed() == u"S" ? QStringLiteral("S")
+                                                                    : QStringLiteral("N");
+    s.rubZeros = st.text("RUBZEROS");
+    s.municipio = st.text("MUNICIPIO");
+    s.formaImportaArqAux = st.text("FORMA_IMPORTA_ARQAUX");
+    s.pathExecUg = st.text("PATH_ARQUIVO_EXEC_UG");
+    s.pathMgsUg = st.text("PATH_ARQUIVO_MGS_UG");
+}
+
+QString contractColumn(const QString& parameter)
+{
+    return parameter.trimmed() == u"C" ? QStringLiteral("SUBSTRING(CTR.CODIGO FROM 1 FOR 4)")
+                                       : QStringLiteral("CTR.CONTRATONUM");
+}
+
+// Writer items of each pass with the condition besides the tick.
+bool itemRuns(const RunContext& ctx, PadItem item)
+{
+    const bool legislative = ctx.TIPO_ENTIDADE == 2;
+    switch (item) {
+    case PadItem::BAL_REC:
+    case PadItem::RECEITA:
+    case PadItem::CTA_OPER:
+    case PadItem::BREC_ANT:
+    case PadItem::REC_ANT: return !legislative;
+    case PadItem::BVER_ENC: return ctx.params.month == 12;
+    default: return true;
+    }
+}
+
+void runItem(RunContext& ctx, PadItem item)
+{
+    auto writers = writersFor(item, ctx);
+    if (writers.empty()) {
+        // Listed, but no file: this version has no writer for the item.
+        RunView& view = ctx.view();
+        const int row = view.addStatusRow(ctx.PREFIXO + padItemName(item));
+        view.setStatusRowState(row, FileStatus::NotAvailable);
+        return;
+    }
+    for (auto& w : writers)
+        w->run(ctx);
+}
+
+// The screen back to rest, whatever way the run ended.
+struct ViewRestore {
+    RunView& view;
+    ~ViewRestore()
+    {
+        view.setFileProgress(0, 0);
+        view.setOverallProgress(0, 0);
+        view.setStatusLabel(QString());
+        view.processEvents();
+        view.setRunning(false);
+    }
+};
+
+} // namespace
+
+RunSettings TdmPAD::loadSettings(db::Connection& connection)
+{
+    RunSettings s;
+    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select * from VOLDA_PARAM where TIPO = 'C'"));
+    st.open();
+    if (st.next()) {
+        applyGeneralRow(st, s);
+        s.contratoPad = contractColumn(st.text("CONTRATO_PAD"));
+    }
+    return s;
+}
+
+void TdmPAD::applyOwnContract(db::Connection& connection, const RunParams& params,
+                              RunSettings& settings)
+{
+    bool ok = false;
+    const int code = (params.byGroup ? params.groupCode : params.entityCode).trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select CONTRATO_PAD from VOLDA_PARAM"
+                                        " where TIPO = :TIPO and EMPRESA = :EMPRESA"));
+    st.bind("TIPO", params.byGroup ? QStringLiteral("G") : QStringLiteral("E"));
+    st.bind("EMPRESA", code);
+    st.open();
+    if (st.next())
+        settings.contratoPad = contractColumn(st.text(0));
+}
+
+void TdmPAD::fixDeductionCodes(RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection());
+    db::Statement st(tr, QStringLiteral("update RECORC_DEDUCOES set COD_TCE = '9'||CODRE"
+                                        "  where COD_TCE IS NULL"));
+    st.execute();
+    tr.commit();
+}
+
+void TdmPAD::fixEntityCodes(RunContext& ctx)
+{
+    // The lock dates are cleared, the codes filled and the dates put back in
+    // one transaction: a failed fill rolls everything back, so the locks can
+    // never stay cleared, and no other user sees them cleared.
+    db::Transaction tr(ctx.connection());
+    {
+        db::Statement missing(tr, QStringLiteral("select first 1 EMPRESA from TABEMPRESA"
+                                                 " where CODAUDESP IS NULL"));
+        missing.open();
+        if (!missing.next())
+            return;
+    }
+    struct Lock {
+        int empresa;
+        db::Value trava;
+        db::Value travaDiario;
+    };
+    std::vector<Lock> snapshot;
+    {
+        db::Statement st(tr, QStringLiteral("SELECT EMPRESA, TRAVA, TRAVADIARIO FROM TABEMPRESA"
+                                            " WHERE  COALESCE(INCORPORADO,'N')<>'S'"));
+        st.open();
+        while (st.next())
+            snapshot.push_back({int(st.int64(0)), st.value(1), st.value(2)});
+    }
+    db::Statement clear(tr, QStringLiteral("update TABEMPRESA set TRAVA = null, TRAVADIARIO = null"
+                                           " where EMPRESA = :EMPRESA"));
+    for (const Lock& l : snapshot) {
+        clear.bind("EMPRESA", l.empresa);
+        clear.execute();
+    }
+    try {
+        db::Statement fill(tr, QStringLiteral("update TABEMPRESA set CODAUDESP = EMPRESA"
+                                              " where CODAUDESP IS NULL"));
+        fill.execute();
+    } catch (const db::DbError&) {
+        // The fill is optional for the run: drop it with the cleared locks.
+        tr.rollback();
+        return;
+    }
+    db::Statement restore(tr, QStringLiteral("update TABEMPRESA set TRAVA = :TRAVA,"
+                                             " TRAVADIARIO = :TRAVADIARIO where EMPRESA = :EMPRESA"));
+    for (const Lock& l : snapshot) {
+        restore.bind("TRAVA", l.trava);
+        restore.bind("TRAVADIARIO", l.travaDiario);
+        restore.bind("EMPRESA", l.empresa);
+        restore.execute();
+    }
+    tr.commit();
+}
+
+int TdmPAD::tipoEntidade(RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    if (ctx.TipoEntidade == u"G") {
+        db::Statement st(tr, QStringLiteral("select TIPO from TABEMPRESA where tipo = 1 ")
+                                 + ctx.filter.andSql(QStringLiteral("TABEMPRESA")));
+        ctx.filter.bind(st);
+        st.open();
+        return st.next() ? int(st.int64(0)) : 0;
+    }
+    db::Statement st(tr, QStringLiteral("select TIPO, EMPRESA from TABEMPRESA where EMPRESA = :EMPRESA"));
+    st.bind("EMPRESA", ctx.CodGrpEnt);
+    st.open();
+    return st.next() ? int(st.int64(0)) : 0;
+}
+
+RunOutcome TdmPAD::GERA_PAD(RunContext& ctx)
+{
+    RunView& view = ctx.view();
+    ctx.ARQUIVOEXPORTAR = false;
+    ctx.pass = RunPass::Normal;
+
+    ctx.errorLog.clear();
+    QString logError;
+    const QString logPath = QDir(ctx.params.errorLogFolder).filePath(errorLogFileName());
+    if (!ctx.errorLog.save(logPath, &logError))
+        shell::Mensagem(ctx.dialogs(), logError, DialogType::Warning);
+
+    view.clearStatusRows();
+    view.setFileProgress(0, 0);
+    view.setOverallProgress(0, 0);
+    view.setStatusLabel(QString());
+
+    ctx.clearErrorsLogged();
+    view.resetCancel();
+    view.setRunning(true);
+    ViewRestore restore{view};
+    ctx.zeros = QStringLiteral("000000");
+    ctx.filesDone = 0;
+    ctx.filesTotal = 29;
+    view.setOverallProgress(0, ctx.filesTotal);
+    view.processEvents();
+
+    if (view.cancelRequested()) {
+        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada!"), DialogType::Error);
+        return RunOutcome::Cancelled;
+    }
+
+    fixDeductionCodes(ctx);
+    fixEntityCodes(ctx);
+    ctx.TIPO_ENTIDADE = tipoEntidade(ctx);
+
+    try {
+        for (int i = 0; i < kPadItemCount; ++i) {
+            const auto item = PadItem(i);
+            if (ctx.params.pad[i] && itemRuns(ctx, item))
+                runItem(ctx, item);
+        }
+        ctx.pass = RunPass::Mgs;
+        for (int i = 0; i < kMgsItemCount; ++i) {
+            const PadItem item = padItemOf(MgsItem(i));
+            if (ctx.params.mgs[i] && itemRuns(ctx, item))
+                runItem(ctx, item);
+        }
+    } catch (const RunCancelled&) {
+        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!"),
+                        DialogType::Information);
+        return RunOutcome::Cancelled;
+    } catch (const RunError& e) {
+        shell::Mensagem(ctx.dialogs(), e.message(), DialogType::Error);
+        return RunOutcome::Failed;
+    }
+
+    if (ctx.errorsLogged()) {
+        shell::Mensagem(ctx.dialogs(),
+                        QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"),
+                        DialogType::Warning);
+        for (const ErrorLog::Row& r : ctx.errorLog.rows()) {
+            view.appendErrorMemo(QStringLiteral("TIPO: ") + r.tipo);
+            view.appendErrorMemo(QStringLiteral("ID: ") + r.id);
+            view.appendErrorMemo(QStringLiteral("ERRO: ") + r.erro);
+            view.appendErrorMemo(QStringLiteral("SOLUCAO: ") + r.solucao);
+            view.appendErrorMemo(QStringLiteral(" "));
+        }
+        view.showPage(RunPage::Errors);
+        return RunOutcome::ErrorsLogged;
+    }
+    if (ctx.ARQUIVOEXPORTAR) {
+        shell::Mensagem(ctx.dialogs(), QStringLiteral("Arquivos Gerados Com Sucesso!"),
+                        DialogType::Information);
+        return RunOutcome::Success;
+    }
+    shell::Mensagem(ctx.dialogs(), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
+                    DialogType::Warning);
+    return RunOutcome::NothingToExport;
+}
+
+} // namespace volda::siapc

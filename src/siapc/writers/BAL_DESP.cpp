@@ -1,0 +1,193 @@
+#include "siapc/writers/BAL_DESP.h"
+
+#include <array>
+#include <unordered_map>
+
+#include <QDate>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "siapc/run/RunContext.h"
+
+namespace volda::siapc {
+
+namespace {
+
+using E = PadEncoding;
+
+const PadLayout kLayout("BAL_DESP", 264, {
+    {"ORGAO", 2, E::Numeric},
+    {"UNIDADE", 2, E::Numeric},
+    {"FUNCAO", 2, E::Numeric},
+    {"SUBFUNCAO", 3, E::Numeric},
+    {"PROGRAMA", 4, E::Numeric},
+    {"zeros", 3, E::Zeros},
+    {"PROJATIV", 5, E::Numeric},
+    {"CATEC", 6, E::Numeric},
+    {"zeros", 4, E::Zeros},
+    {"DOTAC", 13, E::Amount},
+    {"zeros", 13, E::Zeros},
+    {"SUPLPOSITIVO", 13, E::Amount},
+    {"SUPLESPECIAL", 13, E::Amount},
+    {"SUPLEXTRA", 13, E::Amount},
+    {"SUPLNEGATIVO", 13, E::Amount},
+    {"zeros", 13, E::Zeros},
+    {"zeros", 13, E::Zeros},
+    {"EMPENHADO", 13, E::Amount},
+    {"LIQUIDADO", 13, E::Amount},
+    {"PAGO", 13, E::Amount},
+    {"zeros", 13, E::Zeros},
+    {"zeros", 13, E::Zeros},
+    {"zeros", 13, E::Zeros},
+    {"zeros", 4, E::Zeros},
+    {"TRANSFERENCIA", 13, E::Amount},
+    {"TRANSPOSICAO", 13, E::Amount},
+    {"REMANEJAMENTO", 13, E::Amount},
+    {"FONTE_RECURSO", 4, E::Numeric},
+    {"zeros", 4, E::Zeros},
+});
+
+// The eight key columns of the allocation alias B, the resource code given.
+QString keyColumns(const QString& resource)
+{
+    return QStringLiteral("B.ORGAO, B.UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV,"
+                          " B.CATEGORIA || B.GRUPO || B.MODALIDADE || B.ELEMENTO AS CATEC, ")
+        + resource + QStringLiteral(" AS FONTE_RECURSO");
+}
+
+const QString kKeyGroup = QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8");
+const QString kPeriod = QStringLiteral(" BETWEEN :INI AND :FIM");
+const QString kOwnResource = QStringLiteral("COALESCE(B.FONCODIGO, '0000')");
+const QString kCommitmentResource = QStringLiteral("COALESCE(A.FRC, B.FONCODIGO, '0000')");
+const QString kOrdinary = QStringLiteral(" AND NOT B.EXTRA = 'S' AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL)");
+
+// One amount set: its query and the field it fills.
+struct AmountSet {
+    int field;   // index into Amounts
+    QString sql;
+};
+
+enum Amount { SuplPositivo, SuplEspecial, SuplExtra, SuplNegativo, Empenhado, Liquidado, Pago, kAmountCount };
+
+std::vector<AmountSet> amountSets(const RunContext& ctx)
+{
+    const QString own = ctx.filter.andSql(QStringLiteral("B"));
+    const QString movements = QStringLiteral("SELECT ") + keyColumns(kOwnResource)
+                              + QStringLiteral(", SUM(M.VALOR) AS VALOR FROM DESALD M"
+                                               " JOIN DESDIS B ON B.FICHA = M.FICHA WHERE M.DTLAN")
+                              + kPeriod + own;
+    const QString commitments = QStringLiteral("SELECT ") + keyColumns(kCommitmentResource);
+    return {
+        {Empenhado, commitments + QStringLiteral(", SUM(A.VADEM) AS VALOR FROM DESPES A"
+                                                 " JOIN DESDIS B ON B.FICHA = A.FICHA"
+                                                 " WHERE A.VADEM <> 0 AND A.DATAE")
+                        + kPeriod + kOrdinary + own + kKeyGroup},
+        {Liquidado, commitments + QStringLiteral(", SUM(L.VADEM) AS VALOR FROM VIEWLIQ L"
+                                                 " JOIN DESPES A ON A.PKEMP = L.PKEMP"
+                                                 " JOIN DESDIS B ON B.FICHA = A.FICHA"
+                                                 " WHERE L.VADEM <> 0 AND L.DATAE")
+                        + kPeriod + kOrdinary + own + kKeyGroup},
+        {Pago, commitments + QStringLiteral(", SUM(P.VAPAG) AS VALOR FROM VIEWVAPAG P"
+                                            " JOIN DESPES A ON A.PKEMP = P.PKEMP"
+                                            " JOIN DESDIS B ON B.FICHA = A.FICHA"
+                                            " WHERE P.VAPAG <> 0 AND P.DTPAG")
+                   + kPeriod + kOrdinary + own + kKeyGroup},
+        {SuplPositivo, movements
+                           + QStringLiteral(" AND M.IE IN (1, 2, 3, 4) AND M.VALOR > 0"
+                                            " AND (B.CREDITO IS NULL OR B.CREDITO NOT IN ('ES', 'EX'))"
+                                            " AND NOT B.EXTRA = 'S'")
+                           + kKeyGroup},
+        {SuplEspecial, movements
+                           + QStringLiteral(" AND M.IE IN (1, 2, 3, 4) AND M.VALOR > 0"
+                                            " AND B.CREDITO = 'ES' AND NOT B.EXTRA = 'S'")
+                           + kKeyGroup},
+        {SuplExtra, movements
+                        + QStringLiteral(" AND M.IE IN (1, 2, 3, 4) AND M.VALOR > 0"
+                                         " AND (B.EXTRA = 'S' OR B.CREDITO = 'EX')")
+                        + kKeyGroup},
+        {SuplNegativo, movements + QStringLiteral(" AND M.IE IN (1, 2, 3, 4, 9) AND M.VALOR < 0")
+                           + kKeyGroup},
+    };
+}
+
+QString allocationQuery(const RunContext& ctx)
+{
+    return QStringLiteral("SELECT ") + keyColumns(kOwnResource)
+        + QStringLiteral(", SUM(B.DOTAC) AS DOTAC,"
+                         " COALESCE(SUM(R.TRANSFERENCIA), 0) AS TRANSFERENCIA,"
+                         " COALESCE(SUM(R.TRANSPOSICAO), 0) AS TRANSPOSICAO,"
+                         " COALESCE(SUM(R.REMANEJAMENTO), 0) AS REMANEJAMENTO"
+                         " FROM DESDIS B"
+                         " LEFT JOIN (SELECT M.FICHA,"
+                         "   SUM(CASE WHEN K.TIPOMOV = 'F' THEN M.VALOR END) AS TRANSFERENCIA,"
+                         "   SUM(CASE WHEN K.TIPOMOV = 'T' THEN M.VALOR END) AS TRANSPOSICAO,"
+                         "   SUM(CASE WHEN K.TIPOMOV = 'R' THEN M.VALOR END) AS REMANEJAMENTO"
+                         "   FROM DESALD M JOIN CADDECRETO K ON K.DECRETO = M.DECRETO"
+                         "   WHERE M.IE = 9 AND M.VALOR > 0 AND M.DTLAN")
+        + kPeriod
+        + QStringLiteral("   GROUP BY M.FICHA) R ON R.FICHA = B.FICHA"
+                         " WHERE NOT B.EXTRA = 'S'")
+        + ctx.filter.andSql(QStringLiteral("B")) + kKeyGroup;
+}
+
+QString keyOf(const db::Statement& st)
+{
+    QString key;
+    for (int i = 0; i < 8; ++i) {
+        key += st.text(i);
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+void bindPeriod(db::Statement& st, const RunContext& ctx)
+{
+    ctx.filter.bind(st);
+    st.bind("INI", QDate(ctx.ANO.trimmed().toInt(), 1, 1));
+    st.bind("FIM", ctx.DtFim);
+}
+
+} // namespace
+
+const PadLayout& BAL_DESP_layout()
+{
+    return kLayout;
+}
+
+void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+
+    // Each amount set is loaded once, keyed by the eight key columns; the
+    // allocation rows then look their amounts up.
+    std::array<std::unordered_map<QString, Decimal>, kAmountCount> amounts;
+    for (const AmountSet& set : amountSets(ctx)) {
+        db::Statement st(tr, set.sql);
+        bindPeriod(st, ctx);
+        st.open();
+        while (st.next())
+            amounts[set.field][keyOf(st)] = st.decimal("VALOR");
+    }
+    const auto amount = [&amounts](int field, const QString& key) {
+        const auto& map = amounts[field];
+        const auto it = map.find(key);
+        return it == map.end() ? Decimal() : it->second;
+    };
+
+    db::Statement st(tr, allocationQuery(ctx));
+    bindPeriod(st, ctx);
+    st.open();
+    while (st.next()) {
+        const QString key = keyOf(st);
+        file.writeRecord(kLayout, {
+            st.value("ORGAO"), st.value("UNIDADE"), st.value("FUNCAO"), st.value("SUBFUNCAO"),
+            st.value("PROGRAMA"), st.value("PROJATIV"), st.value("CATEC"), st.decimal("DOTAC"),
+            amount(SuplPositivo, key), amount(SuplEspecial, key), amount(SuplExtra, key),
+            amount(SuplNegativo, key), amount(Empenhado, key), amount(Liquidado, key),
+            amount(Pago, key), st.decimal("TRANSFERENCIA"), st.decimal("TRANSPOSICAO"),
+            st.decimal("REMANEJAMENTO"), st.value("FONTE_RECURSO"),
+        });
+    }
+}
+
+} // namespace volda::siapc

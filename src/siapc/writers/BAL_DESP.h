@@ -1,0 +1,23 @@
+#pragma once
+
+#include "siapc/frame/PadLayout.h"
+#include "siapc/frame/PadWriter.h"
+
+namespace volda::siapc {
+
+// "BAL_DESP.txt": one line per budget allocation key of the run's entities
+// with the allocation, credits, reductions, committed, liquidated and paid
+// amounts and the reallocations from 1 January to the period end. Every
+// amount counts only allocations of the run's entities.
+class BAL_DESP : public PadWriter {
+public:
+    QString fileName() const override { return QStringLiteral("BAL_DESP.txt"); }
+    QString caption() const override { return QStringLiteral("1.6. BALANCETE DA DESPESA "); }
+
+protected:
+    void writeDetails(PadFile& file, RunContext& ctx) override;
+};
+
+const PadLayout& BAL_DESP_layout();
+
+} // namespace volda::siapc

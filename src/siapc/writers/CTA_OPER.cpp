@@ -1,0 +1,10 @@
+#include "siapc/writers/CTA_OPER.h"
+
+namespace volda::siapc {
+
+void CTA_OPER::writeDetails(PadFile& file, RunContext&)
+{
+    file.beginRows(0);
+}
+
+} // namespace volda::siapc

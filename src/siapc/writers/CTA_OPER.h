@@ -1,0 +1,18 @@
+#pragma once
+
+#include "siapc/frame/PadWriter.h"
+
+namespace volda::siapc {
+
+// "CTA_OPER.txt": the PAD header and trailer only, no detail line. The file
+// is complete as it stands, so it is reported as written.
+class CTA_OPER : public PadWriter {
+public:
+    QString fileName() const override { return QStringLiteral("CTA_OPER.txt"); }
+    QString caption() const override { return QStringLiteral("3.2. OPERAÇÕES "); }
+
+protected:
+    void writeDetails(PadFile& file, RunContext& ctx) override;
+};
+
+} // namespace volda::siapc

@@ -1,0 +1,199 @@
+#include "siapc/writers/EMPENHO.h"
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "siapc/run/RunContext.h"
+#include "siapc/writers/ExpenditureFiles.h"
+
+namespace volda::siapc {
+
+namespace {
+
+using E = PadEncoding;
+
+const PadLayout kLayout("EMPENHO", 737, {
+    {"ORGAO", 2, E::Numeric},
+    {"UNIDADE", 2, E::Numeric},
+    {"FUNCAO", 2, E::Numeric},
+    {"SUBFUNCAO", 3, E::Numeric},
+    {"PROGRAMA", 4, E::Numeric},
+    {"zeros", 3, E::Zeros},
+    {"PROJATIV", 5, E::Numeric},
+    {"RUBRICA_DESPESA", 15, E::Numeric},
+    {"FONTE", 4, E::Numeric},
+    {"FONTE_CONTRAPARTIDA", 4, E::Numeric},
+    {"NUMERO_EMPENHO", 13, E::Text},
+    {"DATAE", 8, E::Date},
+    {"VADEM", 13, E::Amount},
+    {"sinal", 1, E::Sign},
+    {"CODIF", 10, E::Numeric},
+    {"brancos", 165, E::Blanks},
+    {"CARACTERISTICA_PECULIAR", 3, E::Numeric},
+    {"brancos", 2, E::Blanks},
+    {"REGISTRO_PRECO", 1, E::Text},
+    {"brancos", 20, E::Blanks},
+    {"NR_LICITACAO", 20, E::Numeric},
+    {"ANO_LICITACAO", 4, E::Numeric},
+    {"PRODU", 400, E::Text},
+    {"MODALIDADE", 3, E::Text},
+    {"LEGISLACAONUM", 2, E::Numeric},
+    {"TIPO", 1, E::Text},
+    {"LICIT_COMPARTILHADA", 1, E::Text},
+    {"CNPJ_COMPARTILHADA", 14, E::Numeric},
+    {"COMPLEMENTO_RECURSO_VINCULADO", 4, E::Numeric},
+    {"FONTE_RECURSO", 4, E::Numeric},
+    {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
+});
+
+// Characters n..n+len-1 of a carried-over column, else the allocation's own.
+QString carried(const char* column, int from, int len, const char* own)
+{
+    return QStringLiteral("COALESCE(SUBSTRING(A.%1 FROM %2 FOR %3), %4)")
+        .arg(QLatin1String(column)).arg(from).arg(len).arg(QLatin1String(own));
+}
+
+QString query(RunContext& ctx)
+{
+    return QStringLiteral("SELECT DISTINCT B.EMPRESA, ")
+        + carried("CODLO_ANT", 3, 2, "B.ORGAO") + QStringLiteral(" AS ORGAO, ")
+        + carried("CODLO_ANT", 5, 2, "B.UNIDADE") + QStringLiteral(" AS UNIDADE, ")
+        + carried("CFPRO_ANT", 1, 2, "B.FUNCAO") + QStringLiteral(" AS FUNCAO, ")
+        + carried("CFPRO_ANT", 4, 3, "B.SUBFUNCAO") + QStringLiteral(" AS SUBFUNCAO, ")
+        + carried("CFPRO_ANT", 8, 4, "B.PROGRAMA") + QStringLiteral(" AS PROGRAMA, ")
+        + carried("CFPRO_ANT", 13, 4, "B.PROJATIV") + QStringLiteral(" AS PROJATIV, ")
+        + carried("CATEC_ANT", 1, 1, "B.CATEGORIA") + QStringLiteral(" || ")
+        + carried("CATEC_ANT", 3, 1, "B.GRUPO") + QStringLiteral(" || ")
+        + carried("CATEC_ANT", 5, 2, "B.MODALIDADE") + QStringLiteral(" || ")
+        + carried("CATEC_ANT", 8, 2, "B.ELEMENTO") + QStringLiteral(" || ")
+        + carried("CATEC_ANT", 11, 2, "A.DESDOBRO")
+        + QStringLiteral(" || COALESCE(REPLACE(A.SUBDESDOBRO, '.', ''), '000000') AS RUBRICA_DESPESA,"
+          " COALESCE(A.FRI, B.FONINDUSO) AS FONTE,"
+          " (SELECT FIRST 1 CD.FONINDUSO FROM CADCONV_DETALHE CD"
+          "   WHERE CD.CONVENIO = CNV.CONVENIO AND CD.CONTRAPARTIDA = 'S'"
+          "     AND CD.FONINDUSO <> COALESCE(A.FRI, B.FONINDUSO)) AS FONTE_CONTRAPARTIDA,"
+          " COALESCE(A.FONRO, B.FONRO, '0000') AS COMPLEMENTO_FONTE_RECURSO,"
+          " COALESCE(A.FRC, B.FONCODIGO, '0000') AS FONTE_RECURSO,"
+          " A.NEMPG, A.DATAE, A.VADEM, A.CODIF,"
+          " COALESCE(A.ANO_RESTO, CAST(EXTRACT(YEAR FROM A.DATAE) AS VARCHAR(4))) AS ANO,"
+          " COALESCE(E.REGISTROPRECO, 'N') AS REGISTRO_PRECO,"
+          " COALESCE(E.NUMPRO, D.MASCMOD) AS NR_LICITACAO,"
+          " COALESCE(E.ANOMOD, D.ANOMOD) AS ANO_LICITACAO,"
+          " (SELECT FIRST 1 X.PRODU FROM DESPES X WHERE X.NEMPG = A.NEMPG AND X.FICHA = A.FICHA"
+          "   ORDER BY X.PKEMP) AS PRODU,"
+          " SUBSTRING(E.TIPOOBJETO_TCE FROM 1 FOR 3) AS TIPOOBJETO, D.ESPECIETCE, A.LICIT,"
+          " COALESCE(A.CPECULIAR, '000') AS CARACTERISTICA_PECULIAR,"
+          " A.LICIT_COMPARTILHADA, LC.CNPJ AS CNPJ_COMPARTILHADA"
+          " FROM DESPES A"
+          " JOIN DESDIS B ON B.FICHA = A.FICHA"
+          " LEFT JOIN CADLICITACAO D ON D.NLICITACAO = A.NUMLIC"
+          " LEFT JOIN CADLIC E ON E.NUMLIC = D.NUMLIC"
+          " LEFT JOIN CADCONV CNV ON CNV.CONVENIO = A.CONVENIO"
+          " LEFT JOIN CADLIC_COMPARTILHADA LC"
+          "   ON LC.PK_CADLIC_COMPARTILHADA = A.FK_CADLIC_COMPARTILHADA"
+          " WHERE A.VADEM <> 0 AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL)")
+        + expenditure::allocationCondition(QStringLiteral("B"), true)
+        + ctx.filter.andSql(QStringLiteral("B"))
+        + QStringLiteral(" AND A.DATAE <= :FIM ORDER BY A.NEMPG");
+}
+
+} // namespace
+
+const PadLayout& EMPENHO_layout()
+{
+    return kLayout;
+}
+
+QString EMPENHO::kindFlag(const QString& h)
+{
+    if (h.startsWith(u"31900415") || h.startsWith(u"319013"))
+        return QStringLiteral("O");
+    if (h.startsWith(u"319094"))
+        return QStringLiteral("I");
+    if (h.startsWith(u"3190"))
+        return QStringLiteral("F");
+    if (h.startsWith(u"33903972") || h.startsWith(u"33903941") || h.startsWith(u"339014"))
+        return QStringLiteral("I");
+    if (h.startsWith(u"3390"))
+        return QStringLiteral("X");
+    if (h.mid(4, 2) == u"13")
+        return QStringLiteral("O");
+    return QStringLiteral("X");
+}
+
+QString EMPENHO::procurementKind(const QString& especie, const QString& licit)
+{
+    static const char* const kCodes[] = {
+        "CHP", "CNC", "CNS", "CNV", "CPC", "LEI", "MAI", "PRE", "PRP", "PRD", "PRI",
+        "RDC", "RPO", "RIN", "TMP", "CPP", "LEE", "RDE", "EST", "ESE", "PDE", "DPV",
+    };
+    const QString e = especie.trimmed();
+    bool ok = false;
+    const int n = e.toInt(&ok);
+    if (ok && n >= 1 && n <= 22)
+        return QString::fromLatin1(kCodes[n - 1]);
+    if (e.isEmpty() && licit.trimmed() == u"DISPENSA (ART. 24)")
+        return QStringLiteral("DPV");
+    return QStringLiteral("NSA");
+}
+
+void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, query(ctx));
+    ctx.filter.bind(st);
+    st.bind("FIM", ctx.DtFim);
+    st.open();
+    const QString zeros4 = QStringLiteral("0000");
+    while (st.next()) {
+        const QString year = st.text("ANO").trimmed();
+        // Linked-resource columns: earlier exercises always, later ones in
+        // the MGS pass only.
+        const bool linked = year.toInt() <= 2022 || ctx.isMgsPass();
+        QString counterpart = zeros4, linkedComplement = zeros4, source = zeros4;
+        if (linked) {
+            source = st.text("FONTE");
+            if (!st.isNull("FONTE_CONTRAPARTIDA"))
+                counterpart = st.text("FONTE_CONTRAPARTIDA");
+            linkedComplement = st.text("COMPLEMENTO_FONTE_RECURSO");
+            const QString c = linkedComplement.trimmed();
+            if (c == u"1001" || c == u"1002" || c == u"1070")
+                linkedComplement = zeros4;
+        }
+
+        const QString heading = st.text("RUBRICA_DESPESA");
+        const QString courtHeading =
+            (ctx.settings.municipiosRubricaZero.contains(ctx.settings.municipio)
+                 ? heading + u'0'
+                 : u'0' + heading).left(15);
+
+        QString kind;
+        if (!st.isNull("TIPOOBJETO"))
+            kind = st.text("TIPOOBJETO");
+        else
+            kind = procurementKind(st.text("ESPECIETCE"), st.text("LICIT"));
+
+        QString peculiar = st.text("CARACTERISTICA_PECULIAR");
+        if (peculiar.trimmed() == u"501")
+            peculiar = QStringLiteral("000");
+
+        const QString procurement = st.text("NR_LICITACAO");
+        const bool shared = st.text("LICIT_COMPARTILHADA").trimmed() == u"S";
+        const QString sharedFlag = shared ? QStringLiteral("S")
+                                   : !procurement.trimmed().isEmpty() ? QStringLiteral("N")
+                                                                       : QStringLiteral("X");
+
+        const Decimal amount = st.decimal("VADEM");
+        file.writeRecord(kLayout, {
+            st.value("ORGAO"), st.value("UNIDADE"), st.value("FUNCAO"), st.value("SUBFUNCAO"),
+            st.value("PROGRAMA"), st.value("PROJATIV"), courtHeading, source, counterpart,
+            expenditure::commitmentNumber(ctx.settings, year, st.text("EMPRESA"), st.text("NEMPG")),
+            st.value("DATAE"), amount, amount, st.value("CODIF"), peculiar,
+            st.value("REGISTRO_PRECO"), procurement, st.value("ANO_LICITACAO"),
+            expenditure::description(st.text("PRODU")), kind, QString(), kindFlag(heading),
+            sharedFlag, shared ? st.text("CNPJ_COMPARTILHADA") : QString(), linkedComplement,
+            st.value("FONTE_RECURSO"), st.value("COMPLEMENTO_FONTE_RECURSO"),
+        });
+    }
+}
+
+} // namespace volda::siapc

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "siapc/frame/PadLayout.h"
+#include "siapc/frame/PadWriter.h"
+
+namespace volda::siapc {
+
+// "EMPENHO.txt": one line per commitment up to the period end. In the MGS
+// pass the linked-resource columns are filled for every year; in the normal
+// pass only for commitments of 2022 or earlier.
+class EMPENHO : public PadWriter {
+public:
+    QString fileName() const override { return QStringLiteral("EMPENHO.txt"); }
+    QString caption() const override { return QStringLiteral("1.1. EMPENHO "); }
+
+    // Kind flag "F", "I", "O" or "X" of an expense heading as the query
+    // returns it (without the added "0").
+    static QString kindFlag(const QString& heading);
+    // Procurement kind code of CADLICITACAO ESPECIETCE ("NSA" when none;
+    // "DPV" for a waiver without kind).
+    static QString procurementKind(const QString& especie, const QString& licit);
+
+protected:
+    void writeDetails(PadFile& file, RunContext& ctx) override;
+};
+
+const PadLayout& EMPENHO_layout();
+
+} // namespace volda::siapc

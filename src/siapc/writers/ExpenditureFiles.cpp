@@ -1,0 +1,33 @@
+#include "siapc/writers/ExpenditureFiles.h"
+
+#include "shell/funcoes/CamposTCE.h"
+#include "shell/funcoes/FuncoesTexto.h"
+#include "siapc/run/RunParams.h"
+
+namespace volda::siapc::expenditure {
+
+QString commitmentNumber(const RunSettings& settings, const QString& year,
+                         const QString& entity, const QString& number)
+{
+    if (settings.municipiosNumeroEntidade.contains(settings.municipio))
+        return (QStringLiteral("000") + year + entity + shell::NUMERICOTCE(number, 5)).right(13);
+    return QStringLiteral("000") + year + shell::NUMERICOTCE(number, 6);
+}
+
+QString description(const QString& text)
+{
+    const QString clean =
+        shell::TIRACARACTERTCE(shell::TrocaQuebraLinha(text, QStringLiteral(" "))).left(400);
+    return clean.isEmpty() ? QStringLiteral("NADA INFORMADO") : clean;
+}
+
+QString allocationCondition(const QString& alias, bool with3212)
+{
+    const QString a = alias + u'.';
+    QString extra = a + QStringLiteral("BALCO LIKE '3211%'");
+    if (with3212)
+        extra = u'(' + extra + QStringLiteral(" OR ") + a + QStringLiteral("BALCO LIKE '3212%')");
+    return QStringLiteral(" AND (%1EXTRA = 'N' OR (%1EXTRA = 'S' AND %2))").arg(a, extra);
+}
+
+} // namespace volda::siapc::expenditure

@@ -1,0 +1,102 @@
+#include "siapc/writers/LIQUIDAC.h"
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesData.h"
+#include "siapc/run/RunContext.h"
+#include "siapc/writers/ExpenditureFiles.h"
+
+namespace volda::siapc {
+
+namespace {
+
+using E = PadEncoding;
+
+const PadLayout kLayout("LIQUIDAC", 709, {
+    {"NUMERO_EMPENHO", 13, E::Text},
+    {"NUMSUB", 20, E::Numeric},
+    {"DATAE", 8, E::Text},
+    {"VAPAG", 13, E::Amount},
+    {"sinal", 1, E::Sign},
+    {"brancos", 165, E::Blanks},
+    {"zeros", 30, E::Zeros},
+    {"PRODU", 400, E::Text},
+    {"EXISTECT", 1, E::Text},
+    {"NUMERO_TCE", 20, E::Numeric},
+    {"NUMERO", 20, E::Text},
+    {"ANOC", 4, E::Numeric},
+    {"EXISTE_NOTA", 1, E::Text},
+    {"NOTA", 9, E::Numeric},
+    {"SERIE", 3, E::Text},
+    {"TP_INSTRUMENTO", 1, E::Text},
+});
+
+// The contract-number column chosen by the parameters; only the two known
+// expressions are ever put into the query.
+QString contractNumber(const RunSettings& s)
+{
+    static const QString kByCode = QStringLiteral("SUBSTRING(CTR.CODIGO FROM 1 FOR 4)");
+    return s.contratoPad == kByCode ? kByCode : QStringLiteral("CTR.CONTRATONUM");
+}
+
+QString query(RunContext& ctx)
+{
+    const QString hasContract = QStringLiteral("COALESCE(P.CONTRATO, '') <> ''");
+    const QString number = QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, '0000') ELSE '' END")
+                               .arg(hasContract, contractNumber(ctx.settings));
+    return QStringLiteral(
+               "SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAE_EMPENHO, A.PRODU,"
+               " N.NOTA, N.SERIE,"
+               " CASE WHEN COALESCE(N.NOTA, '0') <> '0' THEN 'S' ELSE 'N' END AS EXISTE_NOTA,"
+               " COALESCE(P.ANO_RESTO, CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4))) AS ANO,"
+               " CASE WHEN %1 THEN 'S'"
+               "   WHEN COALESCE(SUBSTRING(P.CATEC FROM 1 FOR 3), SUBSTRING(P.CATEC_ANT FROM 1 FOR 3))"
+               "        <> '3.1' THEN 'N' ELSE 'X' END AS EXISTECT,"
+               " %2 AS NUMERO_TCE, %2 AS NUMERO,"
+               " CASE WHEN %1 THEN COALESCE(CTR.ANO, '0000') ELSE '' END AS ANOC,"
+               " COALESCE(CTR.INSTRUMENTO, 'X') AS TP_INSTRUMENTO,"
+               " SUM(COALESCE(A.VADEM, 0)) AS VAPAG"
+               " FROM VIEWLIQ A"
+               " JOIN DESPES P ON P.PKEMP = A.PKEMP"
+               " JOIN DESDIS B ON B.FICHA = P.FICHA"
+               " JOIN DESFOR C ON C.CODIF = P.CODIF"
+               " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
+               " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
+               " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
+               " WHERE A.DATAE <= :FIM")
+               .arg(hasContract, number)
+        + expenditure::allocationCondition(QStringLiteral("B"), false)
+        + QStringLiteral(" AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0")
+        + ctx.filter.andSql(QStringLiteral("B"))
+        + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15");
+}
+
+} // namespace
+
+const PadLayout& LIQUIDAC_layout()
+{
+    return kLayout;
+}
+
+void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, query(ctx));
+    ctx.filter.bind(st);
+    st.bind("FIM", ctx.DtFim);
+    st.open();
+    while (st.next()) {
+        const Decimal amount = st.decimal("VAPAG");
+        file.writeRecord(kLayout, {
+            expenditure::commitmentNumber(ctx.settings, st.text("ANO").trimmed(),
+                                          st.text("EMPRESA"), st.text("NEMPG")),
+            st.value("NUMSUB"), shell::DataDDMMAAAA(st.date("DATAE")), amount, amount,
+            expenditure::description(st.text("PRODU")), st.value("EXISTECT"),
+            st.value("NUMERO_TCE"), st.value("NUMERO"), st.value("ANOC"),
+            st.value("EXISTE_NOTA"), st.value("NOTA"), st.value("SERIE"),
+            st.value("TP_INSTRUMENTO"),
+        });
+    }
+}
+
+} // namespace volda::siapc

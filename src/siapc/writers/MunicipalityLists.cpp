@@ -1,0 +1,32 @@
+#include "siapc/writers/MunicipalityLists.h"
+
+#include <QDir>
+
+#include "platform/ini/IniFile.h"
+#include "siapc/run/RunParams.h"
+
+namespace volda::siapc {
+
+namespace {
+
+QStringList namesOf(const ini::IniFile& file, const QString& section)
+{
+    QStringList names;
+    for (const QString& key : file.keys(section)) {
+        const QString name = file.readString(section, key);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+} // namespace
+
+void MunicipalityLists::load(const QString& folder, RunSettings& settings)
+{
+    const ini::IniFile file(QDir(folder).filePath(fileName()));
+    settings.municipiosNumeroEntidade = namesOf(file, QStringLiteral("NUMERO_EMPENHO_ENTIDADE"));
+    settings.municipiosRubricaZero = namesOf(file, QStringLiteral("RUBRICA_ZERO_FINAL"));
+}
+
+} // namespace volda::siapc

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace volda::siapc {
+
+struct RunSettings;
+
+// The installation's municipality lists, read from "VOLDAMUNICIPIOS.ini" in
+// the folder of Kolv.ini. Each list is a section whose values (any key
+// names) are municipality names, compared exactly with the MUNICIPIO
+// parameter:
+//
+//   [NUMERO_EMPENHO_ENTIDADE]   commitment number "000" + year + entity + number
+//   1=NOME DO MUNICIPIO
+//   [RUBRICA_ZERO_FINAL]        expense heading + "0" instead of "0" + heading
+//   1=NOME DO MUNICIPIO
+//
+// A missing file or section is an empty list.
+class MunicipalityLists {
+public:
+    static QString fileName() { return QStringLiteral("VOLDAMUNICIPIOS.ini"); }
+
+    // Fills the two lists of `settings` from the file in `folder`.
+    static void load(const QString& folder, RunSettings& settings);
+};
+
+} // namespace volda::siapc

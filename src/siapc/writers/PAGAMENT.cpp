@@ -1,0 +1,100 @@
+#include "siapc/writers/PAGAMENT.h"
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesData.h"
+#include "siapc/run/RunContext.h"
+#include "siapc/writers/ExpenditureFiles.h"
+
+namespace volda::siapc {
+
+namespace {
+
+using E = PadEncoding;
+
+const PadLayout kLayout("PAGAMENT", 673, {
+    {"NUMERO_EMPENHO", 13, E::Text},
+    {"ORDPGSEQ", 20, E::Numeric},
+    {"DTLAN", 8, E::Text},
+    {"VALOR", 13, E::Amount},
+    {"sinal", 1, E::Sign},
+    {"brancos", 120, E::Blanks},
+    {"brancos", 30, E::Blanks},
+    {"DEBITO", 20, E::Numeric},
+    {"CODLO", 4, E::Numeric},
+    {"CREDITO", 20, E::Numeric},
+    {"CODLO", 4, E::Numeric},
+    {"PRODU", 400, E::Text},
+    {"NUMLIQ", 20, E::Numeric},
+});
+
+// True when some entity of the run is an executive entity (TIPO 1).
+bool hasExecutive(db::Transaction& tr, const RunContext& ctx)
+{
+    db::Statement st(tr, QStringLiteral("SELECT FIRST 1 T.TIPO FROM TABEMPRESA T WHERE T.TIPO = 1")
+                             + ctx.filter.andSql(QStringLiteral("T")));
+    ctx.filter.bind(st);
+    st.open();
+    return st.next();
+}
+
+QString query(const RunContext& ctx, bool executive)
+{
+    QString sql = QStringLiteral(
+        "SELECT C.EMPRESA, A.NEMPG, A.ORDPGSEQ, COALESCE(E.NUMLIQ, 1) AS NUMLIQ,"
+        " B.DATAE, A.DTLAN, A.VALOR, B.PRODU, C.ORGAO || C.UNIDADE AS CODLO,"
+        " D.BALCO_TCE AS CREDITO, T.CODTCE,"
+        " COALESCE(B.ANO_RESTO, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4))) AS ANO,"
+        " B.BALCO_CREDITO"
+        " FROM RATEIO_PAGAMENTO A"
+        " JOIN DESPES B ON B.PKEMP = A.PKEMP"
+        " JOIN DESDIS C ON C.FICHA = B.FICHA"
+        " JOIN DESCON D ON D.CONTA = A.CONTA"
+        " LEFT JOIN DESSUB E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB"
+        " LEFT JOIN TABUNIDADE T ON T.CODLO = COALESCE(B.CODLO_ANT, C.CODLO)"
+        " WHERE A.DTLAN <= :FIM");
+    sql += expenditure::allocationCondition(QStringLiteral("C"), true);
+    sql += QStringLiteral(" AND (B.REFORCO <> 'S' OR B.REFORCO IS NULL) AND B.VADEM <> 0");
+    sql += ctx.filter.andSql(QStringLiteral("C"));
+    // Only the units of kind '02' go: a payment whose unit row is missing
+    // stays in the file.
+    if (executive)
+        sql += QStringLiteral(" AND (T.CODTCE IS NULL OR T.CODTCE <> '02')");
+    sql += QStringLiteral(" ORDER BY 1, 2, 4");
+    return sql;
+}
+
+} // namespace
+
+const PadLayout& PAGAMENT_layout()
+{
+    return kLayout;
+}
+
+QString PAGAMENT::debitAccount(const QString& balcoCredito)
+{
+    const QString account = balcoCredito.isEmpty() ? QStringLiteral("0") : balcoCredito;
+    return account.startsWith(u'2') ? balcoCredito : QStringLiteral("213110100");
+}
+
+void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, query(ctx, hasExecutive(tr, ctx)));
+    ctx.filter.bind(st);
+    st.bind("FIM", ctx.DtFim);
+    st.open();
+    while (st.next()) {
+        const Decimal amount = st.decimal("VALOR");
+        const QString unit = st.text("CODLO");
+        file.writeRecord(kLayout, {
+            expenditure::commitmentNumber(ctx.settings, st.text("ANO").trimmed(),
+                                          st.text("EMPRESA"), st.text("NEMPG")),
+            st.value("ORDPGSEQ"), shell::DataDDMMAAAA(st.date("DTLAN")), amount, amount,
+            debitAccount(st.text("BALCO_CREDITO")), unit, st.value("CREDITO"), unit,
+            expenditure::description(st.text("PRODU")), st.value("NUMLIQ"),
+        });
+    }
+}
+
+} // namespace volda::siapc

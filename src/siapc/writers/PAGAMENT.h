@@ -1,0 +1,26 @@
+#pragma once
+
+#include "siapc/frame/PadLayout.h"
+#include "siapc/frame/PadWriter.h"
+
+namespace volda::siapc {
+
+// "PAGAMENT.txt": one line per payment share of a commitment up to the
+// period end, with its debit and credit accounts. For a run that holds an
+// executive entity the payments of units of court kind '02' are left out.
+class PAGAMENT : public PadWriter {
+public:
+    QString fileName() const override { return QStringLiteral("PAGAMENT.txt"); }
+    QString caption() const override { return QStringLiteral("1.3. PAGAMENTO "); }
+
+    // Debit account: the commitment's credit account when it begins with
+    // "2", else the default 213110100.
+    static QString debitAccount(const QString& balcoCredito);
+
+protected:
+    void writeDetails(PadFile& file, RunContext& ctx) override;
+};
+
+const PadLayout& PAGAMENT_layout();
+
+} // namespace volda::siapc

@@ -1,0 +1,124 @@
+// Record layouts, the "Tamanho" text, the error log and heading levels:
+// the pieces of the frame that need no database.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "siapc/frame/PadHelpers.h"
+#include "siapc/frame/PadLayout.h"
+#include "siapc/run/ErrorLog.h"
+
+using namespace volda;
+using namespace volda::siapc;
+
+namespace {
+
+const PadLayout kSample("SAMPLE", 40,
+                        {{"code", 4, PadEncoding::Numeric},
+                         {"name", 10, PadEncoding::Text},
+                         {"zeros", 3, PadEncoding::Zeros},
+                         {"date", 8, PadEncoding::Date},
+                         {"amount", 13, PadEncoding::Amount},
+                         {"sign", 1, PadEncoding::Sign},
+                         {"blank", 1, PadEncoding::Blanks}});
+
+} // namespace
+
+TEST(PadLayout, FormatsEveryFieldToItsWidth)
+{
+    ASSERT_TRUE(kSample.isConsistent());
+    const QString line = kSample.format(
+        {"12-3", "Prefeitura Municipal", QDate(2024, 2, 29), Decimal::fromScaled(-123456, 2), Decimal::fromScaled(-1, 2)});
+    EXPECT_EQ(line.size(), 40);
+    EXPECT_EQ(line.left(4), u"0123");
+    EXPECT_EQ(line.mid(4, 10), u"Prefeitura");
+    EXPECT_EQ(line.mid(14, 3), u"000");
+    EXPECT_EQ(line.mid(17, 8), u"29022024");
+    EXPECT_EQ(line.mid(25, 13), u"0000000123456");
+    EXPECT_EQ(line.mid(38, 1), u"-");
+    EXPECT_EQ(line.mid(39, 1), u" ");
+}
+
+TEST(PadLayout, WrongWidthsOrValueCountAreCaught)
+{
+    const PadLayout bad("BAD", 10, {{"a", 4, PadEncoding::Numeric}, {"b", 5, PadEncoding::Text}});
+    EXPECT_FALSE(bad.isConsistent());
+    EXPECT_THROW(bad.format({"1", "x"}), std::logic_error);
+    EXPECT_THROW(kSample.format({"1"}), std::logic_error);
+}
+
+TEST(PadLayout, SignedAmountKeepsItsWidth)
+{
+    EXPECT_EQ(encodePadField(PadEncoding::SignedAmount, 13, Decimal::fromScaled(1250, 2)), u"0000000001250");
+    EXPECT_EQ(encodePadField(PadEncoding::SignedAmount, 13, Decimal::fromScaled(-1250, 2)), u"-000000001250");
+}
+
+TEST(PadHelpers, TamanhoText)
+{
+    struct Case { qint64 bytes; const char16_t* text; };
+    const Case cases[] = {
+        {1536, u"1,5 Kb"},
+        {1024, u"1 Kb"},
+        {0, u"0 Kb"},
+        {1024 * 1234 + 512, u"1234,5 Kb"},   // no thousands separator to trip over
+        {100, u"0,1 Kb"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tamanhoTexto(c.bytes), QString::fromUtf16(c.text)) << c.bytes;
+    EXPECT_EQ(tamanhoArquivo(QStringLiteral("/nonexistent/file.txt")), u"1 Kb");
+}
+
+TEST(PadHelpers, CountsLinesWithAndWithoutFinalLineEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.txt"));
+    struct Case { QByteArray bytes; int lines; };
+    const Case cases[] = {{"", 0}, {"a", 1}, {"a\r\nb", 2}, {"a\r\nb\r\n", 2}, {"a\nb\nc", 3}};
+    for (const Case& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(CONTA_LINHAS_ARQUIVO(path), c.lines) << c.bytes.toStdString();
+    }
+    EXPECT_EQ(CONTA_LINHAS_ARQUIVO(dir.filePath(QStringLiteral("missing"))), -1);
+}
+
+TEST(PadHelpers, NivelRubrica)
+{
+    struct Case { const char* heading; const char* level; };
+    const Case cases[] = {
+        {"300000000000000", "1"}, {"330000000000000", "2"}, {"339000000000000", "3"},
+        {"339100000000000", "4"}, {"339030000000000", "5"}, {"339030120000000", "6"},
+        {"339030121200000", "7"}, {"339030121212000", "8"}, {"339030121212109", "0"},
+        {"339030121212100", "0"},   // positions 13-14 not "00": position 15 is not looked at
+        {"300000000000009", "1"}, {"", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NIVEL_RUBRICA(QString::fromLatin1(c.heading)), QLatin1String(c.level)) << c.heading;
+}
+
+TEST(ErrorLog, KeepsTheFirstErrorPerRecordWithoutRegardToCase)
+{
+    ErrorLog log;
+    EXPECT_TRUE(log.add("1", "DECRETO", "Decreto 10/2024", "primeiro", "corrija"));
+    EXPECT_FALSE(log.add("2", "decreto", "DECRETO 10/2024", "segundo", ""));
+    EXPECT_TRUE(log.add("3", "DECRETO", "Decreto 11/2024", "outro", ""));
+    ASSERT_EQ(log.rows().size(), 2u);
+    EXPECT_EQ(log.rows()[0].erro, u"primeiro");
+    EXPECT_EQ(log.rows()[0].status, u"E");
+
+    // Texts are cut to their columns, and the cut texts are what is compared.
+    const QString longId(70, u'X');
+    EXPECT_TRUE(log.add("4", "T", longId, QString(300, u'e'), QString(300, u's')));
+    EXPECT_FALSE(log.add("4", "T", longId.left(60) + QStringLiteral("Y"), "", ""));
+    EXPECT_EQ(log.rows().back().id.size(), 60);
+    EXPECT_EQ(log.rows().back().erro.size(), 256);
+    EXPECT_EQ(log.rows().back().corrigir().size(), 250);
+
+    QTemporaryDir dir;
+    EXPECT_TRUE(log.save(dir.filePath(QStringLiteral("LOG_ERROS_VOLDRA.XML"))));
+    QString error;
+    EXPECT_FALSE(log.save(QStringLiteral("/nonexistent/dir/LOG.XML"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QStringList>
+
+#include "siapc/run/RunView.h"
+
+namespace volda::siapc::test {
+
+// Records what a run shows; a cancel can be requested at a chosen moment.
+class RecordingRunView : public RunView {
+public:
+    struct Row {
+        QString name;
+        FileStatus state = FileStatus::Writing;
+        StatusRowColumns columns;
+        bool hasColumns = false;
+    };
+
+    std::vector<Row> rows;
+    QStringList memo;
+    QString outputFolder;
+    std::vector<RunPage> pages;
+    bool cancel = false;
+    // Called on every processEvents (the moment the user could click).
+    std::function<void(RecordingRunView&)> onProcessEvents;
+
+    void clearStatusRows() override { rows.clear(); }
+    int addStatusRow(const QString& name) override
+    {
+        rows.push_back({name});
+        return int(rows.size()) - 1;
+    }
+    void setStatusRowState(int row, FileStatus s) override { rows.at(row).state = s; }
+    void setStatusRowColumns(int row, const StatusRowColumns& c) override
+    {
+        rows.at(row).columns = c;
+        rows.at(row).hasColumns = true;
+    }
+    void setFileProgress(qint64, qint64) override {}
+    void setOverallProgress(int, int) override {}
+    void setStatusLabel(const QString&) override {}
+    void setOutputFolderText(const QString& t) override { outputFolder = t; }
+    void clearErrorMemo() override { memo.clear(); }
+    void appendErrorMemo(const QString& l) override { memo << l; }
+    void showPage(RunPage p) override { pages.push_back(p); }
+    void setRunning(bool) override {}
+    void processEvents() override
+    {
+        if (onProcessEvents)
+            onProcessEvents(*this);
+    }
+    bool cancelRequested() const override { return cancel; }
+    void resetCancel() override { cancel = false; }
+
+    QStringList rowNames() const
+    {
+        QStringList n;
+        for (const Row& r : rows)
+            n << r.name;
+        return n;
+    }
+};
+
+} // namespace volda::siapc::test

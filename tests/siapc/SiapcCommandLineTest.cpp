@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "siapc/cli/SiapcCommandLine.h"
+
+using namespace volda::siapc;
+
+TEST(SiapcCommandLine, ParsesARunAndTheHandedOverLogin)
+{
+    QString error;
+    const auto o = parseSiapcOptions({"volda", "--login", "ana@x", "--usuario", "ANA", "--nivel", "1234",
+                                      "--siapc", "--mes", "3", "--entidade", "1", "--arquivos",
+                                      "cta_oper,EMPENHO", "--mgs", "todos"},
+                                     &error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_TRUE(o->siapc);
+    EXPECT_EQ(o->month, 3);
+    EXPECT_EQ(o->accessLevel, u"123");
+    EXPECT_TRUE(o->pad[int(PadItem::CTA_OPER)]);
+    EXPECT_TRUE(o->pad[int(PadItem::EMPENHO)]);
+    EXPECT_FALSE(o->pad[int(PadItem::LIQUIDAC)]);
+    EXPECT_TRUE(o->mgs[int(MgsItem::EMPENHO)]);
+}
+
+TEST(SiapcCommandLine, RefusesBadOptions)
+{
+    const QStringList bad[] = {
+        {"volda", "--mes", "13"},
+        {"volda", "--mes"},
+        {"volda", "--arquivos", "NAOEXISTE"},
+        {"volda", "--siapc", "--entidade", "1", "--grupo", "2"},
+        {"volda", "--desconhecida"},
+    };
+    for (const QStringList& args : bad) {
+        QString error;
+        EXPECT_FALSE(parseSiapcOptions(args, &error)) << args.join(u' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}

@@ -1,0 +1,362 @@
+// A run on a fixture database: the checks, the folders, the frame's bytes,
+// the status list, the code fixes and the order of the writers.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
+#include "siapc/frame/PadFile.h"
+#include "siapc/frame/PadWriter.h"
+#include "siapc/run/PreviousYearTables.h"
+#include "siapc/run/TdmPAD.h"
+#include "RecordingRunView.h"
+
+using namespace volda;
+using namespace volda::siapc;
+using volda::siapc::test::RecordingRunView;
+
+namespace {
+
+class SiapcRun : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { s_db = std::make_unique<volda::test::FixtureDatabase>(); }
+    static void TearDownTestSuite() { s_db.reset(); }
+
+    void SetUp() override
+    {
+        for (const char* t : {"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM",
+                              "RECORC_DEDUCOES", "CONDIA_TCE"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
+        db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
+                  "(1, 'PREFEITURA MUNICIPAL DE EXEMPLO', '12.345.678/0001-90', 1, 1)");
+        db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
+                  "(2, 'CAMARA MUNICIPAL', '98.765.432/0001-10', 2, 2)");
+        db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG)"
+                                 " values ('C', '%1', '%2/')")
+                      .arg(out.filePath(QStringLiteral("pad")), out.filePath(QStringLiteral("mgs"))));
+        ctx = std::make_unique<RunContext>(db().connection(), dialogs, view, &previous);
+        ctx->params.month = 3;
+        ctx->params.periodStart = QDate(2024, 3, 1);
+        ctx->params.periodEnd = QDate(2024, 3, 31);
+        ctx->params.entityCode = QStringLiteral("1");
+        ctx->params.errorLogFolder = out.path();
+        tick(PadItem::CTA_OPER);
+    }
+
+    static volda::test::FixtureDatabase& db() { return *s_db; }
+    void tick(PadItem item, bool on = true) { ctx->params.pad[int(item)] = on; }
+    void loadFolders()
+    {
+        const RunSettings s = TdmPAD::loadSettings(db().connection());
+        ctx->params.outputFolder = s.pathExecUg;
+        ctx->params.mgsFolder = s.pathMgsUg;
+    }
+    // Validation as the screen runs it; true when the run may start.
+    bool validate()
+    {
+        loadFolders();
+        return TdmPAD::ValidaGerarPADPor(*ctx) && !TdmPAD::TEM_ERRO(*ctx);
+    }
+    QString runFolder() const { return out.filePath(QStringLiteral("pad/2024_MES_03/UG_1")); }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
+    QTemporaryDir out;
+    volda::test::RecordingMessageDialogs dialogs;
+    RecordingRunView view;
+    PreviousYearTables previous;
+    std::unique_ptr<RunContext> ctx;
+};
+
+// A writer whose query is a list given by the test.
+class ListWriter : public PadWriter {
+public:
+    explicit ListWriter(QStringList lines) : m_lines(std::move(lines)) {}
+    QString fileName() const override { return QStringLiteral("LISTA.txt"); }
+    QString caption() const override { return QStringLiteral("LISTA"); }
+
+protected:
+    void writeDetails(PadFile& file, RunContext&) override
+    {
+        for (const QString& l : m_lines)
+            file.writeLine(l);
+    }
+
+private:
+    QStringList m_lines;
+};
+
+// A writer that fails after two lines.
+class FailingWriter : public ListWriter {
+public:
+    FailingWriter() : ListWriter({"A", "B"}) {}
+
+protected:
+    void writeDetails(PadFile& file, RunContext& ctx) override
+    {
+        ListWriter::writeDetails(file, ctx);
+        throw std::runtime_error("falha no meio do arquivo");
+    }
+};
+
+} // namespace
+
+TEST_F(SiapcRun, FrameBytesOfAnEmptyAndAThreeLineFile)
+{
+    ASSERT_TRUE(validate()) << view.memo.join(u'\n').toStdString();
+    ctx->pass = RunPass::Normal;
+    const QString header = QStringLiteral("12345678000190") + QStringLiteral("01012024")
+                           + QStringLiteral("3103202431032024")
+                           + QStringLiteral("PREFEITURA MUNICIPAL DE EXEMPLO").leftJustified(80);
+
+    ListWriter empty({});
+    empty.run(*ctx);
+    EXPECT_EQ(readFile(runFolder() + QStringLiteral("/LISTA.txt")),
+              header.toLatin1() + "\r\nFINALIZADOR0000000000");
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].state, FileStatus::NothingFound);
+    EXPECT_FALSE(view.rows[0].hasColumns);
+    EXPECT_FALSE(ctx->ARQUIVOEXPORTAR);
+
+    ListWriter three({"L1", "L2", "L3"});
+    three.run(*ctx);
+    const QByteArray bytes = readFile(runFolder() + QStringLiteral("/LISTA.txt"));
+    EXPECT_EQ(bytes, header.toLatin1() + "\r\nL1\r\nL2\r\nL3\r\nFINALIZADOR0000000003");
+    ASSERT_EQ(view.rows.size(), 2u);
+    EXPECT_EQ(view.rows[1].state, FileStatus::Written);
+    EXPECT_EQ(view.rows[1].columns.lines, 5);
+    EXPECT_EQ(view.rows[1].columns.size, QStringLiteral("0,15 Kb"));
+    EXPECT_EQ(view.rows[1].columns.path, runFolder() + QStringLiteral("/LISTA.txt"));
+    EXPECT_TRUE(ctx->ARQUIVOEXPORTAR);
+}
+
+TEST_F(SiapcRun, HeaderCutsOrPadsTheEntityNameToEightyBytes)
+{
+    ctx->sDtFim = QStringLiteral("31.03.2024");
+    ctx->ANO = QStringLiteral("2024");
+    ctx->CNPJ = QStringLiteral("123");
+    ctx->NOMEENTIDADE = QString(85, u'Ç');
+    const QString h = PadFile::headerLine(*ctx, PadFile::Header::Standard);
+    EXPECT_EQ(h.size(), 118);
+    EXPECT_EQ(h.left(14), u"00000000000123");
+    EXPECT_EQ(h.mid(38), QString(80, u'Ç'));
+    ctx->NOMEENTIDADE = QStringLiteral("ABC");
+    const QString r = PadFile::headerLine(*ctx, PadFile::Header::WithRemittance);
+    EXPECT_EQ(r.size(), 130);
+    EXPECT_EQ(r.mid(38, 80), QStringLiteral("ABC").leftJustified(80));
+    EXPECT_EQ(r.right(12), QString(12, u'0'));
+}
+
+TEST_F(SiapcRun, AnErrorInsideAWriterLeavesTheLinesWrittenBeforeIt)
+{
+    ASSERT_TRUE(validate());
+    ctx->pass = RunPass::Normal;
+    FailingWriter w;
+    EXPECT_THROW(w.run(*ctx), std::runtime_error);
+    EXPECT_TRUE(readFile(runFolder() + QStringLiteral("/LISTA.txt")).endsWith("\r\nA\r\nB\r\n"));
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].state, FileStatus::Writing);
+}
+
+TEST_F(SiapcRun, FoldersOfBothPassesFollowPeriodAndOwner)
+{
+    ASSERT_TRUE(validate());
+    EXPECT_EQ(ctx->CaminhoTXT, runFolder());
+    EXPECT_EQ(ctx->CaminhoTXTMGS, out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1")));
+    EXPECT_TRUE(QDir(ctx->CaminhoTXT).exists());
+    EXPECT_TRUE(QDir(ctx->CaminhoTXTMGS).exists());
+    EXPECT_EQ(view.outputFolder, runFolder() + u'/');
+
+    db().exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (7, 'CONSOLIDADO')");
+    db().exec("insert into TABEMPREL (GRUPO, EMPRESA) values (7, 2)");
+    db().exec("insert into TABEMPREL (GRUPO, EMPRESA) values (7, 1)");
+    ctx->params.byGroup = true;
+    ctx->params.groupCode = QStringLiteral("7");
+    ASSERT_TRUE(validate());
+    EXPECT_EQ(ctx->CaminhoTXT, out.filePath(QStringLiteral("pad/2024_MES_03/GRUPO_7")));
+    EXPECT_EQ(ctx->CaminhoTXTMGS, out.filePath(QStringLiteral("mgs/2024_MES_03/GRUPO_7")));
+    // A group takes the name of its executive entity.
+    EXPECT_EQ(ctx->NOMEENTIDADE, u"PREFEITURA MUNICIPAL DE EXEMPLO");
+    EXPECT_EQ(ctx->filter.codes().size(), 2u);
+    EXPECT_EQ(TdmPAD::tipoEntidade(*ctx), 1);
+}
+
+TEST_F(SiapcRun, EachPreRunCheckGivesItsMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SiapcRun&)> setup;
+        QString memoLine;
+    };
+    const Case cases[] = {
+        {"no tick", [](SiapcRun& t) { t.ctx->params.pad.fill(false); },
+         QStringLiteral("Marque pelo menos um Arquivo para Gerar")},
+        {"no output folder",
+         [](SiapcRun& t) { t.db().exec("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = null"); },
+         QStringLiteral("Caminho padrão para geração dos arquivos, não foi definido, Acesse Menu "
+                        "Principal\\Configuração\\Parâmetros.")},
+        {"no MGS folder",
+         [](SiapcRun& t) { t.db().exec("update VOLDA_PARAM set PATH_ARQUIVO_MGS_UG = ' '"); },
+         QStringLiteral("Caminho padrão para geração dos arquivos MGS, não foi definido, Acesse "
+                        "Menu Principal\\Configuração\\Parâmetros.")},
+        {"no month", [](SiapcRun& t) { t.ctx->params.month = 0; },
+         QStringLiteral("Informe o Mês de Referência")},
+        {"bad year", [](SiapcRun& t) { t.db().exec("update CADCLI set MEXER = '24'"); },
+         QStringLiteral("O Exercício (24) não é Válido!")},
+        {"unknown entity", [](SiapcRun& t) { t.ctx->params.entityCode = QStringLiteral("99"); },
+         QStringLiteral("Entidade Contábil 99 não encontrada!")},
+        {"empty group",
+         [](SiapcRun& t) {
+             t.ctx->params.byGroup = true;
+             t.ctx->params.groupCode = QStringLiteral("5");
+         },
+         QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!")},
+        {"unwritable folder",
+         [](SiapcRun& t) {
+             // A file where the output folder should go.
+             const QString blocker = t.out.filePath(QStringLiteral("blocker"));
+             QFile f(blocker);
+             f.open(QIODevice::WriteOnly);
+             t.db().exec(QStringLiteral("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = '%1'").arg(blocker));
+         },
+         QStringLiteral("Não foi possível criar o diretório %1!")},
+        {"sequence missing",
+         [](SiapcRun& t) {
+             t.tick(PadItem::TCE_4111);
+             t.db().exec("insert into CONPLA_TCE (BALCO) values ('111110100')");
+             t.db().exec("insert into CONDIA_TCE (UG, DATAE, IE, BALCO) values "
+                         "(1, '2024-03-10', 5, '111110100')");
+         },
+         QStringLiteral("O registro TCE_4111, esta marcado para geração, porém existem lançamentos "
+                        "sem Sequêncial Contábil gerado, acesse Menu Principal -> Configuração -> "
+                        "Sequência Contábil!")},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.setup(*this);
+        dialogs.clear();
+        EXPECT_FALSE(validate()) << c.name;
+        QString expected = c.memoLine;
+        if (expected.contains(u"%1"))
+            expected = expected.arg(out.filePath(QStringLiteral("blocker/2024_MES_03/UG_1")));
+        EXPECT_TRUE(view.memo.contains(expected))
+            << c.name << ": " << view.memo.join(u'|').toStdString();
+        EXPECT_FALSE(dialogs.shown().empty()) << c.name;
+        db().exec("delete from CONPLA_TCE");
+    }
+}
+
+TEST_F(SiapcRun, MissingCodeIsRefusedBeforeAnyCheck)
+{
+    ctx->params.entityCode = QStringLiteral(" ");
+    EXPECT_FALSE(TdmPAD::ValidaGerarPADPor(*ctx));
+    EXPECT_TRUE(view.memo.contains(QStringLiteral("Informe a Entidade Contábil!")));
+    ctx->params.byGroup = true;
+    ctx->params.groupCode = QStringLiteral("1; drop table X");
+    EXPECT_FALSE(TdmPAD::ValidaGerarPADPor(*ctx));
+}
+
+TEST_F(SiapcRun, CtaOperRunEndToEnd)
+{
+    tick(PadItem::BAL_VER);   // no writer in this version
+    ctx->params.mgs[int(MgsItem::CREDOR)] = true;
+    ASSERT_TRUE(validate());
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Success);
+    EXPECT_EQ(view.rowNames(), QStringList({"BAL_VER", "CTA_OPER.txt", "CREDOR"}));
+    EXPECT_EQ(view.rows[0].state, FileStatus::NotAvailable);
+    EXPECT_EQ(view.rows[1].state, FileStatus::Written);
+    EXPECT_EQ(view.rows[2].state, FileStatus::NotAvailable);
+    EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/BAL_VER.txt")));
+    EXPECT_TRUE(readFile(runFolder() + QStringLiteral("/CTA_OPER.txt")).endsWith("\r\nFINALIZADOR0000000000"));
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("LOG_ERROS_VOLDRA.XML"))));
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Arquivos Gerados Com Sucesso!")));
+}
+
+TEST_F(SiapcRun, LegislativeEntitySkipsItsItemsAndDecemberGatesTheClosingBalance)
+{
+    ctx->params.entityCode = QStringLiteral("2");
+    tick(PadItem::BAL_REC);
+    tick(PadItem::BVER_ENC);
+    tick(PadItem::BRUB_ANT);
+    ASSERT_TRUE(validate());
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::NothingToExport);
+    // Type 2: no BAL_REC, no CTA_OPER; March: no BVER_ENC.
+    EXPECT_EQ(view.rowNames(), QStringList({"BRUB_ANT"}));
+
+    SetUp();
+    ctx->params.month = 12;
+    ctx->params.periodStart = QDate(2024, 12, 1);
+    ctx->params.periodEnd = QDate(2024, 12, 31);
+    tick(PadItem::BVER_ENC);
+    ASSERT_TRUE(validate());
+    TdmPAD::GERA_PAD(*ctx);
+    EXPECT_EQ(view.rowNames(), QStringList({"BVER_ENC", "CTA_OPER.txt"}));
+}
+
+TEST_F(SiapcRun, CancelBeforeTheFirstFileAndAfterAFile)
+{
+    tick(PadItem::TCE_4111);
+    ASSERT_TRUE(validate());
+    view.onProcessEvents = [](RecordingRunView& v) { v.cancel = true; };
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Cancelled);
+    EXPECT_TRUE(view.rows.empty());
+    EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/CTA_OPER.txt")));
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Operação Cancelada!")));
+
+    dialogs.clear();
+    view.onProcessEvents = [](RecordingRunView& v) {
+        if (!v.rows.empty() && v.rows.back().state == FileStatus::Written)
+            v.cancel = true;
+    };
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Cancelled);
+    EXPECT_EQ(view.rowNames(), QStringList({"CTA_OPER.txt"}));   // TCE_4111 never reached
+    EXPECT_TRUE(readFile(runFolder() + QStringLiteral("/CTA_OPER.txt")).endsWith("FINALIZADOR0000000000"));
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Operação Cancelada pelo Usuário!")));
+}
+
+TEST_F(SiapcRun, CodeFixKeepsLockDatesAlsoWhenTheUpdateFails)
+{
+    db().exec("insert into TABEMPRESA (EMPRESA, NOME, TIPO, TRAVA, TRAVADIARIO, CODAUDESP) values "
+              "(3, 'FUNDO', 8, '2024-02-29', '2024-03-15', null)");
+    db().exec("update TABEMPRESA set TRAVA = '2024-01-31' where EMPRESA = 1");
+    db().exec("insert into RECORC_DEDUCOES (FICHA, CODRE) values (1, '1112')");
+    auto locks = [&] {
+        QStringList l;
+        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, "select EMPRESA, TRAVA, TRAVADIARIO, CODAUDESP from TABEMPRESA order by 1");
+        st.open();
+        while (st.next())
+            l << st.text(0) + u'|' + st.text(1) + u'|' + st.text(2) + u'|' + st.text(3);
+        return l;
+    };
+    const QStringList before = locks();
+
+    db().exec("alter table TABEMPRESA add constraint CK_TESTE check (CODAUDESP is null or CODAUDESP < 3)");
+    TdmPAD::fixEntityCodes(*ctx);
+    db().exec("alter table TABEMPRESA drop constraint CK_TESTE");
+    EXPECT_EQ(locks(), before);
+
+    TdmPAD::fixEntityCodes(*ctx);
+    TdmPAD::fixDeductionCodes(*ctx);
+    QStringList expected = before;
+    expected[2] = QStringLiteral("3|2024-02-29|2024-03-15|3");
+    EXPECT_EQ(locks(), expected);
+    db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, "select COD_TCE from RECORC_DEDUCOES");
+    st.open();
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.text(0), u"91112");
+}

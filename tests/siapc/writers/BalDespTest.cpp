@@ -1,0 +1,113 @@
+// The expense balance: amount sets by key, restricted to the run's
+// entities, and the allocations that give no line.
+#include "WriterFixture.h"
+
+#include "siapc/writers/BAL_DESP.h"
+
+using namespace volda::siapc;
+using volda::siapc::test::WriterFixture;
+
+namespace {
+
+class BalDespFile : public WriterFixture {
+public:
+    // An allocation of the key 02 01 04 122 0002 <projativ> 339039 1500.
+    static void allocation(int ficha, int empresa, const char* projativ, const char* dotac,
+                           const char* extra, const char* credito)
+    {
+        exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO,"
+                            " PROGRAMA, PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONCODIGO,"
+                            " DOTAC, EXTRA, CREDITO) values (%1, %2, '02', '01', '04', '122', '0002',"
+                            " '%3', '3', '3', '90', '39', '1500', %4, %5, %6)")
+                 .arg(ficha).arg(empresa).arg(QLatin1String(projativ), QLatin1String(dotac),
+                                              QLatin1String(extra), QLatin1String(credito)));
+    }
+    static void movement(int ficha, int ie, const char* valor, const char* decreto = "NULL")
+    {
+        exec(QStringLiteral("insert into DESALD (FICHA, DECRETO, IE, VALOR, DTLAN) values"
+                            " (%1, %2, %3, %4, '2024-02-10')")
+                 .arg(ficha).arg(QLatin1String(decreto)).arg(ie).arg(QLatin1String(valor)));
+    }
+    static void commitment(int pkemp, int ficha, const char* vadem, const char* frc = "NULL")
+    {
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, FRC) values"
+                            " (%1, %1, %2, '2024-02-01', %3, %4)")
+                 .arg(pkemp).arg(ficha).arg(QLatin1String(vadem), QLatin1String(frc)));
+    }
+    static QString lineOf(const QStringList& lines, const char* projativ)
+    {
+        for (const QString& l : lines)
+            if (l.mid(16, 5) == QLatin1String(projativ))
+                return l;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(BalDespFile, AmountsOfAKeyFromEverySet)
+{
+    allocation(10, 1, "02001", "1000", "'N'", "'OR'");
+    allocation(11, 1, "02001", "500", "'N'", "'OR'");
+    allocation(20, 2, "02001", "777", "'N'", "'OR'");   // other entity, same key
+    exec("insert into CADDECRETO (DECRETO, TIPOMOV) values (1, 'F')");
+    exec("insert into CADDECRETO (DECRETO, TIPOMOV) values (2, 'T')");
+    exec("insert into CADDECRETO (DECRETO, TIPOMOV) values (3, 'R')");
+    movement(10, 1, "300");
+    movement(11, 2, "20");
+    movement(10, 9, "-100");
+    movement(10, 1, "-50");
+    movement(10, 9, "30", "1");
+    movement(10, 9, "40", "2");
+    movement(11, 9, "70", "3");
+    movement(20, 1, "999");
+    movement(20, 9, "-999");
+    commitment(1, 10, "400");
+    commitment(2, 10, "55", "'1999'");   // other resource: not in the key
+    commitment(3, 20, "800");
+    exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (1, 1, '2024-02-05', 250)");
+    exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (3, 1, '2024-02-05', 800)");
+    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values (1, 1, 1, '2024-02-06', 100)");
+    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values (3, 3, 1, '2024-02-06', 800)");
+
+    BAL_DESP w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 1);
+    const QString z13(13, u'0');
+    const QString expected = QStringLiteral("020104122000200002001339039") + QStringLiteral("0000")
+        + QStringLiteral("0000000150000") + z13 + QStringLiteral("0000000032000") + z13 + z13
+        + QStringLiteral("0000000015000") + z13 + z13 + QStringLiteral("0000000040000")
+        + QStringLiteral("0000000025000") + QStringLiteral("0000000010000") + z13 + z13 + z13
+        + QStringLiteral("0000") + QStringLiteral("0000000003000") + QStringLiteral("0000000004000")
+        + QStringLiteral("0000000007000") + QStringLiteral("15000000");
+    EXPECT_EQ(lines[0], expected);
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+}
+
+TEST_F(BalDespFile, ExtraordinaryAndSpecialCreditsAndAllocationsWithoutLine)
+{
+    allocation(10, 1, "00001", "0", "'N'", "'EX'");
+    allocation(11, 1, "00002", "0", "'N'", "'ES'");
+    allocation(12, 1, "00003", "100", "'S'", "'OR'");   // extra-budgetary: no line
+    allocation(13, 1, "00004", "100", "NULL", "'OR'");  // EXTRA null: no line
+    allocation(14, 1, "00005", "NULL", "'N'", "NULL");  // no allocated amount: zeros
+    movement(10, 1, "200");
+    movement(11, 3, "60");
+    BAL_DESP w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString& l : lines)
+        EXPECT_EQ(l.size(), 264);
+    EXPECT_EQ(at(lineOf(lines, "00001"), 58, 96), QString(26, u'0') + QStringLiteral("0000000020000"));
+    EXPECT_EQ(at(lineOf(lines, "00002"), 58, 96),
+              QString(13, u'0') + QStringLiteral("0000000006000") + QString(13, u'0'));
+    EXPECT_EQ(at(lineOf(lines, "00005"), 28, 264), QString(229, u'0') + QStringLiteral("15000000"));
+}
+
+TEST_F(BalDespFile, EmptyAllocationResult)
+{
+    allocation(20, 2, "02001", "777", "'N'", "'OR'");
+    BAL_DESP w;
+    EXPECT_TRUE(run(w).isEmpty());
+    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
+}

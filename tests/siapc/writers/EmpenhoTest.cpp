@@ -1,0 +1,185 @@
+// The commitment file: golden line, resource columns of both passes, kind
+// flags, procurement codes, commitment numbers and the empty file.
+#include "WriterFixture.h"
+
+#include "siapc/writers/EMPENHO.h"
+#include "siapc/writers/ExpenditureFiles.h"
+
+using namespace volda::siapc;
+using volda::siapc::test::WriterFixture;
+
+namespace {
+
+class EmpenhoFile : public WriterFixture {
+public:
+    void SetUp() override
+    {
+        WriterFixture::SetUp();
+        exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA,"
+             " PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONINDUSO, FONCODIGO, FONRO, DOTAC,"
+             " EXTRA, CREDITO) values (10, 1, '02', '01', '04', '122', '0002', '2001', '3', '3',"
+             " '90', '39', '1500', '1500', '0001', 1000, 'N', 'OR')");
+    }
+
+    // A commitment of allocation 10 dated in March; `cols`/`vals` add columns.
+    static void commitment(int pkemp, const char* vadem, const QString& cols = {},
+                           const QString& vals = {})
+    {
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, DESDOBRO,"
+                            " SUBDESDOBRO, PRODU%1) values (%2, %3, 10, '2024-03-05', %4, 77, '72',"
+                            " '000.001', 'MATERIAL DE ESCRITORIO'%5)")
+                 .arg(cols.isEmpty() ? QString() : QStringLiteral(", ") + cols)
+                 .arg(pkemp).arg(pkemp * 100 + 23).arg(QLatin1String(vadem))
+                 .arg(vals.isEmpty() ? QString() : QStringLiteral(", ") + vals));
+    }
+};
+
+} // namespace
+
+TEST_F(EmpenhoFile, GoldenLineWithProcurement)
+{
+    exec("insert into CADLICITACAO (NLICITACAO, NUMLIC, MASCMOD, ANOMOD, ESPECIETCE)"
+         " values (5, 9, '12/2024', '2024', '8')");
+    exec("insert into CADLIC (NUMLIC, NUMPRO, ANOMOD, REGISTROPRECO, TIPOOBJETO_TCE)"
+         " values (9, '0034/2024', '2024', 'S', 'PRE01')");
+    commitment(1, "1234.50", "NUMLIC, CPECULIAR", "5, '501'");
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 1);
+    const QString expected = QStringLiteral("0201041220002000020010339039720000010000000000020240001")
+        + QStringLiteral("23") + QStringLiteral("05032024") + QStringLiteral("0000000123450+")
+        + QStringLiteral("0000000077") + QString(165, u' ') + QStringLiteral("000  S")
+        + QString(20, u' ') + QStringLiteral("00000000000000342024") + QStringLiteral("2024")
+        + QStringLiteral("MATERIAL DE ESCRITORIO").leftJustified(400) + QStringLiteral("PRE00IN")
+        + QString(14, u'0') + QStringLiteral("000015000001");
+    EXPECT_EQ(lines[0], expected);
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+}
+
+TEST_F(EmpenhoFile, AmountSignSharedProcurementAndDescription)
+{
+    exec("insert into CADLIC_COMPARTILHADA (PK_CADLIC_COMPARTILHADA, CNPJ)"
+         " values (4, '11.222.333/0001-44')");
+    commitment(1, "1234.50");
+    commitment(2, "-1234.50", "LICIT_COMPARTILHADA, FK_CADLIC_COMPARTILHADA", "'S', 4");
+    exec("update DESPES set PRODU = ' - ' where PKEMP = 2");
+    commitment(3, "0.00");   // a zero commitment is no line
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& l : lines)
+        EXPECT_EQ(l.size(), 737);
+    EXPECT_EQ(at(lines[0], 66, 79), u"0000000123450+");
+    EXPECT_EQ(at(lines[1], 66, 79), u"0000000123450-");
+    // Neither procurement nor shared procurement: "X" and fourteen zeros.
+    EXPECT_EQ(at(lines[0], 711, 725), QStringLiteral("X") + QString(14, u'0'));
+    EXPECT_EQ(at(lines[1], 711, 725), u"S11222333000144");
+    EXPECT_EQ(at(lines[1], 305, 704), QStringLiteral("NADA INFORMADO").leftJustified(400));
+    EXPECT_EQ(at(lines[0], 705, 707), u"NSA");
+}
+
+TEST_F(EmpenhoFile, LinkedResourceColumnsByYearAndPass)
+{
+    exec("insert into CADCONV (CONVENIO) values (3)");
+    exec("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values (3, '1600', 'S')");
+    exec("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values (3, '1700', 'S')");
+    const QString cols = QStringLiteral("ANO_RESTO, FRI, CONVENIO, FONRO");
+    commitment(1, "10", cols, QStringLiteral("'2021', '1600', 3, '0020'"));
+    commitment(2, "10", cols, QStringLiteral("'2023', '1600', 3, '0020'"));
+    commitment(3, "10", cols, QStringLiteral("'2021', '1600', 3, '1070'"));
+
+    struct Case {
+        RunPass pass;
+        const char* year2021;   // positions 37-44 and 726-729 of the 2021 line
+        const char* year2023;
+        const char* code1070;   // 726-729 and 734-737 of the 1070 line
+    } cases[] = {
+        {RunPass::Normal, "160017000020", "000000000000", "00001070"},
+        {RunPass::Mgs, "160017000020", "160017000020", "00001070"},
+    };
+    for (const Case& c : cases) {
+        ctx->pass = c.pass;
+        EMPENHO w;
+        const QStringList lines = run(w);
+        ASSERT_EQ(lines.size(), 3);
+        // The counterpart is the agreement's other counterpart resource.
+        EXPECT_EQ(at(lines[0], 37, 44) + at(lines[0], 726, 729), QLatin1String(c.year2021));
+        EXPECT_EQ(at(lines[1], 37, 44) + at(lines[1], 726, 729), QLatin1String(c.year2023));
+        EXPECT_EQ(at(lines[2], 726, 729) + at(lines[2], 734, 737), QLatin1String(c.code1070));
+        EXPECT_EQ(at(lines[1], 48, 57), u"2023000223");
+    }
+}
+
+TEST_F(EmpenhoFile, CarriedOverClassificationReplacesTheAllocations)
+{
+    commitment(1, "10", "ANO_RESTO, CODLO_ANT, CFPRO_ANT, CATEC_ANT",
+               "'2022', '103051', '10.301.0010.1005', '4.4.90.52.00'");
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(at(lines[0], 1, 36), u"305110301001000001005044905200000001");
+    EXPECT_EQ(at(lines[0], 710, 710), u"X");
+}
+
+TEST_F(EmpenhoFile, EmptyResultWritesTheFrameOnly)
+{
+    commitment(1, "10", "REFORCO", "'S'");
+    EMPENHO w;
+    EXPECT_TRUE(run(w).isEmpty());
+    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
+}
+
+TEST(EmpenhoRules, KindFlagOfTheHeading)
+{
+    struct Case { const char* heading; const char* flag; } cases[] = {
+        {"319004150000000", "O"}, {"319013010000000", "O"}, {"319094000000000", "I"},
+        {"319011010000000", "F"}, {"339039720000000", "I"}, {"339039410000000", "I"},
+        {"339014000000000", "I"}, {"339030000000000", "X"}, {"449052000000000", "X"},
+        {"449013000000000", "O"}, {"", "X"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EMPENHO::kindFlag(QLatin1String(c.heading)), QLatin1String(c.flag)) << c.heading;
+}
+
+TEST(EmpenhoRules, ProcurementKindCode)
+{
+    struct Case { const char* especie; const char* licit; const char* code; } cases[] = {
+        {"1", "", "CHP"}, {"12", "", "RDC"}, {"22", "", "DPV"}, {"23", "", "NSA"},
+        {"", "DISPENSA (ART. 24)", "DPV"}, {"", "CONVITE", "NSA"}, {"5", "DISPENSA (ART. 24)", "CPC"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EMPENHO::procurementKind(QLatin1String(c.especie), QLatin1String(c.licit)),
+                  QLatin1String(c.code)) << c.especie;
+}
+
+TEST(EmpenhoRules, CommitmentNumberKeepsThirteenCharacters)
+{
+    RunSettings plain;
+    RunSettings listed;
+    listed.municipio = QStringLiteral("ITAQUI");
+    listed.municipiosNumeroEntidade = {QStringLiteral("ITAQUI")};
+    struct Case { const RunSettings* s; const char* entity; const char* nempg; const char* number; } cases[] = {
+        {&plain, "1", "123", "0002024000123"},
+        {&plain, "12", "1234567", "0002024234567"},
+        {&listed, "1", "123", "0002024100123"},
+        // An entity code of two digits: year, entity and number all kept.
+        {&listed, "12", "123", "0020241200123"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(expenditure::commitmentNumber(*c.s, QStringLiteral("2024"), QLatin1String(c.entity),
+                                                QLatin1String(c.nempg)),
+                  QLatin1String(c.number));
+}
+
+TEST_F(EmpenhoFile, MunicipalityListsChangeNumberAndHeading)
+{
+    commitment(1, "10");
+    ctx->settings.municipio = QStringLiteral("ITAQUI");
+    ctx->settings.municipiosNumeroEntidade = {QStringLiteral("ITAQUI")};
+    ctx->settings.municipiosRubricaZero = {QStringLiteral("ITAQUI")};
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(at(lines[0], 22, 36), u"339039720000010");
+    EXPECT_EQ(at(lines[0], 45, 57), u"0002024100123");
+}

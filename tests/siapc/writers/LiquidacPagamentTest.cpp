@@ -1,0 +1,156 @@
+// The liquidation and payment files: invoice and contract fields, the
+// executive's '02' units, the default debit account.
+#include "WriterFixture.h"
+
+#include "siapc/writers/LIQUIDAC.h"
+#include "siapc/writers/PAGAMENT.h"
+
+using namespace volda::siapc;
+using volda::siapc::test::WriterFixture;
+
+namespace {
+
+class MovementFiles : public WriterFixture {
+public:
+    void SetUp() override
+    {
+        WriterFixture::SetUp();
+        exec("insert into DESFOR (CODIF, NOME) values (77, 'FORNECEDOR')");
+        exec("insert into VINCODIGO (VINGRUPO, VINCODIGO) values ('1', '100')");
+        exec("insert into DESCON (CONTA, BALCO_TCE) values ('5', '111111903')");
+        for (int ficha : {10, 11, 12})
+            exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, CODLO, VINGRUPO,"
+                                " VINCODIGO, EXTRA) values (%1, 1, '02', '%2', '102%2', '1', '100', 'N')")
+                     .arg(ficha).arg(ficha - 9, 2, 10, QChar(u'0')));
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, CODTCE) values (1, '02', '01', '10201', '01')");
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, CODTCE) values (1, '02', '02', '10202', '02')");
+        // Allocation 12 (unit 10203) has no unit row.
+    }
+
+    static void commitment(int pkemp, int ficha, const QString& cols = {}, const QString& vals = {})
+    {
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC,"
+                            " PRODU%1) values (%2, %3, %4, '2024-02-01', 900, 77, '3.3.90.39',"
+                            " 'SERVICOS'%5)")
+                 .arg(cols.isEmpty() ? QString() : QStringLiteral(", ") + cols)
+                 .arg(pkemp).arg(pkemp * 100 + 23).arg(ficha)
+                 .arg(vals.isEmpty() ? QString() : QStringLiteral(", ") + vals));
+    }
+    static void liquidation(int pkemp, int numsub, const char* value)
+    {
+        exec(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, NUMLIQ, DATAE, VADEM, PRODU) values"
+                            " (%1, %2, %3, '2024-03-10', %4, 'LIQUIDACAO')")
+                 .arg(pkemp).arg(numsub).arg(numsub + 3).arg(QLatin1String(value)));
+    }
+    static void payment(int pkemp, int seq, const char* value, int numsub = 1)
+    {
+        exec(QStringLiteral("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN,"
+                            " VALOR, CONTA) values (%1, %2, %3, %4, '2024-03-15', %5, '5')")
+                 .arg(pkemp).arg(pkemp * 100 + 23).arg(seq).arg(numsub).arg(QLatin1String(value)));
+    }
+};
+
+} // namespace
+
+TEST_F(MovementFiles, LiquidationGoldenLineWithInvoiceAndContract)
+{
+    exec("insert into CONTRATOS (CODIGO, CONTRATONUM, ANO, INSTRUMENTO) values ('CT01', '15/2024', '2024', '1')");
+    commitment(1, 10, "CONTRATO", "'CT01'");
+    liquidation(1, 1, "500.00");
+    exec("insert into NOTA (PKEMP, NUMSUB, NOTA, SERIE) values (1, 1, '123', 'A')");
+    LIQUIDAC w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 1);
+    const QString expected = QStringLiteral("0002024000123") + QString(19, u'0') + u'1'
+        + QStringLiteral("10032024") + QStringLiteral("0000000050000+") + QString(165, u' ')
+        + QString(30, u'0') + QStringLiteral("LIQUIDACAO").leftJustified(400) + u'S'
+        + QStringLiteral("00000000000000152024") + QStringLiteral("15/2024").leftJustified(20)
+        + QStringLiteral("2024") + QStringLiteral("S000000123A  1");
+    EXPECT_EQ(lines[0], expected);
+
+    // The contract number from the contract code when the parameters say so.
+    ctx->settings.contratoPad = QStringLiteral("SUBSTRING(CTR.CODIGO FROM 1 FOR 4)");
+    const QStringList byCode = run(w);
+    ASSERT_EQ(byCode.size(), 1);
+    EXPECT_EQ(at(byCode[0], 652, 691), QString(19, u'0') + QStringLiteral("1") + QStringLiteral("CT01").leftJustified(20));
+}
+
+TEST_F(MovementFiles, LiquidationWithoutInvoiceOrContract)
+{
+    commitment(1, 10);                                    // not personnel: "N"
+    commitment(2, 11);
+    exec("update DESPES set CATEC = '3.1.90.11' where PKEMP = 2");   // personnel: "X"
+    liquidation(1, 1, "-20.10");
+    liquidation(2, 1, "30");
+    LIQUIDAC w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 2);
+    const QString tail = QString(20, u'0') + QString(20, u' ') + QStringLiteral("0000N000000000   X");
+    EXPECT_EQ(at(lines[0], 42, 55), u"0000000002010-");
+    EXPECT_EQ(at(lines[0], 651, 709), u'N' + tail);
+    EXPECT_EQ(at(lines[1], 651, 709), u'X' + tail);
+    for (const QString& l : lines)
+        EXPECT_EQ(l.size(), 709);
+}
+
+TEST_F(MovementFiles, PaymentGoldenLineAndDebitAccount)
+{
+    commitment(1, 10, "BALCO_CREDITO", "'218810101'");
+    commitment(2, 10, "BALCO_CREDITO", "'111'");
+    commitment(3, 10);
+    liquidation(1, 1, "900");
+    payment(1, 7, "100.25");
+    payment(2, 8, "-5");
+    payment(3, 9, "1", 2);   // no such liquidation: number 1
+    PAGAMENT w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 3);
+    const QString expected = QStringLiteral("0002024000123") + QString(19, u'0') + u'7'
+        + QStringLiteral("15032024") + QStringLiteral("0000000010025+") + QString(150, u' ')
+        + QStringLiteral("00000000000218810101") + QStringLiteral("0201")
+        + QStringLiteral("00000000000111111903") + QStringLiteral("0201")
+        + QStringLiteral("SERVICOS").leftJustified(400) + QString(19, u'0') + u'4';
+    EXPECT_EQ(lines[0], expected);
+    EXPECT_EQ(at(lines[1], 42, 55), u"0000000000500-");
+    EXPECT_EQ(at(lines[1], 206, 225), u"00000000000213110100");
+    EXPECT_EQ(at(lines[2], 206, 225), u"00000000000213110100");
+    EXPECT_EQ(at(lines[2], 654, 673), QString(19, u'0') + u'1');
+}
+
+TEST_F(MovementFiles, ExecutiveLeavesOutOnlyUnitsOfKind02)
+{
+    commitment(1, 10);   // unit '01'
+    commitment(2, 11);   // unit '02'
+    commitment(3, 12);   // no unit row
+    for (int p : {1, 2, 3})
+        payment(p, p, "10");
+
+    struct Case { int tipo; QStringList commitments; } cases[] = {
+        {1, {"0002024000123", "0002024000323"}},
+        {2, {"0002024000123", "0002024000223", "0002024000323"}},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("update TABEMPRESA set TIPO = %1 where EMPRESA = 1").arg(c.tipo));
+        PAGAMENT w;
+        QStringList numbers;
+        for (const QString& l : run(w)) {
+            EXPECT_EQ(l.size(), 673);
+            numbers << l.left(13);
+        }
+        EXPECT_EQ(numbers, c.commitments) << "TIPO " << c.tipo;
+    }
+}
+
+TEST_F(MovementFiles, EmptyFilesWhenNothingFallsInThePeriod)
+{
+    commitment(1, 10);
+    exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (1, 1, '2024-04-01', 10)");
+    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR, CONTA)"
+         " values (1, 123, 1, '2024-04-01', 10, '5')");
+    LIQUIDAC l;
+    EXPECT_TRUE(run(l).isEmpty());
+    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
+    PAGAMENT p;
+    EXPECT_TRUE(run(p).isEmpty());
+    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// A fixture database and a run context for the file writers: the run's
+// identity and period are set directly, so a test seeds a few rows, runs one
+// writer and reads its detail lines back.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
+#include "siapc/frame/PadWriter.h"
+#include "siapc/run/RunContext.h"
+#include "../RecordingRunView.h"
+
+namespace volda::siapc::test {
+
+class WriterFixture : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { s_db = std::make_unique<volda::test::FixtureDatabase>(); }
+    static void TearDownTestSuite() { s_db.reset(); }
+
+    void SetUp() override
+    {
+        for (const char* t : {"TABEMPRESA", "DESDIS", "DESPES", "DESSUB", "NOTA", "RATEIO_PAGAMENTO",
+                              "DESCON", "TABUNIDADE", "DESFOR", "VINCODIGO", "CONTRATOS",
+                              "CADLICITACAO", "CADLIC", "CADLIC_COMPARTILHADA", "CADCONV",
+                              "CADCONV_DETALHE", "DESALD", "CADDECRETO"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        exec("insert into TABEMPRESA (EMPRESA, NOME, TIPO) values (1, 'PREFEITURA', 1)");
+        exec("insert into TABEMPRESA (EMPRESA, NOME, TIPO) values (2, 'CAMARA', 2)");
+        ctx = std::make_unique<RunContext>(s_db->connection(), dialogs, view);
+        ctx->ANO = QStringLiteral("2024");
+        ctx->DtIni = QDate(2024, 3, 1);
+        ctx->DtFim = QDate(2024, 3, 31);
+        ctx->sDtIni = QStringLiteral("01.03.2024");
+        ctx->sDtFim = QStringLiteral("31.03.2024");
+        ctx->CNPJ = QStringLiteral("12345678000190");
+        ctx->NOMEENTIDADE = QStringLiteral("PREFEITURA");
+        ctx->CaminhoTXT = out.path();
+        ctx->CaminhoTXTMGS = out.path();
+        ctx->pass = RunPass::Normal;
+        ctx->filter = EntityFilter({1});
+    }
+
+    static void exec(const QString& sql) { s_db->exec(sql); }
+    static void exec(const char* sql) { s_db->exec(QString::fromUtf8(sql)); }
+
+    // Runs the writer; returns its detail lines (header and trailer checked
+    // and dropped).
+    QStringList run(PadWriter& writer)
+    {
+        writer.run(*ctx);
+        QFile f(out.filePath(writer.fileName()));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(f.readAll());
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        EXPECT_GE(lines.size(), 2);
+        if (lines.size() < 2)
+            return {};
+        EXPECT_EQ(lines.first().size(), 118);
+        EXPECT_EQ(lines.last(), QStringLiteral("FINALIZADOR%1").arg(lines.size() - 2, 10, 10, QChar(u'0')));
+        lines.removeFirst();
+        lines.removeLast();
+        return lines;
+    }
+
+    // Characters from..to (1-based, inclusive) of a line.
+    static QString at(const QString& line, int from, int to) { return line.mid(from - 1, to - from + 1); }
+
+    FileStatus lastStatus() const { return view.rows.back().state; }
+
+    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
+    QTemporaryDir out;
+    volda::test::RecordingMessageDialogs dialogs;
+    RecordingRunView view;
+    std::unique_ptr<RunContext> ctx;
+};
+
+} // namespace volda::siapc::test
