@@ -32,7 +32,7 @@ public:
     void SetUp() override
     {
         for (const char* t : {"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM",
-                              "RECORC_DEDUCOES", "CONDIA_TCE"})
+                              "RECORC_DEDUCOES", "CONDIA_TCE", "DESALD", "CADDECRETO", "DESDIS"})
             db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
         db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
@@ -274,15 +274,48 @@ TEST_F(SiapcRun, CtaOperRunEndToEnd)
     tick(PadItem::BAL_VER);   // no writer in this version
     ctx->params.mgs[int(MgsItem::CREDOR)] = true;
     ASSERT_TRUE(validate());
-    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Success);
+    // CTA_OPER is complete without detail lines: written, but no data exported.
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::NothingToExport);
     EXPECT_EQ(view.rowNames(), QStringList({"BAL_VER", "CTA_OPER.txt", "CREDOR"}));
     EXPECT_EQ(view.rows[0].state, FileStatus::NotAvailable);
     EXPECT_EQ(view.rows[1].state, FileStatus::Written);
+    EXPECT_EQ(view.rows[1].columns.lines, 2);
     EXPECT_EQ(view.rows[2].state, FileStatus::NotAvailable);
+    EXPECT_FALSE(ctx->ARQUIVOEXPORTAR);
     EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/BAL_VER.txt")));
     EXPECT_TRUE(readFile(runFolder() + QStringLiteral("/CTA_OPER.txt")).endsWith("\r\nFINALIZADOR0000000000"));
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("LOG_ERROS_VOLDRA.XML"))));
-    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Arquivos Gerados Com Sucesso!")));
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("LOG_ERROS_VOLDA.XML"))));
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().text, QStringLiteral("Nenhum Arquivo para Ser Exportado!"));
+    EXPECT_EQ(dialogs.shown().back().type, ui::DialogType::Warning);
+}
+
+TEST_F(SiapcRun, LoggedErrorsEndTheRunOnTheErrorsTab)
+{
+    // A decree without law number and with an invalid origin: two log rows.
+    db().exec("insert into CADDECRETO (DECRETO, DECRETONUM, DTLAN) values (1, '77', '2024-02-01')");
+    db().exec("insert into DESDIS (FICHA, EMPRESA, DOTAC, CREDITO, EXTRA) values (10, 1, 0, 'EX', 'N')");
+    db().exec("insert into DESALD (FICHA, DECRETO, IE, VALOR, ORIGEM) values (10, 1, 1, 10, 'EX')");
+    tick(PadItem::DECRETO);
+    ASSERT_TRUE(validate());
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::ErrorsLogged);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().text,
+              QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
+    EXPECT_EQ(dialogs.shown().back().type, ui::DialogType::Warning);
+    ASSERT_EQ(view.memo.size(), 10);
+    EXPECT_EQ(view.memo[0], QStringLiteral("TIPO: DECRETO"));
+    EXPECT_EQ(view.memo[1], QStringLiteral("ID: DECRETO: 77, FICHA: 10"));
+    EXPECT_TRUE(view.memo[2].startsWith(QStringLiteral("ERRO: ")));
+    EXPECT_TRUE(view.memo[3].startsWith(QStringLiteral("SOLUCAO: ")));
+    EXPECT_EQ(view.memo[4], QStringLiteral(" "));
+    EXPECT_EQ(view.memo[6], QStringLiteral("ID: DECRETO: 77"));
+    ASSERT_FALSE(view.pages.empty());
+    EXPECT_EQ(view.pages.back(), RunPage::Errors);
+    // The log's rows are kept in its own file; the run's start file stays empty.
+    EXPECT_TRUE(readFile(out.filePath(QStringLiteral("LOG_ERROS_VOLDA.XML"))).contains("DEC_05"));
+    EXPECT_FALSE(readFile(out.filePath(QStringLiteral("LOG_ERROS_VOLDRA.XML"))).contains("DEC_05"));
 }
 
 TEST_F(SiapcRun, LegislativeEntitySkipsItsItemsAndDecemberGatesTheClosingBalance)
@@ -314,7 +347,9 @@ TEST_F(SiapcRun, CancelBeforeTheFirstFileAndAfterAFile)
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Cancelled);
     EXPECT_TRUE(view.rows.empty());
     EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/CTA_OPER.txt")));
-    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Operação Cancelada!")));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Operação Cancelada!"));
+    EXPECT_EQ(dialogs.shown()[0].type, ui::DialogType::Error);
 
     dialogs.clear();
     view.onProcessEvents = [](RecordingRunView& v) {
@@ -324,7 +359,9 @@ TEST_F(SiapcRun, CancelBeforeTheFirstFileAndAfterAFile)
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Cancelled);
     EXPECT_EQ(view.rowNames(), QStringList({"CTA_OPER.txt"}));   // TCE_4111 never reached
     EXPECT_TRUE(readFile(runFolder() + QStringLiteral("/CTA_OPER.txt")).endsWith("FINALIZADOR0000000000"));
-    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Operação Cancelada pelo Usuário!")));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Operação Cancelada pelo Usuário!"));
+    EXPECT_EQ(dialogs.shown()[0].type, ui::DialogType::Information);
 }
 
 TEST_F(SiapcRun, CodeFixKeepsLockDatesAlsoWhenTheUpdateFails)

@@ -131,7 +131,7 @@ void PadFile::finish()
 FileStatus PadFile::finalStatus() const
 {
     if (!m_hasRows)
-        return FileStatus::NothingFound;
+        return m_complete ? FileStatus::Written : FileStatus::NothingFound;
     return m_incorrect ? FileStatus::Incorrect : FileStatus::Written;
 }
 

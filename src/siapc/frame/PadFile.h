@@ -43,6 +43,9 @@ public:
 
     // A record failed a validation: the file's row shows "Dados incorretos".
     void markIncorrect() { m_incorrect = true; }
+    // The file is complete without detail lines (no query of its own): its
+    // row shows it as written, and it does not count as data exported.
+    void markComplete() { m_complete = true; }
 
     int detailLines() const { return m_count; }
     const QString& path() const { return m_path; }
@@ -72,6 +75,7 @@ private:
     qint64 m_lastProgress = 0;
     bool m_hasRows = false;
     bool m_incorrect = false;
+    bool m_complete = false;
     bool m_finished = false;
 };
 

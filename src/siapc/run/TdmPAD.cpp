@@ -1,6 +1,7 @@
 #include "siapc/run/TdmPAD.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -74,6 +75,18 @@ struct ViewRestore {
         view.setStatusLabel(QString());
         view.processEvents();
         view.setRunning(false);
+    }
+};
+
+// The log's own file: when the run ends, however it ends, its rows go to
+// "LOG_ERROS_VOLDA.XML", written when rows were logged or the file is missing.
+struct ErrorLogFile {
+    RunContext& ctx;
+    QString path;
+    ~ErrorLogFile()
+    {
+        if (!ctx.errorLog.isEmpty() || !QFile::exists(path))
+            ctx.errorLog.save(path);   // a by-product: the rows are on the memo too
     }
 };
 
@@ -197,6 +210,8 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx)
     const QString logPath = QDir(ctx.params.errorLogFolder).filePath(errorLogFileName());
     if (!ctx.errorLog.save(logPath, &logError))
         shell::Mensagem(ctx.dialogs(), logError, DialogType::Warning);
+    ErrorLogFile logFile{ctx, QDir(ctx.params.errorLogFolder)
+                                  .filePath(QStringLiteral("LOG_ERROS_VOLDA.XML"))};
 
     view.clearStatusRows();
     view.setFileProgress(0, 0);

@@ -4,7 +4,7 @@ namespace volda::siapc {
 
 void CTA_OPER::writeDetails(PadFile& file, RunContext&)
 {
-    file.beginRows(0);
+    file.markComplete();
 }
 
 } // namespace volda::siapc
