@@ -1,11 +1,114 @@
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTextStream>
+
+#include "shell/basedados/ProgramTermination.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/forms/ProgramaPrincipal.h"
+#include "shell/forms/VoldaApplication.h"
+#include "siapc/forms/ComandosSiapc.h"
+#include "siapc/cli/ConsoleMessageDialogs.h"
+#include "siapc/cli/SiapcCommandLine.h"
+
+using namespace volda;
+
+namespace {
+
+// The error log goes to the program's folder, or to the per-user data
+// folder when the program's folder cannot be written.
+QString errorLogFolder(const QString& programFolder)
+{
+    if (QFileInfo(programFolder).isWritable())
+        return programFolder;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
+
+shell::CredenciaisBanco credenciaisDoAmbiente(const QProcessEnvironment& env)
+{
+    shell::CredenciaisBanco credenciais;
+    if (env.contains(QStringLiteral("ISC_USER")))
+        credenciais.usuario = env.value(QStringLiteral("ISC_USER"));
+    if (env.contains(QStringLiteral("ISC_PASSWORD")))
+        credenciais.senha = env.value(QStringLiteral("ISC_PASSWORD"));
+    return credenciais;
+}
+
+// The windowed program: the main window with its command groups.
+int runGui(int argc, char** argv, const siapc::SiapcOptions& options)
+{
+    shell::VoldaApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VOLDA_VERSION));
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    shell::OpcoesInicio inicio{
+        options.kolvFolder.isEmpty() ? shell::ConfigContext::fromApplication()
+                                     : shell::ConfigContext::forFolder(options.kolvFolder, env),
+        credenciaisDoAmbiente(env),
+        {options.login, options.userName, options.accessLevel, options.code}};
+    return shell::ExecutaProgramaPrincipal(app, inicio, [](const shell::ServicosPrincipal& s) {
+        shell::ComandosPrincipal comandos;
+        comandos.siapcGerarArquivos = siapc::FabricaGeracaoSiapc(s);
+        return comandos;
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    {
+        // Without a headless request (--siapc, --version) the windowed
+        // program starts; the login options are handed over to it.
+        QStringList args;
+        for (int i = 0; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        QString ignored;
+        const auto options = siapc::parseSiapcOptions(args, &ignored);
+        if (options && !options->siapc && !options->version)
+            return runGui(argc, argv, *options);
+    }
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("VOLDA"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VOLDA_VERSION));
-    QTextStream(stdout) << "VOLDA " << VOLDA_VERSION << Qt::endl;
-    return 0;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QString error;
+    const auto options = siapc::parseSiapcOptions(app.arguments(), &error);
+    if (!options) {
+        err << error << Qt::endl << siapc::siapcUsage();
+        return int(siapc::ExitStatus::Failure);
+    }
+    if (options->version) {
+        out << "VOLDA " << VOLDA_VERSION << Qt::endl;
+        return 0;
+    }
+
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const shell::ConfigContext config =
+        options->kolvFolder.isEmpty() ? shell::ConfigContext::fromApplication()
+                                      : shell::ConfigContext::forFolder(options->kolvFolder, env);
+    const shell::CredenciaisBanco credenciais = credenciaisDoAmbiente(env);
+
+    siapc::ConsoleMessageDialogs dialogs(out);
+    try {
+        shell::Tdm dm(config, dialogs, credenciais);
+        dm.Login().LoginUsuario = options->login;
+        dm.Login().NomeUsuario = options->userName;
+        dm.Login().NivelAcesso = options->accessLevel;
+        dm.KOLV_Usuario_Lido = options->userName;
+        dm.KOLV_Codigo = options->code;
+        return int(siapc::runSiapcFromCommandLine(*options, dm.Conexao(), dialogs, out,
+                                                  errorLogFolder(config.pastaPrograma)));
+    } catch (const shell::ProgramTermination&) {
+        return int(siapc::ExitStatus::Failure);
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << Qt::endl;
+        return int(siapc::ExitStatus::Failure);
+    }
 }

@@ -17,7 +17,7 @@
 #include "platform/db/FbStatus.h"
 #include "platform/db/ScriptRunner.h"
 #include "platform/db/Statement.h"
-#include "platform/text/Cp1252.h"
+#include "shell/config/KolvIni.h"
 
 namespace volda::demo {
 
@@ -171,23 +171,8 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
 
 QString DemoGenerator::writeKolvIni() const
 {
-    QString root = QDir(m_options.outDir).absolutePath();
-    if (!root.endsWith(u'/'))
-        root += u'/';
-    const QString text = QStringLiteral("[KOLV]\r\n"
-                                        "Ano=%1\r\n"
-                                        "DLL=\r\n"
-                                        "Servidor=\r\n"
-                                        "SO_Servidor=LINUX\r\n"
-                                        "Caminho_Base_Dados=%2\r\n"
-                                        "TERMINAL_SERVICES=N\r\n")
-                             .arg(m_options.year)
-                             .arg(root);
-    const QString fileName = QDir(m_options.outDir).absoluteFilePath(QStringLiteral("Kolv.ini"));
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text::toCp1252(text)) < 0)
-        throw std::runtime_error("não é possível gravar " + fileName.toStdString());
-    return fileName;
+    return shell::GravaKolvIniLocal(m_options.outDir, m_options.year,
+                                    QDir(m_options.outDir).absolutePath());
 }
 
 } // namespace volda::demo

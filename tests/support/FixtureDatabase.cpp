@@ -7,7 +7,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/ScriptRunner.h"
-#include "platform/text/Cp1252.h"
+#include "shell/config/KolvIni.h"
 
 namespace volda::test {
 
@@ -54,21 +54,7 @@ void FixtureDatabase::exec(const QString& sql)
 
 QString FixtureDatabase::writeKolvIni(const QString& folder) const
 {
-    const QString text = QStringLiteral("[KOLV]\r\n"
-                                        "Ano=%1\r\n"
-                                        "DLL=\r\n"
-                                        "Servidor=\r\n"
-                                        "SO_Servidor=LINUX\r\n"
-                                        "Caminho_Base_Dados=%2\r\n"
-                                        "TERMINAL_SERVICES=N\r\n")
-                             .arg(m_options.year)
-                             .arg(root());
-    const QString fileName = QDir(folder).filePath(QStringLiteral("Kolv.ini"));
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write(text::toCp1252(text)) < 0)
-        throw std::runtime_error("cannot write Kolv.ini in " + folder.toStdString());
-    return fileName;
+    return shell::GravaKolvIniLocal(folder, m_options.year, root());
 }
 
 } // namespace volda::test

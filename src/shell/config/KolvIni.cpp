@@ -1,5 +1,7 @@
 #include "shell/config/KolvIni.h"
 
+#include <stdexcept>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 
 #include "platform/fs/FindFile.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/Cp1252.h"
 #include "shell/config/Ambiente.h"
 #include "shell/funcoes/FuncoesTexto.h"
 
@@ -110,6 +113,27 @@ QString RaizSuite(const QString& caminho)
 {
     const qsizetype i = caminho.indexOf(QStringLiteral("KOLV_8"), 0, Qt::CaseInsensitive);
     return i < 0 ? caminho : caminho.left(i + 6);
+}
+
+QString GravaKolvIniLocal(const QString& pasta, int ano, const QString& raizDados)
+{
+    QString raiz = raizDados;
+    if (!raiz.endsWith(u'/'))
+        raiz += u'/';
+    const QString texto = QStringLiteral("[KOLV]\r\n"
+                                         "Ano=%1\r\n"
+                                         "DLL=\r\n"
+                                         "Servidor=\r\n"
+                                         "SO_Servidor=LINUX\r\n"
+                                         "Caminho_Base_Dados=%2\r\n"
+                                         "TERMINAL_SERVICES=N\r\n")
+                              .arg(ano)
+                              .arg(raiz);
+    const QString arquivo = QDir(pasta).absoluteFilePath(QStringLiteral("Kolv.ini"));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text::toCp1252(texto)) < 0)
+        throw std::runtime_error("não é possível gravar " + arquivo.toStdString());
+    return arquivo;
 }
 
 } // namespace volda::shell

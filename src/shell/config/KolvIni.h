@@ -49,4 +49,11 @@ ConfiguracaoKolv LeConfiguracaoKolv(const QString& arquivoKolv);
 // that word is returned whole.
 QString RaizSuite(const QString& caminho);
 
+// Writes `pasta`/Kolv.ini for a local installation (no server) whose data
+// root is `raizDados` and exercise year `ano`, so that the path codes find
+// ARQ<ano>/KOLV<ano>.FDB below that root. Used by the demo and the test
+// fixtures; throws std::runtime_error when the file cannot be written.
+// Returns the file's path.
+QString GravaKolvIniLocal(const QString& pasta, int ano, const QString& raizDados);
+
 } // namespace volda::shell

@@ -1,0 +1,69 @@
+#include "shell/forms/ProgramaPrincipal.h"
+
+#include <memory>
+#include <optional>
+
+#include "platform/ui/forms/QtMessageDialogs.h"
+#include "shell/basedados/ProgramTermination.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/erros/ExceptionHandler.h"
+#include "shell/forms/VoldaApplication.h"
+#include "shell/funcoes/FuncoesSistema.h"
+#include "shell/principal/VerificaVersaoBase.h"
+#include "telemetry/GoogleAnalyticsProvider.h"
+
+namespace volda::shell {
+
+int ExecutaProgramaPrincipal(VoldaApplication& app, const OpcoesInicio& opcoes,
+                             const MontaComandos& montaComandos)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("VOLDA"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("VOLDA"));
+
+    ui::QtMessageDialogs dialogs;
+    std::optional<Tdm> dm;
+    ExceptionHandler handler(dialogs, [&dm] {
+        if (dm)
+            dm->ReconectaConexao();
+    });
+    app.InstalaTratamentoExcecao([&handler](std::exception_ptr e) { return handler.AppException(e); });
+    struct Desinstala {
+        VoldaApplication& app;
+        ~Desinstala() { app.InstalaTratamentoExcecao({}); }
+    } desinstala{app};
+
+    auto relataErro = [&handler](std::exception_ptr e) {
+        if (handler.AppException(e))
+            QCoreApplication::exit(1);
+    };
+
+    // The other start-up modules of the suite's design hold no state of
+    // their own here: images are the forms' resources, the encoders are free
+    // functions and the SIAPC module makes its state per run.
+    try {
+        dm.emplace(opcoes.config, dialogs, opcoes.credenciais);
+        if (!VerificaVersaoBase(dm->Conexao(), dialogs, true)) {
+            dm->FechaConexao();
+            return 0;
+        }
+    } catch (const ProgramTermination&) {
+        return 1;
+    } catch (...) {
+        handler.AppException(std::current_exception());
+        return 1;
+    }
+
+    telemetry::GoogleAnalyticsProvider telemetria(VersaoExe(), opcoes.login.login);
+    const ServicosPrincipal servicos{opcoes.config, *dm, dialogs, telemetria, relataErro};
+    TFrmPrincipalRS::Ambiente ambiente{*dm, dialogs, &telemetria, relataErro, {},
+                                       opcoes.config.executavel, {}};
+    auto principal = std::make_unique<TFrmPrincipalRS>(std::move(ambiente), opcoes.login,
+                                                       montaComandos ? montaComandos(servicos)
+                                                                     : ComandosPrincipal{});
+    principal->showMaximized();
+    const int rc = QCoreApplication::exec();
+    principal.reset();
+    return rc;
+}
+
+} // namespace volda::shell

@@ -1,0 +1,977 @@
+#include "siapc/forms/TfrmGeraArquivoTXT.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "controls/DateEditRules.h"
+#include "controls/forms/TEvDateEdit.h"
+#include "controls/forms/TEvGauge.h"
+#include "platform/ui/MessageDialogs.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/config/Ambiente.h"
+#include "shell/funcoes/FuncoesDialogo.h"
+#include "shell/funcoes/FuncoesSistema.h"
+#include "shell/funcoes/FuncoesTexto.h"
+#include "siapc/run/PreviousYearTables.h"
+#include "siapc/run/RunContext.h"
+#include "siapc/run/TdmPAD.h"
+#include "siapc/screen/ConfiguracaoTela.h"
+#include "siapc/screen/ConsultasTela.h"
+#include "siapc/screen/PeriodoMes.h"
+
+namespace volda::siapc {
+
+namespace {
+
+using ui::DialogType;
+
+const QString kPorGrupo = QStringLiteral("GRUPO DE ENTIDADE");
+const QString kCadastroEmEdicao = QStringLiteral("Existe(m) cadastro(s) auxiliar(es) em edição, verifique");
+constexpr int kColunaCaminho = 4;
+constexpr qint64 kIntervaloPinturaMs = 100;
+
+const char* const kEstiloTitulo =
+    "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #008080, stop:1 black);"
+    " color: white; font: bold 14pt 'Tahoma'; padding: 6px; }";
+
+QLabel* rotulo(const QString& texto, QWidget* parent = nullptr)
+{
+    return new QLabel(texto, parent);
+}
+
+QPushButton* botao(const char* nome, const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QLatin1String(nome));
+    return b;
+}
+
+template <class W>
+W* nomeado(W* w, const char* nome)
+{
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+} // namespace
+
+TfrmGeraArquivoTXT::TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent)
+    : shell::VoldaForm<QWidget>(deps.telemetria, parent)
+    , m_deps(std::move(deps))
+{
+    setObjectName(QStringLiteral("frmGeraArquivoTXT"));
+    setWindowTitle(QStringLiteral("Gerar Arquivos - SIAPC"));
+    if (!m_deps.anoAnterior) {
+        m_anoAnteriorProprio = std::make_unique<PreviousYearTables>();
+        m_deps.anoAnterior = m_anoAnteriorProprio.get();
+    }
+    if (!m_deps.encerraPrograma)
+        m_deps.encerraPrograma = [] { QCoreApplication::quit(); };
+    if (m_deps.pastaLogErros.isEmpty())
+        m_deps.pastaLogErros = m_deps.config.pastaPrograma;
+    montaTela();
+
+    auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    f7->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f7, &QShortcut::activated, this, [this] { TeclaF7(); });
+    auto* f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    f8->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f8, &QShortcut::activated, this, [this] { TeclaF8(); });
+}
+
+TfrmGeraArquivoTXT::~TfrmGeraArquivoTXT() = default;
+
+// ---------------------------------------------------------------- layout
+
+void TfrmGeraArquivoTXT::montaTela()
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    pTitulo = nomeado(new QLabel, "pTitulo");
+    pTitulo->setStyleSheet(QString::fromLatin1(kEstiloTitulo));
+    v->addWidget(pTitulo);
+    v->addWidget(montaTopo());
+    v->addWidget(montaPastas());
+    v->addWidget(montaAnoAnterior());
+
+    lblStatus = nomeado(new QLabel, "lblStatus");
+    lblStatus->setStyleSheet(QStringLiteral("font-weight: bold; color: #004040;"));
+    v->addWidget(lblStatus);
+    gParte = nomeado(new controls::TEvGauge, "gParte");
+    GTodos = nomeado(new controls::TEvGauge, "GTodos");
+    for (controls::TEvGauge* g : {gParte, GTodos}) {
+        g->setGaugeStyle(controls::TEvGaugeStyle::gsBar);
+        g->setAutoSize(false);
+        g->setFixedHeight(16);
+        g->setBoxColor(QColor(0, 128, 128));
+        g->setShowPercent(true);
+        g->Initialize(0, 1);
+        g->setProgress(0);
+        v->addWidget(g);
+    }
+
+    auto* botoes = new QHBoxLayout;
+    btnGeraArq = botao("btnGeraArq", QStringLiteral("Gerar Arquivos"));
+    btnParar = botao("btnParar", QStringLiteral("Cancelar"));
+    btnVisualizar = botao("btnVisualizar", QStringLiteral("Imprimir Erros"));
+    btnVisualizar->hide();
+    btnGeraArq->setMinimumHeight(30);
+    btnParar->setMinimumHeight(30);
+    botoes->addStretch(1);
+    botoes->addWidget(btnVisualizar);
+    botoes->addWidget(btnGeraArq);
+    botoes->addWidget(btnParar);
+    v->addLayout(botoes);
+    v->addWidget(montaPaginas(), 1);
+
+    connect(btnGeraArq, &QPushButton::clicked, this, [this] { btnGeraArqClick(); });
+    connect(btnParar, &QPushButton::clicked, this, [this] { btnPararClick(); });
+}
+
+QWidget* TfrmGeraArquivoTXT::montaTopo()
+{
+    auto* topo = new QWidget;
+    auto* h = new QHBoxLayout(topo);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    auto* boxMes = new QGroupBox(QStringLiteral(" Selecione o Mês"));
+    auto* lm = new QVBoxLayout(boxMes);
+    CboMesSIAPC = nomeado(new QComboBox, "CboMesSIAPC");
+    CboMesSIAPC->addItems(ItensMesSIAPC());
+    CboMesSIAPC->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
+    CboMesSIAPC->setCurrentIndex(-1);
+    lm->addWidget(CboMesSIAPC);
+    h->addWidget(boxMes);
+
+    auto* boxPeriodo = new QGroupBox(QStringLiteral(" Período"));
+    auto* lp = new QHBoxLayout(boxPeriodo);
+    edIni = nomeado(new controls::TEvDateEdit, "edIni");
+    edFim = nomeado(new controls::TEvDateEdit, "edFim");
+    lp->addWidget(rotulo(QStringLiteral("De:")));
+    lp->addWidget(edIni);
+    lp->addWidget(rotulo(QStringLiteral("Até:")));
+    lp->addWidget(edFim);
+    h->addWidget(boxPeriodo);
+
+    auto* boxPor = new QGroupBox(QStringLiteral("Gerar PAD por:"));
+    auto* lg = new QVBoxLayout(boxPor);
+    cbGeraPadPor = nomeado(new QComboBox, "cbGeraPadPor");
+    cbGeraPadPor->addItems({QStringLiteral("ENTIDADE"), kPorGrupo});
+    lg->addWidget(cbGeraPadPor);
+    h->addWidget(boxPor);
+
+    PAINELEMPRESA = nomeado(new QGroupBox(QStringLiteral("Entidade")), "PAINELEMPRESA");
+    auto* le = new QHBoxLayout(PAINELEMPRESA);
+    edEmpresa = nomeado(new QLineEdit, "edEmpresa");
+    edEmpresa->setMaximumWidth(70);
+    btnEntidade = nomeado(new QToolButton, "btnEntidade");
+    btnEntidade->setText(QStringLiteral("..."));
+    lblNome = nomeado(new QLabel, "lblNome");
+    le->addWidget(edEmpresa);
+    le->addWidget(btnEntidade);
+    le->addWidget(lblNome, 1);
+    PAINELEMPRESA->hide();
+    h->addWidget(PAINELEMPRESA, 1);
+
+    PAINELGRUPO = nomeado(new QGroupBox(QStringLiteral("Grupo de Entidade")), "PAINELGRUPO");
+    auto* lgr = new QHBoxLayout(PAINELGRUPO);
+    edgrupo = nomeado(new QLineEdit, "edgrupo");
+    edgrupo->setMaximumWidth(70);
+    spGrupo = nomeado(new QToolButton, "spGrupo");
+    spGrupo->setText(QStringLiteral("..."));
+    LBLGRUPO = nomeado(new QLabel, "LBLGRUPO");
+    lgr->addWidget(edgrupo);
+    lgr->addWidget(spGrupo);
+    lgr->addWidget(LBLGRUPO, 1);
+    PAINELGRUPO->hide();
+    h->addWidget(PAINELGRUPO, 1);
+
+    connect(CboMesSIAPC, &QComboBox::currentIndexChanged, this, [this] { CboMesSIAPCChange(); });
+    connect(cbGeraPadPor, &QComboBox::currentIndexChanged, this, [this] { CboMesSIAPCChange(); });
+    connect(btnEntidade, &QToolButton::clicked, this, [this] { btnEntidadeClick(); });
+    connect(spGrupo, &QToolButton::clicked, this, [this] { spGrupoClick(); });
+    for (QWidget* w : {static_cast<QWidget*>(edEmpresa), static_cast<QWidget*>(edgrupo),
+                       static_cast<QWidget*>(edIni), static_cast<QWidget*>(edFim)})
+        w->installEventFilter(this);
+    return topo;
+}
+
+QWidget* TfrmGeraArquivoTXT::montaPastas()
+{
+    auto* linha = new QWidget;
+    auto* h = new QHBoxLayout(linha);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    auto* boxSalvar = new QGroupBox(QStringLiteral(" Salvar Arquivos em: "));
+    auto* ls = new QHBoxLayout(boxSalvar);
+    edCaminho = nomeado(new QLineEdit, "edCaminho");
+    edCaminho->setEnabled(false);
+    btnAbrir = nomeado(new QToolButton, "btnAbrir");
+    btnAbrir->setText(QStringLiteral("..."));
+    btnAbrir->setEnabled(false);
+    ls->addWidget(edCaminho, 1);
+    ls->addWidget(btnAbrir);
+    h->addWidget(boxSalvar, 1);
+
+    gbArqAnt = nomeado(new QGroupBox(QStringLiteral(" Carregar Arquivos Auxiliares Gravados em: ")),
+                       "gbArqAnt");
+    auto* la = new QGridLayout(gbArqAnt);
+    auto* aviso = rotulo(QStringLiteral(
+        "É necessário para gerar o SIAPC os arquivos transmitidas em Dezembro do ano anterior. "
+        "Selecione o diretório onde estes arquivos estão gravados para continuar!!!"));
+    aviso->setWordWrap(true);
+    edCaminhoAnt = nomeado(new QLineEdit, "edCaminhoAnt");
+    btnAbrirAnt = nomeado(new QToolButton, "btnAbrirAnt");
+    btnAbrirAnt->setText(QStringLiteral("..."));
+    la->addWidget(aviso, 0, 0, 1, 2);
+    la->addWidget(edCaminhoAnt, 1, 0);
+    la->addWidget(btnAbrirAnt, 1, 1);
+    h->addWidget(gbArqAnt, 1);
+    edCaminhoAnt->installEventFilter(this);
+
+    connect(btnAbrirAnt, &QToolButton::clicked, this, [this] {
+        const QString pasta = QFileDialog::getExistingDirectory(this, QString(), edCaminhoAnt->text());
+        if (!pasta.isEmpty())
+            edCaminhoAnt->setText(pasta + u'/');
+    });
+    return linha;
+}
+
+QWidget* TfrmGeraArquivoTXT::montaAnoAnterior()
+{
+    auto* linha = new QWidget;
+    auto* h = new QHBoxLayout(linha);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* col = new QVBoxLayout;
+    btnArqAuxAnt = botao("btnArqAuxAnt", QStringLiteral("Arquivos Auxiliares"));
+    btnCarregarArquivoBMOVANT = botao("btnCarregarArquivoBMOVANT", QStringLiteral("Arquivo BVMOVANT.TXT"));
+    btnCarregarArquivoAnoAnt = botao("btnCarregarArquivoAnoAnt", QStringLiteral("Arquivos do ano anterior"));
+    btnExcluiRegAnt = botao("btnExcluiRegAnt", QStringLiteral("Limpar Registros Ano Anterior"));
+    // The movement-balance file and its form belong to the previous-year
+    // subsystem, which this version does not have.
+    btnCarregarArquivoBMOVANT->setEnabled(false);
+    for (QPushButton* b : {btnArqAuxAnt, btnCarregarArquivoBMOVANT, btnCarregarArquivoAnoAnt, btnExcluiRegAnt}) {
+        b->hide();
+        col->addWidget(b);
+    }
+    h->addLayout(col);
+
+    GroupBoxArquivosAnt = nomeado(new QGroupBox(QStringLiteral("Arquivos principais do exercício anterior : 9999")),
+                                  "GroupBoxArquivosAnt");
+    auto* lg = new QGridLayout(GroupBoxArquivosAnt);
+    BREC_ANTLabel = nomeado(new QLabel, "BREC_ANTLabel");
+    REC_ANTLabel = nomeado(new QLabel, "REC_ANTLabel");
+    BRUB_ANTLabel = nomeado(new QLabel, "BRUB_ANTLabel");
+    BVER_ANTLabel = nomeado(new QLabel, "BVER_ANTLabel");
+    BVMOVANTLabel = nomeado(new QLabel, "BVMOVANTLabel");
+    int i = 0;
+    for (QLabel* l : {BREC_ANTLabel, REC_ANTLabel, BRUB_ANTLabel, BVER_ANTLabel, BVMOVANTLabel}) {
+        lg->addWidget(l, i % 3, i / 3);
+        ++i;
+    }
+    GroupBoxArquivosAnt->hide();
+    h->addWidget(GroupBoxArquivosAnt, 1);
+
+    connect(btnArqAuxAnt, &QPushButton::clicked, this, [this] { btnCarregarArquivoClick(); });
+    connect(btnCarregarArquivoAnoAnt, &QPushButton::clicked, this, [this] { btnCarregarArquivoANTClick(); });
+    connect(btnExcluiRegAnt, &QPushButton::clicked, this, [this] { btnExcluiRegAntClick(); });
+    return linha;
+}
+
+QWidget* TfrmGeraArquivoTXT::montaPaginas()
+{
+    pgPrincipal = nomeado(new QTabWidget, "pgPrincipal");
+
+    tsGerador = nomeado(new QWidget, "tsGerador");
+    auto* lg = new QVBoxLayout(tsGerador);
+    lstStatus = nomeado(new QTreeWidget, "lstStatus");
+    lstStatus->setRootIsDecorated(false);
+    lstStatus->setUniformRowHeights(true);
+    lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"),
+                                QStringLiteral("Data"), QStringLiteral("Tamanho"),
+                                QStringLiteral("Arquivo Gerado em...")});
+    lstStatus->header()->resizeSection(0, 160);
+    lstStatus->header()->resizeSection(1, 70);
+    lstStatus->header()->resizeSection(2, 90);
+    lstStatus->header()->resizeSection(3, 90);
+    lg->addWidget(lstStatus, 1);
+    auto* legenda = new QHBoxLayout;
+    const std::pair<FileStatus, QString> itens[] = {
+        {FileStatus::Writing, QStringLiteral("Sendo Preenchido")},
+        {FileStatus::Written, QStringLiteral("Gerado com Sucesso")},
+        {FileStatus::Incorrect, QStringLiteral("Dados incorretos no arquivo")},
+        {FileStatus::NothingFound, QStringLiteral("Nenhuma Informação Encontrada")},
+    };
+    for (const auto& [estado, texto] : itens) {
+        auto* img = new QLabel;
+        img->setPixmap(iconeEstado(estado).pixmap(14, 14));
+        legenda->addWidget(img);
+        legenda->addWidget(rotulo(texto));
+        legenda->addSpacing(12);
+    }
+    legenda->addStretch(1);
+    lg->addLayout(legenda);
+    pgPrincipal->addTab(tsGerador, QStringLiteral("Geração de Arquivos"));
+
+    tsArquivo = nomeado(new QWidget, "tsArquivo");
+    auto* la = new QHBoxLayout(tsArquivo);
+    auto lista = [](const char* caixa, const char* nomeLista, const QString& titulo, QCheckBox*& todos,
+                    QListWidget*& itens, const QStringList& nomes) {
+        auto* box = new QGroupBox(titulo);
+        auto* v = new QVBoxLayout(box);
+        todos = nomeado(new QCheckBox(QStringLiteral("Marcar/Desmarcar Todos.")), caixa);
+        itens = nomeado(new QListWidget, nomeLista);
+        for (const QString& n : nomes) {
+            auto* it = new QListWidgetItem(n, itens);
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            it->setCheckState(Qt::Unchecked);
+        }
+        v->addWidget(todos);
+        v->addWidget(itens, 1);
+        return box;
+    };
+    QStringList pad, mgs;
+    for (int i = 0; i < kPadItemCount; ++i)
+        pad << padItemName(PadItem(i));
+    for (int i = 0; i < kMgsItemCount; ++i)
+        mgs << mgsItemName(MgsItem(i));
+    la->addWidget(lista("ckTodos", "ckItens", QStringLiteral("PAD"), ckTodos, ckItens, pad));
+    la->addWidget(lista("ckTodosMGS", "ckItensMGS", QStringLiteral("MGS"), ckTodosMGS, ckItensMGS, mgs));
+    pgPrincipal->addTab(tsArquivo, QStringLiteral("Arquivos a Gerar"));
+
+    tsErro = nomeado(new QWidget, "tsErro");
+    auto* le = new QVBoxLayout(tsErro);
+    mErro = nomeado(new QPlainTextEdit, "mErro");
+    mErro->setReadOnly(true);
+    le->addWidget(mErro);
+    pgPrincipal->addTab(tsErro, QStringLiteral("Erros"));
+    pgPrincipal->setTabVisible(pgPrincipal->indexOf(tsErro), false);
+
+    connect(ckTodos, &QCheckBox::clicked, this, [this] { ckTodosClick(); });
+    connect(ckTodosMGS, &QCheckBox::clicked, this, [this] { ckTodosMGSClick(); });
+    connect(lstStatus, &QTreeWidget::itemDoubleClicked, this, [this] { lstStatusDblClick(); });
+    return pgPrincipal;
+}
+
+QIcon TfrmGeraArquivoTXT::iconeEstado(FileStatus status)
+{
+    QColor cor;
+    switch (status) {
+    case FileStatus::Writing: cor = QColor(240, 180, 0); break;
+    case FileStatus::Written: cor = QColor(0, 150, 0); break;
+    case FileStatus::Incorrect: cor = QColor(210, 0, 0); break;
+    case FileStatus::NothingFound: cor = QColor(60, 100, 180); break;
+    case FileStatus::NotAvailable: cor = QColor(170, 170, 170); break;
+    }
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(cor.darker(140));
+    p.setBrush(status == FileStatus::NotAvailable ? QBrush(Qt::NoBrush) : QBrush(cor));
+    p.drawEllipse(1, 1, 12, 12);
+    return QIcon(pm);
+}
+
+// ---------------------------------------------------------------- events
+
+void TfrmGeraArquivoTXT::relata(std::exception_ptr e)
+{
+    if (!m_deps.relataErro)
+        std::rethrow_exception(e);
+    m_deps.relataErro(e);
+}
+
+bool TfrmGeraArquivoTXT::event(QEvent* e)
+{
+    const bool r = shell::VoldaForm<QWidget>::event(e);
+    if (e->type() == QEvent::WindowActivate && m_mostrado)
+        FormActivate();
+    return r;
+}
+
+void TfrmGeraArquivoTXT::showEvent(QShowEvent* e)
+{
+    shell::VoldaForm<QWidget>::showEvent(e);
+    if (!m_mostrado && !e->spontaneous()) {
+        m_mostrado = true;
+        try {
+            FormShow();
+        } catch (...) {
+            relata(std::current_exception());
+        }
+    }
+}
+
+void TfrmGeraArquivoTXT::closeEvent(QCloseEvent* e)
+{
+    // Closing in the middle of a run would pull the screen from under it.
+    if (m_executando) {
+        e->ignore();
+        return;
+    }
+    gravaConfiguracao();
+    shell::VoldaForm<QWidget>::closeEvent(e);
+}
+
+bool TfrmGeraArquivoTXT::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut) {
+        // Only a real move to another control is an exit; a dialog or popup
+        // taking the keyboard is not.
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            try {
+                if (watched == edEmpresa)
+                    edEmpresaExit();
+                else if (watched == edgrupo)
+                    edgrupoExit();
+            } catch (...) {
+                relata(std::current_exception());
+            }
+        }
+    } else if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
+            focusNextChild();
+            return true;
+        }
+        if (k == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+    }
+    return shell::VoldaForm<QWidget>::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TfrmGeraArquivoTXT::FormShow()
+{
+    const QString mexer = m_deps.dm.AtualizaMexer();
+    pTitulo->setText(TituloSIAPC(mexer));
+
+    const ConfiguracaoTela cfg = LeConfiguracaoTela(m_deps.config);
+    edCaminhoAnt->setText(cfg.caminhoAnt);
+    const bool grupo = cfg.geraPadPor == kPorGrupo;
+    {
+        const QSignalBlocker b(cbGeraPadPor);
+        cbGeraPadPor->setCurrentIndex(grupo ? 1 : 0);
+    }
+    mostraPainelPorGrupo(grupo);
+
+    m_settings = TdmPAD::loadSettings(m_deps.dm.Conexao());
+    if (m_settings.hasGeneralRow) {
+        m_formaImportaArqAux = m_settings.formaImportaArqAux;
+        m_caminhoPadrao = m_settings.pathExecUg;
+        edCaminho->setText(m_caminhoPadrao);
+    }
+    if (!m_caminhoPadrao.trimmed().isEmpty()) {
+        ckTodos->setChecked(true);
+        ckTodosClick();
+    } else {
+        shell::Mensagem(m_deps.dialogs,
+                        QStringLiteral("Atenção.! Caminho padrão para geração dos arquivos, não foi definido \n"
+                                       "Acesse Menu Principal\\Configuração\\Parâmetros"),
+                        DialogType::Information);
+    }
+}
+
+void TfrmGeraArquivoTXT::FormActivate()
+{
+    if (m_formaImportaArqAux == u"N") {
+        m_chamou = QStringLiteral("Abertura");
+        TeclaF7();
+    } else {
+        TeclaF8();
+    }
+}
+
+void TfrmGeraArquivoTXT::TeclaF7()
+{
+    m_impArqAntTabela = true;
+    const bool esconde = m_formaImportaArqAux == u"N" && m_chamou == u"Abertura";
+    for (QWidget* w : {static_cast<QWidget*>(gbArqAnt), static_cast<QWidget*>(btnArqAuxAnt),
+                       static_cast<QWidget*>(btnCarregarArquivoBMOVANT),
+                       static_cast<QWidget*>(btnCarregarArquivoAnoAnt),
+                       static_cast<QWidget*>(GroupBoxArquivosAnt), static_cast<QWidget*>(btnExcluiRegAnt)})
+        w->setVisible(!esconde);
+    m_chamou.clear();
+    GroupBoxArquivosAnt->setTitle(QStringLiteral("Arquivos principais do exercício anterior : ")
+                                  + QString::number(m_deps.dm.Mexer().trimmed().toInt() - 1));
+    BREC_ANTLabel->setText(QStringLiteral("BREC_ANT - 0 Registro(s)"));
+    REC_ANTLabel->setText(QStringLiteral("REC_ANT - 0 Registro(s)"));
+    BRUB_ANTLabel->setText(QStringLiteral("BRUB_ANT - 0 Registro(s)"));
+    BVER_ANTLabel->setText(QStringLiteral("BVER_ANT - 0 Registro(s)"));
+    BVMOVANTLabel->setText(QStringLiteral("BVMOVANT - 0 Registro(s)"));
+    try {
+        MostrarQtdeRegistrosAnt();
+    } catch (...) {
+        relata(std::current_exception());
+    }
+}
+
+void TfrmGeraArquivoTXT::TeclaF8()
+{
+    for (QWidget* w : {static_cast<QWidget*>(btnArqAuxAnt), static_cast<QWidget*>(btnCarregarArquivoBMOVANT),
+                       static_cast<QWidget*>(btnCarregarArquivoAnoAnt),
+                       static_cast<QWidget*>(GroupBoxArquivosAnt), static_cast<QWidget*>(btnExcluiRegAnt)})
+        w->hide();
+    m_impArqAntTabela = false;
+}
+
+void TfrmGeraArquivoTXT::mostraPainelPorGrupo(bool grupo)
+{
+    PAINELGRUPO->setVisible(grupo);
+    PAINELEMPRESA->setVisible(!grupo);
+}
+
+bool TfrmGeraArquivoTXT::porGrupo() const
+{
+    return cbGeraPadPor->currentIndex() == 1;
+}
+
+void TfrmGeraArquivoTXT::CboMesSIAPCChange()
+{
+    if (const auto p = PeriodoDoMes(CboMesSIAPC->currentText(), m_deps.dm.Mexer())) {
+        edIni->setDateText(p->inicio);
+        edFim->setDateText(p->fim);
+    }
+    mostraPainelPorGrupo(porGrupo());
+}
+
+void TfrmGeraArquivoTXT::edEmpresaExit()
+{
+    if (shell::StrVazia(edEmpresa->text())) {
+        lblNome->clear();
+        return;
+    }
+    const auto entidade = LocalizaEntidadeTela(m_deps.dm.Conexao(), edEmpresa->text());
+    if (!entidade) {
+        edEmpresa->clear();
+        lblNome->clear();
+        btnEntidadeClick();
+        return;
+    }
+    lblNome->setText(entidade->nome);
+    if (entidade->tipo.trimmed().isEmpty()) {
+        m_deps.dialogs.messageBox(
+            QStringLiteral("Geração de Arquivos Texto Interrompido!!!"),
+            QStringLiteral("Tipo da Entidade Não Definido!\nEntre no módulo contas, no menu "
+                           "\"Cadastro Auxiliares\" - \"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
+            ui::BoxIcon::Warning, ui::Button::Ok);
+        return;
+    }
+
+    // The own registers of the entity open here; only the identity check
+    // of that step exists in this version.
+    auto ctx = novoContexto();
+    if (!TdmPAD::ValidaGerarPADPor(*ctx)) {
+        const QString m = QStringLiteral("Ocorreu erro na abertura dos arquivos auxiliares!");
+        shell::Mensagem(m_deps.dialogs, m, DialogType::Information);
+        appendErrorMemo(m);
+        return;
+    }
+    if (m_formaImportaArqAux != u"N")
+        return;
+    PreviousYearServices& ant = *m_deps.anoAnterior;
+    btnArqAuxAnt->setVisible(ant.HabilitaArqAuxCadAnt(*ctx));
+    gbArqAnt->setVisible(ant.HabilitaArqAuxMovAnt(*ctx));
+    m_impArqAntTabela = ctx->ImpArqAntTabela;
+    if (btnCarregarArquivoAnoAnt->isVisibleTo(this))
+        MostrarQtdeRegistrosAnt();
+    m_retorno = ant.GetQtdeRegistrosAnt(*ctx);
+    bool vazio = true;
+    for (int i = 0; i <= 4; ++i)
+        vazio = vazio && m_retorno[i] == 0;
+    if (vazio)
+        shell::Mensagem(m_deps.dialogs,
+                        QStringLiteral("A configuração no parâmetro, para geração dos arquivos auxiliares "
+                                       "esta como (N)ova \nporém não há dados importados nas tabelas de "
+                                       "movimentos anteriores"),
+                        DialogType::Information);
+}
+
+void TfrmGeraArquivoTXT::edgrupoExit()
+{
+    if (shell::StrVazia(edgrupo->text())) {
+        LBLGRUPO->clear();
+        return;
+    }
+    const auto grupo = LocalizaGrupoTela(m_deps.dm.Conexao(), edgrupo->text());
+    if (!grupo) {
+        edgrupo->clear();
+        LBLGRUPO->clear();
+        spGrupoClick();
+        return;
+    }
+    LBLGRUPO->setText(*grupo);
+    auto ctx = novoContexto();
+    if (!TdmPAD::ValidaGerarPADPor(*ctx)) {
+        const QString m = QStringLiteral("Ocorreu erro na abertura dos arquivos auxiliares!");
+        shell::Mensagem(m_deps.dialogs, m, DialogType::Information);
+        appendErrorMemo(m);
+        return;
+    }
+    if (m_formaImportaArqAux != u"N")
+        return;
+    PreviousYearServices& ant = *m_deps.anoAnterior;
+    btnArqAuxAnt->setVisible(ant.HabilitaArqAuxCadAnt(*ctx));
+    gbArqAnt->setVisible(ant.HabilitaArqAuxMovAnt(*ctx));
+    m_impArqAntTabela = ctx->ImpArqAntTabela;
+    if (btnCarregarArquivoAnoAnt->isVisibleTo(this))
+        MostrarQtdeRegistrosAnt();
+    m_retorno = ant.GetQtdeRegistrosAnt(*ctx);
+}
+
+void TfrmGeraArquivoTXT::btnEntidadeClick()
+{
+    if (!m_deps.pesquisaEntidade)
+        return;
+    if (const auto r = m_deps.pesquisaEntidade(this)) {
+        edEmpresa->setText(r->first);
+        lblNome->setText(r->second);
+    }
+    if (edEmpresa->isEnabled() && edEmpresa->isVisible())
+        edEmpresa->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmGeraArquivoTXT::spGrupoClick()
+{
+    if (!m_deps.pesquisaGrupo)
+        return;
+    if (const auto r = m_deps.pesquisaGrupo(this)) {
+        edgrupo->setText(r->first);
+        LBLGRUPO->setText(r->second);
+    }
+    if (edgrupo->isEnabled() && edgrupo->isVisible())
+        edgrupo->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmGeraArquivoTXT::fixaTodos(QListWidget* lista, bool marcado)
+{
+    for (int i = 0; i < lista->count(); ++i)
+        lista->item(i)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+}
+
+void TfrmGeraArquivoTXT::ckTodosClick()
+{
+    fixaTodos(ckItens, ckTodos->isChecked());
+    if (ckTodos->isChecked() && ckTodosMGS->isChecked()) {
+        ckTodosMGS->setChecked(false);
+        ckTodosMGSClick();
+    }
+}
+
+void TfrmGeraArquivoTXT::ckTodosMGSClick()
+{
+    fixaTodos(ckItensMGS, ckTodosMGS->isChecked());
+    if (ckTodosMGS->isChecked() && ckTodos->isChecked()) {
+        ckTodos->setChecked(false);
+        ckTodosClick();
+    }
+}
+
+RunParams TfrmGeraArquivoTXT::parametrosDaTela() const
+{
+    RunParams p;
+    bool ok = false;
+    const int mes = CboMesSIAPC->currentText().left(2).toInt(&ok);
+    p.month = ok && mes >= 1 && mes <= 12 ? mes : 0;
+    if (!edIni->DateEmpty())
+        p.periodStart = controls::serialToDate(edIni->DateValue());
+    if (!edFim->DateEmpty())
+        p.periodEnd = controls::serialToDate(edFim->DateValue());
+    p.byGroup = porGrupo();
+    p.entityCode = edEmpresa->text();
+    p.groupCode = edgrupo->text();
+    p.previousYearFolder = edCaminhoAnt->text();
+    for (int i = 0; i < kPadItemCount; ++i)
+        p.pad[i] = ckItens->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < kMgsItemCount; ++i)
+        p.mgs[i] = ckItensMGS->item(i)->checkState() == Qt::Checked;
+    p.outputFolder = m_caminhoPadrao;
+    p.mgsFolder = m_settings.pathMgsUg;
+    p.errorLogFolder = m_deps.pastaLogErros;
+    return p;
+}
+
+std::unique_ptr<RunContext> TfrmGeraArquivoTXT::novoContexto()
+{
+    auto ctx = std::make_unique<RunContext>(m_deps.dm.Conexao(), m_deps.dialogs, *this, m_deps.anoAnterior);
+    ctx->params = parametrosDaTela();
+    ctx->settings = m_settings;
+    ctx->ImpArqAntTabela = m_impArqAntTabela;
+    return ctx;
+}
+
+void TfrmGeraArquivoTXT::gravaConfiguracao()
+{
+    GravaConfiguracaoTela(m_deps.config, {edCaminhoAnt->text(), cbGeraPadPor->currentText()});
+}
+
+void TfrmGeraArquivoTXT::btnGeraArqClick()
+{
+    if (m_executando)
+        return;
+    RunOutcome resultado;
+    bool comErros = false;
+    try {
+        auto ctx = novoContexto();
+        if (!TdmPAD::ValidaGerarPADPor(*ctx))
+            return;
+        if (TdmPAD::TEM_ERRO(*ctx)) {
+            showPage(RunPage::Errors);
+            edCaminho->setText(m_caminhoPadrao);
+            return;
+        }
+        gravaConfiguracao();
+        TdmPAD::applyOwnContract(ctx->connection(), ctx->params, ctx->settings);
+        resultado = TdmPAD::GERA_PAD(*ctx);
+        comErros = ctx->errorsLogged();
+        m_impArqAntTabela = ctx->ImpArqAntTabela;
+    } catch (...) {
+        relata(std::current_exception());
+        return;
+    }
+    edCaminho->setText(m_caminhoPadrao);
+    // A run stopped by an error of its own stays on screen like one with
+    // logged errors: the user has to act on it.
+    if (!comErros && resultado != RunOutcome::Failed)
+        m_deps.encerraPrograma();
+}
+
+void TfrmGeraArquivoTXT::btnPararClick()
+{
+    m_cancelar = true;
+    QCoreApplication::processEvents();
+}
+
+void TfrmGeraArquivoTXT::lstStatusDblClick()
+{
+    try {
+        const QTreeWidgetItem* item = lstStatus->currentItem();
+        if (!item || item->columnCount() <= kColunaCaminho)
+            return;
+        const QString caminho = item->text(kColunaCaminho);
+        if (shell::StrVazia(caminho) || !QFileInfo::exists(caminho))
+            return;
+        const QString editor = EditorBlocoNotas(m_deps.config);
+        if (!editor.isEmpty())
+            shell::ExecutaPrograma(editor + QStringLiteral(" \"") + caminho + u'"');
+    } catch (...) {
+        // Opening a file for a look is a convenience; nothing to report.
+    }
+}
+
+void TfrmGeraArquivoTXT::btnCarregarArquivoClick()
+{
+    try {
+        auto ctx = novoContexto();
+        if (!TdmPAD::ValidaGerarPADPor(*ctx))
+            return;
+        TdmPAD::CarregarCNPJ(*ctx);
+        const StepResult r = m_deps.anoAnterior->CarregaArquivosAuxiliares(*ctx);
+        if (!r.ok) {
+            shell::Mensagem(m_deps.dialogs, r.message, DialogType::Warning);
+            return;
+        }
+        shell::Mensagem(m_deps.dialogs, QStringLiteral("Arquivos auxiliares carregados com sucesso!"),
+                        DialogType::Information);
+    } catch (...) {
+        relata(std::current_exception());
+    }
+}
+
+void TfrmGeraArquivoTXT::btnCarregarArquivoANTClick()
+{
+    try {
+        auto ctx = novoContexto();
+        if (!TdmPAD::ValidaGerarPADPor(*ctx))
+            return;
+        TdmPAD::CarregarCNPJ(*ctx);
+        const StepResult r = m_deps.anoAnterior->CarregaArquivosANT(*ctx);
+        if (!r.ok) {
+            shell::Mensagem(m_deps.dialogs, r.message, DialogType::Warning);
+            return;
+        }
+        shell::Mensagem(m_deps.dialogs, QStringLiteral("Arquivos do ano anterior importados com sucesso!"),
+                        DialogType::Information);
+        MostrarQtdeRegistrosAnt();
+    } catch (...) {
+        relata(std::current_exception());
+    }
+}
+
+void TfrmGeraArquivoTXT::btnExcluiRegAntClick()
+{
+    try {
+        auto ctx = novoContexto();
+        const QString codigo = (porGrupo() ? edgrupo->text() : edEmpresa->text()).trimmed();
+        ctx->TipoEntidade = porGrupo() ? QStringLiteral("G") : QStringLiteral("E");
+        ctx->CodGrpEnt = codigo.toInt();
+        const StepResult r = m_deps.anoAnterior->ExcluiArquivosANT(*ctx);
+        if (!r.ok) {
+            shell::Mensagem(m_deps.dialogs, r.message, DialogType::Warning);
+            return;
+        }
+        shell::Mensagem(m_deps.dialogs,
+                        QStringLiteral("Arquivos auxiliares do ano anterior excluidos com sucesso!"),
+                        DialogType::Information);
+    } catch (...) {
+        relata(std::current_exception());
+    }
+}
+
+void TfrmGeraArquivoTXT::MostrarQtdeRegistrosAnt()
+{
+    if (!btnCarregarArquivoAnoAnt->isVisibleTo(this))
+        return;
+    const QString codigo = (porGrupo() ? edgrupo->text() : edEmpresa->text()).trimmed();
+    bool ok = false;
+    const int c = codigo.toInt(&ok);
+    m_retorno.fill(0);
+    if (ok) {
+        // The counts of the entity or group typed, without the messages of
+        // the run's identity check.
+        auto ctx = novoContexto();
+        ctx->TipoEntidade = porGrupo() ? QStringLiteral("G") : QStringLiteral("E");
+        ctx->CodGrpEnt = c;
+        m_retorno = m_deps.anoAnterior->GetQtdeRegistrosAnt(*ctx);
+    }
+    GroupBoxArquivosAnt->show();
+    const auto texto = [this](const char* nome, int i) {
+        return QLatin1String(nome) + QStringLiteral(" - ") + QString::number(m_retorno[i])
+               + QStringLiteral(" Registro(s)");
+    };
+    BREC_ANTLabel->setText(texto("BREC_ANT", 0));
+    REC_ANTLabel->setText(texto("REC_ANT", 1));
+    BRUB_ANTLabel->setText(texto("BRUB_ANT", 2));
+    BVER_ANTLabel->setText(texto("BVER_ANT", 3));
+    BVMOVANTLabel->setText(texto("BVMOVANT", 4));
+}
+
+// ---------------------------------------------------------------- RunView
+
+void TfrmGeraArquivoTXT::clearStatusRows()
+{
+    lstStatus->clear();
+}
+
+int TfrmGeraArquivoTXT::addStatusRow(const QString& fileName)
+{
+    auto* item = new QTreeWidgetItem(lstStatus, QStringList{fileName});
+    item->setIcon(0, iconeEstado(FileStatus::Writing));
+    lstStatus->scrollToItem(item);
+    lstStatus->setCurrentItem(item);
+    return lstStatus->topLevelItemCount() - 1;
+}
+
+void TfrmGeraArquivoTXT::setStatusRowState(int row, FileStatus status)
+{
+    QTreeWidgetItem* item = lstStatus->topLevelItem(row);
+    if (!item)
+        return;
+    item->setIcon(0, iconeEstado(status));
+    if (status == FileStatus::NotAvailable)
+        item->setToolTip(0, QStringLiteral("Arquivo não disponível nesta versão"));
+}
+
+void TfrmGeraArquivoTXT::setStatusRowColumns(int row, const StatusRowColumns& c)
+{
+    QTreeWidgetItem* item = lstStatus->topLevelItem(row);
+    if (!item)
+        return;
+    item->setText(1, QString::number(c.lines));
+    item->setText(2, c.date);
+    item->setText(3, c.size);
+    item->setText(kColunaCaminho, c.path);
+}
+
+void TfrmGeraArquivoTXT::setFileProgress(qint64 position, qint64 maximum)
+{
+    // Called for every few records: the bar is repainted at most every
+    // kIntervaloPinturaMs, and always at its start and end.
+    const bool limite = position == 0 || position >= maximum;
+    if (!limite && m_ultimaPintura.isValid() && m_ultimaPintura.elapsed() < kIntervaloPinturaMs)
+        return;
+    m_ultimaPintura.start();
+    const int max = maximum > 0 ? int(std::min<qint64>(maximum, INT_MAX)) : 1;
+    gParte->Initialize(0, max);
+    gParte->setProgress(maximum > 0 ? int(std::min<qint64>(position, max)) : 0);
+    gParte->repaint();
+}
+
+void TfrmGeraArquivoTXT::setOverallProgress(int position, int maximum)
+{
+    GTodos->Initialize(0, maximum > 0 ? maximum : 1);
+    GTodos->setProgress(maximum > 0 ? position : 0);
+    GTodos->repaint();
+}
+
+void TfrmGeraArquivoTXT::setStatusLabel(const QString& text)
+{
+    lblStatus->setText(text);
+}
+
+void TfrmGeraArquivoTXT::setOutputFolderText(const QString& text)
+{
+    edCaminho->setText(text);
+}
+
+void TfrmGeraArquivoTXT::clearErrorMemo()
+{
+    mErro->clear();
+}
+
+void TfrmGeraArquivoTXT::appendErrorMemo(const QString& line)
+{
+    mErro->appendPlainText(line);
+}
+
+void TfrmGeraArquivoTXT::showPage(RunPage page)
+{
+    switch (page) {
+    case RunPage::Files: pgPrincipal->setCurrentWidget(tsArquivo); break;
+    case RunPage::Generation: pgPrincipal->setCurrentWidget(tsGerador); break;
+    case RunPage::Errors:
+        pgPrincipal->setTabVisible(pgPrincipal->indexOf(tsErro), true);
+        pgPrincipal->setCurrentWidget(tsErro);
+        mErro->setFocus();
+        break;
+    }
+}
+
+void TfrmGeraArquivoTXT::setRunning(bool running)
+{
+    m_executando = running;
+    btnGeraArq->setEnabled(!running);
+    m_ultimaPintura.invalidate();
+}
+
+void TfrmGeraArquivoTXT::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace volda::siapc

@@ -1,0 +1,206 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "shell/config/ConfigContext.h"
+#include "shell/forms/VoldaForm.h"
+#include "siapc/run/PreviousYearServices.h"
+#include "siapc/run/RunParams.h"
+#include "siapc/run/RunView.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+
+namespace volda::controls {
+class TEvDateEdit;
+class TEvGauge;
+}
+namespace volda::shell {
+class Tdm;
+}
+namespace volda::ui {
+class MessageDialogs;
+}
+
+namespace volda::siapc {
+
+class RunContext;
+
+// The SIAPC generation screen: month, entity or group, the files to write,
+// and the run with its status list, progress bars, error tab and cancel.
+// It holds no run logic: it copies its widgets into the run's parameters,
+// calls the checks and the run driver of TdmPAD, and shows what the run
+// reports through RunView.
+//
+// The run stays on this thread: between files (and, throttled, while a
+// file is written) the run lets the screen repaint and handle input, so
+// "Cancelar" stops it after the current file. While a run goes on the
+// screen refuses to close.
+class TfrmGeraArquivoTXT : public shell::VoldaForm<QWidget>, public RunView {
+    Q_OBJECT
+public:
+    // A search dialog: the chosen code and name, or nothing on cancel.
+    using Pesquisa = std::function<std::optional<std::pair<QString, QString>>(QWidget* parent)>;
+
+    struct Dependencias {
+        shell::Tdm& dm;
+        ui::MessageDialogs& dialogs;
+        shell::ConfigContext config;
+        telemetry::GoogleAnalyticsProvider* telemetria = nullptr;
+        // Previous-year services; null: the counts of the imported tables.
+        PreviousYearServices* anoAnterior = nullptr;
+        // The application-wide handler for errors of a run or a button;
+        // without it they are rethrown.
+        std::function<void(std::exception_ptr)> relataErro;
+        // Ends the program after a run that recorded no error; default:
+        // quit the event loop.
+        std::function<void()> encerraPrograma;
+        Pesquisa pesquisaEntidade;
+        Pesquisa pesquisaGrupo;
+        // Folder of "LOG_ERROS_VOLDRA.XML"; default: the program's folder.
+        QString pastaLogErros;
+    };
+
+    explicit TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent = nullptr);
+    ~TfrmGeraArquivoTXT() override;
+
+    // Handlers, public so that the window and tests can drive them.
+    void FormShow();
+    void FormActivate();
+    void TeclaF7();
+    void TeclaF8();
+    void CboMesSIAPCChange();
+    void edEmpresaExit();
+    void edgrupoExit();
+    void btnEntidadeClick();
+    void spGrupoClick();
+    void ckTodosClick();
+    void ckTodosMGSClick();
+    void btnGeraArqClick();
+    void btnPararClick();
+    void lstStatusDblClick();
+    void btnCarregarArquivoClick();
+    void btnCarregarArquivoANTClick();
+    void btnExcluiRegAntClick();
+    void MostrarQtdeRegistrosAnt();
+
+    // The run's parameters as the widgets hold them now.
+    RunParams parametrosDaTela() const;
+    bool emExecucao() const { return m_executando; }
+    bool impArqAntTabela() const { return m_impArqAntTabela; }
+
+    // RunView.
+    void clearStatusRows() override;
+    int addStatusRow(const QString& fileName) override;
+    void setStatusRowState(int row, FileStatus status) override;
+    void setStatusRowColumns(int row, const StatusRowColumns& columns) override;
+    void setFileProgress(qint64 position, qint64 maximum) override;
+    void setOverallProgress(int position, int maximum) override;
+    void setStatusLabel(const QString& text) override;
+    void setOutputFolderText(const QString& text) override;
+    void clearErrorMemo() override;
+    void appendErrorMemo(const QString& line) override;
+    void showPage(RunPage page) override;
+    void setRunning(bool running) override;
+    void processEvents() override;
+    bool cancelRequested() const override { return m_cancelar; }
+    void resetCancel() override { m_cancelar = false; }
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void montaTela();
+    QWidget* montaTopo();
+    QWidget* montaPastas();
+    QWidget* montaAnoAnterior();
+    QWidget* montaPaginas();
+    void mostraPainelPorGrupo(bool grupo);
+    bool porGrupo() const;
+    void gravaConfiguracao();
+    std::unique_ptr<RunContext> novoContexto();
+    void relata(std::exception_ptr e);
+    void fixaTodos(QListWidget* lista, bool marcado);
+    static QIcon iconeEstado(FileStatus status);
+
+    Dependencias m_deps;
+    std::unique_ptr<PreviousYearServices> m_anoAnteriorProprio;
+    RunSettings m_settings;
+    QString m_caminhoPadrao;       // CaminhoPadraodoArquivo
+    QString m_formaImportaArqAux;  // FORMA_IMPORTA_ARQAUX
+    QString m_chamou;              // "Abertura" between activation and its F7
+    PreviousYearCounts m_retorno{};
+    bool m_impArqAntTabela = false;
+    bool m_cancelar = false;
+    bool m_executando = false;
+    bool m_mostrado = false;
+    QElapsedTimer m_ultimaPintura;
+
+public:
+    // Widgets, named as the run and the tests know them.
+    QLabel* pTitulo = nullptr;
+    QComboBox* CboMesSIAPC = nullptr;
+    controls::TEvDateEdit* edIni = nullptr;
+    controls::TEvDateEdit* edFim = nullptr;
+    QComboBox* cbGeraPadPor = nullptr;
+    QGroupBox* PAINELEMPRESA = nullptr;
+    QLineEdit* edEmpresa = nullptr;
+    QToolButton* btnEntidade = nullptr;
+    QLabel* lblNome = nullptr;
+    QGroupBox* PAINELGRUPO = nullptr;
+    QLineEdit* edgrupo = nullptr;
+    QToolButton* spGrupo = nullptr;
+    QLabel* LBLGRUPO = nullptr;
+    QLineEdit* edCaminho = nullptr;
+    QToolButton* btnAbrir = nullptr;
+    QGroupBox* gbArqAnt = nullptr;
+    QLineEdit* edCaminhoAnt = nullptr;
+    QToolButton* btnAbrirAnt = nullptr;
+    QLabel* lblStatus = nullptr;
+    controls::TEvGauge* gParte = nullptr;
+    controls::TEvGauge* GTodos = nullptr;
+    QPushButton* btnGeraArq = nullptr;
+    QPushButton* btnParar = nullptr;
+    QPushButton* btnVisualizar = nullptr;
+    QPushButton* btnArqAuxAnt = nullptr;
+    QPushButton* btnCarregarArquivoBMOVANT = nullptr;
+    QPushButton* btnCarregarArquivoAnoAnt = nullptr;
+    QPushButton* btnExcluiRegAnt = nullptr;
+    QGroupBox* GroupBoxArquivosAnt = nullptr;
+    QLabel* BREC_ANTLabel = nullptr;
+    QLabel* REC_ANTLabel = nullptr;
+    QLabel* BRUB_ANTLabel = nullptr;
+    QLabel* BVER_ANTLabel = nullptr;
+    QLabel* BVMOVANTLabel = nullptr;
+    QTabWidget* pgPrincipal = nullptr;
+    QWidget* tsGerador = nullptr;
+    QWidget* tsArquivo = nullptr;
+    QWidget* tsErro = nullptr;
+    QTreeWidget* lstStatus = nullptr;
+    QCheckBox* ckTodos = nullptr;
+    QCheckBox* ckTodosMGS = nullptr;
+    QListWidget* ckItens = nullptr;
+    QListWidget* ckItensMGS = nullptr;
+    QPlainTextEdit* mErro = nullptr;
+};
+
+} // namespace volda::siapc

@@ -1,0 +1,327 @@
+// The generation screen on a fixture database: settings, the month box,
+// the run button's refusals, a whole run, and a cancel between files.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "controls/forms/TEvDateEdit.h"
+#include "platform/ini/IniFile.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/config/VoldaParam.h"
+#include "siapc/forms/TfrmGeraArquivoTXT.h"
+#include "siapc/screen/PeriodoMes.h"
+#include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
+
+using namespace volda;
+using namespace volda::siapc;
+
+namespace {
+
+class TelaGeracao : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        s_db = std::make_unique<volda::test::FixtureDatabase>();
+        s_programa = std::make_unique<QTemporaryDir>();
+        s_db->writeKolvIni(s_programa->path());
+    }
+    static void TearDownTestSuite()
+    {
+        s_programa.reset();
+        s_db.reset();
+    }
+
+    void SetUp() override
+    {
+        for (const char* t : {"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM",
+                              "RECORC_DEDUCOES", "CONDIA_TCE"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
+        db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
+                  "(1, 'PREFEITURA MUNICIPAL DE EXEMPLO', '12.345.678/0001-90', 1, 1)");
+        db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG)"
+                                 " values ('C', '%1', '%2')")
+                      .arg(padFolder(), out.filePath(QStringLiteral("mgs"))));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("APPDATA"), usuario.path());
+        config = shell::ConfigContext::forFolder(s_programa->path() + u'/', env);
+        shell::CredenciaisBanco c;
+        c.usuario = QStringLiteral("SYSDBA");
+        c.senha = QStringLiteral("masterkey");
+        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
+    }
+
+    // The screen as the main window opens it (shown, so FormShow has run).
+    TfrmGeraArquivoTXT& abre()
+    {
+        TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}};
+        d.encerraPrograma = [this] { ++encerrou; };
+        d.pastaLogErros = out.path();
+        tela = std::make_unique<TfrmGeraArquivoTXT>(std::move(d));
+        tela->show();
+        return *tela;
+    }
+
+    // Month, entity and exactly the given PAD items.
+    void prepara(int mes, const QString& entidade, std::initializer_list<PadItem> itens)
+    {
+        tela->CboMesSIAPC->setCurrentIndex(mes - 1);
+        tela->edEmpresa->setText(entidade);
+        for (int i = 0; i < tela->ckItens->count(); ++i)
+            tela->ckItens->item(i)->setCheckState(Qt::Unchecked);
+        for (PadItem it : itens)
+            tela->ckItens->item(int(it))->setCheckState(Qt::Checked);
+    }
+
+    QStringList linhasStatus() const
+    {
+        QStringList r;
+        for (int i = 0; i < tela->lstStatus->topLevelItemCount(); ++i)
+            r << tela->lstStatus->topLevelItem(i)->text(0);
+        return r;
+    }
+    bool abaErrosVisivel() const
+    {
+        return tela->pgPrincipal->isTabVisible(tela->pgPrincipal->indexOf(tela->tsErro));
+    }
+    QString padFolder() const { return out.filePath(QStringLiteral("pad")); }
+    QString runFolder() const { return padFolder() + QStringLiteral("/2024_MES_03/UG_1"); }
+    static volda::test::FixtureDatabase& db() { return *s_db; }
+
+    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
+    static inline std::unique_ptr<QTemporaryDir> s_programa;
+    QTemporaryDir out;
+    QTemporaryDir usuario;
+    shell::ConfigContext config;
+    volda::test::RecordingMessageDialogs dialogs;
+    std::unique_ptr<shell::Tdm> dm;
+    std::unique_ptr<TfrmGeraArquivoTXT> tela;
+    int encerrou = 0;
+};
+
+} // namespace
+
+TEST(PeriodoMes, MonthTextAndExerciseGiveThePeriod)
+{
+    struct Case {
+        const char* mes;
+        const char* ano;
+        std::optional<PeriodoMes> esperado;
+    } cases[] = {
+        {"02 - Fevereiro", "2024", PeriodoMes{"01/02/2024", "29/02/2024"}},
+        {"02 - Fevereiro", "2023", PeriodoMes{"01/02/2023", "28/02/2023"}},
+        {"12 - Dezembro", "2024", PeriodoMes{"01/12/2024", "31/12/2024"}},
+        {" <Escolha o Mês>", "2024", std::nullopt},
+        {"", "2024", std::nullopt},
+        {"13 - Mês", "2024", std::nullopt},
+        {"03 - Março", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto p = PeriodoDoMes(QString::fromUtf8(c.mes), QString::fromUtf8(c.ano));
+        ASSERT_EQ(p.has_value(), c.esperado.has_value()) << c.mes << " " << c.ano;
+        if (p) {
+            EXPECT_EQ(p->inicio, c.esperado->inicio);
+            EXPECT_EQ(p->fim, c.esperado->fim);
+        }
+    }
+    EXPECT_EQ(ItensMesSIAPC().size(), 12);
+    EXPECT_EQ(ItensMesSIAPC().at(2), QStringLiteral("03 - Março"));
+}
+
+TEST_F(TelaGeracao, OpensWithTheSavedChoicesAndTheConfiguredFolder)
+{
+    TfrmGeraArquivoTXT& t = abre();
+    EXPECT_EQ(t.pTitulo->text(), QStringLiteral("          S I A P C .::: 2024 :::. "));
+    // No settings file: by entity.
+    EXPECT_EQ(t.cbGeraPadPor->currentText(), QStringLiteral("ENTIDADE"));
+    EXPECT_TRUE(t.PAINELEMPRESA->isVisibleTo(&t));
+    EXPECT_FALSE(t.PAINELGRUPO->isVisibleTo(&t));
+    EXPECT_EQ(t.edCaminho->text(), padFolder());
+    // A configured folder ticks every PAD item and none of the MGS list.
+    PadTicks todos;
+    todos.fill(true);
+    EXPECT_EQ(t.parametrosDaTela().pad, todos);
+    EXPECT_EQ(t.parametrosDaTela().mgs, MgsTicks{});
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    // Choices are written on close and read on the next opening.
+    t.cbGeraPadPor->setCurrentIndex(1);
+    t.edCaminhoAnt->setText(QStringLiteral("/tmp/anterior/"));
+    t.close();
+    const QString ini = shell::ArquivoVoldaParamUsuario(config);
+    EXPECT_EQ(ini::IniFile::readValue(ini, "VOLDA", "GERAPADPOR"), QStringLiteral("GRUPO DE ENTIDADE"));
+    TfrmGeraArquivoTXT& t2 = abre();
+    EXPECT_EQ(t2.cbGeraPadPor->currentIndex(), 1);
+    EXPECT_TRUE(t2.PAINELGRUPO->isVisibleTo(&t2));
+    EXPECT_FALSE(t2.PAINELEMPRESA->isVisibleTo(&t2));
+    EXPECT_EQ(t2.edCaminhoAnt->text(), QStringLiteral("/tmp/anterior/"));
+}
+
+TEST_F(TelaGeracao, WithoutTheGeneralRowItWarnsAndTicksNothing)
+{
+    db().exec("delete from VOLDA_PARAM");
+    TfrmGeraArquivoTXT& t = abre();
+    EXPECT_TRUE(t.edCaminho->text().isEmpty());
+    EXPECT_EQ(t.parametrosDaTela().pad, PadTicks{});
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral("Atenção.! Caminho padrão para geração dos arquivos, não foi definido \n"
+                             "Acesse Menu Principal\\Configuração\\Parâmetros"));
+}
+
+TEST_F(TelaGeracao, MonthBoxFillsThePeriodAndTheGroupBoxReappliesIt)
+{
+    TfrmGeraArquivoTXT& t = abre();
+    t.CboMesSIAPC->setCurrentIndex(1);
+    EXPECT_EQ(t.edIni->DateText(), QStringLiteral("01/02/2024"));
+    EXPECT_EQ(t.edFim->DateText(), QStringLiteral("29/02/2024"));
+    const RunParams p = t.parametrosDaTela();
+    EXPECT_EQ(p.month, 2);
+    EXPECT_EQ(p.periodStart, QDate(2024, 2, 1));
+    EXPECT_EQ(p.periodEnd, QDate(2024, 2, 29));
+
+    // A hand-edited date gives way to the month again when the scope changes.
+    t.edIni->setDateText(QStringLiteral("15/02/2024"));
+    t.cbGeraPadPor->setCurrentIndex(1);
+    EXPECT_EQ(t.edIni->DateText(), QStringLiteral("01/02/2024"));
+    EXPECT_TRUE(t.PAINELGRUPO->isVisibleTo(&t));
+    EXPECT_TRUE(t.parametrosDaTela().byGroup);
+}
+
+TEST_F(TelaGeracao, CheckAllBoxesOfTheTwoListsExcludeEachOther)
+{
+    TfrmGeraArquivoTXT& t = abre();
+    ASSERT_TRUE(t.ckTodos->isChecked());
+    t.ckTodosMGS->setChecked(true);
+    t.ckTodosMGSClick();
+    EXPECT_FALSE(t.ckTodos->isChecked());
+    EXPECT_EQ(t.parametrosDaTela().pad, PadTicks{});
+    MgsTicks todos;
+    todos.fill(true);
+    EXPECT_EQ(t.parametrosDaTela().mgs, todos);
+}
+
+TEST_F(TelaGeracao, RunButtonRefusesWithEachCheckMessage)
+{
+    struct Case {
+        const char* nome;
+        std::function<void(TelaGeracao&)> prepara;
+        QString mensagem;
+        bool abaErros;
+    };
+    const Case cases[] = {
+        {"no entity", [](TelaGeracao& f) { f.prepara(3, QString(), {PadItem::CTA_OPER}); },
+         QStringLiteral("Informe a Entidade Contábil!"), false},
+        {"no month",
+         [](TelaGeracao& f) {
+             f.prepara(3, QStringLiteral("1"), {PadItem::CTA_OPER});
+             f.tela->CboMesSIAPC->setCurrentIndex(-1);
+         },
+         QStringLiteral("Informe o Mês de Referência !"), true},
+        {"nothing ticked", [](TelaGeracao& f) { f.prepara(3, QStringLiteral("1"), {}); },
+         QStringLiteral("Marque pelo menos um Arquivo para Gerar !"), true},
+        {"unknown entity", [](TelaGeracao& f) { f.prepara(3, QStringLiteral("9"), {PadItem::CTA_OPER}); },
+         QStringLiteral("Entidade Contábil 9 não encontrada!"), true},
+        {"no MGS folder",
+         [](TelaGeracao& f) {
+             f.db().exec("update VOLDA_PARAM set PATH_ARQUIVO_MGS_UG = null");
+             f.prepara(3, QStringLiteral("1"), {PadItem::CTA_OPER});
+         },
+         QStringLiteral("Caminho padrão para geração dos arquivos MGS, não foi definido. \n"
+                        "Acesse Menu Principal\\Configuração\\Parâmetros"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        TfrmGeraArquivoTXT& t = abre();
+        c.prepara(*this);
+        dialogs.clear();
+        t.btnGeraArqClick();
+        EXPECT_TRUE(dialogs.texts().contains(c.mensagem)) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_EQ(abaErrosVisivel(), c.abaErros);
+        if (c.abaErros) {
+            EXPECT_EQ(t.pgPrincipal->currentWidget(), t.tsErro);
+        }
+        // Nothing written, the configured folder shown again, program open.
+        EXPECT_EQ(t.lstStatus->topLevelItemCount(), 0);
+        EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/CTA_OPER.txt")));
+        EXPECT_EQ(t.edCaminho->text(), padFolder());
+        EXPECT_EQ(encerrou, 0);
+    }
+}
+
+TEST_F(TelaGeracao, WholeRunFillsTheStatusListAndClosesTheProgram)
+{
+    TfrmGeraArquivoTXT& t = abre();
+    prepara(3, QStringLiteral("1"), {PadItem::EMPENHO, PadItem::BAL_REC, PadItem::CTA_OPER});
+    t.btnGeraArqClick();
+
+    EXPECT_EQ(linhasStatus(), QStringList({"EMPENHO.txt", "BAL_REC", "CTA_OPER.txt"}));
+    const QTreeWidgetItem* cta = t.lstStatus->topLevelItem(2);
+    EXPECT_EQ(cta->text(1), QStringLiteral("2"));
+    EXPECT_EQ(cta->text(4), runFolder() + QStringLiteral("/CTA_OPER.txt"));
+    EXPECT_TRUE(QFile::exists(runFolder() + QStringLiteral("/CTA_OPER.txt")));
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("LOG_ERROS_VOLDRA.XML"))));
+    // No file found rows (CTA_OPER has none of its own): nothing exported.
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Nenhum Arquivo para Ser Exportado!")));
+    EXPECT_EQ(t.edCaminho->text(), padFolder());
+    EXPECT_FALSE(t.emExecucao());
+    EXPECT_TRUE(t.btnGeraArq->isEnabled());
+    EXPECT_EQ(encerrou, 1);
+    // The run stored the scope for the next opening.
+    EXPECT_EQ(ini::IniFile::readValue(shell::ArquivoVoldaParamUsuario(config), "VOLDA", "GERAPADPOR"),
+              QStringLiteral("ENTIDADE"));
+}
+
+TEST_F(TelaGeracao, CancelStopsAfterTheCurrentFile)
+{
+    TfrmGeraArquivoTXT& t = abre();
+    prepara(3, QStringLiteral("1"), {PadItem::BAL_DESP, PadItem::DECRETO, PadItem::CTA_OPER});
+    // The user presses "Cancelar" while the first file is being written.
+    QTimer clique;
+    clique.setInterval(0);
+    QObject::connect(&clique, &QTimer::timeout, &t, [&] {
+        if (t.lstStatus->topLevelItemCount() >= 1) {
+            clique.stop();
+            t.btnParar->click();
+        }
+    });
+    clique.start();
+    t.btnGeraArqClick();
+
+    EXPECT_EQ(linhasStatus(), QStringList({"BAL_DESP.txt"}));
+    EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/DECRETO.txt")));
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Operação Cancelada pelo Usuário!")));
+    EXPECT_FALSE(t.emExecucao());
+    // A cancelled run recorded no error: the program closes.
+    EXPECT_EQ(encerrou, 1);
+}
+
+TEST_F(TelaGeracao, ScreenRefusesToCloseDuringARun)
+{
+    TfrmGeraArquivoTXT& t = abre();
+    prepara(3, QStringLiteral("1"), {PadItem::CTA_OPER, PadItem::DECRETO});
+    bool fechou = true;
+    QTimer::singleShot(0, &t, [&] { fechou = t.close(); });
+    t.btnGeraArqClick();
+    EXPECT_FALSE(fechou);
+    EXPECT_EQ(linhasStatus(), QStringList({"DECRETO.txt", "CTA_OPER.txt"}));
+}
