@@ -38,6 +38,7 @@
 #include "siapc/screen/ConfiguracaoTela.h"
 #include "siapc/screen/ConsultasTela.h"
 #include "siapc/screen/PeriodoMes.h"
+#include "siapc/writers/MunicipalityLists.h"
 
 namespace volda::siapc {
 
@@ -481,6 +482,7 @@ void TfrmGeraArquivoTXT::FormShow()
     mostraPainelPorGrupo(grupo);
 
     m_settings = TdmPAD::loadSettings(m_deps.dm.Conexao());
+    MunicipalityLists::load(m_deps.config.pastaPrograma, m_settings);
     if (m_settings.hasGeneralRow) {
         m_formaImportaArqAux = m_settings.formaImportaArqAux;
         m_caminhoPadrao = m_settings.pathExecUg;

@@ -56,6 +56,16 @@ BoxIcon iconOf(DialogType t)
     return BoxIcon::None;
 }
 
+// The system's texts break lines with a bare CR, as the suite's dialogs
+// showed them; Qt breaks only on LF.
+QString displayText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
 } // namespace
 
 Button QtMessageDialogs::messageDlg(const QString& text, DialogType type, Buttons buttons)
@@ -67,7 +77,7 @@ Button QtMessageDialogs::messageBox(const QString& caption, const QString& text,
                                     Buttons buttons)
 {
     QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
-    QMessageBox box(iconOf(icon), caption, text, toQt(buttons), parent);
+    QMessageBox box(iconOf(icon), caption, displayText(text), toQt(buttons), parent);
     return fromQt(box.exec());
 }
 
