@@ -58,7 +58,8 @@ void writeExpenditureFiles(DemoContext& ctx)
     exec(ctx, QStringLiteral("INSERT INTO CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) VALUES (1, '1500', 'S')"));
     exec(ctx, QStringLiteral("UPDATE DESPES SET CONVENIO = 1 WHERE MOD(PKEMP, 53) = 0"));
 
-    // Decrees that fail the court's checks, on the first ordinary allocation.
+    // Decrees that fail the court's checks, on the executive's first ordinary
+    // allocation, so that the demo run of the executive shows them.
     const QDate date(year, 2, 10);
     const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
     exec(ctx, QStringLiteral(
@@ -79,9 +80,9 @@ void writeExpenditureFiles(DemoContext& ctx)
         " VINCODIGO, DOTAC, EXTRA, CREDITO)"
         " SELECT FIRST 1 900001, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, SUBFUNCAO, PROGRAMA,"
         " PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONINDUSO, FONCODIGO, FONRO, VINGRUPO,"
-        " VINCODIGO, 0, 'N', 'EX' FROM DESDIS WHERE EXTRA = 'N' AND DOTAC <> 0 ORDER BY FICHA"));
+        " VINCODIGO, 0, 'N', 'EX' FROM DESDIS WHERE EXTRA = 'N' AND DOTAC <> 0 AND EMPRESA = 1 ORDER BY FICHA"));
     const QString ordinary =
-        QStringLiteral("(SELECT FIRST 1 FICHA FROM DESDIS WHERE EXTRA = 'N' AND DOTAC <> 0 ORDER BY FICHA)");
+        QStringLiteral("(SELECT FIRST 1 FICHA FROM DESDIS WHERE EXTRA = 'N' AND DOTAC <> 0 AND EMPRESA = 1 ORDER BY FICHA)");
     const struct { int decree; const char* ficha; int ie; const char* valor; const char* tipoanula; const char* origem; } moves[] = {
         {900001, nullptr, 1, "10.00", "'1'", "NULL"},   // DEC_05
         {900002, nullptr, 1, "10.00", "'1'", "NULL"},   // DEC_06
