@@ -7,11 +7,14 @@
 
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
+#include "shell/forms/ComandosCadastros.h"
+#include "shell/forms/ComandosRelacoes.h"
 #include "shell/forms/ProgramaPrincipal.h"
 #include "shell/forms/VoldaApplication.h"
 #include "siapc/forms/ComandosSiapc.h"
 #include "siapc/cli/ConsoleMessageDialogs.h"
 #include "siapc/cli/SiapcCommandLine.h"
+#include "siapc/run/AjudaImportaArqAuxiliar.h"
 
 using namespace volda;
 
@@ -52,6 +55,10 @@ int runGui(int argc, char** argv, const siapc::SiapcOptions& options)
     return shell::ExecutaProgramaPrincipal(app, inicio, [](const shell::ServicosPrincipal& s) {
         shell::ComandosPrincipal comandos;
         comandos.siapcGerarArquivos = siapc::FabricaGeracaoSiapc(s);
+        shell::PreencheComandosRelacoes(comandos, s);
+        ui::MessageDialogs* dialogos = &s.dialogs;
+        shell::PreencheComandosCadastros(comandos, s,
+                                         [dialogos] { siapc::AjudaImportaArqAuxiliar(*dialogos); });
         return comandos;
     });
 }

@@ -271,16 +271,16 @@ TEST_F(SiapcRun, MissingCodeIsRefusedBeforeAnyCheck)
 
 TEST_F(SiapcRun, CtaOperRunEndToEnd)
 {
-    tick(PadItem::BAL_VER);   // no writer in this version
+    tick(PadItem::BRUB_ANT);   // no writer in this version
     ctx->params.mgs[int(MgsItem::CREDOR)] = true;
     ASSERT_TRUE(validate());
     // CTA_OPER is complete without detail lines: written, but no data exported.
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::NothingToExport);
-    EXPECT_EQ(view.rowNames(), QStringList({"BAL_VER", "CTA_OPER.txt", "CREDOR"}));
-    EXPECT_EQ(view.rows[0].state, FileStatus::NotAvailable);
-    EXPECT_EQ(view.rows[1].state, FileStatus::Written);
-    EXPECT_EQ(view.rows[1].columns.lines, 2);
-    EXPECT_EQ(view.rows[2].state, FileStatus::NotAvailable);
+    EXPECT_EQ(view.rowNames(), QStringList({"CTA_OPER.txt", "BRUB_ANT", "CREDOR.TXT"}));
+    EXPECT_EQ(view.rows[1].state, FileStatus::NotAvailable);
+    EXPECT_EQ(view.rows[0].state, FileStatus::Written);
+    EXPECT_EQ(view.rows[0].columns.lines, 2);
+    EXPECT_EQ(view.rows[2].state, FileStatus::NothingFound);   // MGS pass, no creditor
     EXPECT_FALSE(ctx->ARQUIVOEXPORTAR);
     EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/BAL_VER.txt")));
     EXPECT_TRUE(readFile(runFolder() + QStringLiteral("/CTA_OPER.txt")).endsWith("\r\nFINALIZADOR0000000000"));
@@ -336,7 +336,7 @@ TEST_F(SiapcRun, LegislativeEntitySkipsItsItemsAndDecemberGatesTheClosingBalance
     tick(PadItem::BVER_ENC);
     ASSERT_TRUE(validate());
     TdmPAD::GERA_PAD(*ctx);
-    EXPECT_EQ(view.rowNames(), QStringList({"BVER_ENC", "CTA_OPER.txt"}));
+    EXPECT_EQ(view.rowNames(), QStringList({"BVER_ENC.txt", "CTA_OPER.txt"}));
 }
 
 TEST_F(SiapcRun, CancelBeforeTheFirstFileAndAfterAFile)

@@ -3,6 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "platform/ui/forms/QtMessageDialogs.h"
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
@@ -60,6 +63,10 @@ int ExecutaProgramaPrincipal(VoldaApplication& app, const OpcoesInicio& opcoes,
     auto principal = std::make_unique<TFrmPrincipalRS>(std::move(ambiente), opcoes.login,
                                                        montaComandos ? montaComandos(servicos)
                                                                      : ComandosPrincipal{});
+    // Without a window manager (or one that ignores the request) the
+    // maximised state alone leaves the frame at its default size.
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        principal->setGeometry(tela->availableGeometry());
     principal->showMaximized();
     const int rc = QCoreApplication::exec();
     principal.reset();

@@ -1,5 +1,7 @@
 #include "siapc/forms/TfrmGeraArquivoTXT.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,6 +34,8 @@
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesSistema.h"
 #include "shell/funcoes/FuncoesTexto.h"
+#include "siapc/forms/AbaCadastroProprio.h"
+#include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/run/TdmPAD.h"
@@ -90,6 +94,7 @@ TfrmGeraArquivoTXT::TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent)
         m_deps.encerraPrograma = [] { QCoreApplication::quit(); };
     if (m_deps.pastaLogErros.isEmpty())
         m_deps.pastaLogErros = m_deps.config.pastaPrograma;
+    m_cadastros = std::make_unique<CadastrosProprios>(m_deps.dm);
     montaTela();
 
     auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), this);
@@ -100,7 +105,12 @@ TfrmGeraArquivoTXT::TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent)
     connect(f8, &QShortcut::activated, this, [this] { TeclaF8(); });
 }
 
-TfrmGeraArquivoTXT::~TfrmGeraArquivoTXT() = default;
+TfrmGeraArquivoTXT::~TfrmGeraArquivoTXT()
+{
+    // The tabs show the register tables: they go before the tables do.
+    for (AbaCadastroProprio* aba : m_abas)
+        delete aba;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -174,7 +184,8 @@ QWidget* TfrmGeraArquivoTXT::montaTopo()
     lp->addWidget(edFim);
     h->addWidget(boxPeriodo);
 
-    auto* boxPor = new QGroupBox(QStringLiteral("Gerar PAD por:"));
+    auto* boxPor = nomeado(new QGroupBox(QStringLiteral("Gerar PAD por:")), "RzGroupBox2");
+    RzGroupBox2 = boxPor;
     auto* lg = new QVBoxLayout(boxPor);
     cbGeraPadPor = nomeado(new QComboBox, "cbGeraPadPor");
     cbGeraPadPor->addItems({QStringLiteral("ENTIDADE"), kPorGrupo});
@@ -367,11 +378,102 @@ QWidget* TfrmGeraArquivoTXT::montaPaginas()
     le->addWidget(mErro);
     pgPrincipal->addTab(tsErro, QStringLiteral("Erros"));
     pgPrincipal->setTabVisible(pgPrincipal->indexOf(tsErro), false);
+    montaAbasCadastro();
 
     connect(ckTodos, &QCheckBox::clicked, this, [this] { ckTodosClick(); });
     connect(ckTodosMGS, &QCheckBox::clicked, this, [this] { ckTodosMGSClick(); });
     connect(lstStatus, &QTreeWidget::itemDoubleClicked, this, [this] { lstStatusDblClick(); });
     return pgPrincipal;
+}
+
+void TfrmGeraArquivoTXT::montaAbasCadastro()
+{
+    static const AbaCadastroProprio::Nomes nomes[kCadastroProprioCount] = {
+        {"tsFuncao", "dgFuncao", "pnFuncao", "BtnIncluirFuncao", "BtnAlterarFuncao", "BtnExcluirFuncao",
+         "RzBitBtn2", "RzBitBtn3"},
+        {"tsOrgao", "dgOrgao", "pnOrgao", "BtnIncluirOrgao", "BtnAlterarOrgao", "BtnExcluirOrgao", "RzBitBtn4",
+         "RzBitBtn5"},
+        {"tsPrograma", "dgPrograma", "pnPrograma", "BtnIncluirPrograma", "BtnAlterarPrograma",
+         "BtnExcluirPrograma", "RzBitBtn6", "RzBitBtn7"},
+        {"tsProjAtiv", "dgProjAtiv", "pnProjAtiv", "BtnIncluirProjAtiv", "BtnAlterarProjAtiv",
+         "BtnExcluirProjAtiv", "RzBitBtn8", "RzBitBtn9"},
+        {"tsRubrica", "dgRubrica", "pnRubrica", "BtnIncluirRubrica", "BtnAlterarRubrica", "BtnExcluirRubrica",
+         "RzBitBtn10", "RzBitBtn11"},
+        {"tsSubFuncoes", "dgSubFuncao", "pnSubFuncoes", "BtnIncluirSubFunc", "BtnAlterarSubFunc",
+         "BtnExcluirSubFunc", "RzBitBtn12", "RzBitBtn13"},
+        {"tsUnidOrcam", "dgUnidOrcam", "pnUnidOrcam", "BtnIncluirUnidOrc", "BtnAlterarUnidOrc",
+         "BtnExcluirUnidOrc", "RzBitBtn14", "RzBitBtn15"},
+    };
+    for (CadastroProprio c : todosCadastros()) {
+        auto* aba = new AbaCadastroProprio(c, nomes[std::size_t(c)], *m_cadastros, m_deps.dialogs,
+                                           [this] { return portaoCadastro(); });
+        m_abas[std::size_t(c)] = aba;
+        pgPrincipal->addTab(aba, aba->definicao().titulo);
+    }
+    // Showing a register tab with no entity or group chosen sends the user
+    // to the choice first.
+    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* w = pgPrincipal->widget(index);
+        if (std::find(m_abas.begin(), m_abas.end(), w) == m_abas.end())
+            return;
+        try {
+            portaoCadastro();
+        } catch (...) {
+            relata(std::current_exception());
+        }
+    });
+}
+
+std::optional<IdentidadeCadastro> TfrmGeraArquivoTXT::portaoCadastro()
+{
+    auto ctx = novoContexto();
+    if (!TdmPAD::ValidaGerarPADPor(*ctx)) {
+        cbGeraPadPor->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
+    return IdentidadeCadastro{ctx->TipoEntidade, ctx->CodGrpEnt, m_deps.dm.Mexer().trimmed().toInt()};
+}
+
+bool TfrmGeraArquivoTXT::abreCadastrosProprios(RunContext& ctx)
+{
+    const bool ok = m_cadastros->AbreArquivosAuxiliares(ctx, [this](CadastroProprio c, int linhas) {
+        AbaCadastroProprio* aba = m_abas[std::size_t(c)];
+        // The row being edited went with the old rows: its panel closes.
+        if (aba->emEdicao()) {
+            aba->FechaPanel();
+            aba->DesabilitaBotoes(true);
+        }
+        aba->recarrega();
+        pgPrincipal->setTabVisible(pgPrincipal->indexOf(aba), linhas > 0);
+    });
+    for (AbaCadastroProprio* aba : m_abas)
+        aba->recarrega();
+    return ok;
+}
+
+AbaCadastroProprio* TfrmGeraArquivoTXT::abaPorChave(const QString& panel) const
+{
+    for (AbaCadastroProprio* aba : m_abas)
+        if (aba->definicao().chave == panel)
+            return aba;
+    return nullptr;
+}
+
+bool TfrmGeraArquivoTXT::VerificaPanelEdicao() const
+{
+    return std::any_of(m_abas.begin(), m_abas.end(), [](const AbaCadastroProprio* a) { return a->emEdicao(); });
+}
+
+void TfrmGeraArquivoTXT::FechaPanel(const QString& panel)
+{
+    if (AbaCadastroProprio* aba = abaPorChave(panel))
+        aba->FechaPanel();
+}
+
+void TfrmGeraArquivoTXT::DesabilitaBotoes(const QString& panel, bool habilita)
+{
+    if (AbaCadastroProprio* aba = abaPorChave(panel))
+        aba->DesabilitaBotoes(habilita);
 }
 
 QIcon TfrmGeraArquivoTXT::iconeEstado(FileStatus status)
@@ -432,6 +534,9 @@ void TfrmGeraArquivoTXT::closeEvent(QCloseEvent* e)
         return;
     }
     gravaConfiguracao();
+    m_cadastros->fecha();
+    for (AbaCadastroProprio* aba : m_abas)
+        aba->recarrega();
     shell::VoldaForm<QWidget>::closeEvent(e);
 }
 
@@ -585,10 +690,8 @@ void TfrmGeraArquivoTXT::edEmpresaExit()
         return;
     }
 
-    // The own registers of the entity open here; only the identity check
-    // of that step exists in this version.
     auto ctx = novoContexto();
-    if (!TdmPAD::ValidaGerarPADPor(*ctx)) {
+    if (!abreCadastrosProprios(*ctx)) {
         const QString m = QStringLiteral("Ocorreu erro na abertura dos arquivos auxiliares!");
         shell::Mensagem(m_deps.dialogs, m, DialogType::Information);
         appendErrorMemo(m);
@@ -629,7 +732,7 @@ void TfrmGeraArquivoTXT::edgrupoExit()
     }
     LBLGRUPO->setText(*grupo);
     auto ctx = novoContexto();
-    if (!TdmPAD::ValidaGerarPADPor(*ctx)) {
+    if (!abreCadastrosProprios(*ctx)) {
         const QString m = QStringLiteral("Ocorreu erro na abertura dos arquivos auxiliares!");
         shell::Mensagem(m_deps.dialogs, m, DialogType::Information);
         appendErrorMemo(m);
@@ -736,6 +839,10 @@ void TfrmGeraArquivoTXT::btnGeraArqClick()
 {
     if (m_executando)
         return;
+    if (VerificaPanelEdicao()) {
+        shell::Mensagem(m_deps.dialogs, kCadastroEmEdicao, DialogType::Warning);
+        return;
+    }
     RunOutcome resultado;
     bool comErros = false;
     try {
@@ -792,12 +899,18 @@ void TfrmGeraArquivoTXT::btnCarregarArquivoClick()
         auto ctx = novoContexto();
         if (!TdmPAD::ValidaGerarPADPor(*ctx))
             return;
+        if (VerificaPanelEdicao()) {
+            shell::Mensagem(m_deps.dialogs, kCadastroEmEdicao, DialogType::Warning);
+            return;
+        }
         TdmPAD::CarregarCNPJ(*ctx);
         const StepResult r = m_deps.anoAnterior->CarregaArquivosAuxiliares(*ctx);
         if (!r.ok) {
             shell::Mensagem(m_deps.dialogs, r.message, DialogType::Warning);
             return;
         }
+        // The imported rows show in their tabs.
+        abreCadastrosProprios(*ctx);
         shell::Mensagem(m_deps.dialogs, QStringLiteral("Arquivos auxiliares carregados com sucesso!"),
                         DialogType::Information);
     } catch (...) {

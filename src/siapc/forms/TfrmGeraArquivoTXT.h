@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "shell/config/ConfigContext.h"
 #include "shell/forms/VoldaForm.h"
+#include "siapc/registros/DefinicaoCadastro.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunParams.h"
 #include "siapc/run/RunView.h"
@@ -40,10 +42,14 @@ class MessageDialogs;
 
 namespace volda::siapc {
 
+class AbaCadastroProprio;
+class CadastrosProprios;
 class RunContext;
+struct IdentidadeCadastro;
 
 // The SIAPC generation screen: month, entity or group, the files to write,
-// and the run with its status list, progress bars, error tab and cancel.
+// and the run with its status list, progress bars, error tab and cancel;
+// also the tabs on which the entity's or group's own registers are kept.
 // It holds no run logic: it copies its widgets into the run's parameters,
 // calls the checks and the run driver of TdmPAD, and shows what the run
 // reports through RunView.
@@ -100,6 +106,15 @@ public:
     void btnExcluiRegAntClick();
     void MostrarQtdeRegistrosAnt();
 
+    // Own-register tabs. True while the edit panel of any of them is shown.
+    bool VerificaPanelEdicao() const;
+    // Panel key texts: "Função", "Orgão", "Programa", "ProjetoAtividade",
+    // "Rubrica", "SubFunção", "UnidOrcam"; another text does nothing.
+    void FechaPanel(const QString& panel);
+    void DesabilitaBotoes(const QString& panel, bool habilita);
+    AbaCadastroProprio* abaCadastro(CadastroProprio c) const { return m_abas[std::size_t(c)]; }
+    CadastrosProprios& cadastrosProprios() { return *m_cadastros; }
+
     // The run's parameters as the widgets hold them now.
     RunParams parametrosDaTela() const;
     bool emExecucao() const { return m_executando; }
@@ -140,6 +155,13 @@ private:
     std::unique_ptr<RunContext> novoContexto();
     void relata(std::exception_ptr e);
     void fixaTodos(QListWidget* lista, bool marcado);
+    void montaAbasCadastro();
+    // Opens the entity's or group's own registers and shows the tabs that
+    // hold rows; false (nothing shown) when the entity check fails.
+    bool abreCadastrosProprios(RunContext& ctx);
+    // The entity gate of the register tabs.
+    std::optional<IdentidadeCadastro> portaoCadastro();
+    AbaCadastroProprio* abaPorChave(const QString& panel) const;
     static QIcon iconeEstado(FileStatus status);
 
     Dependencias m_deps;
@@ -154,6 +176,8 @@ private:
     bool m_executando = false;
     bool m_mostrado = false;
     QElapsedTimer m_ultimaPintura;
+    std::unique_ptr<CadastrosProprios> m_cadastros;
+    std::array<AbaCadastroProprio*, kCadastroProprioCount> m_abas{};
 
 public:
     // Widgets, named as the run and the tests know them.
@@ -161,6 +185,7 @@ public:
     QComboBox* CboMesSIAPC = nullptr;
     controls::TEvDateEdit* edIni = nullptr;
     controls::TEvDateEdit* edFim = nullptr;
+    QGroupBox* RzGroupBox2 = nullptr;   // "Gerar PAD por:"
     QComboBox* cbGeraPadPor = nullptr;
     QGroupBox* PAINELEMPRESA = nullptr;
     QLineEdit* edEmpresa = nullptr;

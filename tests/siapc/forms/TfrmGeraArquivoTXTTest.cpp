@@ -274,7 +274,7 @@ TEST_F(TelaGeracao, WholeRunFillsTheStatusListAndClosesTheProgram)
     prepara(3, QStringLiteral("1"), {PadItem::EMPENHO, PadItem::BAL_REC, PadItem::CTA_OPER});
     t.btnGeraArqClick();
 
-    EXPECT_EQ(linhasStatus(), QStringList({"EMPENHO.txt", "BAL_REC", "CTA_OPER.txt"}));
+    EXPECT_EQ(linhasStatus(), QStringList({"EMPENHO.txt", "BAL_REC.txt", "CTA_OPER.txt"}));
     const QTreeWidgetItem* cta = t.lstStatus->topLevelItem(2);
     EXPECT_EQ(cta->text(1), QStringLiteral("2"));
     EXPECT_EQ(cta->text(4), runFolder() + QStringLiteral("/CTA_OPER.txt"));

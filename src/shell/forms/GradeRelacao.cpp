@@ -1,0 +1,196 @@
+#include "shell/forms/GradeRelacao.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "platform/db/MemTable.h"
+#include "shell/funcoes/FuncoesTexto.h"
+#include "shell/relacoes/GravaRelacao.h"
+
+namespace volda::shell {
+
+namespace {
+
+class DelegateRelacao : public QStyledItemDelegate {
+public:
+    explicit DelegateRelacao(GradeRelacao* grade)
+        : QStyledItemDelegate(grade)
+        , m_grade(grade)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const ColunaRelacao& c = m_grade->modelo()->colunas().at(size_t(index.column()));
+        QColor fundo;
+        if (c.fundo.isValid())
+            fundo = c.fundo;
+        else
+            fundo = GradeRelacao::CorFundo(index.row(), opt.state, c.editavel && m_grade->marcaPreenchimento(),
+                                           trimText(index.data(Qt::DisplayRole).toString()).isEmpty());
+        painter->fillRect(opt.rect, fundo);
+        opt.backgroundBrush = fundo;
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        opt.palette.setColor(QPalette::Text, Qt::black);
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const ColunaRelacao& c = m_grade->modelo()->colunas().at(size_t(index.column()));
+        if (!c.lista.isEmpty()) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->addItems(c.lista);
+            return combo;
+        }
+        return new QLineEdit(parent);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString texto = index.data(Qt::EditRole).toString();
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentText(texto);
+        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(texto);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QString texto;
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            texto = combo->currentText();
+        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            texto = edit->text();
+        if (texto != index.data(Qt::EditRole).toString())
+            model->setData(index, texto, Qt::EditRole);
+    }
+
+private:
+    GradeRelacao* m_grade;
+};
+
+} // namespace
+
+ModeloRelacao::ModeloRelacao(db::MemTable& tabela, std::vector<ColunaRelacao> colunas, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_tabela(tabela)
+    , m_colunas(std::move(colunas))
+{
+}
+
+void ModeloRelacao::recarregado()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int ModeloRelacao::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || m_tabela.columnCount() == 0 ? 0 : m_tabela.rowCount();
+}
+
+int ModeloRelacao::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_colunas.size());
+}
+
+QVariant ModeloRelacao::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= rowCount())
+        return {};
+    const int c = m_tabela.columnIndex(m_colunas.at(size_t(index.column())).campo);
+    if (c < 0)
+        return {};
+    return m_tabela.value(index.row(), c).toString();
+}
+
+QVariant ModeloRelacao::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < int(m_colunas.size()))
+        return m_colunas[size_t(section)].titulo;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ModeloRelacao::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_colunas.at(size_t(index.column())).editavel)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ModeloRelacao::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_colunas.at(size_t(index.column())).editavel)
+        return false;
+    const QString campo = m_colunas[size_t(index.column())].campo;
+    QString texto = value.toString();
+    if (m_maiusculas)
+        texto = MaiusculasAZ(texto);
+    if (m_aoEditar) {
+        // A box the handler shows takes the focus from the cell editor,
+        // which would commit the same value again.
+        if (m_emEdicao)
+            return false;
+        m_emEdicao = true;
+        struct Fim {
+            bool& f;
+            ~Fim() { f = false; }
+        } fim{m_emEdicao};
+        m_aoEditar(index.row(), campo, texto);
+        // The handler may have read the table again: redraw it whole.
+        recarregado();
+        return true;
+    }
+    m_tabela.setValue(index.row(), campo, texto.isEmpty() ? db::Value() : db::Value(texto));
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+GradeRelacao::GradeRelacao(QWidget* parent)
+    : QTableView(parent)
+{
+    setItemDelegate(new DelegateRelacao(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->hide();
+}
+
+void GradeRelacao::setModelo(ModeloRelacao* modelo)
+{
+    m_modelo = modelo;
+    setModel(modelo);
+    for (size_t i = 0; i < modelo->colunas().size(); ++i)
+        setColumnWidth(int(i), modelo->colunas()[i].largura);
+}
+
+void GradeRelacao::confirmaEdicao()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+QColor GradeRelacao::CorFundo(int linha, QStyle::State estado, bool colunaEditavel, bool valorVazio)
+{
+    if (colunaEditavel)
+        return valorVazio ? QColor(255, 128, 128) : QColor(192, 220, 192);
+    if (estado & (QStyle::State_Selected | QStyle::State_HasFocus))
+        return QColor(247, 222, 156);
+    return linha % 2 == 0 ? QColor(218, 218, 197) : QColor(249, 249, 247);
+}
+
+} // namespace volda::shell

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/db/MemTable.h"
+#include "shell/relacoes/GravaRelacao.h"
+
+namespace volda::db {
+class Connection;
+}
+namespace volda::ui {
+class MessageDialogs;
+}
+
+namespace volda::shell {
+
+// The budget units of the suite (organ followed by unit) as the memo beside
+// the entity and revenue grids lists them: "CODIGO - NOME", units of a
+// power below 90, in code order. Throws db::DbError.
+QStringList CarregaUnidadesOrcamentarias(db::Connection& conexao);
+
+// The entities of TABEMPRESA with their budget-unit code TIPO_TCE4; only
+// TIPO_TCE4 is edited. A changed row is found by every value it had when
+// read.
+class RelacionaEntUniOrcam {
+public:
+    RelacionaEntUniOrcam(db::Connection& conexao, ui::MessageDialogs& dialogos, TrataErroLinha trataErro);
+
+    // Reads the entities in code order; with `soVazios` only those whose
+    // TIPO_TCE4 is empty or null. Pending edits are dropped. Throws
+    // db::DbError.
+    void AbreTabela_RelacionaEntUniOrcam(bool soVazios);
+    QStringList CarregaMemo_RelacionaEntUniOrcam() { return CarregaUnidadesOrcamentarias(m_conexao); }
+    // Saves in one transaction, every row tried; see GravaRelacao.
+    bool Grava();
+
+    db::MemTable& cdsAux() { return m_cdsAux; }
+
+private:
+    db::Connection& m_conexao;
+    ui::MessageDialogs& m_dialogos;
+    TrataErroLinha m_trataErro;
+    db::MemTable m_cdsAux;
+};
+
+} // namespace volda::shell

@@ -1,0 +1,57 @@
+#include "shell/relacoes/RelacionaUniOrcam.h"
+
+#include <utility>
+
+#include "platform/db/Connection.h"
+
+namespace volda::shell {
+
+RelacionaUniOrcam::RelacionaUniOrcam(db::Connection& conexao, ui::MessageDialogs& dialogos,
+                                     TrataErroLinha trataErro)
+    : m_conexao(conexao)
+    , m_dialogos(dialogos)
+    , m_trataErro(std::move(trataErro))
+{
+}
+
+void RelacionaUniOrcam::AbreTabela_RelacionaUniOrcam(bool soVazios)
+{
+    const QString filtro = soVazios ? QStringLiteral(" WHERE ((CODTCE = '' OR CODTCE IS NULL) AND PODER < 90 )  ")
+                                    : QStringLiteral(" WHERE PODER < 90 ");
+    m_cdsAux.loadQuery(m_conexao, QStringLiteral("SELECT * FROM TABUNIDADE ") + filtro
+                                      + QStringLiteral(" ORDER BY CODLO "));
+}
+
+bool RelacionaUniOrcam::Grava()
+{
+    return GravaRelacao(m_conexao, m_cdsAux, QStringLiteral("TABUNIDADE"), m_dialogos, m_trataErro);
+}
+
+const QStringList& RelacionaUniOrcam::Identificadores()
+{
+    static const QStringList lista{
+        QStringLiteral("01 - Prefeitura Municipal"),
+        QStringLiteral("02 - Câmara Municipal"),
+        QStringLiteral("03 - Secretaria da Educação"),
+        QStringLiteral("04 - Secretaria da Saúde"),
+        QStringLiteral("05 - RPPS (exceto Autarquia) "),
+        QStringLiteral("06 - Autarquia (exceto RPPS) "),
+        QStringLiteral("07 - Autarquia (RPPS)"),
+        QStringLiteral("08 - Fundação"),
+        QStringLiteral("09 - Empresa Estatal Dependente"),
+        QStringLiteral("10 - Empresa Estatal Não Dependente"),
+        QStringLiteral("11 - Consórcio"),
+        QStringLiteral("12 - Outras"),
+    };
+    return lista;
+}
+
+QStringList RelacionaUniOrcam::CodigosIdentificador()
+{
+    QStringList l;
+    for (int i = 1; i <= 12; ++i)
+        l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return l;
+}
+
+} // namespace volda::shell

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "siapc/frame/PadLayout.h"
+#include "siapc/frame/PadWriter.h"
+
+namespace volda::siapc {
+
+// The trial balance of the run's entities: every synthetic account of the
+// chart (levels 1 to 10) with the sums of the entries below it, then one line
+// per analytic key (unit, account, linked-resource pair, resource-source
+// pair, financial-surplus indicator) that has a nonzero amount.
+//
+// Two variants share everything but the file name and the highest entry
+// kind counted in the movement and the current balance:
+//   Period  "BAL_VER.txt",  kinds up to 30;
+//   Closing "BVER_ENC.txt", kinds up to 34 (closing entries included).
+// The file is always reported as written, also without any line.
+class BAL_VER : public PadWriter {
+public:
+    enum class Variant { Period, Closing };
+
+    explicit BAL_VER(Variant variant = Variant::Period) : m_variant(variant) {}
+
+    QString fileName() const override;
+    QString caption() const override;
+    // Highest entry kind of the movement and current balance (30 or 34).
+    int highestKind() const { return m_variant == Variant::Closing ? 34 : 30; }
+
+protected:
+    void writeDetails(PadFile& file, RunContext& ctx) override;
+
+private:
+    void writeSynthetic(PadFile& file, RunContext& ctx);
+    void writeAnalytic(PadFile& file, RunContext& ctx);
+
+    Variant m_variant;
+};
+
+const PadLayout& BAL_VER_layout();
+
+// NIVEL_CONTA: level "1".."8" of a 13-character account code from its first
+// run of trailing zeros, "9" otherwise (and for any shorter code).
+QString NIVEL_CONTA(const QString& conta);
+
+} // namespace volda::siapc

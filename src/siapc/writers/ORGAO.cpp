@@ -1,0 +1,68 @@
+#include "siapc/writers/ORGAO.h"
+
+#include "platform/db/Statement.h"
+#include "shell/funcoes/FuncoesTexto.h"
+#include "siapc/run/RunContext.h"
+
+namespace volda::siapc {
+
+namespace {
+
+using E = PadEncoding;
+using F = RegisterField;
+
+const PadLayout kLayout("ORGAO", 86, {
+    {"ANO", 4, E::Numeric},
+    {"ORGAO", 2, E::Numeric},
+    {"NOME", 80, E::Text},
+});
+
+std::vector<PadValue> trimmedName(std::vector<PadValue> values)
+{
+    values.back() = shell::trimText(values.back().toText());
+    return values;
+}
+
+} // namespace
+
+const PadLayout& ORGAO_layout()
+{
+    return kLayout;
+}
+
+const PadLayout& ORGAO::layout() const
+{
+    return kLayout;
+}
+
+OwnRegister ORGAO::ownRegister() const
+{
+    return {"VOLDA_ORGAO", "ORGTIPO", "ORGCODENTGRP",
+            {F::column("ORGANO"), F::column("ORGCOD"), F::column("ORGNOME")}};
+}
+
+QString ORGAO::suiteQuery(RunContext& ctx, db::Transaction& tr)
+{
+    const RegisterEntityRow entity = RegisterEntityRow::load(ctx, tr, false);
+    QString filter;
+    if (entity.found && entity.tipo == 1)
+        filter += QStringLiteral(" AND EXISTS (SELECT ORGAO FROM TABUNIDADE WHERE TABUNIDADE.ORGAO = A.ORGAO"
+                                 " AND TABUNIDADE.CODTCE <> '02') ");
+    if (ctx.settings.cadRelacFicha == u"S")
+        filter += QStringLiteral(" AND EXISTS (SELECT B.ORGAO FROM DESDIS B WHERE B.PODER = A.PODER"
+                                 " AND B.ORGAO = A.ORGAO) ");
+    return QStringLiteral(" SELECT DISTINCT A.ORGAO, A.NOME FROM TABORGAO A WHERE A.PODER < 90 ")
+        + filter + QStringLiteral(" ORDER BY A.PODER, A.ORGAO");
+}
+
+std::vector<PadValue> ORGAO::ownRecord(const db::Statement& row, const RunContext& ctx) const
+{
+    return trimmedName(RegisterWriter::ownRecord(row, ctx));
+}
+
+std::vector<PadValue> ORGAO::suiteRecord(const db::Statement& row, const RunContext& ctx) const
+{
+    return trimmedName(valuesOf({F::exerciseYear(), F::column("ORGAO"), F::column("NOME")}, row, ctx));
+}
+
+} // namespace volda::siapc

@@ -1,0 +1,276 @@
+#include "siapc/writers/RECEITA.h"
+
+#include <array>
+#include <map>
+#include <vector>
+
+#include <QDate>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesCampo.h"
+#include "shell/funcoes/FuncoesNumero.h"
+#include "siapc/run/RunContext.h"
+#include "siapc/writers/RevenueChart.h"
+
+namespace volda::siapc {
+
+namespace {
+
+using E = PadEncoding;
+
+const PadLayout kLayout("RECEITA", 271, {
+    {"CODRE", 20, E::Numeric},
+    {"UNIORCAM", 4, E::Numeric},
+    {"REALIZADA_JAN", 13, E::SignedAmount},
+    {"REALIZADA_FEV", 13, E::SignedAmount},
+    {"REALIZADA_MAR", 13, E::SignedAmount},
+    {"REALIZADA_ABR", 13, E::SignedAmount},
+    {"REALIZADA_MAI", 13, E::SignedAmount},
+    {"REALIZADA_JUN", 13, E::SignedAmount},
+    {"REALIZADA_JUL", 13, E::SignedAmount},
+    {"REALIZADA_AGO", 13, E::SignedAmount},
+    {"REALIZADA_SET", 13, E::SignedAmount},
+    {"REALIZADA_OUT", 13, E::SignedAmount},
+    {"REALIZADA_NOV", 13, E::SignedAmount},
+    {"REALIZADA_DEZ", 13, E::SignedAmount},
+    {"PREV_BIM_1", 12, E::Text},   // RECEITA_previsaoBimestre
+    {"PREV_BIM_2", 12, E::Text},
+    {"PREV_BIM_3", 12, E::Text},
+    {"PREV_BIM_4", 12, E::Text},
+    {"PREV_BIM_5", 12, E::Text},
+    {"PREV_BIM_6", 12, E::Text},
+    {"CODRE_REF", 3, E::ZeroFilled},
+    {"RECURSO_VINCULADO", 4, E::Numeric},
+    {"COMPLEMENTO_RECURSO_VINCULADO", 4, E::Numeric},
+    {"FONTE_RECURSO", 4, E::Numeric},
+    {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
+});
+
+int bimester(int month)
+{
+    return (month + 1) / 2;
+}
+
+// One month of one member, grouped by the line's descriptive columns.
+struct MonthFigures {
+    Decimal existe;          // MES_SEM_ANU (revenue only)
+    Decimal orcadaInicial;   // only whether it sums to non-zero is kept
+    Decimal realizada;       // MES
+    Decimal previsao;        // the month's initial forecast + alterations
+};
+using Member = std::map<RevenueLineKey, MonthFigures>;
+
+// A line of the working table over the whole year.
+struct YearRow {
+    std::array<Decimal, 12> existe{}, realizada{};
+    std::array<Decimal, 6> orcadaBim{}, prevBim{};
+    bool firstHalf = false;   // met from January to June
+
+    // TEM_VALOR_ATE_MES: some realized amount, forecast, budget mark or
+    // presence mark up to the end month.
+    bool hasValueUpTo(int month) const
+    {
+        const int b = bimester(month);
+        for (int m = 0; m < month; ++m)
+            if (!realizada[m].isZero() || !existe[m].isZero())
+                return true;
+        for (int i = 0; i < b; ++i)
+            if (!prevBim[i].isZero())
+                return true;
+        return !orcadaBim[b - 1].isZero();
+    }
+};
+
+class YearTable {
+public:
+    YearTable(db::Transaction& tr, const RunContext& ctx)
+        : m_tr(tr), m_ctx(ctx), m_chart(tr), m_year(ctx.ANO.trimmed().toInt())
+    {
+    }
+
+    void loadMonth(int month)
+    {
+        Member revenue, root, deductions;
+        RevenueLineKey rootKey;
+        rootKey.codre = revenue::kDeductionRootCode;
+        rootKey.nomre = revenue::kDeductionRootName;
+        rootKey.tipo = QStringLiteral("S");
+        rootKey.nivel = 1;
+        root[rootKey];   // the root's member yields a row every month
+
+        readProcedure(QStringLiteral("RECEITA_NIVEL"), month, [&](const db::Statement& st, const MonthFigures& f) {
+            MonthFigures withPresence = f;
+            withPresence.existe = st.decimal("MES_SEM_ANU");
+            addAncestors(revenue, revenue::trimmedText(st.value("N11")), st, withPresence, false);
+        });
+        readProcedure(QStringLiteral("RECEITA_NIVEL_DEDUCOES_TCE"), month,
+                      [&](const db::Statement& st, const MonthFigures& f) {
+                          add(root[rootKey], f);
+                          addAncestors(deductions, revenue::trimmedText(st.value("N11")).mid(1), st, f, true);
+                      });
+        for (const Member* member : {&revenue, &root, &deductions})
+            fold(*member, month);
+    }
+
+    const std::map<RevenueLineKey, YearRow>& rows() const { return m_rows; }
+
+private:
+    static void add(MonthFigures& into, const MonthFigures& f)
+    {
+        into.existe += f.existe;
+        into.orcadaInicial += f.orcadaInicial;
+        into.realizada += f.realizada;
+        into.previsao += f.previsao;
+    }
+
+    // Streams one procedure for one month, joined to the distribution rows
+    // of the run's entities; deductions only with a level-1 code.
+    template <class Apply>
+    void readProcedure(const QString& procedure, int month, Apply apply)
+    {
+        const QString suffix = revenue::monthSuffix(month);
+        const bool deductions = procedure != u"RECEITA_NIVEL";
+        db::Statement st(m_tr, QStringLiteral("SELECT P.*, B.TIPO_TCE AS DIS_TIPO_TCE, B.FONINDUSO AS DIS_FONINDUSO,"
+                                              " B.FONCODIGO AS DIS_FONCODIGO, B.FONRO AS DIS_FONRO FROM ")
+                                   + procedure
+                                   + QStringLiteral("(:INI, :FIM) P JOIN RECDIS B ON B.FICHA = P.FICHA WHERE ")
+                                   + (deductions ? QStringLiteral("P.N1 IS NOT NULL") : QStringLiteral("1 = 1"))
+                                   + m_ctx.filter.andSql(QStringLiteral("B")));
+        m_ctx.filter.bind(st);
+        const QDate start(m_year, month, 1);
+        st.bind("INI", start);
+        st.bind("FIM", QDate(m_year, month, start.daysInMonth()));
+        st.open();
+        while (st.next()) {
+            const MonthFigures f{Decimal(), st.decimal("ORCADA_INICIAL"), st.decimal("MES"),
+                                 st.decimal(QStringLiteral("PREV_INICIAL_") + suffix)
+                                     + st.decimal(QStringLiteral("PREV_ALT_") + suffix)};
+            apply(st, f);
+        }
+    }
+
+    // Adds the figures to every chart account that is the analytic code or
+    // one of its ancestors (the account's code is the code's ancestor at the
+    // account's own level). Deduction lines take "9" + the account's code,
+    // one level more and the mapped reference code.
+    void addAncestors(Member& member, const QString& code, const db::Statement& st, const MonthFigures& f,
+                      bool deduction)
+    {
+        if (code.isEmpty())
+            return;
+        for (int level = 1; level <= 11; ++level) {
+            const QString ancestor = revenue::ancestorCode(code, level);
+            const RevenueAccount* account = m_chart.find(ancestor);
+            if (!account || account->nivel != level)
+                continue;
+            if (!deduction && ancestor.startsWith(u'9'))
+                continue;
+            RevenueLineKey key;
+            key.codre = deduction ? QStringLiteral("9") + account->code : account->code;
+            key.nomre = account->name;
+            key.tipo = account->tipo;
+            key.nivel = deduction ? level + 1 : level;
+            if (account->isAnalytic()) {
+                if (deduction)
+                    key.codreRef = revenue::referenceCode(st.text("CODRE_REF"));
+                const db::Value tipoTce = st.value("DIS_TIPO_TCE");
+                if (!tipoTce.isNull())
+                    key.uniorcam = tipoTce.toString().trimmed();
+                key.res = RevenueResources::fromDistribution(st.value("DIS_FONINDUSO"), st.value("DIS_FONCODIGO"),
+                                                             st.value("DIS_FONRO"), m_ctx.isMgsPass(),
+                                                             QStringLiteral("0000"));
+            }
+            add(member[key], f);
+        }
+    }
+
+    // One member's month into the year's rows. Rows are matched on all
+    // their descriptive columns, so lines of the same code that differ in
+    // budget unit or resources keep their own months.
+    void fold(const Member& member, int month)
+    {
+        const int b = bimester(month) - 1;
+        for (const auto& [key, f] : member) {
+            YearRow& row = m_rows[key];
+            row.existe[month - 1] += f.existe;
+            row.realizada[month - 1] += f.realizada;
+            row.prevBim[b] += f.previsao;
+            if (!f.orcadaInicial.isZero())
+                row.orcadaBim[b] += Decimal::fromInt(1);
+            if (month <= 6)
+                row.firstHalf = true;
+        }
+    }
+
+    db::Transaction& m_tr;
+    const RunContext& m_ctx;
+    RevenueChart m_chart;
+    int m_year;
+    std::map<RevenueLineKey, YearRow> m_rows;
+};
+
+int endMonth(const RunContext& ctx)
+{
+    if (ctx.Mes_Fim >= 1 && ctx.Mes_Fim <= 12)
+        return ctx.Mes_Fim;
+    return ctx.DtFim.isValid() ? ctx.DtFim.month() : 12;
+}
+
+void writeRow(PadFile& file, const RevenueLineKey& key, const YearRow& row, int lastMonth)
+{
+    const bool deducao = key.codre.startsWith(u'9');
+    std::vector<PadValue> values;
+    values.reserve(std::size_t(kLayout.valueCount()));
+    values.emplace_back(key.codre);
+    values.emplace_back(key.uniorcam);
+    for (int m = 0; m < 12; ++m)
+        values.emplace_back(m < lastMonth ? row.realizada[m] : Decimal());
+    for (const Decimal& prev : row.prevBim)
+        values.emplace_back(RECEITA_previsaoBimestre(prev, deducao));
+    values.emplace_back(key.codreRef);
+    values.emplace_back(key.res.recursoVinculado);
+    values.emplace_back(key.res.complementoRecursoVinculado);
+    values.emplace_back(key.res.fonteRecurso);
+    values.emplace_back(key.res.complementoFonteRecurso);
+    file.writeRecord(kLayout, values);
+}
+
+} // namespace
+
+const PadLayout& RECEITA_layout()
+{
+    return kLayout;
+}
+
+QString RECEITA_previsaoBimestre(const Decimal& value, bool deducao)
+{
+    const QString text = shell::FormataDecimal(value, 2);
+    if (deducao)
+        return QStringLiteral("-") + shell::FormataNumero(text, 11);
+    return shell::FormataNumeroSinal(text, 12);
+}
+
+void RECEITA::writeDetails(PadFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    YearTable table(tr, ctx);
+    for (int month = 1; month <= 12; ++month)
+        table.loadMonth(month);
+
+    // Lines met in the first half come first, in code order; lines met only
+    // from July on follow them, in code order.
+    const int lastMonth = endMonth(ctx);
+    file.beginRows(qint64(table.rows().size()));
+    for (const bool firstHalf : {true, false})
+        for (const auto& [key, row] : table.rows()) {
+            if (row.firstHalf != firstHalf)
+                continue;
+            if (row.hasValueUpTo(lastMonth))
+                writeRow(file, key, row, lastMonth);
+            else
+                file.skipRow();
+        }
+}
+
+} // namespace volda::siapc

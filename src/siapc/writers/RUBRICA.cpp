@@ -1,0 +1,80 @@
+#include "siapc/writers/RUBRICA.h"
+
+#include "platform/db/Statement.h"
+#include "shell/funcoes/CamposTCE.h"
+#include "siapc/frame/PadHelpers.h"
+#include "siapc/run/RunContext.h"
+
+namespace volda::siapc {
+
+namespace {
+
+using E = PadEncoding;
+using F = RegisterField;
+
+const PadLayout kLayout("RUBRICA", 132, {
+    {"ANO", 4, E::Numeric},
+    {"RUBRICA", 15, E::Numeric},
+    {"NOME", 110, E::Text},
+    {"TIPO_NIVEL", 1, E::Text},
+    {"NUMERO_NIVEL", 2, E::Numeric},
+});
+
+} // namespace
+
+const PadLayout& RUBRICA_layout()
+{
+    return kLayout;
+}
+
+const PadLayout& RUBRICA::layout() const
+{
+    return kLayout;
+}
+
+QString RUBRICA::courtHeading(const RunSettings& settings, const QString& catec)
+{
+    const bool zeroInFront = settings.municipiosRubricaZero.contains(settings.municipio);
+    return shell::NUMERICOTCE(zeroInFront ? u'0' + catec : catec + u'0', 15);
+}
+
+OwnRegister RUBRICA::ownRegister() const
+{
+    return {"VOLDA_RUBRICA", "RUBRTIPO", "RUBRCODENTGRP",
+            {F::column("RUBRANO"), F::column("RUBRCOD"), F::column("RUBRNOME"),
+             F::column("RUBRTPNIVEL"), F::column("RUBRNUMNIVEL")}};
+}
+
+QString RUBRICA::suiteQuery(RunContext&, db::Transaction&)
+{
+    // Identical rows of the two branches are listed once (UNION).
+    return QStringLiteral(
+        "SELECT DISTINCT   A.CATEGORIA||A.GRUPO||A.MODALIDADE||A.ELEMENTO||A.DESDOBRO||'000000' AS CATEC,"
+        "   A.NOME, A.TIPO_CAT, CAST(:ANO AS VARCHAR(4)) AS ANO "
+        "FROM TABCATEC A "
+        "WHERE A.VALIDO = 'S' "
+        "UNION "
+        "SELECT DISTINCT "
+        "  A.CATEGORIA||A.GRUPO||A.MODALIDADE||A.ELEMENTO||COALESCE(B.DESDOBRO, A.DESDOBRO)"
+        "||COALESCE(REPLACE(B.SUBDESDOBRO,'.',''), '000000') AS CATEC, "
+        "  A.NOME, A.TIPO_CAT, coalesce(COALESCE(case when B.ANO_RESTO = '' then null else B.ANO_RESTO end,"
+        " SUBSTRING(B.DATAE FROM 1 FOR 4)), CAST(:ANO AS VARCHAR(4))) AS ANO "
+        "FROM TABCATEC A "
+        "INNER JOIN DESPES B ON B.CATEC = A.CATEC "
+        "WHERE A.VALIDO = 'S' "
+        "ORDER BY 1, 4 ");
+}
+
+void RUBRICA::bindSuite(db::Statement& st, const RunContext& ctx) const
+{
+    st.bind("ANO", ctx.ANO);
+}
+
+std::vector<PadValue> RUBRICA::suiteRecord(const db::Statement& row, const RunContext& ctx) const
+{
+    const QString catec = row.text("CATEC");
+    return {row.value("ANO"), courtHeading(ctx.settings, catec), row.value("NOME"),
+            row.value("TIPO_CAT"), NIVEL_RUBRICA(catec)};
+}
+
+} // namespace volda::siapc

@@ -1,0 +1,263 @@
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/forms/GradePesquisa.h"
+#include "shell/forms/GradeRelacao.h"
+#include "shell/forms/MostraModalFundo.h"
+#include "shell/forms/TFrmCadastroMaterial.h"
+#include "shell/forms/TFrmNumContabil.h"
+#include "shell/forms/TFrmRelacionaEntUniOrcam.h"
+#include "shell/forms/TFrmRelacionaRecUniOrcam.h"
+#include "shell/forms/TFrmRelacionaUniOrcam.h"
+#include "shell/forms/TFrmpesqFor.h"
+#include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
+
+using namespace volda;
+using namespace volda::shell;
+
+namespace {
+
+// Runs `acao` on the dialog `tipo` as soon as it is the active modal
+// window; a dialog left open is rejected after a few seconds so a failing
+// test cannot hang.
+template <class Dialogo>
+void aoAbrir(std::function<void(Dialogo&)> acao)
+{
+    auto relogio = std::make_shared<QElapsedTimer>();
+    relogio->start();
+    auto tentativa = std::make_shared<std::function<void()>>();
+    *tentativa = [acao, relogio, tentativa] {
+        auto* d = qobject_cast<Dialogo*>(QApplication::activeModalWidget());
+        if (d && d->isVisible()) {
+            acao(*d);
+            if (d->isVisible())
+                QTimer::singleShot(3000, d, [d] {
+                    ADD_FAILURE() << "dialog left open";
+                    d->reject();
+                });
+            *tentativa = nullptr;
+            return;
+        }
+        if (relogio->elapsed() < 5000)
+            QTimer::singleShot(5, *tentativa);
+    };
+    QTimer::singleShot(0, *tentativa);
+}
+
+class RelacoesDialogsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_db = std::make_unique<test::FixtureDatabase>(); }
+    static void TearDownTestSuite() { s_db.reset(); }
+    void SetUp() override
+    {
+        for (const char* t : {"TABEMPRESA", "TABUNIDADE", "CADUNIMEDIDA", "RECDIS", "RECTAB", "CONDIA_TCE",
+                              "CONPLA_TCE", "DESFOR"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+    static test::FixtureDatabase& db() { return *s_db; }
+    DependenciasRelacao deps()
+    {
+        return {db().connection(), dialogs, [this](const QString& m) { erros << m; }, {}};
+    }
+    static QString valor(const QString& sql)
+    {
+        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, sql);
+        st.open();
+        return st.next() ? (st.isNull(0) ? QStringLiteral("<null>") : st.text(0)) : QStringLiteral("<none>");
+    }
+    static void edita(GradeRelacao* g, int linha, int coluna, const QString& texto)
+    {
+        g->model()->setData(g->model()->index(linha, coluna), texto, Qt::EditRole);
+    }
+
+    test::RecordingMessageDialogs dialogs;
+    QStringList erros;
+    static inline std::unique_ptr<test::FixtureDatabase> s_db;
+};
+
+TEST_F(RelacoesDialogsTest, EntidadesSobreFundoEditamESalvam)
+{
+    db().exec("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'PREFEITURA')");
+    db().exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO_TCE4) VALUES (2, 'CAMARA', '0201')");
+    db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME) VALUES (1, '01', '01', 'GABINETE')");
+    TFrmRelacionaEntUniOrcam d(deps());
+    int linhas = -1;
+    QString memo;
+    aoAbrir<TFrmRelacionaEntUniOrcam>([&](TFrmRelacionaEntUniOrcam& f) {
+        linhas = f.grade()->model()->rowCount();
+        memo = f.memo()->toPlainText();
+        edita(f.grade(), 0, 2, "0101");
+        f.btnOK()->click();
+        f.CheckVazios()->click();   // entity 1 is filled now: only none left
+        linhas = linhas * 10 + f.grade()->model()->rowCount();
+        f.btnVoltar()->click();
+    });
+    EXPECT_EQ(MostraModalFundo(d), QDialog::Rejected);
+    EXPECT_EQ(linhas, 20);
+    EXPECT_EQ(memo, "0101 - GABINETE");
+    EXPECT_EQ(valor("SELECT TIPO_TCE4 FROM TABEMPRESA WHERE EMPRESA = 1"), "0101");
+    EXPECT_EQ(dialogs.texts(), QStringList({"Salvo com sucesso!"}));
+}
+
+TEST_F(RelacoesDialogsTest, GradeMarcaColunaEditavelPeloPreenchimento)
+{
+    EXPECT_EQ(GradeRelacao::CorFundo(0, QStyle::State_Selected, true, true), QColor(255, 128, 128));
+    EXPECT_EQ(GradeRelacao::CorFundo(1, QStyle::State_None, true, false), QColor(192, 220, 192));
+    EXPECT_EQ(GradeRelacao::CorFundo(0, QStyle::State_None, false, false), QColor(218, 218, 197));
+    EXPECT_EQ(GradeRelacao::CorFundo(1, QStyle::State_None, false, false), QColor(249, 249, 247));
+    EXPECT_EQ(GradeRelacao::CorFundo(1, QStyle::State_HasFocus, false, false), QColor(247, 222, 156));
+}
+
+TEST_F(RelacoesDialogsTest, OrgaosMostramIdentificadoresESalvam)
+{
+    db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME) VALUES (1, '01', '01', 'A', 'GABINETE')");
+    TFrmRelacionaUniOrcam d(deps());
+    aoAbrir<TFrmRelacionaUniOrcam>([&](TFrmRelacionaUniOrcam& f) {
+        EXPECT_TRUE(f.memo()->toPlainText().startsWith("01 - Prefeitura Municipal\n02 - Câmara Municipal"));
+        edita(f.grade(), 0, 3, "04");
+        f.btnOK()->click();
+        f.reject();
+    });
+    d.exec();
+    EXPECT_EQ(valor("SELECT CODTCE FROM TABUNIDADE"), "04");
+}
+
+TEST_F(RelacoesDialogsTest, ReceitaRecusaCodigoDeOrgaoNaGrade)
+{
+    db().exec("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, TIPO_TCE) VALUES (10, 1, '1.1', '0201')");
+    TFrmRelacionaRecUniOrcam d(deps());
+    QString naGrade;
+    aoAbrir<TFrmRelacionaRecUniOrcam>([&](TFrmRelacionaRecUniOrcam& f) {
+        edita(f.grade(), 0, 4, "0300");
+        naGrade = f.grade()->model()->index(0, 4).data().toString();
+        f.reject();
+    });
+    d.exec();
+    EXPECT_EQ(naGrade, "0201");
+    EXPECT_EQ(dialogs.texts(), QStringList({"A Unidade Orçamentária deve ser analítica!"}));
+}
+
+TEST_F(RelacoesDialogsTest, UnidadesDeMedidaEmMaiusculasEGravar)
+{
+    db().exec("INSERT INTO CADUNIMEDIDA (SIGLA, DESCRICAO) VALUES ('KG', 'QUILO')");
+    TFrmCadastroMaterial d(deps());
+    aoAbrir<TFrmCadastroMaterial>([&](TFrmCadastroMaterial& f) {
+        EXPECT_EQ(f.CbFiltro->currentIndex(), -1);
+        edita(f.Dbxml, 0, 2, "kg");
+        f.btnGravar->click();
+        f.btnFechar->click();
+    });
+    d.exec();
+    EXPECT_EQ(valor("SELECT SIGLA_TCE FROM CADUNIMEDIDA"), "KG");
+    EXPECT_EQ(dialogs.texts(), QStringList({"Salvo com sucesso!"}));
+}
+
+TEST_F(RelacoesDialogsTest, NumeracaoConcluidaEncerraOPrograma)
+{
+    db().exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TRAVA) VALUES (1, 'PREFEITURA', 1, '2024-12-31')");
+    db().exec("INSERT INTO CONPLA_TCE (BALCO, GRUPO) VALUES ('111', '1')");
+    db().exec("INSERT INTO CONDIA_TCE (UG, DATAE, IE, BALCO) VALUES (1, '2024-02-01', 5, '111')");
+    int encerrou = 0;
+    TFrmNumContabil::Dependencias dep{db().connection(), dialogs, nullptr, {}, [&] { ++encerrou; }, {}, {}};
+    TFrmNumContabil d(std::move(dep));
+
+    // Refused: nothing chosen for the entity; the dialog stays usable.
+    d.cbMes->setCurrentIndex(1);
+    d.btnConfirmarClick();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Informe a Entidade Contábil!"}));
+    EXPECT_EQ(encerrou, 0);
+    EXPECT_TRUE(d.btnConfirmar->isEnabled());
+
+    d.cbGeraPor->setCurrentIndex(0);
+    EXPECT_FALSE(d.PAINELEMPRESA->isHidden());
+    EXPECT_TRUE(d.PAINELGRUPO->isHidden());
+    d.edEmpresa->setText("1");
+    d.edEmpresaExit();
+    EXPECT_EQ(d.lblNome->text(), "PREFEITURA");
+    dialogs.clear();
+    d.btnConfirmarClick();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Acerto de Sequencial do Lançamento efetuado com sucesso!!!"}));
+    EXPECT_EQ(encerrou, 1);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(valor("SELECT SEQ_SAGRES FROM CONDIA_TCE"), "1");
+}
+
+TEST_F(RelacoesDialogsTest, NumeracaoCodigoDesconhecidoAbreAPesquisa)
+{
+    db().exec("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (4, 'SEM TIPO')");
+    int pesquisas = 0;
+    TFrmNumContabil::Dependencias dep{db().connection(), dialogs, nullptr, {}, [] {},
+                                      [&](QWidget*) -> std::optional<std::pair<QString, QString>> {
+                                          ++pesquisas;
+                                          return std::make_pair(QString("4"), QString("SEM TIPO"));
+                                      },
+                                      {}};
+    TFrmNumContabil d(std::move(dep));
+    d.edEmpresa->setText("77");
+    d.edEmpresaExit();
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(d.edEmpresa->text(), "4");
+    // The chosen entity has no type: warned, the code stays.
+    d.edEmpresaExit();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, "Geração de Arquivos Texto Interrompido!!!");
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith("Tipo da Entidade Não Definido!"));
+    EXPECT_EQ(d.edEmpresa->text(), "4");
+}
+
+TEST_F(RelacoesDialogsTest, PesquisaFornecedorDevolveOCodigo)
+{
+    db().exec("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (5, 'JOSE DA SILVA', '529.982.247-25')");
+    db().exec("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (6, 'MARIA SOUZA', '111.444.777-35')");
+    TFrmpesqFor d(db().connection(), dialogs);
+    int linhasNome = -1;
+    aoAbrir<TFrmpesqFor>([&](TFrmpesqFor& f) {
+        EXPECT_TRUE(f.btnIncluir->isHidden());
+        f.edNome->setText(";SILVA");
+        f.btnProcurar->click();
+        linhasNome = f.grid->model()->rowCount();
+        // An 11-digit CPF is searched in its formatted form.
+        f.edNome->clear();
+        f.edCnpj->setText("11144477735");
+        EXPECT_TRUE(f.edCnpjExit());
+        EXPECT_EQ(f.edCnpj->text(), "111.444.777-35");
+        f.btnProcurar->click();
+        f.btnConfirmar->click();
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_EQ(linhasNome, 1);
+    EXPECT_EQ(d.codif(), 6);
+}
+
+TEST_F(RelacoesDialogsTest, PesquisaFornecedorRecusaCpfInvalido)
+{
+    db().exec("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (5, 'JOSE DA SILVA', '529.982.247-25')");
+    TFrmpesqFor d(db().connection(), dialogs);
+    d.edCnpj->setText("52998224700");
+    EXPECT_FALSE(d.edCnpjExit());
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, "Atenção");
+    EXPECT_EQ(dialogs.shown()[0].text, "CPF Inválido !!!");
+    d.btnProcurarClick();
+    EXPECT_EQ(d.grid->model()->rowCount(), 0) << "no search with an invalid number";
+    EXPECT_EQ(d.codif(), 0);
+}
+
+} // namespace

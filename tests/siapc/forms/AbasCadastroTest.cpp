@@ -1,0 +1,294 @@
+// The own-register tabs of the generation screen: which tabs show for the
+// chosen entity or group, the entity gate, editing through the panel, and
+// the run refused while a panel is open.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/basedados/Tdm.h"
+#include "siapc/forms/AbaCadastroProprio.h"
+#include "siapc/forms/TfrmGeraArquivoTXT.h"
+#include "siapc/registros/CadastrosProprios.h"
+#include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
+
+using namespace volda;
+using namespace volda::siapc;
+
+namespace {
+
+class AbasCadastro : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        s_db = std::make_unique<volda::test::FixtureDatabase>();
+        s_programa = std::make_unique<QTemporaryDir>();
+        s_db->writeKolvIni(s_programa->path());
+    }
+    static void TearDownTestSuite()
+    {
+        s_programa.reset();
+        s_db.reset();
+    }
+
+    void SetUp() override
+    {
+        for (const char* t : {"CADCLI", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        for (CadastroProprio c : todosCadastros())
+            db().exec(QStringLiteral("delete from %1").arg(definicaoCadastro(c).tabela));
+        db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
+        db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
+                  "(1, 'PREFEITURA', '12.345.678/0001-90', 1, 1)");
+        db().exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (5, 'CONSOLIDADO')");
+        db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG)"
+                                 " values ('C', '%1', '%2')")
+                      .arg(out.filePath(QStringLiteral("pad")), out.filePath(QStringLiteral("mgs"))));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("APPDATA"), usuario.path());
+        config = shell::ConfigContext::forFolder(s_programa->path() + u'/', env);
+        shell::CredenciaisBanco c;
+        c.usuario = QStringLiteral("SYSDBA");
+        c.senha = QStringLiteral("masterkey");
+        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
+    }
+
+    TfrmGeraArquivoTXT& abre()
+    {
+        TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}};
+        d.encerraPrograma = [this] { ++encerrou; };
+        d.pastaLogErros = out.path();
+        tela = std::make_unique<TfrmGeraArquivoTXT>(std::move(d));
+        tela->show();
+        dialogs.clear();
+        return *tela;
+    }
+
+    // The entity typed and its edit left.
+    void escolheEntidade(const QString& codigo)
+    {
+        tela->edEmpresa->setText(codigo);
+        tela->edEmpresaExit();
+    }
+
+    bool abaVisivel(CadastroProprio c) const
+    {
+        return tela->pgPrincipal->isTabVisible(tela->pgPrincipal->indexOf(tela->abaCadastro(c)));
+    }
+    std::vector<bool> abasVisiveis() const
+    {
+        std::vector<bool> r;
+        for (CadastroProprio c : todosCadastros())
+            r.push_back(abaVisivel(c));
+        return r;
+    }
+    static QLineEdit* edit(AbaCadastroProprio& a, const char* coluna)
+    {
+        return qobject_cast<QLineEdit*>(a.editor(QLatin1String(coluna)));
+    }
+    static QComboBox* lista(AbaCadastroProprio& a, const char* coluna)
+    {
+        return qobject_cast<QComboBox*>(a.editor(QLatin1String(coluna)));
+    }
+    static QString consulta(const QString& sql)
+    {
+        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, sql);
+        st.open();
+        QStringList r;
+        while (st.next()) {
+            QStringList linha;
+            for (const db::Value& v : st.values())
+                linha << v.toString();
+            r << linha.join(u'|');
+        }
+        return r.join(u';');
+    }
+
+    static volda::test::FixtureDatabase& db() { return *s_db; }
+    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
+    static inline std::unique_ptr<QTemporaryDir> s_programa;
+    QTemporaryDir out;
+    QTemporaryDir usuario;
+    shell::ConfigContext config;
+    volda::test::RecordingMessageDialogs dialogs;
+    std::unique_ptr<shell::Tdm> dm;
+    std::unique_ptr<TfrmGeraArquivoTXT> tela;
+    int encerrou = 0;
+};
+
+} // namespace
+
+TEST_F(AbasCadastro, TabsShowForTheEntityOrGroupThatHasRows)
+{
+    db().exec("insert into VOLDA_ORGAO values (2024, '01', 'GABINETE', 'E', 1)");
+    db().exec("insert into VOLDA_RUBRICA values (2023, '319011000000000', 'VENCIMENTOS', 'A', '5', 'E', 1)");
+    db().exec("insert into VOLDA_FUNCAO values (2024, '10', 'SAUDE', 'G', 5)");
+    TfrmGeraArquivoTXT& t = abre();
+    // Before a choice every tab shows, with nothing in it.
+    EXPECT_EQ(abasVisiveis(), std::vector<bool>(kCadastroProprioCount, true));
+    EXPECT_EQ(t.abaCadastro(CadastroProprio::Orgao)->grade->model()->rowCount(), 0);
+
+    escolheEntidade(QStringLiteral("1"));
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(abasVisiveis(), std::vector<bool>({false, true, false, false, true, false, false}));
+    EXPECT_EQ(t.abaCadastro(CadastroProprio::Orgao)->grade->model()->rowCount(), 1);
+    EXPECT_EQ(t.abaCadastro(CadastroProprio::Rubrica)->grade->model()->index(0, 1).data().toString(),
+              QStringLiteral("319011000000000"));
+
+    t.cbGeraPadPor->setCurrentIndex(1);
+    t.edgrupo->setText(QStringLiteral("5"));
+    t.edgrupoExit();
+    EXPECT_EQ(abasVisiveis(), std::vector<bool>({true, false, false, false, false, false, false}));
+}
+
+TEST_F(AbasCadastro, WithoutAnEntityNothingOpensAndTheFocusGoesToTheChoice)
+{
+    TfrmGeraArquivoTXT& t = abre();
+    AbaCadastroProprio& orgao = *t.abaCadastro(CadastroProprio::Orgao);
+    orgao.btnIncluir->click();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Informe a Entidade Contábil!"}));
+    EXPECT_FALSE(t.VerificaPanelEdicao());
+
+    dialogs.clear();
+    t.pgPrincipal->setCurrentWidget(&orgao);
+    EXPECT_EQ(dialogs.texts(), QStringList({"Informe a Entidade Contábil!"}));
+    EXPECT_EQ(t.focusWidget(), t.cbGeraPadPor);
+
+    // An entity typed but never opened (its edit not left): no panel over a
+    // table that is not there.
+    dialogs.clear();
+    t.edEmpresa->setText(QStringLiteral("1"));
+    orgao.Incluir();
+    EXPECT_FALSE(orgao.emEdicao());
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(AbasCadastro, IncludeThroughThePanelSavesAndTheRunWaitsForOpenPanels)
+{
+    db().exec("insert into VOLDA_UNIORCAM values (2024, '01', '01', 'GABINETE', '01', '11222333000181', 'E', 1)");
+    TfrmGeraArquivoTXT& t = abre();
+    escolheEntidade(QStringLiteral("1"));
+    AbaCadastroProprio& uni = *t.abaCadastro(CadastroProprio::UnidOrcam);
+
+    uni.btnIncluir->click();
+    ASSERT_TRUE(uni.emEdicao());
+    EXPECT_EQ(edit(uni, "UNIANO")->text(), QStringLiteral("2024"));
+    EXPECT_FALSE(uni.btnIncluir->isEnabled());
+    EXPECT_TRUE(t.VerificaPanelEdicao());
+
+    // The run and the register import are refused while the panel is open.
+    t.CboMesSIAPC->setCurrentIndex(2);
+    t.btnGeraArqClick();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Existe(m) cadastro(s) auxiliar(es) em edição, verifique"}));
+    EXPECT_EQ(dialogs.shown()[0].type, ui::DialogType::Warning);
+    EXPECT_EQ(t.lstStatus->topLevelItemCount(), 0);
+    dialogs.clear();
+    t.btnCarregarArquivoClick();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Existe(m) cadastro(s) auxiliar(es) em edição, verifique"}));
+
+    // Nothing typed: every check speaks, nothing is saved, the panel stays.
+    dialogs.clear();
+    uni.btnConfirmar->click();
+    EXPECT_EQ(dialogs.texts().size(), 6);
+    EXPECT_TRUE(uni.emEdicao());
+
+    dialogs.clear();
+    edit(uni, "UNICOD")->setText(QStringLiteral("02"));
+    edit(uni, "UNICODORC")->setText(QStringLiteral("01"));
+    edit(uni, "UNINOME")->setText(QStringLiteral("SAUDE"));
+    lista(uni, "UNIINDENT")->setCurrentIndex(4);
+    edit(uni, "UNICNPJ")->setText(QStringLiteral("11222333000181"));
+    uni.btnConfirmar->click();
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_FALSE(uni.emEdicao());
+    EXPECT_TRUE(uni.btnIncluir->isEnabled());
+    EXPECT_FALSE(t.VerificaPanelEdicao());
+    EXPECT_EQ(consulta("select UNIANO, UNICOD, UNINOME, UNIINDENT, UNITIPO, UNICODENTGRP from VOLDA_UNIORCAM "
+                       "where UNICOD = '02'"),
+              QStringLiteral("2024|02|SAUDE|05|E|1"));
+    EXPECT_EQ(uni.grade->model()->rowCount(), 2);
+}
+
+TEST_F(AbasCadastro, AlterShowsTheStoredIdentifierAndARefusedSaveKeepsThePanel)
+{
+    db().exec("insert into VOLDA_UNIORCAM values (2024, '01', '01', 'GABINETE', '12', '11222333000181', 'E', 1)");
+    db().exec("insert into VOLDA_UNIORCAM values (2024, '01', '02', 'SAUDE', '04', '11222333000181', 'E', 1)");
+    TfrmGeraArquivoTXT& t = abre();
+    escolheEntidade(QStringLiteral("1"));
+    AbaCadastroProprio& uni = *t.abaCadastro(CadastroProprio::UnidOrcam);
+    uni.grade->selectRow(0);
+    uni.btnAlterar->click();
+    ASSERT_TRUE(uni.emEdicao());
+    EXPECT_EQ(lista(uni, "UNIINDENT")->currentText(), QStringLiteral("12 - Outras"));
+
+    // Made a copy of the other unit: the key refuses it.
+    edit(uni, "UNICODORC")->setText(QStringLiteral("02"));
+    uni.btnConfirmar->click();
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Erro ao Gravar o Regitro!!!")));
+    EXPECT_TRUE(uni.emEdicao());
+    EXPECT_FALSE(dm->TransacaoDBAtiva());
+
+    // Cancel puts the stored row back on the grid.
+    uni.btnCancelar->click();
+    EXPECT_FALSE(uni.emEdicao());
+    EXPECT_FALSE(t.cadastrosProprios().tabela(CadastroProprio::UnidOrcam).hasChanges());
+    EXPECT_EQ(uni.grade->model()->index(0, 2).data().toString(), QStringLiteral("01"));
+    EXPECT_EQ(consulta("select count(*) from VOLDA_UNIORCAM where UNICODORC = '01'"), QStringLiteral("1"));
+}
+
+TEST_F(AbasCadastro, DeleteAsksFirstAndLeavesTheTabVisible)
+{
+    db().exec("insert into VOLDA_PROGRAMA values (2024, '0001', 'GESTAO', 'E', 1)");
+    TfrmGeraArquivoTXT& t = abre();
+    escolheEntidade(QStringLiteral("1"));
+    AbaCadastroProprio& prog = *t.abaCadastro(CadastroProprio::Programa);
+
+    dialogs.answerNext(ui::Button::No);
+    prog.btnExcluir->click();
+    EXPECT_EQ(consulta("select count(*) from VOLDA_PROGRAMA"), QStringLiteral("1"));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("VOLDA"));
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Deseja Realmente Excluir o registro selecionado ?"));
+
+    dialogs.clear();
+    prog.btnExcluir->click();
+    EXPECT_EQ(consulta("select count(*) from VOLDA_PROGRAMA"), QStringLiteral("0"));
+    EXPECT_TRUE(abaVisivel(CadastroProprio::Programa));
+    EXPECT_EQ(prog.grade->model()->rowCount(), 0);
+
+    // An empty table: alter and delete do nothing.
+    dialogs.clear();
+    prog.btnAlterar->click();
+    prog.btnExcluir->click();
+    EXPECT_FALSE(prog.emEdicao());
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(AbasCadastro, ReopeningTheTablesClosesAPanelWhoseRowIsGone)
+{
+    db().exec("insert into VOLDA_ORGAO values (2024, '01', 'GABINETE', 'E', 1)");
+    TfrmGeraArquivoTXT& t = abre();
+    escolheEntidade(QStringLiteral("1"));
+    AbaCadastroProprio& org = *t.abaCadastro(CadastroProprio::Orgao);
+    org.btnIncluir->click();
+    ASSERT_TRUE(org.emEdicao());
+
+    // Leaving the entity edit again reads the tables anew: confirming the
+    // old panel would write over another row.
+    escolheEntidade(QStringLiteral("1"));
+    EXPECT_FALSE(org.emEdicao());
+    EXPECT_TRUE(org.btnIncluir->isEnabled());
+    EXPECT_FALSE(t.VerificaPanelEdicao());
+    EXPECT_EQ(org.grade->model()->rowCount(), 1);
+}

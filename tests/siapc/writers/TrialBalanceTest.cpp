@@ -1,0 +1,205 @@
+// The trial balances: synthetic sums over the chart's levels, the analytic
+// merge by key, the entry kinds of the period and the closing balance.
+#include "WriterFixture.h"
+
+#include "siapc/writers/BAL_VER.h"
+
+using namespace volda::siapc;
+using volda::siapc::test::WriterFixture;
+
+namespace {
+
+class TrialBalance : public WriterFixture {
+public:
+    void SetUp() override
+    {
+        WriterFixture::SetUp();
+        exec("delete from CONPLA_TCE");
+        exec("delete from CONDIA_TCE");
+        exec("update TABEMPRESA set TIPO_TCE4 = '0001' where EMPRESA = 1");
+        exec("update TABEMPRESA set TIPO_TCE4 = '0002' where EMPRESA = 2");
+    }
+
+    // A chart account; `ancestors` are its N1.. codes, the rest of the ten
+    // levels repeat the account's own code.
+    static void account(const char* balco, const char* titco, const char* tipo,
+                        std::initializer_list<const char*> ancestors, const char* isf = "NULL")
+    {
+        QStringList n;
+        for (const char* a : ancestors)
+            n << QStringLiteral("'%1'").arg(QLatin1String(a));
+        while (n.size() < 10)
+            n << QStringLiteral("'%1'").arg(QLatin1String(balco));
+        exec(QStringLiteral("insert into CONPLA_TCE (BALCO, TITCO, TIPO, GRUPO, D_C, IDENTIFICADOR_SUP_FINAN,"
+                            " N1, N2, N3, N4, N5, N6, N7, N8, N9, N10) values ('%1', '%2', '%3', '1', 'D', %4, %5)")
+                 .arg(QLatin1String(balco), QLatin1String(titco), QLatin1String(tipo), QLatin1String(isf),
+                      n.join(u',')));
+    }
+
+    // A journal line; resources given as SQL literals.
+    static void entry(int ug, const char* date, int ie, const char* balco, const char* debit,
+                      const char* credit, const char* isf = "NULL", const char* foninduso = "NULL",
+                      const char* fonro = "NULL", const char* foncodigo = "NULL")
+    {
+        exec(QStringLiteral("insert into CONDIA_TCE (UG, DATAE, IE, BALCO, DEBIT, CREDI, ISF, FONINDUSO, FONRO,"
+                            " FONCODIGO) values (%1, '%2', %3, '%4', %5, %6, %7, %8, %9, %10)")
+                 .arg(ug).arg(QLatin1String(date)).arg(ie)
+                 .arg(QLatin1String(balco), QLatin1String(debit), QLatin1String(credit), QLatin1String(isf),
+                      QLatin1String(foninduso), QLatin1String(fonro), QLatin1String(foncodigo)));
+    }
+
+    // The bank account 1111119010000 under 1, 11 and 111, an empty level-1
+    // account 2, and the entries of the golden lines.
+    static void bankJournal()
+    {
+        account("1000000000000", "ATIVO", "S", {});
+        account("1100000000000", "ATIVO CIRCULANTE", "S", {"1000000000000"});
+        account("1110000000000", "CAIXA E EQUIVALENTES", "S", {"1000000000000", "1100000000000"});
+        account("2000000000000", "PASSIVO", "S", {});
+        account("1111119010000", "BANCO CONTA MOVIMENTO", "A",
+                {"1000000000000", "1100000000000", "1110000000000"});
+        const char* b = "1111119010000";
+        entry(1, "2024-01-01", 1, b, "1000", "0", "'F'", "'0001'", "NULL", "'1500'");
+        entry(1, "2024-02-10", 10, b, "500", "0", "'F'", "'0001'", "NULL", "'1500'");
+        entry(1, "2024-03-05", 10, b, "0", "200", "'F'", "'0001'", "NULL", "'1500'");
+        entry(1, "2024-04-10", 10, b, "999", "0", "'F'", "'0001'", "NULL", "'1500'");   // after the period
+        entry(1, "2024-03-20", 32, b, "0", "300", "'F'", "'0001'", "NULL", "'1500'");   // closing kind
+        entry(2, "2024-02-10", 10, b, "777", "0", "'F'", "'0001'", "NULL", "'1500'");   // other entity
+    }
+
+    static QString amounts(std::initializer_list<const char*> cents)
+    {
+        QString s;
+        for (const char* c : cents)
+            s += QStringLiteral("%1").arg(QLatin1String(c), 13, u'0');
+        return s;
+    }
+    static QString title(const char* t) { return QString::fromLatin1(t).leftJustified(148, u' '); }
+
+    static QString lineOf(const QStringList& lines, const char* balco, const char* uniorcam = "0000")
+    {
+        for (const QString& l : lines)
+            if (l.mid(7, 13) == QLatin1String(balco) && l.mid(20, 4) == QLatin1String(uniorcam))
+                return l;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(TrialBalance, PeriodAndClosingGoldenLines)
+{
+    bankJournal();
+    const QString synthetic0 = QStringLiteral("0000000");
+    const QString tail = QStringLiteral("0000000000000000");
+
+    BAL_VER period;
+    QStringList lines = run(period);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+    EXPECT_EQ(lines[0], synthetic0 + "1000000000000" + "0000"
+                            + amounts({"100000", "0", "50000", "20000", "130000", "0"}) + title("ATIVO")
+                            + "S01 N1 " + tail);
+    EXPECT_EQ(lines[1], synthetic0 + "2000000000000" + "0000" + amounts({"0", "0", "0", "0", "0", "0"})
+                            + title("PASSIVO") + "S01 N1 " + tail);
+    EXPECT_EQ(at(lines[2], 8, 20), u"1100000000000");
+    EXPECT_EQ(at(lines[2], 252, 253), u"02");
+    EXPECT_EQ(at(lines[3], 8, 20), u"1110000000000");
+    EXPECT_EQ(at(lines[3], 25, 102), at(lines[0], 25, 102));
+    EXPECT_EQ(lines[4].toStdString(), (synthetic0 + "1111119010000" + "0001"
+                                       + amounts({"100000", "0", "50000", "20000", "130000", "0"})
+                                       + title("BANCO CONTA MOVIMENTO") + "A07 S1F" + "0001000015000000")
+                                          .toStdString());
+
+    BAL_VER closing(BAL_VER::Variant::Closing);
+    EXPECT_EQ(closing.fileName(), u"BVER_ENC.txt");
+    lines = run(closing);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(at(lines[0], 25, 102), amounts({"100000", "0", "50000", "50000", "100000", "0"}));
+    EXPECT_EQ(at(lines[4], 25, 102), amounts({"100000", "0", "50000", "50000", "100000", "0"}));
+}
+
+TEST_F(TrialBalance, AnalyticMergeByKey)
+{
+    account("1111119020000", "BANCO VINCULADO", "A", {});
+    account("1141100000000", "APLICACAO", "A", {});
+    account("2111100000000", "FORNECEDORES", "A", {}, "'P'");
+    account("2111200000000", "OUTRA", "A", {});
+    // Previous credit 100, debits 300, credits 50, merged from a line with
+    // a debit current balance and one with a credit current balance.
+    entry(1, "2024-01-01", 1, "1111119020000", "0", "100");
+    entry(1, "2024-02-01", 10, "1111119020000", "300", "0");
+    entry(1, "2024-02-02", 10, "1111119020000", "0", "50", "NULL", "'1500'");
+    // A linked resource with a previous balance keeps its pair; complement
+    // 1001 becomes "0".
+    entry(1, "2024-01-01", 1, "1141100000000", "50", "0", "NULL", "'0002'", "'1001'", "'1700'");
+    // Opening debits equal to credits, then movement; an opening entry dated
+    // after the period end counts in the previous balance only.
+    entry(1, "2024-01-01", 0, "2111100000000", "100", "100");
+    entry(1, "2024-03-10", 10, "2111100000000", "40", "0");
+    entry(1, "2024-06-01", 1, "2111100000000", "70", "0");
+    // Nothing but zero amounts: no line.
+    entry(1, "2024-03-10", 10, "2111200000000", "0", "0");
+
+    BAL_VER w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 3);
+    const QString merged = lineOf(lines, "1111119020000", "0001");
+    EXPECT_EQ(at(merged, 25, 102), amounts({"0", "10000", "30000", "5000", "15000", "0"}));
+    EXPECT_EQ(at(merged, 258, 273), u"0000000000000000");
+    const QString linked = lineOf(lines, "1141100000000", "0001");
+    EXPECT_EQ(at(linked, 25, 102), amounts({"5000", "0", "0", "0", "5000", "0"}));
+    EXPECT_EQ(at(linked, 257, 273), u" 0002000017001001");
+    const QString supplier = lineOf(lines, "2111100000000", "0001");
+    EXPECT_EQ(at(supplier, 25, 102), amounts({"7000", "0", "4000", "0", "4000", "0"}));
+    EXPECT_EQ(at(supplier, 255, 257), u"S1P");
+}
+
+TEST_F(TrialBalance, WithoutAnyEntryOnlySyntheticLinesAndStillWritten)
+{
+    account("1000000000000", "ATIVO", "S", {});
+    account("1111119010000", "BANCO", "A", {"1000000000000"});
+    BAL_VER w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(at(lines[0], 25, 102), QString(78, u'0'));
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+
+    exec("delete from CONPLA_TCE");
+    ctx->ARQUIVOEXPORTAR = false;
+    BAL_VER empty;
+    EXPECT_TRUE(run(empty).isEmpty());
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+    EXPECT_TRUE(ctx->ARQUIVOEXPORTAR);
+}
+
+TEST_F(TrialBalance, LongTitleAndHugeAmountAreCut)
+{
+    const QByteArray longTitle(150, 'T');
+    account("1000000000000", longTitle.constData(), "S", {});
+    account("1111119010000", "BANCO", "A", {"1000000000000"});
+    entry(1, "2024-02-01", 10, "1111119010000", "123456789012.34", "0");
+    BAL_VER w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(at(lines[0], 103, 250), QString(148, u'T'));
+    EXPECT_EQ(at(lines[0], 51, 63), u"2345678901234");
+}
+
+TEST(NivelConta, LevelFromTheFirstRunOfZeros)
+{
+    struct Case { const char* conta; const char* nivel; } cases[] = {
+        {"1000000000000", "1"}, {"1100000000000", "2"}, {"1110000000000", "3"},
+        {"1111000000000", "4"}, {"1111100000000", "5"}, {"1111110000000", "6"},
+        {"1111111100000", "7"}, {"1111111111000", "8"}, {"1111111111100", "8"},
+        {"1111111111110", "9"}, {"111111111", "9"}, {"100000000000099", "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NIVEL_CONTA(QString::fromLatin1(c.conta)), QLatin1String(c.nivel)) << c.conta;
+}
+
+TEST(TrialBalanceLayout, WidthsAddUpToTheRecordLength)
+{
+    EXPECT_TRUE(BAL_VER_layout().isConsistent());
+    EXPECT_EQ(BAL_VER_layout().length(), 273);
+}
