@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/ControlTag.h"
+#include "controls/forms/TEvFocusColor.h"
+#include "controls/forms/TEvXPStyle.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/BarraGrupos.h"
 #include "shell/forms/MostraModalFundo.h"
@@ -87,6 +90,16 @@ TFrmPrincipalRS::TFrmPrincipalRS(Ambiente ambiente, const LoginRepassado& login,
     if (!m_amb.hoje.isValid())
         m_amb.hoje = QDate::currentDate();
     montaTela();
+    // Application-wide flat look and focus highlight; the tag 99 controls
+    // (banner, group-bar commands) keep their own painting.
+    auto* xp = new controls::TEvXPStyle(this);
+    xp->setObjectName(QStringLiteral("EvXPStyle1"));
+    xp->setSkipTag(99);
+    auto* foco = new controls::TEvFocusColor(this);
+    foco->setObjectName(QStringLiteral("EvFocusColor1"));
+    foco->setColor(QColor(0xC0, 0xDC, 0xC0));
+    foco->setChangeFont(false);
+    foco->setSkipTag(99);
     FormCreate(login);
 }
 
@@ -112,7 +125,7 @@ QToolButton* TFrmPrincipalRS::botaoComando(const char* nome, const QString& capt
     b->setAutoRaise(true);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setStyleSheet(QString::fromLatin1(kEstiloComando));
-    b->setProperty("tag", 99);
+    controls::setControlTag(*b, 99);
     b->setEnabled(habilitado);
     return b;
 }
@@ -134,7 +147,7 @@ QWidget* TFrmPrincipalRS::montaBanner()
 {
     auto* topo = new QWidget;
     topo->setFixedHeight(71);
-    topo->setProperty("tag", 99);
+    controls::setControlTag(*topo, 99);
     auto* h = new QHBoxLayout(topo);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
