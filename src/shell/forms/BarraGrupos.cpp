@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/ControlTag.h"
+
 namespace volda::shell {
 
 namespace {
@@ -20,6 +22,8 @@ const char* const kEstiloCabecalho =
 
 BarraGrupos::BarraGrupos(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
+    // A group bar of its own painting: the flat look leaves it alone.
+    controls::setControlTag(*this, 99);
     m_layout->setContentsMargins(4, 4, 4, 4);
     m_layout->setSpacing(2);
     m_layout->addStretch(1);
@@ -35,7 +39,6 @@ int BarraGrupos::adicionaGrupo(const QString& caption)
     g.cabecalho->setToolButtonStyle(Qt::ToolButtonTextOnly);
     g.cabecalho->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     g.cabecalho->setStyleSheet(QString::fromLatin1(kEstiloCabecalho));
-    g.cabecalho->setProperty("tag", 99);
     g.corpo = new QWidget(this);
     g.comandos = new QVBoxLayout(g.corpo);
     g.comandos->setContentsMargins(0, 2, 0, 6);
