@@ -225,6 +225,13 @@ void paintGroupBox(QPainter& p, const QWidget& w)
     QString title = box.title();
     title.remove(u'&');
     const QRect text(8, 0, box.fontMetrics().horizontalAdvance(title) + 2, box.fontMetrics().height());
+    // The style drew its own title elsewhere; cover it before ours.
+    QStyleOptionGroupBox opt;
+    opt.initFrom(&box);
+    opt.text = box.title();
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    p.fillRect(box.style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, &box),
+               colour);
     p.fillRect(text, colour);
     p.setFont(box.font());
     p.setPen(box.testAttribute(Qt::WA_SetFont) ? w.palette().color(QPalette::WindowText)
