@@ -55,8 +55,13 @@ function(volda_test_folder folder)
   add_executable(${tname} ${test_src})
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${tname} PRIVATE ${ARG_LIBS} volda_testsupport GTest::gtest)
+  # Run twice: nothing may depend on the process locale (dates, decimals).
   add_test(NAME ${tname} COMMAND ${tname})
   set_tests_properties(${tname} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=C"
+    TIMEOUT 900)
+  add_test(NAME ${tname}_pt_BR COMMAND ${tname})
+  set_tests_properties(${tname}_pt_BR PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8"
     TIMEOUT 900)
 endfunction()
