@@ -4,7 +4,7 @@
 
 namespace volda::telemetry {
 
-// Telemetry that sends nothing; in place until the collection client exists.
+// Telemetry that sends nothing: what a provider without a factory hands out.
 class NullGoogleAnalytics : public IGoogleAnalytics {
 public:
     void setAppName(const QString& name) override;

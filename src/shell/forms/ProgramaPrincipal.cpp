@@ -9,11 +9,15 @@
 #include "platform/ui/forms/QtMessageDialogs.h"
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
+#include "shell/config/KolvIni.h"
 #include "shell/erros/ExceptionHandler.h"
 #include "shell/forms/VoldaApplication.h"
 #include "shell/funcoes/FuncoesSistema.h"
+#include "shell/principal/AcessoParametros.h"
 #include "shell/principal/VerificaVersaoBase.h"
 #include "telemetry/GoogleAnalyticsProvider.h"
+#include "telemetry/TGoogleAnalytics.h"
+#include "telemetry/TelemetryDeployment.h"
 
 namespace volda::shell {
 
@@ -56,7 +60,26 @@ int ExecutaProgramaPrincipal(VoldaApplication& app, const OpcoesInicio& opcoes,
         return 1;
     }
 
-    telemetry::GoogleAnalyticsProvider telemetria(VersaoExe(), opcoes.login.login);
+    // The client is made at the first page view, when the entity is known.
+    telemetry::GoogleAnalyticsProvider telemetria(VersaoExe(), opcoes.login.login, [&opcoes, &dm] {
+        telemetry::TGoogleAnalytics::Configuracao c;
+        c.googlePropertyId = QString::fromLatin1(telemetry::kGooglePropertyId);
+        c.codigoGtm = QString::fromLatin1(telemetry::kCodigoGtm);
+        c.arquivoKolv = ArquivoKolvConfiguracao(opcoes.config);
+        c.loginAdministrador = QString::fromLatin1(kUsuarioAdministrador);
+        TCadCli& cadcli = dm->Cadcli();
+        c.cidade = cadcli.CIDADE();
+        c.estado = cadcli.Estado();
+        try {
+            if (c.cidade.isEmpty())
+                c.cidade = cadcli.GetCampo(QStringLiteral("CID")).trimmed();
+            if (c.estado.isEmpty())
+                c.estado = cadcli.GetCampo(QStringLiteral("EST")).trimmed();
+        } catch (const std::exception&) {
+            // Unknown city or state: the keys are left for a later start.
+        }
+        return std::make_unique<telemetry::TGoogleAnalytics>(std::move(c));
+    });
     const ServicosPrincipal servicos{opcoes.config, *dm, dialogs, telemetria, relataErro};
     TFrmPrincipalRS::Ambiente ambiente{*dm, dialogs, &telemetria, relataErro, {},
                                        opcoes.config.executavel, {}};
