@@ -30,7 +30,9 @@ public:
     void clearStatusRows() override { rows.clear(); }
     int addStatusRow(const QString& name) override
     {
-        rows.push_back({name});
+        Row row;
+        row.name = name;
+        rows.push_back(row);
         return int(rows.size()) - 1;
     }
     void setStatusRowState(int row, FileStatus s) override { rows.at(row).state = s; }

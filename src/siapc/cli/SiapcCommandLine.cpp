@@ -122,11 +122,11 @@ std::optional<SiapcOptions> parseSiapcOptions(const QStringList& args, QString* 
 
 ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& connection,
                                    ui::MessageDialogs& dialogs, QTextStream& out,
-                                   const QString& errorLogFolder)
+                                   const QString& errorLogFolder, PreviousYearServices* previous)
 {
     ConsoleRunView view(out);
-    PreviousYearTables previous;
-    RunContext ctx(connection, dialogs, view, &previous);
+    PreviousYearTables tables;
+    RunContext ctx(connection, dialogs, view, previous ? previous : &tables);
 
     RunParams& p = ctx.params;
     p.byGroup = !options.group.isEmpty();

@@ -17,6 +17,8 @@ class MessageDialogs;
 
 namespace volda::siapc {
 
+class PreviousYearServices;
+
 // Exit status of a run from the command line.
 enum class ExitStatus {
     Success = 0,          // files written
@@ -49,9 +51,12 @@ QString siapcUsage();
 
 // One SIAPC generation for the options on an open connection: the same
 // checks, folders, writers, status list, error log and outcome as the
-// screen. `errorLogFolder` receives "LOG_ERROS_VOLDRA.XML".
+// screen. `errorLogFolder` receives "LOG_ERROS_VOLDRA.XML". `previous`:
+// the previous-year services (null: the counts of the imported tables only,
+// no previous-period writer).
 ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& connection,
                                    ui::MessageDialogs& dialogs, QTextStream& out,
-                                   const QString& errorLogFolder);
+                                   const QString& errorLogFolder,
+                                   PreviousYearServices* previous = nullptr);
 
 } // namespace volda::siapc

@@ -24,7 +24,9 @@ QString pastaLogErros(const QString& pastaPrograma)
 
 } // namespace
 
-shell::ComandosPrincipal::FabricaTela FabricaGeracaoSiapc(const shell::ServicosPrincipal& s)
+shell::ComandosPrincipal::FabricaTela FabricaGeracaoSiapc(const shell::ServicosPrincipal& s,
+                                                          std::shared_ptr<PreviousYearServices> anoAnterior,
+                                                          AcoesBVMOVANT bvmovant)
 {
     shell::Tdm* dm = &s.dm;
     ui::MessageDialogs* dialogs = &s.dialogs;
@@ -32,8 +34,10 @@ shell::ComandosPrincipal::FabricaTela FabricaGeracaoSiapc(const shell::ServicosP
     const shell::ConfigContext config = s.config;
     const auto relataErro = s.relataErro;
     return [=]() -> QWidget* {
-        TfrmGeraArquivoTXT::Dependencias d{*dm, *dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}};
+        TfrmGeraArquivoTXT::Dependencias d{*dm, *dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
         d.telemetria = telemetria;
+        d.anoAnterior = anoAnterior.get();
+        d.bvmovant = bvmovant;
         d.relataErro = relataErro;
         d.pastaLogErros = pastaLogErros(config.pastaPrograma);
         d.pesquisaEntidade = [dm](QWidget* parent) -> std::optional<std::pair<QString, QString>> {

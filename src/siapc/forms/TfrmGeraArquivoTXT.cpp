@@ -35,6 +35,7 @@
 #include "shell/funcoes/FuncoesSistema.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/forms/AbaCadastroProprio.h"
+#include "siapc/frame/PadErrors.h"
 #include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/RunContext.h"
@@ -279,9 +280,7 @@ QWidget* TfrmGeraArquivoTXT::montaAnoAnterior()
     btnCarregarArquivoBMOVANT = botao("btnCarregarArquivoBMOVANT", QStringLiteral("Arquivo BVMOVANT.TXT"));
     btnCarregarArquivoAnoAnt = botao("btnCarregarArquivoAnoAnt", QStringLiteral("Arquivos do ano anterior"));
     btnExcluiRegAnt = botao("btnExcluiRegAnt", QStringLiteral("Limpar Registros Ano Anterior"));
-    // The movement-balance file and its form belong to the previous-year
-    // subsystem, which this version does not have.
-    btnCarregarArquivoBMOVANT->setEnabled(false);
+    btnCarregarArquivoBMOVANT->setEnabled(bool(m_deps.bvmovant));
     for (QPushButton* b : {btnArqAuxAnt, btnCarregarArquivoBMOVANT, btnCarregarArquivoAnoAnt, btnExcluiRegAnt}) {
         b->hide();
         col->addWidget(b);
@@ -307,6 +306,7 @@ QWidget* TfrmGeraArquivoTXT::montaAnoAnterior()
     connect(btnArqAuxAnt, &QPushButton::clicked, this, [this] { btnCarregarArquivoClick(); });
     connect(btnCarregarArquivoAnoAnt, &QPushButton::clicked, this, [this] { btnCarregarArquivoANTClick(); });
     connect(btnExcluiRegAnt, &QPushButton::clicked, this, [this] { btnExcluiRegAntClick(); });
+    connect(btnCarregarArquivoBMOVANT, &QPushButton::clicked, this, [this] { btnCarregarArquivoBMOVANTClick(); });
     return linha;
 }
 
@@ -953,6 +953,40 @@ void TfrmGeraArquivoTXT::btnExcluiRegAntClick()
         shell::Mensagem(m_deps.dialogs,
                         QStringLiteral("Arquivos auxiliares do ano anterior excluidos com sucesso!"),
                         DialogType::Information);
+    } catch (...) {
+        relata(std::current_exception());
+    }
+}
+
+void TfrmGeraArquivoTXT::btnCarregarArquivoBMOVANTClick()
+{
+    if (!m_deps.bvmovant)
+        return;
+    // The dialog offers the standard buttons: Yes exports, No creates.
+    const ui::Button escolha = m_deps.dialogs.messageBox(
+        QStringLiteral("Escolha a Opção : ") + btnCarregarArquivoBMOVANT->text(),
+        QStringLiteral("O que fazer ? \n\nSim: Exportar Arquivo : %1\nNão: Criar Arquivo").arg(m_deps.dm.Mexer()),
+        ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+    const bool exporta = escolha == ui::Button::Yes;
+    if ((!exporta && escolha != ui::Button::No) || (exporta ? !m_deps.bvmovant.exporta : !m_deps.bvmovant.cria))
+        return;
+    try {
+        auto ctx = novoContexto();
+        if (!TdmPAD::ValidaGerarPADPor(*ctx))
+            return;
+        const bool erro = TdmPAD::TEM_ERRO(*ctx);
+        edCaminho->setText(m_caminhoPadrao);
+        if (erro) {
+            showPage(RunPage::Errors);
+            return;
+        }
+        TdmPAD::CarregarCNPJ(*ctx);
+        if (exporta)
+            m_deps.bvmovant.exporta(*ctx);
+        else
+            m_deps.bvmovant.cria(*ctx, this);
+    } catch (const RunError& e) {
+        shell::Mensagem(m_deps.dialogs, e.message(), DialogType::Error);
     } catch (...) {
         relata(std::current_exception());
     }

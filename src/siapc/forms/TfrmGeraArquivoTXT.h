@@ -12,6 +12,7 @@
 
 #include "shell/config/ConfigContext.h"
 #include "shell/forms/VoldaForm.h"
+#include "siapc/forms/AcoesBVMOVANT.h"
 #include "siapc/registros/DefinicaoCadastro.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunParams.h"
@@ -81,6 +82,8 @@ public:
         Pesquisa pesquisaGrupo;
         // Folder of "LOG_ERROS_VOLDRA.XML"; default: the program's folder.
         QString pastaLogErros;
+        // Answers of "Arquivo BVMOVANT.TXT"; the button is disabled without them.
+        AcoesBVMOVANT bvmovant;
     };
 
     explicit TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent = nullptr);
@@ -104,6 +107,7 @@ public:
     void btnCarregarArquivoClick();
     void btnCarregarArquivoANTClick();
     void btnExcluiRegAntClick();
+    void btnCarregarArquivoBMOVANTClick();
     void MostrarQtdeRegistrosAnt();
 
     // Own-register tabs. True while the edit panel of any of them is shown.

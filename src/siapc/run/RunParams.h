@@ -44,6 +44,7 @@ struct RunSettings {
     // Kolv.ini, see writers/MunicipalityLists.h), compared with `municipio`.
     QStringList municipiosNumeroEntidade;   // commitment number carries the entity code
     QStringList municipiosRubricaZero;      // expense heading written with a final "0"
+    QStringList municipiosGrupoEntidade4;   // a group run's movement sums also take entity 4
 };
 
 } // namespace volda::siapc

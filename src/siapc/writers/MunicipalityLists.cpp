@@ -27,6 +27,7 @@ void MunicipalityLists::load(const QString& folder, RunSettings& settings)
     const ini::IniFile file(QDir(folder).filePath(fileName()));
     settings.municipiosNumeroEntidade = namesOf(file, QStringLiteral("NUMERO_EMPENHO_ENTIDADE"));
     settings.municipiosRubricaZero = namesOf(file, QStringLiteral("RUBRICA_ZERO_FINAL"));
+    settings.municipiosGrupoEntidade4 = namesOf(file, QStringLiteral("GRUPO_INCLUI_ENTIDADE_4"));
 }
 
 } // namespace volda::siapc

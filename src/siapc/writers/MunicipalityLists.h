@@ -15,13 +15,15 @@ struct RunSettings;
 //   1=NOME DO MUNICIPIO
 //   [RUBRICA_ZERO_FINAL]        expense heading + "0" instead of "0" + heading
 //   1=NOME DO MUNICIPIO
+//   [GRUPO_INCLUI_ENTIDADE_4]   a group run's movement balances also sum entity 4
+//   1=NOME DO MUNICIPIO
 //
 // A missing file or section is an empty list.
 class MunicipalityLists {
 public:
     static QString fileName() { return QStringLiteral("VOLDAMUNICIPIOS.ini"); }
 
-    // Fills the two lists of `settings` from the file in `folder`.
+    // Fills the lists of `settings` from the file in `folder`.
     static void load(const QString& folder, RunSettings& settings);
 };
 

@@ -65,7 +65,7 @@ public:
 
     TfrmGeraArquivoTXT& abre()
     {
-        TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}};
+        TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
         d.encerraPrograma = [this] { ++encerrou; };
         d.pastaLogErros = out.path();
         tela = std::make_unique<TfrmGeraArquivoTXT>(std::move(d));

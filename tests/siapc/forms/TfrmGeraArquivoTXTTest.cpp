@@ -70,7 +70,7 @@ public:
     // The screen as the main window opens it (shown, so FormShow has run).
     TfrmGeraArquivoTXT& abre()
     {
-        TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}};
+        TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
         d.encerraPrograma = [this] { ++encerrou; };
         d.pastaLogErros = out.path();
         tela = std::make_unique<TfrmGeraArquivoTXT>(std::move(d));

@@ -149,8 +149,9 @@ TEST_F(CadastrosPropriosTest, DefinitionsMatchTheTables)
         for (const CampoCadastro& campo : def.campos) {
             const int i = t.columnIndex(campo.coluna);
             ASSERT_GE(i, 0) << campo.coluna.toStdString();
-            if (campo.tipo != CampoCadastro::Tipo::Ano)
+            if (campo.tipo != CampoCadastro::Tipo::Ano) {
                 EXPECT_EQ(t.columns()[std::size_t(i)].size, campo.largura) << campo.coluna.toStdString();
+            }
         }
         EXPECT_GE(t.columnIndex(def.colunaTipo), 0);
         EXPECT_GE(t.columnIndex(def.colunaEntGrp), 0);

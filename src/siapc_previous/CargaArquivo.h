@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "siapc/run/PreviousYearServices.h"
+
+namespace volda::siapc {
+class RunContext;
+}
+
+namespace volda::siapc_previous {
+
+// CARGA_ARQUIVO: the fixed-width reader of last year's register files,
+// revenue files and movement file. Each kind names the file read in the
+// previous-year folder, the table filled, the columns cut out of each detail
+// line and the lookup key: a line whose key (with the owner) is already in
+// the table is skipped, existing rows are never changed. A file is stored
+// all or nothing, in one transaction.
+class CargaArquivo {
+public:
+    enum class Conversao { ComoLido, Aparado, Inteiro, Valor };
+    struct Coluna {
+        const char* nome;
+        int de;        // 1-based position
+        int largura;   // characters cut out (and the column's width)
+        Conversao conversao;
+    };
+    struct Tipo {
+        QString nome;              // "FUNCAO.TXT", ..., "BREC_ANT.TXT", "BVMOVANT_2025.TXT"
+        QString arquivo;           // the file read
+        const char* tabela;
+        const char* colunaTipo;    // owner columns
+        const char* colunaDono;
+        std::vector<Coluna> colunas;
+        std::vector<const char*> chave;   // lookup key without the owner columns
+        bool registro = false;     // one of the seven register tables
+    };
+
+    // The kind of `nome`; none for a name it does not know. `anoAnterior`
+    // names the movement file ("BVMOVANT_" + year + ".TXT").
+    static std::optional<Tipo> tipo(const QString& nome, int anoAnterior);
+
+    // Reads `nome` from ctx.CaminhoTXTAnt (a folder without final separator)
+    // for the owner ctx.TipoEntidade / ctx.CodGrpEnt. The header must carry
+    // ctx.CNPJ and `anoAnterior`.
+    static siapc::StepResult CARGA_ARQUIVO(siapc::RunContext& ctx, const QString& nome, int anoAnterior);
+};
+
+} // namespace volda::siapc_previous

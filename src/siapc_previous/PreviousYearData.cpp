@@ -1,0 +1,364 @@
+#include "siapc_previous/PreviousYearData.h"
+
+#include <optional>
+
+#include <QDir>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/fs/FindFile.h"
+#include "shell/funcoes/FuncoesCampo.h"
+#include "shell/funcoes/FuncoesDialogo.h"
+#include "siapc/frame/PadHelpers.h"
+#include "siapc/run/RunContext.h"
+#include "siapc_previous/CargaArquivo.h"
+#include "siapc_previous/CargaBalanceteAnt.h"
+#include "siapc_previous/ValidaArquivoAnt.h"
+#include "siapc_previous/writers/PreviousWriters.h"
+
+namespace volda::siapc_previous {
+
+namespace {
+
+using siapc::PadItem;
+using siapc::RunContext;
+using siapc::StepResult;
+
+struct Contagem {
+    const char* tabela;
+    const char* colunaTipo;
+    const char* colunaDono;
+};
+
+// In the order of the counts.
+const Contagem kContagens[12] = {
+    {"VOLDA_BREC_ANT", "TIPO", "CODENTGRP"},
+    {"VOLDA_REC_ANT", "TIPO", "CODENTGRP"},
+    {"VOLDA_BRUB_ANT", "TIPO", "CODENTGRP"},
+    {"VOLDA_BVER_ANT", "TIPO", "CODENTGRP"},
+    {"VOLDA_BVMOVANT", "TIPO", "CODENTGRP"},
+    {"VOLDA_FUNCAO", "FUNCTIPO", "FUNCCODENTGRP"},
+    {"VOLDA_ORGAO", "ORGTIPO", "ORGCODENTGRP"},
+    {"VOLDA_PROGRAMA", "PROGTIPO", "PROGCODENTGRP"},
+    {"VOLDA_PROJATIV", "PROJTIPO", "PROJCODENTGRP"},
+    {"VOLDA_RUBRICA", "RUBRTIPO", "RUBRCODENTGRP"},
+    {"VOLDA_SUBFUNCAO", "SUBFUNCTIPO", "SUBFUNCENTGRP"},
+    {"VOLDA_UNIORCAM", "UNITIPO", "UNICODENTGRP"},
+};
+
+const QString kCancelado = QStringLiteral("Operação cancelada pelo usuário");
+
+bool porGrupo(const RunContext& ctx)
+{
+    return ctx.TipoEntidade == u"G";
+}
+
+// Checks the previous-year folder of the screen and keeps it, without final
+// separator, in ctx.CaminhoTXTAnt; the failure to report otherwise.
+std::optional<StepResult> pastaAnterior(RunContext& ctx)
+{
+    const QString texto = ctx.params.previousYearFolder;
+    if (texto.trimmed().isEmpty())
+        return StepResult{false, QStringLiteral("Diretório dos arquivos auxiliares não informado \r"
+                                                "** Informe o diretório dos arquivos auxiliares para prosseguir **")};
+    QString pasta = texto.trimmed();
+    pasta.replace(u'\\', u'/');
+    while (pasta.size() > 1 && pasta.endsWith(u'/'))
+        pasta.chop(1);
+    if (!QDir(pasta).exists())
+        return StepResult{false, QStringLiteral("Diretório ") + pasta
+                                     + QStringLiteral("não encontrado ou inacessível! \r"
+                                                      "** Verifique o diretório dos arquivos auxiliares para "
+                                                      "prosseguir **")};
+    ctx.CaminhoTXTAnt = pasta;
+    return std::nullopt;
+}
+
+// TABEMPRESA TIPO of the owner: of the entity (0 when there is none); for a
+// group 1 when one of its entities has type 1, else 0.
+int tipoEntidade(RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    if (porGrupo(ctx)) {
+        db::Statement st(tr, QStringLiteral("select first 1 a.TIPO from TABEMPRESA a"
+                                            " join TABEMPREL r on r.EMPRESA = a.EMPRESA"
+                                            " where r.GRUPO = :GRUPO and a.TIPO = 1"));
+        st.bind("GRUPO", ctx.CodGrpEnt);
+        st.open();
+        return st.next() ? 1 : 0;
+    }
+    db::Statement st(tr, QStringLiteral("select TIPO from TABEMPRESA where EMPRESA = :EMPRESA"));
+    st.bind("EMPRESA", ctx.CodGrpEnt);
+    st.open();
+    return st.next() ? int(st.int64(0)) : 0;
+}
+
+// "a entidade = 1 - NOME ? " or "o grupo de entidade = 3 - DESCRIÇÃO ? ".
+QString textoDono(RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const bool grupo = porGrupo(ctx);
+    db::Statement st(tr, grupo ? QStringLiteral("select DESCRICAO from TABEMPGRUPO where GRUPO = :COD")
+                               : QStringLiteral("select NOME from TABEMPRESA where EMPRESA = :COD"));
+    st.bind("COD", ctx.CodGrpEnt);
+    st.open();
+    const QString nome = st.next() ? st.text(0).trimmed() : QString();
+    return (grupo ? QStringLiteral("o grupo de entidade = ") : QStringLiteral("a entidade = "))
+           + QString::number(ctx.CodGrpEnt) + QStringLiteral(" - ") + nome + QStringLiteral(" ? ");
+}
+
+bool confirma(RunContext& ctx, const QString& texto)
+{
+    return ctx.dialogs().messageBox(QStringLiteral("Atenção"), texto, ui::BoxIcon::Question,
+                                    ui::Button::Yes | ui::Button::No)
+           == ui::Button::Yes;
+}
+
+QString linhasAnteriores(bool legislativo, const QString& movimento)
+{
+    QString t;
+    if (!legislativo)
+        t += QStringLiteral("BREC_ANT.TXT \rREC_ANT.TXT  \r");
+    return t + QStringLiteral("BRUB_ANT.TXT \rBVER_ANT.TXT \r") + movimento + QStringLiteral(" \r");
+}
+
+// The owner's rows of the five previous-year tables, each statement on its
+// own; a failure is reported and the later deletes still run.
+StepResult excluiDono(RunContext& ctx, bool legislativo)
+{
+    struct Exclusao {
+        const char* tabela;
+        bool donoZero;   // the kind's rows of owner code 0
+    };
+    std::vector<Exclusao> lista;
+    if (!legislativo)
+        lista.insert(lista.end(), {{"VOLDA_BREC_ANT", false}, {"VOLDA_REC_ANT", false}});
+    lista.insert(lista.end(), {{"VOLDA_BRUB_ANT", false}, {"VOLDA_BRUB_ANT", true},
+                               {"VOLDA_BVER_ANT", false}, {"VOLDA_BVMOVANT", false}});
+    StepResult r{true, QString()};
+    for (const Exclusao& e : lista) {
+        try {
+            db::Transaction tr(ctx.connection());
+            db::Statement st(tr, QStringLiteral("delete from ") + QLatin1String(e.tabela)
+                                     + QStringLiteral(" where TIPO = :TIPO and CODENTGRP = :COD"));
+            st.bind("TIPO", ctx.TipoEntidade);
+            st.bind("COD", e.donoZero ? 0 : ctx.CodGrpEnt);
+            st.execute();
+            tr.commit();
+        } catch (const db::DbError& err) {
+            r = {false, QStringLiteral("Ocorreu erro na exclusão dos registros da tabela ")
+                            + QLatin1String(e.tabela) + u'\r' + err.message()};
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+PreviousYearData::PreviousYearData(MunicipiosEmpenhoAnt municipios) : m_municipios(std::move(municipios)) {}
+
+std::unique_ptr<siapc::PadWriter> PreviousYearData::writerFor(PadItem item)
+{
+    switch (item) {
+    case PadItem::BREC_ANT: return makeBREC_ANT();
+    case PadItem::REC_ANT: return makeREC_ANT();
+    case PadItem::BRUB_ANT: return makeBRUB_ANT();
+    case PadItem::BVER_ANT: return makeBVER_ANT();
+    case PadItem::BVMOVANT: return makeBVMOVANT(2);
+    default: return nullptr;
+    }
+}
+
+siapc::PreviousYearCounts PreviousYearData::GetQtdeRegistrosAnt(RunContext& ctx)
+{
+    siapc::PreviousYearCounts counts{};
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    for (int i = 0; i < 12; ++i) {
+        const Contagem& c = kContagens[i];
+        db::Statement st(tr, QStringLiteral("SELECT COALESCE(COUNT(1),0) AS QTDEREG FROM %1 WHERE %2 = :TIPO AND %3 = :COD")
+                                 .arg(QLatin1String(c.tabela), QLatin1String(c.colunaTipo),
+                                      QLatin1String(c.colunaDono)));
+        st.bind("TIPO", ctx.TipoEntidade);
+        st.bind("COD", ctx.CodGrpEnt);
+        st.open();
+        const qint64 n = st.next() ? st.int64(0) : 0;
+        counts[i] = n > 0 ? n : 0;
+    }
+    return counts;
+}
+
+bool PreviousYearData::HabilitaArqAuxCadAnt(RunContext& ctx)
+{
+    const siapc::PreviousYearCounts c = GetQtdeRegistrosAnt(ctx);
+    for (int i = 5; i < 12; ++i)
+        if (c[i] > 0)
+            return false;
+    return true;
+}
+
+bool PreviousYearData::HabilitaArqAuxMovAnt(RunContext& ctx)
+{
+    const siapc::PreviousYearCounts c = GetQtdeRegistrosAnt(ctx);
+    // VOLDA_BRUB_ANT is also the file source's working area: not counted.
+    const bool importado = c[0] > 0 || c[1] > 0 || c[3] > 0 || c[4] > 0;
+    ctx.ImpArqAntTabela = importado;
+    return !importado;
+}
+
+StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)
+{
+    if (auto falha = pastaAnterior(ctx))
+        return *falha;
+    const int anoAnterior = AnoAnterior(ctx);
+    ctx.TIPO_ENTIDADE = tipoEntidade(ctx);
+    const bool legislativo = ctx.TIPO_ENTIDADE == 2;
+    const QString movimento = QStringLiteral("BVMOVANT_%1.TXT").arg(anoAnterior);
+
+    const QString texto = QStringLiteral("Confirma importar os arquivos do ano anterior \r\r")
+                          + linhasAnteriores(legislativo, movimento)
+                          + QStringLiteral("\rdo diretório : ") + ctx.CaminhoTXTAnt
+                          + QStringLiteral("\r\rpara ") + textoDono(ctx) + u'\r';
+    if (!confirma(ctx, texto))
+        return {false, kCancelado};
+
+    StepResult r = excluiDono(ctx, legislativo);
+    if (!r.ok)
+        return r;
+
+    siapc::RunView& view = ctx.view();
+    int feitos = 0;
+    view.setOverallProgress(0, 5);
+    const auto marcado = [&ctx](PadItem item) { return ctx.params.pad[int(item)]; };
+    const auto passo = [&](bool executa, auto&& acao) {
+        if (!r.ok || !executa)
+            return;
+        r = acao();
+        view.setOverallProgress(++feitos, 5);
+    };
+    passo(marcado(PadItem::BREC_ANT) && !legislativo,
+          [&] { return CargaArquivo::CARGA_ARQUIVO(ctx, QStringLiteral("BREC_ANT.TXT"), anoAnterior); });
+    passo(marcado(PadItem::REC_ANT) && !legislativo,
+          [&] { return CargaArquivo::CARGA_ARQUIVO(ctx, QStringLiteral("REC_ANT.TXT"), anoAnterior); });
+    passo(marcado(PadItem::BRUB_ANT), [&] { return BRUB_ANT_IMPORTAR(ctx); });
+    passo(marcado(PadItem::BVER_ANT), [&] { return CargaBalanceteAnt::BVER_ANT_IMPORTAR(ctx, anoAnterior); });
+    passo(marcado(PadItem::BVMOVANT), [&] { return CargaArquivo::CARGA_ARQUIVO(ctx, movimento, anoAnterior); });
+    view.setStatusLabel(QString());
+    return r;
+}
+
+StepResult PreviousYearData::CarregaArquivosAuxiliares(RunContext& ctx)
+{
+    if (auto falha = pastaAnterior(ctx))
+        return *falha;
+    QString texto = QStringLiteral("Confirma importar os arquivos auxiliares \r\r");
+    for (const char* nome : {"FUNCAO.TXT", "ORGAO.TXT", "PROGRAMA.TXT", "PROJATIV.TXT", "RUBRICA.TXT",
+                             "SUBFUNC.TXT", "UNIORCAM.TXT"})
+        texto += shell::PreencheEspacosDir(13, QLatin1String(nome)) + u'\r';
+    texto += QStringLiteral("\rdo diretório : ") + ctx.CaminhoTXTAnt + QStringLiteral("\r\rpara ")
+             + textoDono(ctx) + u'\r';
+    if (!confirma(ctx, texto))
+        return {false, kCancelado};
+
+    const int anoAnterior = AnoAnterior(ctx);
+    const std::pair<PadItem, const char*> arquivos[] = {
+        {PadItem::ORGAO, "ORGAO.TXT"},       {PadItem::UNIORCAM, "UNIORCAM.TXT"},
+        {PadItem::FUNCAO, "FUNCAO.TXT"},     {PadItem::SUBFUNC, "SUBFUNC.TXT"},
+        {PadItem::PROGRAMA, "PROGRAMA.TXT"}, {PadItem::PROJATIV, "PROJATIV.TXT"},
+        {PadItem::RUBRICA, "RUBRICA.TXT"},
+    };
+    StepResult r{true, QString()};
+    for (const auto& [item, nome] : arquivos) {
+        if (!ctx.params.pad[int(item)])
+            continue;
+        const StepResult passo = CargaArquivo::CARGA_ARQUIVO(ctx, QLatin1String(nome), anoAnterior);
+        if (!passo.ok) {
+            // Shown now; the other files are still imported.
+            shell::Mensagem(ctx.dialogs(), passo.message, ui::DialogType::Warning);
+            r = passo;
+        }
+    }
+    return r;
+}
+
+StepResult PreviousYearData::ExcluiArquivosANT(RunContext& ctx)
+{
+    ctx.TIPO_ENTIDADE = tipoEntidade(ctx);
+    const bool legislativo = ctx.TIPO_ENTIDADE == 2;
+    const QString texto = QStringLiteral("Confirma excluir os arquivos do ano anterior \r\r")
+                          + linhasAnteriores(legislativo, QStringLiteral("BVMOVANT.TXT"))
+                          + QStringLiteral("para ") + textoDono(ctx) + u'\r';
+    if (!confirma(ctx, texto))
+        return {false, kCancelado};
+    return excluiDono(ctx, legislativo);
+}
+
+StepResult PreviousYearData::BRUB_ANT_IMPORTAR(RunContext& ctx)
+{
+    siapc::RunView& view = ctx.view();
+    const QString rotulo = QStringLiteral("Importando : 4.3. BALANCETE POR RÚBRICA - PERÍODO ANTERIOR ");
+    view.setStatusLabel(rotulo);
+
+    CargaEmpenhosAnt::Opcoes opcoes;
+    opcoes.anoAnterior = AnoAnterior(ctx);
+    opcoes.cnpj = ctx.CNPJ;
+    opcoes.variante = CargaEmpenhosAnt::variante(ctx.settings.municipio,
+                                                 QString::number(opcoes.anoAnterior + 1), m_municipios);
+    CargaEmpenhosAnt carga(opcoes);
+
+    const bool semPasta = ctx.params.previousYearFolder.trimmed().isEmpty();
+    struct Arquivo {
+        CargaEmpenhosAnt::Arquivo tipo;
+        const char* nome;
+        const char* sufixo;
+        bool obrigatorio;
+    };
+    const Arquivo arquivos[] = {
+        {CargaEmpenhosAnt::Arquivo::EMPENHO, "EMPENHO.TXT", "- EMPENHO", true},
+        {CargaEmpenhosAnt::Arquivo::LIQUIDAC, "LIQUIDAC.TXT", "- LIQUIDAÇÃO", false},
+        {CargaEmpenhosAnt::Arquivo::PAGAMENT, "PAGAMENT.TXT", "- PAGAMENTO", false},
+    };
+    for (const Arquivo& a : arquivos) {
+        const QString exibido = ctx.CaminhoTXTAnt + u'/' + QLatin1String(a.nome);
+        const QString path = semPasta ? QString() : fs::findFileIgnoringCase(ctx.CaminhoTXTAnt, QLatin1String(a.nome));
+        if (path.isEmpty()) {
+            if (a.obrigatorio)
+                return {false, QStringLiteral("Arquivo ") + exibido
+                                   + QStringLiteral(", não encontrado no caminho especificado")};
+            continue;
+        }
+        view.setStatusLabel(rotulo + QString::fromUtf8(a.sufixo));
+        const qint64 total = siapc::CONTA_LINHAS_ARQUIVO(path);
+        view.setFileProgress(0, total);
+        const CargaEmpenhosAnt::Resultado lido =
+            carga.le(a.tipo, path, [&view, total](qint64 n) { view.setFileProgress(n, total); });
+        switch (lido.situacao) {
+        case CargaEmpenhosAnt::Situacao::Lido: break;
+        case CargaEmpenhosAnt::Situacao::CabecalhoRecusado:
+            shell::Mensagem(ctx.dialogs(), lido.mensagem, ui::DialogType::Warning);
+            return {false, lido.mensagem};
+        case CargaEmpenhosAnt::Situacao::NaoAberto:
+            return {false, QStringLiteral("Erro na abertura do arquivo !!! ") + exibido};
+        case CargaEmpenhosAnt::Situacao::ErroLinha:
+            return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + exibido + u'\r' + lido.mensagem};
+        }
+    }
+
+    try {
+        db::Transaction tr(ctx.connection());
+        // The owner's earlier rows give way to the new set.
+        db::Statement st(tr, QStringLiteral("delete from VOLDA_BRUB_ANT where TIPO = :TIPO and CODENTGRP = :COD"));
+        st.bind("TIPO", ctx.TipoEntidade);
+        st.bind("COD", ctx.CodGrpEnt);
+        st.execute();
+        carga.store(tr, ctx.TipoEntidade, ctx.CodGrpEnt);
+        tr.commit();
+    } catch (const db::DbError& e) {
+        return {false, QStringLiteral("Ocorreu erro na gravação dos registros da tabela VOLDA_BRUB_ANT\r")
+                           + e.message()};
+    }
+    view.setStatusLabel(QString());
+    return {true, QString()};
+}
+
+} // namespace volda::siapc_previous

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "siapc/run/PreviousYearServices.h"
+#include "siapc_previous/CargaEmpenhosAnt.h"
+
+namespace volda::siapc_previous {
+
+// The previous-year services: the five previous-period writers, the counts
+// of the owner's imported rows, the import of last year's file set and of
+// the register files, and the emptying of the owner's previous-year tables.
+// Everything works on the RunContext it is given (owner, CNPJ, the screen's
+// parameters and the previous-year folder in ctx.params.previousYearFolder);
+// confirmations and messages go through ctx.dialogs().
+class PreviousYearData : public siapc::PreviousYearServices {
+public:
+    explicit PreviousYearData(MunicipiosEmpenhoAnt municipios = {});
+
+    std::unique_ptr<siapc::PadWriter> writerFor(siapc::PadItem item) override;
+
+    siapc::PreviousYearCounts GetQtdeRegistrosAnt(siapc::RunContext& ctx) override;
+    bool HabilitaArqAuxCadAnt(siapc::RunContext& ctx) override;
+    bool HabilitaArqAuxMovAnt(siapc::RunContext& ctx) override;
+
+    siapc::StepResult CarregaArquivosAuxiliares(siapc::RunContext& ctx) override;
+    siapc::StepResult CarregaArquivosANT(siapc::RunContext& ctx) override;
+    siapc::StepResult ExcluiArquivosANT(siapc::RunContext& ctx) override;
+
+    // Last year's commitments into VOLDA_BRUB_ANT for the owner, stored all
+    // or nothing. ctx.CaminhoTXTAnt is the folder without final separator.
+    siapc::StepResult BRUB_ANT_IMPORTAR(siapc::RunContext& ctx);
+
+    const MunicipiosEmpenhoAnt& municipios() const { return m_municipios; }
+
+private:
+    MunicipiosEmpenhoAnt m_municipios;
+};
+
+} // namespace volda::siapc_previous

@@ -1,0 +1,132 @@
+#include "siapc_previous/writers/BREC_ANT.h"
+
+#include <vector>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "siapc/frame/PadErrors.h"
+#include "siapc/frame/PadFile.h"
+#include "siapc/run/RunContext.h"
+#include "siapc/writers/BAL_REC.h"
+#include "siapc_previous/writers/PreviousWriters.h"
+#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/writers/RoutineError.h"
+
+namespace volda::siapc_previous {
+
+using siapc::PadEncoding;
+using siapc::PadLayout;
+using siapc::PadValue;
+
+namespace {
+
+using E = PadEncoding;
+
+const PadLayout kTableLayout("BREC_ANT", 242, {
+    {"CODRECEITA", 20, E::Numeric},
+    {"CODORGAO", 4, E::Numeric},
+    {"RECORCPERANT", 13, E::SignedAmount},
+    {"RECREALPERANT", 13, E::SignedAmount},
+    {"CODRECVINC", 4, E::Numeric},
+    {"ESPECNATREC", 170, E::Text},
+    {"TPNIVRECORC", 1, E::Text},
+    {"NUMNIVRECORC", 2, E::Text},
+    {"CARACPEC", 3, E::Text},
+    {"COMPLEMENTO_RECURSO_VINCULADO", 4, E::Numeric},
+    {"FONTE_RECURSO", 4, E::Numeric},
+    {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
+});
+
+const PadLayout kFileLayout("BREC_ANT", 242, {
+    {"CODRE", 20, E::Numeric},
+    {"UNIORCAM", 4, E::Numeric},
+    {"ORCADA", 13, E::Text},
+    {"REALIZADA", 13, E::Text},
+    {"RECURSO_VINCULADO", 4, E::Numeric},
+    {"NOMRE", 170, E::Text},
+    {"TIPO", 1, E::Text},
+    {"NIVEL", 2, E::Text},
+    {"CODRE_REF", 3, E::Text},
+    {"COMPLEMENTO_RECURSO_VINCULADO", 4, E::Text},
+    {"FONTE_RECURSO", 4, E::Text},
+    {"COMPLEMENTO_FONTE_RECURSO", 4, E::Text},
+});
+
+} // namespace
+
+void BREC_ANT::writeDetails(siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    if (ctx.ImpArqAntTabela)
+        GERA_BREC_ANT_TABELA(file, ctx);
+    else
+        GERA_BREC_ANT_ARQUIVO(file, ctx);
+}
+
+void BREC_ANT::GERA_BREC_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    try {
+        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral(
+            "SELECT CODRECEITA, CODORGAO, RECORCPERANT, RECREALPERANT, CODRECVINC, ESPECNATREC,"
+            " TPNIVRECORC, NUMNIVRECORC, CARACPEC, COMPLEMENTO_RECURSO_VINCULADO, FONTE_RECURSO,"
+            " COMPLEMENTO_FONTE_RECURSO FROM VOLDA_BREC_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"));
+        st.bind("TIPO", ctx.TipoEntidade);
+        st.bind("CODENTGRP", ctx.CodGrpEnt);
+        st.open();
+        // The owner's file is "written" also without rows.
+        file.beginRows();
+        std::vector<PadValue> values(12);
+        while (st.next()) {
+            for (int i = 0; i < 12; ++i)
+                values[i] = st.value(i);
+            file.writeRecord(kTableLayout, values);
+        }
+    } catch (const std::exception& e) {
+        throw routineError("GERA_BREC_ANT_TABELA", e);
+    }
+}
+
+void BREC_ANT::GERA_BREC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    const QString name = QStringLiteral("BAL_REC.TXT");
+    const QString path = PreviousYearFile::locate(ctx, name);
+    if (path.isEmpty())
+        throw siapc::RunError(QStringLiteral("Arquivo: ") + PreviousYearFile::expectedPath(ctx, name)
+                              + QStringLiteral(", não encontrado no diretório dos Arquivos Auxiliares"));
+    PreviousYearFile source(path);
+    if (source.isEmpty())
+        return;   // header and trailer only, "nothing found"
+
+    const PadLayout& bal = siapc::BAL_REC_layout();
+    static const LayoutSpan code = spanOf(bal, "CODRE");
+    static const LayoutSpan unit = spanOf(bal, "UNIORCAM");
+    static const LayoutSpan budgeted = spanOf(bal, "ORCADA");
+    static const LayoutSpan realised = spanOf(bal, "REALIZADA");
+    static const LayoutSpan tied = spanOf(bal, "RECURSO_VINCULADO");
+    static const LayoutSpan name170 = spanOf(bal, "NOMRE");
+    static const LayoutSpan level = spanOf(bal, "TIPO");
+    static const LayoutSpan levelNumber = spanOf(bal, "NIVEL");
+    static const LayoutSpan peculiar = spanOf(bal, "CODRE_REF");
+    static const LayoutSpan tiedComplement = spanOf(bal, "COMPLEMENTO_RECURSO_VINCULADO");
+    static const LayoutSpan source4 = spanOf(bal, "FONTE_RECURSO");
+    static const LayoutSpan sourceComplement = spanOf(bal, "COMPLEMENTO_FONTE_RECURSO");
+
+    file.beginRows();
+    QString line;
+    while (source.readDetail(line)) {
+        file.writeRecord(kFileLayout, {
+            code.of(line), unit.of(line),
+            source.exact(line, budgeted), source.exact(line, realised),
+            tied.of(line), name170.of(line),
+            source.exact(line, level), source.exact(line, levelNumber), source.exact(line, peculiar),
+            source.exactOrZeros(line, tiedComplement), source.exactOrZeros(line, source4),
+            source.exactOrZeros(line, sourceComplement)});
+    }
+}
+
+const PadLayout& BREC_ANT_tableLayout() { return kTableLayout; }
+const PadLayout& BREC_ANT_fileLayout() { return kFileLayout; }
+
+std::unique_ptr<siapc::PadWriter> makeBREC_ANT() { return std::make_unique<BREC_ANT>(); }
+
+} // namespace volda::siapc_previous

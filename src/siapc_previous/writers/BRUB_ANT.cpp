@@ -1,0 +1,218 @@
+#include "siapc_previous/writers/BRUB_ANT.h"
+
+#include <vector>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "siapc/frame/PadErrors.h"
+#include "siapc/frame/PadFile.h"
+#include "siapc/run/RunContext.h"
+#include "siapc_previous/CargaEmpenhosAnt.h"
+#include "siapc_previous/PreviousYearData.h"
+#include "siapc_previous/ValidaArquivoAnt.h"
+#include "siapc_previous/writers/PreviousWriters.h"
+#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/writers/RoutineError.h"
+
+namespace volda::siapc_previous {
+
+using siapc::PadEncoding;
+using siapc::PadLayout;
+using siapc::PadValue;
+
+namespace {
+
+using E = PadEncoding;
+
+const PadLayout kLayout("BRUB_ANT", 250, {
+    {"ORGAO", 2, E::Numeric},
+    {"UNIDADE", 2, E::Numeric},
+    {"FUNCAO", 2, E::Numeric},
+    {"SUBFUNCAO", 3, E::Numeric},
+    {"PROGRAMA", 4, E::Numeric},
+    {"zeros", 3, E::Zeros},
+    {"PROJATIV", 5, E::Numeric},
+    {"CATEC", 15, E::Numeric},
+    {"RECURSO", 4, E::Numeric},
+    {"EMPANTBIM1", 11, E::SignedAmount},
+    {"EMPANTBIM2", 11, E::SignedAmount},
+    {"EMPANTBIM3", 11, E::SignedAmount},
+    {"EMPANTBIM4", 11, E::SignedAmount},
+    {"EMPANTBIM5", 11, E::SignedAmount},
+    {"EMPANTBIM6", 11, E::SignedAmount},
+    {"LIQANTBIM1", 11, E::SignedAmount},
+    {"LIQANTBIM2", 11, E::SignedAmount},
+    {"LIQANTBIM3", 11, E::SignedAmount},
+    {"LIQANTBIM4", 11, E::SignedAmount},
+    {"LIQANTBIM5", 11, E::SignedAmount},
+    {"LIQANTBIM6", 11, E::SignedAmount},
+    {"PAGOANTBIM1", 11, E::SignedAmount},
+    {"PAGOANTBIM2", 11, E::SignedAmount},
+    {"PAGOANTBIM3", 11, E::SignedAmount},
+    {"PAGOANTBIM4", 11, E::SignedAmount},
+    {"PAGOANTBIM5", 11, E::SignedAmount},
+    {"PAGOANTBIM6", 11, E::SignedAmount},
+    {"COMPLEMENTO_RECURSO_VINCULADO", 4, E::Numeric},
+    {"FONTE_RECURSO", 4, E::Numeric},
+    {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
+});
+
+const char* const kGroupColumns =
+    "ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, CATEC, RECURSO,"
+    " COMPLEMENTO_RECURSO_VINCULADO, FONTE_RECURSO, COMPLEMENTO_FONTE_RECURSO";
+
+const char* const kAmountColumns[18] = {
+    "EMPANTBIM1", "EMPANTBIM2", "EMPANTBIM3", "EMPANTBIM4", "EMPANTBIM5", "EMPANTBIM6",
+    "LIQANTBIM1", "LIQANTBIM2", "LIQANTBIM3", "LIQANTBIM4", "LIQANTBIM5", "LIQANTBIM6",
+    "PAGOANTBIM1", "PAGOANTBIM2", "PAGOANTBIM3", "PAGOANTBIM4", "PAGOANTBIM5", "PAGOANTBIM6"};
+
+// The stored amounts are floating point: each sum is brought back to four
+// decimals (the sign is taken there; the digits are rounded to the cent when
+// written). A sum of no value at all is zero.
+QString groupedQuery()
+{
+    QString sql = QStringLiteral("SELECT ") + QLatin1String(kGroupColumns);
+    for (const char* c : kAmountColumns)
+        sql += QStringLiteral(", CAST(SUM(COALESCE(%1, 0)) AS NUMERIC(18,4)) AS %1").arg(QLatin1String(c));
+    sql += QStringLiteral(" FROM VOLDA_BRUB_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP GROUP BY ")
+           + QLatin1String(kGroupColumns) + QStringLiteral(" ORDER BY ") + QLatin1String(kGroupColumns);
+    return sql;
+}
+
+// The installation's municipality lists of last year's commitments, held by
+// the previous-year services of the run; none without them.
+MunicipiosEmpenhoAnt municipiosOf(const siapc::RunContext& ctx)
+{
+    if (const auto* data = dynamic_cast<const PreviousYearData*>(ctx.previousYear()))
+        return data->municipios();
+    return {};
+}
+
+// Municipalities whose stored heading is the full 15 characters.
+bool fifteenCharHeading(const siapc::RunContext& ctx)
+{
+    return municipiosOf(ctx).municipio3.contains(ctx.settings.municipio);
+}
+
+} // namespace
+
+QString BRUB_ANT_heading(const QString& catec, bool fifteenChars)
+{
+    return fifteenChars ? catec.left(15) : u'0' + catec.left(14);
+}
+
+void BRUB_ANT::writeDetails(siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    if (ctx.ImpArqAntTabela)
+        GERA_BRUB_ANT_TABELA(file, ctx);
+    else
+        fromFiles(file, ctx);
+}
+
+int BRUB_ANT::writeGroups(db::Transaction& tr, siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    db::Statement st(tr, groupedQuery());
+    st.bind("TIPO", ctx.TipoEntidade);
+    st.bind("CODENTGRP", ctx.CodGrpEnt);
+    st.open();
+    const bool fifteen = fifteenCharHeading(ctx);
+    std::vector<PadValue> values(29);
+    int groups = 0;
+    while (st.next()) {
+        if (groups++ == 0)
+            file.beginRows();
+        for (int i = 0; i < 6; ++i)
+            values[i] = st.value(i);
+        values[6] = BRUB_ANT_heading(st.text(6), fifteen);
+        values[7] = st.value(7);
+        for (int i = 0; i < 18; ++i)
+            values[8 + i] = st.decimal(11 + i);
+        for (int i = 0; i < 3; ++i)
+            values[26 + i] = st.value(8 + i);
+        file.writeRecord(kLayout, values);
+    }
+    return groups;
+}
+
+void BRUB_ANT::GERA_BRUB_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    try {
+        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        // The owner's file is "written" also without groups.
+        file.beginRows();
+        writeGroups(tr, file, ctx);
+    } catch (const std::exception& e) {
+        throw routineError("GERA_BRUB_ANT_TABELA", e);
+    }
+}
+
+void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    using Carga = CargaEmpenhosAnt;
+    struct Source {
+        QString name;
+        Carga::Arquivo arquivo;
+    };
+    const Source sources[] = {
+        {QStringLiteral("EMPENHO.TXT"), Carga::Arquivo::EMPENHO},
+        {QStringLiteral("LIQUIDAC.TXT"), Carga::Arquivo::LIQUIDAC},
+        {QStringLiteral("PAGAMENT.TXT"), Carga::Arquivo::PAGAMENT},
+    };
+
+    // All three files must be there before anything is read.
+    QString paths[3];
+    for (int i = 0; i < 3; ++i) {
+        paths[i] = PreviousYearFile::locate(ctx, sources[i].name);
+        if (paths[i].isEmpty())
+            throw siapc::RunError(QStringLiteral("Arquivo ") + sources[i].name
+                                  + QStringLiteral(" não encontrado no diretório dos Arquivos Auxiliares"));
+    }
+
+    // The same load as the import of last year's set, so that both sources
+    // give the same file.
+    Carga::Opcoes opcoes;
+    opcoes.variante = Carga::variante(ctx.settings.municipio, ctx.ANO, municipiosOf(ctx));
+    opcoes.anoAnterior = AnoAnterior(ctx);
+    opcoes.cnpj = ctx.CNPJ;
+    opcoes.fonteRecurso = true;
+    Carga carga(opcoes);
+    for (int i = 0; i < 3; ++i) {
+        const Carga::Resultado r = carga.le(sources[i].arquivo, paths[i]);
+        switch (r.situacao) {
+        case Carga::Situacao::Lido:
+            if (r.linhasLidas > 0)
+                ctx.ARQUIVOEXPORTAR = true;
+            break;
+        case Carga::Situacao::NaoAberto:
+            throw siapc::RunError(QStringLiteral("Erro ao importar arquivo.\r") + paths[i]);
+        case Carga::Situacao::CabecalhoRecusado:
+            throw siapc::RunError(r.mensagem
+                                  + QStringLiteral("\r\rCorrija a inconsistência e refaça o processo novamente"
+                                                   "\r\rA operação será abortada"));
+        case Carga::Situacao::ErroLinha:
+            throw siapc::RunError(QStringLiteral("Erro ao importar arquivo.\r") + paths[i] + u'\r'
+                                  + r.mensagem);
+        }
+    }
+
+    try {
+        db::Transaction tr(ctx.connection());
+        db::Statement del(tr, QStringLiteral(
+            "DELETE FROM VOLDA_BRUB_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"));
+        del.bind("TIPO", ctx.TipoEntidade);
+        del.bind("CODENTGRP", ctx.CodGrpEnt);
+        del.execute();
+        carga.store(tr, ctx.TipoEntidade, ctx.CodGrpEnt);
+        writeGroups(tr, file, ctx);
+        tr.commit();
+    } catch (const db::DbError& e) {
+        throw siapc::RunError(QStringLiteral("Erro ao importar arquivo.\r") + e.message());
+    }
+}
+
+const PadLayout& BRUB_ANT_layout() { return kLayout; }
+
+std::unique_ptr<siapc::PadWriter> makeBRUB_ANT() { return std::make_unique<BRUB_ANT>(); }
+
+} // namespace volda::siapc_previous

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include "siapc/frame/PadLayout.h"
+
+namespace volda::siapc_previous {
+
+// Where a field of a current-period layout stands in its line: 0-based
+// offset and width. Last year's files are read back at these places.
+struct LayoutSpan {
+    int offset = 0;
+    int width = 0;
+
+    // `width` characters of `line` from `offset`; shorter (or empty) when
+    // the line ends before.
+    QString of(const QString& line) const { return line.mid(offset, width); }
+    // Part of the field: `count` characters from `skip` into it.
+    LayoutSpan part(int skip, int count) const { return {offset + skip, count}; }
+    int end() const { return offset + width; }
+};
+
+// The span of the first field called `name` in `layout`. Throws
+// std::logic_error when the layout has no such field (a wrong name in code).
+LayoutSpan spanOf(const siapc::PadLayout& layout, const char* name);
+
+} // namespace volda::siapc_previous

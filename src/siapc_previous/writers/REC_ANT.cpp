@@ -1,0 +1,157 @@
+#include "siapc_previous/writers/REC_ANT.h"
+
+#include <array>
+#include <vector>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "siapc/frame/PadErrors.h"
+#include "siapc/frame/PadFile.h"
+#include "siapc/run/RunContext.h"
+#include "siapc/writers/RECEITA.h"
+#include "siapc_previous/writers/PreviousWriters.h"
+#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/writers/RoutineError.h"
+
+namespace volda::siapc_previous {
+
+using siapc::PadEncoding;
+using siapc::PadLayout;
+using siapc::PadValue;
+
+namespace {
+
+using E = PadEncoding;
+
+const PadLayout kTableLayout("REC_ANT", 199, {
+    {"CODRECEITA", 20, E::Numeric},
+    {"CODORGAO", 4, E::Numeric},
+    {"RECREALJANPERANT", 13, E::SignedAmount},
+    {"RECREALFEVPERANT", 13, E::SignedAmount},
+    {"RECREALMARPERANT", 13, E::SignedAmount},
+    {"RECREALABRPERANT", 13, E::SignedAmount},
+    {"RECREALMAIPERANT", 13, E::SignedAmount},
+    {"RECREALJUNPERANT", 13, E::SignedAmount},
+    {"RECREALJULPERANT", 13, E::SignedAmount},
+    {"RECREALAGOPERANT", 13, E::SignedAmount},
+    {"RECREALSETPERANT", 13, E::SignedAmount},
+    {"RECREALOUTPERANT", 13, E::SignedAmount},
+    {"RECREALNOVPERANT", 13, E::SignedAmount},
+    {"RECREALDEZPERANT", 13, E::SignedAmount},
+    {"CARACPEC", 3, E::Text},
+    {"CODRECVINC", 4, E::Text},
+    {"COMPLEMENTO_RECURSO_VINCULADO", 4, E::Numeric},
+    {"FONTE_RECURSO", 4, E::Numeric},
+    {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
+});
+
+const PadLayout kFileLayout("REC_ANT", 199, {
+    {"CODRE", 20, E::Numeric},
+    {"UNIORCAM", 4, E::Numeric},
+    {"REALIZADA_JAN", 13, E::Text},
+    {"REALIZADA_FEV", 13, E::Text},
+    {"REALIZADA_MAR", 13, E::Text},
+    {"REALIZADA_ABR", 13, E::Text},
+    {"REALIZADA_MAI", 13, E::Text},
+    {"REALIZADA_JUN", 13, E::Text},
+    {"REALIZADA_JUL", 13, E::Text},
+    {"REALIZADA_AGO", 13, E::Text},
+    {"REALIZADA_SET", 13, E::Text},
+    {"REALIZADA_OUT", 13, E::Text},
+    {"REALIZADA_NOV", 13, E::Text},
+    {"REALIZADA_DEZ", 13, E::Text},
+    {"CODRE_REF", 3, E::Text},
+    {"RECURSO_VINCULADO", 4, E::Numeric},
+    {"COMPLEMENTO_RECURSO_VINCULADO", 4, E::Text},
+    {"FONTE_RECURSO", 4, E::Text},
+    {"COMPLEMENTO_FONTE_RECURSO", 4, E::Text},
+});
+
+const char* const kMonths[12] = {"REALIZADA_JAN", "REALIZADA_FEV", "REALIZADA_MAR", "REALIZADA_ABR",
+                                 "REALIZADA_MAI", "REALIZADA_JUN", "REALIZADA_JUL", "REALIZADA_AGO",
+                                 "REALIZADA_SET", "REALIZADA_OUT", "REALIZADA_NOV", "REALIZADA_DEZ"};
+
+} // namespace
+
+void REC_ANT::writeDetails(siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    if (ctx.ImpArqAntTabela)
+        GERA_REC_ANT_TABELA(file, ctx);
+    else
+        GERA_REC_ANT_ARQUIVO(file, ctx);
+}
+
+void REC_ANT::GERA_REC_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    try {
+        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral(
+            "SELECT CODRECEITA, CODORGAO, RECREALJANPERANT, RECREALFEVPERANT, RECREALMARPERANT,"
+            " RECREALABRPERANT, RECREALMAIPERANT, RECREALJUNPERANT, RECREALJULPERANT, RECREALAGOPERANT,"
+            " RECREALSETPERANT, RECREALOUTPERANT, RECREALNOVPERANT, RECREALDEZPERANT, CARACPEC, CODRECVINC,"
+            " COMPLEMENTO_RECURSO_VINCULADO, FONTE_RECURSO, COMPLEMENTO_FONTE_RECURSO"
+            " FROM VOLDA_REC_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"));
+        st.bind("TIPO", ctx.TipoEntidade);
+        st.bind("CODENTGRP", ctx.CodGrpEnt);
+        st.open();
+        file.beginRows();
+        std::vector<PadValue> values(19);
+        while (st.next()) {
+            for (int i = 0; i < 19; ++i)
+                values[i] = st.value(i);
+            file.writeRecord(kTableLayout, values);
+        }
+    } catch (const std::exception& e) {
+        throw routineError("GERA_REC_ANT_TABELA", e);
+    }
+}
+
+void REC_ANT::GERA_REC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ctx)
+{
+    const QString name = QStringLiteral("RECEITA.TXT");
+    const QString path = PreviousYearFile::locate(ctx, name);
+    if (path.isEmpty())
+        throw siapc::RunError(QStringLiteral("Arquivo: ") + PreviousYearFile::expectedPath(ctx, name)
+                              + QStringLiteral(", não encontrado no diretório dos Arquivos Auxiliares"));
+    PreviousYearFile source(path);
+    if (source.isEmpty())
+        return;   // header and trailer only, "nothing found"
+
+    const PadLayout& rec = siapc::RECEITA_layout();
+    static const LayoutSpan code = spanOf(rec, "CODRE");
+    static const LayoutSpan unit = spanOf(rec, "UNIORCAM");
+    static const std::array<LayoutSpan, 12> months = [&rec] {
+        std::array<LayoutSpan, 12> m;
+        for (int i = 0; i < 12; ++i)
+            m[i] = spanOf(rec, kMonths[i]);
+        return m;
+    }();
+    static const LayoutSpan peculiar = spanOf(rec, "CODRE_REF");
+    static const LayoutSpan tied = spanOf(rec, "RECURSO_VINCULADO");
+    static const LayoutSpan tiedComplement = spanOf(rec, "COMPLEMENTO_RECURSO_VINCULADO");
+    static const LayoutSpan source4 = spanOf(rec, "FONTE_RECURSO");
+    static const LayoutSpan sourceComplement = spanOf(rec, "COMPLEMENTO_FONTE_RECURSO");
+
+    file.beginRows();
+    std::vector<PadValue> values(19);
+    QString line;
+    while (source.readDetail(line)) {
+        values[0] = code.of(line);
+        values[1] = unit.of(line);
+        for (int i = 0; i < 12; ++i)
+            values[2 + i] = source.exact(line, months[i]);
+        values[14] = source.exact(line, peculiar);
+        values[15] = tied.of(line);
+        values[16] = source.exactOrZeros(line, tiedComplement);
+        values[17] = source.exactOrZeros(line, source4);
+        values[18] = source.exactOrZeros(line, sourceComplement);
+        file.writeRecord(kFileLayout, values);
+    }
+}
+
+const PadLayout& REC_ANT_tableLayout() { return kTableLayout; }
+const PadLayout& REC_ANT_fileLayout() { return kFileLayout; }
+
+std::unique_ptr<siapc::PadWriter> makeREC_ANT() { return std::make_unique<REC_ANT>(); }
+
+} // namespace volda::siapc_previous

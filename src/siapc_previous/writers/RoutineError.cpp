@@ -1,0 +1,20 @@
+#include "siapc_previous/writers/RoutineError.h"
+
+#include "platform/db/DbError.h"
+
+namespace volda::siapc_previous {
+
+siapc::RunError routineError(const char* routine, const std::exception& e)
+{
+    QString text;
+    if (const auto* db = dynamic_cast<const db::DbError*>(&e))
+        text = db->message();
+    else if (const auto* file = dynamic_cast<const siapc::PadFileError*>(&e))
+        text = file->message();
+    else
+        text = QString::fromUtf8(e.what());
+    return siapc::RunError(QStringLiteral("Ocorreu um problema no procedimento PROCEDURE ")
+                           + QString::fromLatin1(routine) + u'.' + u'\r' + text);
+}
+
+} // namespace volda::siapc_previous

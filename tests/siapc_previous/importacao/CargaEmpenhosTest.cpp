@@ -1,0 +1,156 @@
+// Import of last year's commitments, liquidations and payments.
+#include "ImportacaoFixture.h"
+
+namespace volda::siapc_previous::test {
+
+namespace {
+
+struct Empenho {
+    QString numero = QStringLiteral("0002025000123");
+    QString data = QStringLiteral("15032025");
+    QString valor = QStringLiteral("0000000010000");
+    QString sinal = QStringLiteral("+");
+    QString rubrica = QStringLiteral("000319011000000");   // columns 22-36
+    QString orgao = QStringLiteral("02");
+};
+
+QString empenho(const Empenho& e)
+{
+    return ImportacaoFixture::linha(737, {{1, e.orgao}, {3, "01"}, {5, "04"}, {7, "122"}, {10, "0001"},
+                                          {14, "000"}, {17, "02001"}, {22, e.rubrica}, {37, "1500"},
+                                          {41, "0000"}, {45, e.numero}, {58, e.data}, {66, e.valor},
+                                          {79, e.sinal}, {726, "0001"}, {730, "1501"}, {734, "0002"}});
+}
+
+// A liquidation or payment line (both files share the columns read).
+QString movimento(const QString& numero, const QString& data, const QString& valor, const QString& sinal)
+{
+    return ImportacaoFixture::linha(709, {{1, numero}, {14, "00000000000000000001"}, {34, data}, {42, valor},
+                                          {55, sinal}});
+}
+
+} // namespace
+
+class CargaEmpenhosTest : public ImportacaoFixture {
+protected:
+    // "cents of EMPANTBIM1..6 | LIQANTBIM1..6 | PAGOANTBIM1..6" of a commitment.
+    static QString valores(const QString& empenho)
+    {
+        QString sql = QStringLiteral("select ");
+        for (const char* p : {"EMPANTBIM", "LIQANTBIM", "PAGOANTBIM"})
+            for (int b = 1; b <= 6; ++b)
+                sql += QStringLiteral("cast(%1%2 * 100 as bigint) || ' ' || ").arg(QLatin1String(p)).arg(b);
+        sql += QStringLiteral("'' from VOLDA_BRUB_ANT where EMPENHO = '%1' and TIPO = 'E' and CODENTGRP = 1")
+                   .arg(empenho);
+        return valor(sql).trimmed();
+    }
+};
+
+TEST_F(CargaEmpenhosTest, AmountsAccumulatePerCommitmentAndBimester)
+{
+    Empenho marco;
+    Empenho abril = marco;
+    abril.data = "10042025";
+    abril.valor = "0000000003000";
+    abril.sinal = "-";
+    abril.rubrica = "339030000000000";   // classification of later lines is not taken
+    abril.orgao = "09";
+    Empenho anoPassado;
+    anoPassado.numero = "0002024000999";
+    Empenho semMes;
+    semMes.numero = "0002025000200";
+    semMes.data = "15002025";
+    escreve("EMPENHO.TXT", {empenho(marco), empenho(abril), empenho(anoPassado), empenho(semMes),
+                            linha(737, {{1, "FINALIZADOR PERDIDO"}})});
+    escreve("LIQUIDAC.TXT", {movimento("0002025000123", "05012026", "0000000005000", "+"),
+                             movimento("0002025000123", "20062025", "0000000002500", "+"),
+                             movimento("0002024000999", "20062025", "0000000002500", "+")});
+    escreve("PAGAMENT.TXT", {movimento("0002025000123", "31122025", "0000000001000", "-"),
+                             movimento("0002025000777", "31122025", "0000000001000", "+")});
+
+    const siapc::StepResult r = services.BRUB_ANT_IMPORTAR(*ctx);
+
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(conta("VOLDA_BRUB_ANT"), 2);
+    EXPECT_EQ(valores("2025000123"), "0 7000 0 0 0 0 5000 0 2500 0 0 0 0 0 0 0 0 -1000");
+    EXPECT_EQ(valores("2025000200"), "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    // Classification from the first line; the heading from column 25 since
+    // that line has "000" in columns 22-24.
+    EXPECT_EQ(valor("select ORGAO || UNIDADE || FUNCAO || SUBFUNCAO || PROGRAMA || '|' || PROJATIV || '|' ||"
+                    " CATEC || '|' || RECURSO || COMPLEMENTO_RECURSO_VINCULADO || FONTE_RECURSO ||"
+                    " COMPLEMENTO_FONTE_RECURSO from VOLDA_BRUB_ANT where EMPENHO = '2025000123'"),
+              "0201041220001|2001|31901100000000|1500000115010002");
+}
+
+TEST_F(CargaEmpenhosTest, HeadingRuleIsFixedByTheFirstDetailLine)
+{
+    Empenho primeiro;
+    primeiro.rubrica = "331901100000000";
+    Empenho segundo;
+    segundo.numero = "0002025000124";
+    segundo.rubrica = "000449052000000";
+    escreve("EMPENHO.TXT", {empenho(primeiro), empenho(segundo)});
+
+    ASSERT_TRUE(services.BRUB_ANT_IMPORTAR(*ctx).ok);
+
+    // Standard: the 12 characters from column 23, then "00", on every line.
+    EXPECT_EQ(valor("select CATEC from VOLDA_BRUB_ANT where EMPENHO = '2025000123'"), "31901100000000");
+    EXPECT_EQ(valor("select CATEC from VOLDA_BRUB_ANT where EMPENHO = '2025000124'"), "00449052000000");
+}
+
+TEST_F(CargaEmpenhosTest, MunicipalityVariantsTakeTheLongHeadingAndKey)
+{
+    PreviousYearData comVariantes({{}, {"CIDADE DOIS"}, {"CIDADE TRES"}});
+    Empenho e;
+    e.rubrica = "331901100000009";
+    escreve("EMPENHO.TXT", {empenho(e)});
+    escreve("LIQUIDAC.TXT", {movimento("0002025000123", "20062025", "0000000002500", "+")});
+
+    // Third municipality: 15-character heading, 10-character key.
+    ctx->settings.municipio = "CIDADE TRES";
+    ASSERT_TRUE(comVariantes.BRUB_ANT_IMPORTAR(*ctx).ok);
+    EXPECT_EQ(valor("select EMPENHO || '|' || CATEC from VOLDA_BRUB_ANT"), "2025000123|331901100000009");
+    EXPECT_EQ(valores("2025000123"), "0 10000 0 0 0 0 0 0 2500 0 0 0 0 0 0 0 0 0");
+
+    // Second municipality working in 2022: 13-character keys, which start
+    // with the year.
+    ctx->ANO = "2022";
+    e.numero = "2021010000123";
+    e.data = "15032021";
+    escreve("EMPENHO.TXT", {empenho(e)}, cabecalho("2021"));
+    escreve("LIQUIDAC.TXT", {movimento("2021010000123", "20062021", "0000000002500", "+")}, cabecalho("2021"));
+    ctx->settings.municipio = "CIDADE DOIS";
+    ASSERT_TRUE(comVariantes.BRUB_ANT_IMPORTAR(*ctx).ok);
+    EXPECT_EQ(valor("select EMPENHO || '|' || CATEC from VOLDA_BRUB_ANT"), "2021010000123|331901100000009");
+    EXPECT_EQ(valores("2021010000123"), "0 10000 0 0 0 0 0 0 2500 0 0 0 0 0 0 0 0 0");
+}
+
+TEST_F(CargaEmpenhosTest, OptionalFilesAndRefusedHeaders)
+{
+    escreve("EMPENHO.TXT", {empenho(Empenho{})});
+    escreve("PAGAMENT.TXT", {movimento("0002025000123", "31122025", "0000000001000", "+")});
+    ASSERT_TRUE(services.BRUB_ANT_IMPORTAR(*ctx).ok) << "no LIQUIDAC.TXT";
+    EXPECT_EQ(valores("2025000123"), "0 10000 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1000");
+
+    // A refused header: warned at once, nothing stored, later files unread.
+    exec("delete from VOLDA_BRUB_ANT");
+    escreve("LIQUIDAC.TXT", {movimento("0002025000123", "20062025", "0000000002500", "+")},
+            cabecalho("2025", "99999999000199"));
+    const siapc::StepResult r = services.BRUB_ANT_IMPORTAR(*ctx);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("Verifique o arquivo : " + pasta.path() + "/LIQUIDAC.TXT"))
+        << r.message.toStdString();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, r.message);
+    EXPECT_EQ(dialogs.shown()[0].type, ui::DialogType::Warning);
+    EXPECT_EQ(conta("VOLDA_BRUB_ANT"), 0);
+
+    // A line that is no number: the commitments read before are not stored.
+    escreve("LIQUIDAC.TXT", {movimento("0002025000123", "20062025", "00000000A2500", "+")});
+    const siapc::StepResult ruim = services.BRUB_ANT_IMPORTAR(*ctx);
+    EXPECT_FALSE(ruim.ok);
+    EXPECT_TRUE(ruim.message.startsWith("Ocorreu erro na carga do arquivo : " + pasta.path() + "/LIQUIDAC.TXT\r"));
+    EXPECT_EQ(conta("VOLDA_BRUB_ANT"), 0);
+}
+
+} // namespace volda::siapc_previous::test

@@ -1,0 +1,193 @@
+// The previous-period expense file: sums of the owner's commitment rows by
+// classification, heading and resource, from the imported rows or rebuilt
+// from last December's EMPENHO, LIQUIDAC and PAGAMENT files.
+#include "PreviousWriterFixture.h"
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "siapc/frame/PadErrors.h"
+#include "siapc/writers/EMPENHO.h"
+#include "siapc/writers/LIQUIDAC.h"
+#include "siapc/writers/PAGAMENT.h"
+#include "siapc_previous/writers/BRUB_ANT.h"
+
+using namespace volda;
+using namespace volda::siapc;
+using namespace volda::siapc_previous;
+using volda::siapc_previous::test::PreviousWriterFixture;
+
+namespace {
+
+QString zeros(int n) { return QString(n, u'0'); }
+
+// Eighteen amount fields of 11: the given ones (index 0-17) set, others zero.
+QString amounts(std::map<int, QString> set)
+{
+    QString s;
+    for (int i = 0; i < 18; ++i)
+        s += set.count(i) ? set[i] : zeros(11);
+    return s;
+}
+
+QString brubRow(const char* empenho, const char* catec, const char* recurso, const char* amountsSql,
+                const char* owner = "'E', 1")
+{
+    return QStringLiteral("insert into VOLDA_BRUB_ANT (EMPENHO, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA,"
+                          " PROJATIV, CATEC, RECURSO, EMPANTBIM1, EMPANTBIM2, LIQANTBIM1, PAGOANTBIM6, TIPO,"
+                          " CODENTGRP, COMPLEMENTO_RECURSO_VINCULADO, FONTE_RECURSO, COMPLEMENTO_FONTE_RECURSO)"
+                          " values ('%1', '01', '02', '04', '122', '0001', '2001', '%2', '%3', %4, %5, '0001',"
+                          " '1500', NULL)")
+        .arg(QLatin1String(empenho), QLatin1String(catec), QLatin1String(recurso), QLatin1String(amountsSql),
+             QLatin1String(owner));
+}
+
+const QString kClassification = QStringLiteral("010204122000100002001");   // up to the heading
+
+} // namespace
+
+class BrubAnt : public PreviousWriterFixture {
+public:
+    qint64 count(const char* where)
+    {
+        db::Transaction tr(s_db->connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select count(*) from VOLDA_BRUB_ANT where ") + QLatin1String(where));
+        st.open();
+        st.next();
+        return st.int64(0);
+    }
+
+    // Last December's three files: one commitment of last year (committed in
+    // March and reduced in April, liquidated in May and in January of this
+    // year, paid in December) and one of the year before.
+    void writeCommitmentFiles(const QString& liquidacHeader = previousHeader())
+    {
+        auto commitment = [](const char* number, const char* date, const char* value) {
+            return compose(EMPENHO_layout(), {
+                {"ORGAO", "01"}, {"UNIDADE", "02"}, {"FUNCAO", "04"}, {"SUBFUNCAO", "122"},
+                {"PROGRAMA", "0001"}, {"PROJATIV", "02001"}, {"RUBRICA_DESPESA", "033903039000000"},
+                {"FONTE", "1500"}, {"NUMERO_EMPENHO", number}, {"DATAE", date},
+                {"VADEM", *Decimal::parse(QString::fromLatin1(value))},
+                {"sinal", *Decimal::parse(QString::fromLatin1(value))},
+                {"PRODU", "MATERIAL"}, {"COMPLEMENTO_RECURSO_VINCULADO", "0001"}, {"FONTE_RECURSO", "1501"},
+                {"COMPLEMENTO_FONTE_RECURSO", "0002"}});
+        };
+        writePrevious(QStringLiteral("EMPENHO.TXT"), {
+            commitment("0002025000001", "10032025", "100.00"),
+            commitment("0002025000001", "15042025", "-30.00"),
+            commitment("0002024000009", "10032025", "999.00"),
+        });
+        auto movement = [](const PadLayout& layout, const char* dateField, const char* valueField,
+                           const char* number, const char* date, const char* value) {
+            return compose(layout, {{"NUMERO_EMPENHO", number}, {QString::fromLatin1(dateField), date},
+                                    {QString::fromLatin1(valueField), *Decimal::parse(QString::fromLatin1(value))},
+                                    {"sinal", *Decimal::parse(QString::fromLatin1(value))}});
+        };
+        writePrevious(QStringLiteral("LIQUIDAC.TXT"), {
+            movement(LIQUIDAC_layout(), "DATAE", "VAPAG", "0002025000001", "20052025", "50.00"),
+            movement(LIQUIDAC_layout(), "DATAE", "VAPAG", "0002025000001", "10012026", "20.00"),
+            movement(LIQUIDAC_layout(), "DATAE", "VAPAG", "0002024000009", "20052025", "999.00"),
+        }, liquidacHeader);
+        writePrevious(QStringLiteral("PAGAMENT.TXT"), {
+            movement(PAGAMENT_layout(), "DTLAN", "VALOR", "0002025000001", "30122025", "50.00"),
+        });
+    }
+};
+
+TEST_F(BrubAnt, ImportedRowsSummedPerGroup)
+{
+    // Two commitments of one group; a group with no amount at all; the same
+    // group of another owner.
+    exec(brubRow("A1", "33903039000000", "1500", "1234567890.12, 3.00, -5.25, -0.004"));
+    exec(brubRow("A2", "33903039000000", "1500", "NULL, 2.25, NULL, NULL"));
+    exec(brubRow("B1", "31900000000000", "0001", "NULL, NULL, NULL, NULL"));
+    exec(brubRow("A1", "33903039000000", "1500", "1, 1, 1, 1", "'G', 1"));
+    ctx->ImpArqAntTabela = true;
+
+    BRUB_ANT writer;
+    const QStringList lines = run(writer);
+    ASSERT_EQ(lines.size(), 2);
+    const QString resources = QStringLiteral("000115000000");
+    EXPECT_EQ(lines[0], kClassification + QStringLiteral("031900000000000") + QStringLiteral("0001")
+                            + amounts({}) + resources);
+    // Over 11 digits of cents keep the rightmost; -5.25 keeps its sign; a
+    // negative sum that rounds to 0.00 is "-" and zeros.
+    EXPECT_EQ(lines[1], kClassification + QStringLiteral("033903039000000")
+                            + QStringLiteral("1500")
+                            + amounts({{0, "23456789012"}, {1, "00000000525"}, {6, "-0000000525"},
+                                       {17, "-0000000000"}})
+                            + resources);
+    EXPECT_EQ(lines[1].size(), 250);
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+}
+
+TEST_F(BrubAnt, NoImportedRowsGiveAWrittenEmptyFile)
+{
+    ctx->ImpArqAntTabela = true;
+    BRUB_ANT writer;
+    EXPECT_TRUE(run(writer).isEmpty());
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+}
+
+TEST_F(BrubAnt, RebuiltFromLastYearsFiles)
+{
+    exec(brubRow("OLD", "31900000000000", "0001", "1, 1, 1, 1"));            // replaced
+    exec(brubRow("OTHER", "31900000000000", "0001", "1, 1, 1, 1", "'G', 1"));  // kept
+    writeCommitmentFiles();
+
+    BRUB_ANT writer;
+    const QStringList lines = run(writer);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("0102041220001000") + QStringLiteral("02001") + QStringLiteral("033903039000000")
+                            + QStringLiteral("1500")
+                            + amounts({{1, "00000007000"}, {6, "00000002000"}, {8, "00000005000"},
+                                       {17, "00000005000"}})
+                            + QStringLiteral("000115010002"));
+    EXPECT_EQ(count("TIPO = 'E' and CODENTGRP = 1"), 1);
+    EXPECT_EQ(count("EMPENHO = '2025000001'"), 1);
+    EXPECT_EQ(count("TIPO = 'G'"), 1);
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+}
+
+TEST_F(BrubAnt, RefusedHeaderEndsTheRunAndKeepsTheStoredRows)
+{
+    exec(brubRow("OLD", "31900000000000", "0001", "1, 1, 1, 1"));
+    writeCommitmentFiles(previousHeader(QString::fromLatin1(kCnpj), QStringLiteral("2026")));
+    BRUB_ANT writer;
+    try {
+        writer.run(*ctx);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("pois o mesmo não pertence ao ano correspondente")));
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Corrija a inconsistência e refaça o processo novamente"
+                                                        "\r\rA operação será abortada")));
+    }
+    EXPECT_EQ(count("EMPENHO = 'OLD'"), 1);
+    EXPECT_EQ(count("TIPO = 'E'"), 1);
+}
+
+TEST_F(BrubAnt, EachMissingFileEndsTheRun)
+{
+    for (const char* name : {"PAGAMENT.TXT", "LIQUIDAC.TXT", "EMPENHO.TXT"}) {
+        SCOPED_TRACE(name);
+        writeCommitmentFiles();
+        QFile::remove(previous.filePath(QString::fromLatin1(name)));
+        BRUB_ANT writer;
+        try {
+            writer.run(*ctx);
+            ADD_FAILURE() << "no error";
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Arquivo ") + QString::fromLatin1(name)
+                                       + QStringLiteral(" não encontrado no diretório dos Arquivos Auxiliares"));
+        }
+    }
+    EXPECT_EQ(count("1 = 1"), 0);
+}
+
+TEST_F(BrubAnt, EmptyFilesGiveNothingFound)
+{
+    for (const char* name : {"EMPENHO.TXT", "LIQUIDAC.TXT", "PAGAMENT.TXT"})
+        writeRaw(QString::fromLatin1(name), QByteArray());
+    BRUB_ANT writer;
+    EXPECT_TRUE(run(writer).isEmpty());
+    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
+}
