@@ -1,14 +1,11 @@
 #include "controls/forms/TEvDateEdit.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QTimer>
-#include <QToolButton>
 
 #include "controls/DateEditRules.h"
+#include "controls/forms/RefuseExit.h"
 #include "controls/forms/TFrmDateEdCal.h"
 
 namespace volda::controls {
@@ -17,34 +14,15 @@ namespace {
 // Standard button picture: a small calendar page, normal and disabled.
 QPixmap standardGlyph()
 {
-    QPixmap pix(26, 13);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    for (int i = 0; i < 2; ++i) {
-        const int x = i * 13;
-        const QColor ink = i == 0 ? QColor(0, 0, 0) : QColor(128, 128, 128);
+    return EditButton::drawGlyph([](QPainter& p, int x, bool enabled) {
         p.fillRect(x + 1, 2, 11, 10, Qt::white);
-        p.fillRect(x + 1, 2, 11, 3, i == 0 ? QColor(128, 0, 0) : QColor(160, 160, 160));
-        p.setPen(ink);
+        p.fillRect(x + 1, 2, 11, 3, enabled ? QColor(128, 0, 0) : QColor(160, 160, 160));
+        p.setPen(enabled ? QColor(0, 0, 0) : QColor(128, 128, 128));
         p.drawRect(x + 1, 2, 10, 9);
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 3; ++c)
                 p.drawPoint(x + 3 + c * 3, 7 + r * 2);
-    }
-    return pix;
-}
-
-QIcon glyphIcon(const QPixmap& glyph)
-{
-    int images = 1;
-    if (glyph.height() > 0 && glyph.width() % glyph.height() == 0 && glyph.width() / glyph.height() <= 4)
-        images = glyph.width() / glyph.height();
-    const int w = glyph.width() / images;
-    QIcon icon;
-    icon.addPixmap(glyph.copy(0, 0, w, glyph.height()), QIcon::Normal);
-    if (images >= 2)
-        icon.addPixmap(glyph.copy(w, 0, w, glyph.height()), QIcon::Disabled);
-    return icon;
+    });
 }
 
 } // namespace
@@ -52,14 +30,8 @@ QIcon glyphIcon(const QPixmap& glyph)
 TEvDateEdit::TEvDateEdit(QWidget* parent)
     : QLineEdit(parent)
     , m_date(kEmptyDate)
-    , m_button(new QToolButton(this))
+    , m_button(*this, standardGlyph(), [this] { ShowCalendar(); })
 {
-    m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setCursor(Qt::ArrowCursor);
-    m_button->setAutoRaise(false);
-    connect(m_button, &QToolButton::clicked, this, &TEvDateEdit::clickButton);
-    setGlyph(QPixmap());
-    placeButton();
     connect(this, &QLineEdit::textChanged, this, &TEvDateEdit::onTextChanged);
 }
 
@@ -148,30 +120,6 @@ void TEvDateEdit::setCentury(bool value)
     update();
 }
 
-bool TEvDateEdit::EnabledBtn() const
-{
-    return m_button->isEnabled();
-}
-
-void TEvDateEdit::setEnabledBtn(bool value)
-{
-    m_button->setEnabled(value);
-}
-
-void TEvDateEdit::setGlyph(const QPixmap& glyph)
-{
-    m_glyph = glyph.isNull() ? standardGlyph() : glyph;
-    m_button->setIcon(glyphIcon(m_glyph));
-}
-
-void TEvDateEdit::setHintBtn(const QString& value)
-{
-    if (value == m_hintBtn)
-        return;
-    m_hintBtn = value;
-    m_button->setToolTip(value);
-}
-
 void TEvDateEdit::setOverCentury(int value)
 {
     if (value < 0 || value > 99)
@@ -179,48 +127,10 @@ void TEvDateEdit::setOverCentury(int value)
     m_overCentury = value;
 }
 
-void TEvDateEdit::setShowButton(bool value)
-{
-    m_showButton = value;
-    placeButton();
-    update();
-}
-
-void TEvDateEdit::placeButton()
-{
-    if (!m_showButton) {
-        m_button->setGeometry(0, 0, 0, 0);
-        m_button->hide();
-        setTextMargins(0, 0, 0, 0);
-        return;
-    }
-    const int side = std::max(0, height() - 2);
-    m_button->setGeometry(width() - side - 1, 1, side, side);
-    m_button->setIconSize(QSize(std::max(0, side - 4), std::max(0, side - 4)));
-    m_button->show();
-    setTextMargins(0, 0, side + 2, 0);
-}
-
-void TEvDateEdit::resizeEvent(QResizeEvent* event)
-{
-    QLineEdit::resizeEvent(event);
-    placeButton();
-}
-
-void TEvDateEdit::clickButton()
-{
-    if (m_onBtnClick)
-        m_onBtnClick(*this);
-    else
-        ShowCalendar();
-}
-
 void TEvDateEdit::ShowCalendar()
 {
     TFrmDateEdCal& calendar = TFrmDateEdCal::instance();
-    const QScreen* scr = screen();
-    const QSize desktop = scr ? scr->geometry().size() : QSize(1 << 20, 1 << 20);
-    calendar.move(CalendarTopLeft(mapToGlobal(QPoint(0, 0)), size(), calendar.size(), desktop));
+    calendar.move(CalendarTopLeft(mapToGlobal(QPoint(0, 0)), size(), calendar.size(), m_button.desktopSize()));
     calendar.Execute(*this);
 }
 
@@ -271,32 +181,15 @@ void TEvDateEdit::focusOutEvent(QFocusEvent* event)
 
 void TEvDateEdit::dateError()
 {
-    if (m_onDateError)
-        m_onDateError(*this);
-    else
-        QApplication::beep();
-    // Take the focus back once the focus change under way has finished.
-    QTimer::singleShot(0, this, [this] {
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-    });
+    refuseExit(*this, m_onDateError ? std::function<void()>([this] { m_onDateError(*this); }) : nullptr);
 }
 
 void TEvDateEdit::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->ignore();
+    if (EditButton::passDialogKey(event))
         return;
-    default:
-        break;
-    }
     const QString typed = event->text();
-    if (typed == u"c" || typed == u"C") {
-        if (m_button->isEnabled())
-            clickButton();
+    if (m_button.clickOnKey(typed)) {
         event->accept();
         return;
     }

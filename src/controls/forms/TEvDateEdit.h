@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "controls/forms/EditButton.h"
+
 class QToolButton;
 
 namespace volda::controls {
@@ -39,27 +41,27 @@ public:
     void setBaseChar(QChar value);
     bool Century() const { return m_century; }
     void setCentury(bool value);
-    bool EnabledBtn() const;
-    void setEnabledBtn(bool value);
-    const QPixmap& Glyph() const { return m_glyph; }
+    bool EnabledBtn() const { return m_button.enabled(); }
+    void setEnabledBtn(bool value) { m_button.setEnabled(value); }
+    const QPixmap& Glyph() const { return m_button.glyph(); }
     // A null pixmap restores the standard calendar picture.
-    void setGlyph(const QPixmap& glyph);
-    QString HintBtn() const { return m_hintBtn; }
-    void setHintBtn(const QString& value);
+    void setGlyph(const QPixmap& glyph) { m_button.setGlyph(glyph); }
+    QString HintBtn() const { return m_button.hint(); }
+    void setHintBtn(const QString& value) { m_button.setHint(value); }
     int OverCentury() const { return m_overCentury; }
     void setOverCentury(int value); // 0 (off) to 99; other values ignored
-    bool ShowButton() const { return m_showButton; }
-    void setShowButton(bool value);
+    bool ShowButton() const { return m_button.shown(); }
+    void setShowButton(bool value) { m_button.setShown(value); }
 
     // Replaces the calendar when set (button click or key C).
-    void setOnBtnClick(Handler handler) { m_onBtnClick = std::move(handler); }
+    void setOnBtnClick(Handler handler) { m_button.setOnClick(*this, std::move(handler)); }
     // Called when an invalid date is refused on exit; a beep when not set.
     void setOnDateError(Handler handler) { m_onDateError = std::move(handler); }
 
     // Opens the shared calendar for this edit (modal).
     void ShowCalendar();
 
-    QToolButton* button() const { return m_button; }
+    QToolButton* button() const { return m_button.toolButton(); }
 
 signals:
     // The text changed, other than by applying the mask on entry.
@@ -72,14 +74,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onTextChanged();
     void applyEditMask();
     void refreshText();
-    void placeButton();
-    void clickButton();
     void dateError();
     void setTextQuietly(const QString& text, bool removeMask);
 
@@ -88,16 +87,12 @@ private:
     bool m_autoHideCalendar = true;
     QChar m_baseChar = u'_';
     bool m_century = true;
-    QPixmap m_glyph;
-    QString m_hintBtn;
     int m_overCentury = 0;
-    bool m_showButton = false;
     bool m_focused = false;
     bool m_settingMask = false;
     bool m_refreshing = false;
-    Handler m_onBtnClick;
     Handler m_onDateError;
-    QToolButton* m_button;
+    EditButton m_button;
 };
 
 } // namespace volda::controls

@@ -8,12 +8,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QScreen>
 #include <QStyleOptionFrame>
-#include <QTimer>
-#include <QToolButton>
 
 #include "controls/NumEditRules.h"
+#include "controls/forms/RefuseExit.h"
 #include "controls/forms/TFrmNumEdCalc.h"
 
 namespace volda::controls {
@@ -24,50 +22,26 @@ using volda::Decimal;
 // Standard button picture: a small calculator, normal and disabled.
 QPixmap standardGlyph()
 {
-    QPixmap pix(26, 13);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    for (int i = 0; i < 2; ++i) {
-        const int x = i * 13;
-        const QColor ink = i == 0 ? QColor(0, 0, 0) : QColor(128, 128, 128);
-        p.fillRect(x + 2, 1, 9, 11, i == 0 ? QColor(220, 220, 220) : QColor(235, 235, 235));
-        p.setPen(ink);
+    return EditButton::drawGlyph([](QPainter& p, int x, bool enabled) {
+        p.fillRect(x + 2, 1, 9, 11, enabled ? QColor(220, 220, 220) : QColor(235, 235, 235));
+        p.setPen(enabled ? QColor(0, 0, 0) : QColor(128, 128, 128));
         p.drawRect(x + 2, 1, 8, 10);
-        p.fillRect(x + 4, 3, 5, 2, i == 0 ? QColor(0, 128, 0) : QColor(160, 160, 160));
+        p.fillRect(x + 4, 3, 5, 2, enabled ? QColor(0, 128, 0) : QColor(160, 160, 160));
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 3; ++c)
                 p.drawPoint(x + 4 + c * 2, 7 + r * 2);
-    }
-    return pix;
-}
-
-QIcon glyphIcon(const QPixmap& glyph)
-{
-    int images = 1;
-    if (glyph.height() > 0 && glyph.width() % glyph.height() == 0 && glyph.width() / glyph.height() <= 4)
-        images = glyph.width() / glyph.height();
-    const int w = glyph.width() / images;
-    QIcon icon;
-    icon.addPixmap(glyph.copy(0, 0, w, glyph.height()), QIcon::Normal);
-    if (images >= 2)
-        icon.addPixmap(glyph.copy(w, 0, w, glyph.height()), QIcon::Disabled);
-    return icon;
+    });
 }
 
 } // namespace
 
 TEvNumEdit::TEvNumEdit(QWidget* parent)
     : QLineEdit(parent)
-    , m_button(new QToolButton(this))
+    , m_button(*this, standardGlyph(), [this] { ShowCalculator(); })
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Text only enters through the key chain: no drops of foreign text.
     setAcceptDrops(false);
-    m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setCursor(Qt::ArrowCursor);
-    connect(m_button, &QToolButton::clicked, this, &TEvNumEdit::clickButton);
-    setGlyph(QPixmap());
-    placeButton();
 }
 
 Decimal TEvNumEdit::Value() const
@@ -99,37 +73,6 @@ void TEvNumEdit::setDecimals(int value)
     setValue(Value());
 }
 
-bool TEvNumEdit::EnabledBtn() const
-{
-    return m_button->isEnabled();
-}
-
-void TEvNumEdit::setEnabledBtn(bool value)
-{
-    m_button->setEnabled(value);
-}
-
-void TEvNumEdit::setGlyph(const QPixmap& glyph)
-{
-    m_glyph = glyph.isNull() ? standardGlyph() : glyph;
-    m_button->setIcon(glyphIcon(m_glyph));
-}
-
-void TEvNumEdit::setHintBtn(const QString& value)
-{
-    if (value == m_hintBtn)
-        return;
-    m_hintBtn = value;
-    m_button->setToolTip(value);
-}
-
-void TEvNumEdit::setShowButton(bool value)
-{
-    m_showButton = value;
-    placeButton();
-    update();
-}
-
 void TEvNumEdit::setShowSeparator(bool value)
 {
     if (value == m_showSeparator)
@@ -138,41 +81,10 @@ void TEvNumEdit::setShowSeparator(bool value)
     update();
 }
 
-void TEvNumEdit::placeButton()
-{
-    if (!m_showButton) {
-        m_button->setGeometry(0, 0, 0, 0);
-        m_button->hide();
-        setTextMargins(0, 0, 0, 0);
-        return;
-    }
-    const int side = std::max(0, height() - 2);
-    m_button->setGeometry(width() - side - 1, 1, side, side);
-    m_button->setIconSize(QSize(std::max(0, side - 4), std::max(0, side - 4)));
-    m_button->show();
-    setTextMargins(0, 0, side + 2, 0);
-}
-
-void TEvNumEdit::resizeEvent(QResizeEvent* event)
-{
-    QLineEdit::resizeEvent(event);
-    placeButton();
-}
-
-void TEvNumEdit::clickButton()
-{
-    if (m_onBtnClick)
-        m_onBtnClick(*this);
-    else
-        ShowCalculator();
-}
-
 void TEvNumEdit::ShowCalculator()
 {
     TFrmNumEdCalc& calculator = TFrmNumEdCalc::instance();
-    const QScreen* scr = screen();
-    const QSize desktop = scr ? scr->geometry().size() : QSize(1 << 20, 1 << 20);
-    calculator.move(CalculatorTopLeft(mapToGlobal(QPoint(0, 0)), size(), calculator.size(), desktop));
+    calculator.move(CalculatorTopLeft(mapToGlobal(QPoint(0, 0)), size(), calculator.size(), m_button.desktopSize()));
     calculator.Execute(*this);
 }
 
@@ -218,15 +130,7 @@ void TEvNumEdit::focusOutEvent(QFocusEvent* event)
 
 void TEvNumEdit::outOfRange()
 {
-    if (m_onOutOfRange)
-        m_onOutOfRange(*this);
-    else
-        QApplication::beep();
-    // Take the focus back once the focus change under way has finished.
-    QTimer::singleShot(0, this, [this] {
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-    });
+    refuseExit(*this, m_onOutOfRange ? std::function<void()>([this] { m_onOutOfRange(*this); }) : nullptr);
 }
 
 bool TEvNumEdit::keyFits(QChar c) const
@@ -274,15 +178,8 @@ bool TEvNumEdit::typeChar(QChar c, bool atEnd)
 
 void TEvNumEdit::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->ignore();
+    if (EditButton::passDialogKey(event))
         return;
-    default:
-        break;
-    }
     if (event->matches(QKeySequence::Paste)) {
         Paste();
         event->accept();
@@ -310,11 +207,8 @@ void TEvNumEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (typed == u"c" || typed == u"C") {
-        if (m_button->isEnabled())
-            clickButton();
+    if (m_button.clickOnKey(typed))
         return;
-    }
     if (isReadOnly())
         return;
     typeChar(typed[0], false);

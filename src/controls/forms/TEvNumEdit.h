@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "controls/forms/EditButton.h"
 #include "platform/db/Decimal.h"
 
 class QToolButton;
@@ -34,24 +35,24 @@ public:
     void setAutoHideCalculator(bool value) { m_autoHideCalculator = value; }
     int Decimals() const { return m_decimals; }
     void setDecimals(int value); // 0..18; other values ignored
-    bool EnabledBtn() const;
-    void setEnabledBtn(bool value);
-    const QPixmap& Glyph() const { return m_glyph; }
+    bool EnabledBtn() const { return m_button.enabled(); }
+    void setEnabledBtn(bool value) { m_button.setEnabled(value); }
+    const QPixmap& Glyph() const { return m_button.glyph(); }
     // A null pixmap restores the standard calculator picture.
-    void setGlyph(const QPixmap& glyph);
-    QString HintBtn() const { return m_hintBtn; }
-    void setHintBtn(const QString& value);
+    void setGlyph(const QPixmap& glyph) { m_button.setGlyph(glyph); }
+    QString HintBtn() const { return m_button.hint(); }
+    void setHintBtn(const QString& value) { m_button.setHint(value); }
     volda::Decimal MaxValue() const { return m_maxValue; }
     void setMaxValue(const volda::Decimal& value) { m_maxValue = value; }
     volda::Decimal MinValue() const { return m_minValue; }
     void setMinValue(const volda::Decimal& value) { m_minValue = value; }
-    bool ShowButton() const { return m_showButton; }
-    void setShowButton(bool value);
+    bool ShowButton() const { return m_button.shown(); }
+    void setShowButton(bool value) { m_button.setShown(value); }
     bool ShowSeparator() const { return m_showSeparator; }
     void setShowSeparator(bool value);
 
     // Replaces the calculator when set (button click or key C).
-    void setOnBtnClick(Handler handler) { m_onBtnClick = std::move(handler); }
+    void setOnBtnClick(Handler handler) { m_button.setOnClick(*this, std::move(handler)); }
     // Called when a value outside the range is refused on exit; a beep
     // when not set.
     void setOnOutOfRange(Handler handler) { m_onOutOfRange = std::move(handler); }
@@ -63,7 +64,7 @@ public:
     // The text shown while the edit does not have the focus.
     QString unfocusedText() const;
 
-    QToolButton* button() const { return m_button; }
+    QToolButton* button() const { return m_button.toolButton(); }
 
 signals:
     // The edit was left with its value accepted.
@@ -77,29 +78,22 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Runs one character through the key chain; true when it was typed or
     // changed the text.
     bool typeChar(QChar c, bool atEnd);
     bool keyFits(QChar c) const;
-    void placeButton();
-    void clickButton();
     void outOfRange();
 
     bool m_autoHideCalculator = true;
     int m_decimals = 2;
-    QPixmap m_glyph;
-    QString m_hintBtn;
     volda::Decimal m_maxValue;
     volda::Decimal m_minValue;
     volda::Decimal m_originalValue;
-    bool m_showButton = false;
     bool m_showSeparator = true;
-    Handler m_onBtnClick;
     Handler m_onOutOfRange;
-    QToolButton* m_button;
+    EditButton m_button;
 };
 
 } // namespace volda::controls

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -273,20 +272,8 @@ bool TFrmDateEdCal::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == m_panMonth || watched == m_caption) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton)
-                m_dragFrom = mouse->globalPosition().toPoint();
-        } else if (event->type() == QEvent::MouseMove) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->buttons() & Qt::LeftButton) {
-                const QPoint now = mouse->globalPosition().toPoint();
-                move(pos() + now - m_dragFrom);
-                m_dragFrom = now;
-            }
-        }
-    }
+    if (watched == m_panMonth || watched == m_caption)
+        m_drag.track(*this, event);
     return QDialog::eventFilter(watched, event);
 }
 

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "controls/forms/PopupDrag.h"
+
 class QFrame;
 class QLabel;
 class QTableWidget;
@@ -59,7 +61,7 @@ private:
     QDate m_gridStart;
     bool m_changingCel = false;
     bool m_wasActive = false;
-    QPoint m_dragFrom;
+    PopupDrag m_drag;
     QPointer<TEvDateEdit> m_owner;
 };
 

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QToolButton>
 
 #include "controls/NumEditRules.h"
@@ -232,20 +231,8 @@ void TFrmNumEdCalc::changeEvent(QEvent* event)
 
 bool TFrmNumEdCalc::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_panBack || watched == m_panDisplay) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton)
-                m_dragFrom = mouse->globalPosition().toPoint();
-        } else if (event->type() == QEvent::MouseMove) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->buttons() & Qt::LeftButton) {
-                const QPoint now = mouse->globalPosition().toPoint();
-                move(pos() + now - m_dragFrom);
-                m_dragFrom = now;
-            }
-        }
-    }
+    if (watched == m_panBack || watched == m_panDisplay)
+        m_drag.track(*this, event);
     return QDialog::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "controls/NumCalculator.h"
+#include "controls/forms/PopupDrag.h"
 
 class QLabel;
 class QFrame;
@@ -47,7 +48,7 @@ private:
     NumCalculator m_calc;
     QFrame* m_panBack;
     QLabel* m_panDisplay;
-    QPoint m_dragFrom;
+    PopupDrag m_drag;
     bool m_wasActive = false;
     QPointer<TEvNumEdit> m_owner;
 };
