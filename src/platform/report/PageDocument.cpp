@@ -1,0 +1,33 @@
+#include "platform/report/PageDocument.h"
+
+#include <algorithm>
+
+namespace volda::report {
+
+QStringList PageDocument::texts(int page) const
+{
+    QList<const PageItem*> items;
+    for (const PageItem& item : pages.at(page).items) {
+        if (item.kind == ItemKind::Text)
+            items.append(&item);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) {
+        if (a->rect.top() != b->rect.top())
+            return a->rect.top() < b->rect.top();
+        return a->rect.left() < b->rect.left();
+    });
+    QStringList out;
+    for (const PageItem* item : items)
+        out.append(item->text);
+    return out;
+}
+
+QStringList PageDocument::allTexts() const
+{
+    QStringList out;
+    for (int i = 0; i < pageCount(); ++i)
+        out += texts(i);
+    return out;
+}
+
+} // namespace volda::report

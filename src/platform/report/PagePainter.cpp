@@ -1,0 +1,48 @@
+#include "platform/report/PagePainter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+
+namespace volda::report {
+
+namespace {
+
+QRectF scaled(const QRectF& r, double k)
+{
+    return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Page& page, double pixelsPerMm)
+{
+    painter.save();
+    QPen pen(Qt::black);
+    pen.setWidthF(0.2 * pixelsPerMm);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const PageItem& item : page.items) {
+        const QRectF r = scaled(item.rect, pixelsPerMm);
+        switch (item.kind) {
+        case ItemKind::Text: {
+            QFont font(item.font.family);
+            font.setPointSizeF(item.font.pointSize);
+            font.setBold(item.font.bold);
+            font.setItalic(item.font.italic);
+            painter.setFont(font);
+            painter.drawText(r, static_cast<int>(item.alignment), item.text);
+            break;
+        }
+        case ItemKind::Line:
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case ItemKind::Rect:
+            painter.drawRect(r);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+} // namespace volda::report

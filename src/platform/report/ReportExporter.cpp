@@ -1,0 +1,31 @@
+#include "platform/report/ReportExporter.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "platform/report/PdfRenderer.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/XlsxRenderer.h"
+
+namespace volda::report {
+
+FileOpener desktopFileOpener()
+{
+    return [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+}
+
+void exportDocument(const PageDocument& document, const ReportSettings& settings,
+                    const QString& device, const QString& path, const FileOpener& opener)
+{
+    if (device == QLatin1String("PDF")) {
+        renderPdf(document, path, settings.pdf);
+    } else if (device == QLatin1String("XLS")) {
+        renderXlsx(document, path, settings.xlsx);
+        if (settings.openSpreadsheetAfterExport && opener)
+            opener(path);
+    } else {
+        throw ReportError(QStringLiteral("Formato de arquivo desconhecido: \"%1\".").arg(device));
+    }
+}
+
+} // namespace volda::report
