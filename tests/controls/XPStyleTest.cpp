@@ -92,8 +92,9 @@ TEST(XPPalette, StateLooksTable)
         EXPECT_EQ(l.face, c.face) << c.name;
         EXPECT_EQ(l.drawFace, c.face != parent) << c.name;
         EXPECT_EQ(l.bevel, c.bevel) << c.name;
-        if (c.bevel)
+        if (c.bevel) {
             EXPECT_EQ(l.bevelKind, c.kind) << c.name;
+        }
     }
 
     // Buttons: hot shows the orange bevel, focus or default the blue one.

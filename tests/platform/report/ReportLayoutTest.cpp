@@ -60,10 +60,12 @@ TEST(ReportLayout, ItemsArePlacedInsideTheMarginsAndAboveTheFooter)
     const QRectF first = doc.pages[0].items[0].rect;
     EXPECT_EQ(first, QRectF(5, 5, 40, 5)); // header label moved by the margins
     for (const PageItem& item : doc.pages[1].items) {
-        if (item.text == "pessoa 7")
+        if (item.text == "pessoa 7") {
             EXPECT_EQ(item.rect.top(), 15.0); // right under the header: no title
-        if (item.text.startsWith("a transportar"))
+        }
+        if (item.text.startsWith("a transportar")) {
             EXPECT_EQ(item.rect.top(), 85.0);
+        }
     }
 }
 

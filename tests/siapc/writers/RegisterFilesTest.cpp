@@ -226,6 +226,15 @@ TEST_F(RegisterFiles, OrgansFilteredOnlyForAnExecutiveEntity)
     group(7, {2, 3});
     ORGAO w;
     EXPECT_EQ(lines(w).size(), 3);
+
+    // Only organs with budget allocations of the same power.
+    ctx->settings.cadRelacFicha = QStringLiteral("S");
+    exec("insert into DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE) values (1, 2, 10, '02', '01')");
+    exec("insert into DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE) values (2, 2, 10, '03', '01')");
+    ORGAO allocated;
+    const QStringList l = lines(allocated);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(at(l[0], 5, 6), u"02");
 }
 
 TEST_F(RegisterFiles, HeadingsOfTheChartAndOfCommitmentsOfEarlierYears)
@@ -235,12 +244,14 @@ TEST_F(RegisterFiles, HeadingsOfTheChartAndOfCommitmentsOfEarlierYears)
     exec("insert into TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME, TIPO_CAT,"
          " VALIDO) values ('3.3.90.30.00', '3', '3', '90', '30', '00', 'INVALIDO', 'S', 'N')");
     // An earlier exercise's commitment, one of this year with a breakdown,
-    // and two identical ones listed once.
+    // two identical ones listed once, and one of this year without a
+    // breakdown, the same row as the chart's.
     exec("insert into DESPES (PKEMP, CATEC, DATAE, ANO_RESTO) values (1, '3.3.90.39.00', '2022-05-01', '2021')");
     exec("insert into DESPES (PKEMP, CATEC, DATAE, DESDOBRO, SUBDESDOBRO) values"
          " (2, '3.3.90.39.00', '2024-02-01', '05', '01.0002')");
     exec("insert into DESPES (PKEMP, CATEC, DATAE, ANO_RESTO) values (3, '3.3.90.39.00', '2023-01-01', '')");
     exec("insert into DESPES (PKEMP, CATEC, DATAE, ANO_RESTO) values (4, '3.3.90.39.00', '2023-07-01', '')");
+    exec("insert into DESPES (PKEMP, CATEC, DATAE) values (5, '3.3.90.39.00', '2024-03-01')");
     RUBRICA w;
     const QStringList l = lines(w);
     QStringList keys;

@@ -9,9 +9,11 @@
 #include "siapc/writers/LIQUIDAC.h"
 #include "siapc/writers/PAGAMENT.h"
 #include "siapc/writers/RECEITA.h"
+#include "siapc_previous/CargaArquivo.h"
 #include "siapc_previous/writers/BREC_ANT.h"
 #include "siapc_previous/writers/BRUB_ANT.h"
 #include "siapc_previous/writers/BVER_ANT.h"
+#include "siapc_previous/writers/BVMOVANT.h"
 #include "siapc_previous/writers/LayoutSpan.h"
 #include "siapc_previous/writers/PreviousYearFile.h"
 #include "siapc_previous/writers/REC_ANT.h"
@@ -56,9 +58,14 @@ TEST(PreviousLayouts, SourcePositionsOfLastYearsFiles)
         {RECEITA_layout(), "RECURSO_VINCULADO", 256, 4},
         {RECEITA_layout(), "COMPLEMENTO_FONTE_RECURSO", 268, 4},
         {BAL_VER_layout(), "SALDO_ANTERIOR_DEVEDOR", 25, 13},
+        {BAL_VER_layout(), "DEBITO", 51, 13},
+        {BAL_VER_layout(), "CREDITO", 64, 13},
         {BAL_VER_layout(), "SALDO_ATUAL_CREDOR", 90, 13},
         {BAL_VER_layout(), "TITCO", 103, 148},
+        {BAL_VER_layout(), "TIPO", 251, 1},
         {BAL_VER_layout(), "NIVEL", 252, 2},
+        {BAL_VER_layout(), "ANALITICA", 255, 1},
+        {BAL_VER_layout(), "GRUPO", 256, 1},
         {BAL_VER_layout(), "ISF", 257, 1},
         {EMPENHO_layout(), "RUBRICA_DESPESA", 22, 15},
         {EMPENHO_layout(), "NUMERO_EMPENHO", 45, 13},
@@ -76,6 +83,22 @@ TEST(PreviousLayouts, SourcePositionsOfLastYearsFiles)
         EXPECT_EQ(s.width, c.width) << c.layout.name() << "." << c.field;
     }
     EXPECT_THROW(spanOf(BAL_REC_layout(), "NO_SUCH_FIELD"), std::logic_error);
+}
+
+// Next year's import reads the movement file at the places this year's
+// export writes its fields, one column per field in file order.
+TEST(PreviousLayouts, MovementFileIsImportedWhereItIsWritten)
+{
+    const auto tipo = CargaArquivo::tipo(QStringLiteral("BVMOVANT_2025.TXT"), 2025);
+    ASSERT_TRUE(tipo.has_value());
+    const auto& fields = BVMOVANT_layout().fields();
+    ASSERT_EQ(tipo->colunas.size(), fields.size());
+    int from = 1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(tipo->colunas[i].de, from) << tipo->colunas[i].nome;
+        EXPECT_EQ(tipo->colunas[i].largura, fields[i].width) << tipo->colunas[i].nome;
+        from += fields[i].width;
+    }
 }
 
 TEST(PreviousLayouts, AmountOfLastYearsLine)
