@@ -142,6 +142,7 @@ QString analyticQuery(const RunContext& ctx, int highest)
                " CASE WHEN %2 THEN COALESCE(A.FONRO, '0') ELSE '0' END AS COMPLEMENTO_FONTE_RECURSO, ")
                .arg(kLinkedAccounts, kSourceAccounts)
         + sumColumns(QStringLiteral("A"), highest)
+        + QStringLiteral(", COUNT(CASE WHEN A.IE <= %1 AND A.DATAE <= :FIM THEN 1 END) AS CUR_N").arg(highest)
         + QStringLiteral(" FROM CONDIA_TCE A"
                          " JOIN TABEMPRESA B ON B.EMPRESA = A.UG"
                          " JOIN CONPLA_TCE C ON C.BALCO = A.BALCO"
@@ -325,10 +326,19 @@ void BAL_VER::writeAnalytic(PadFile& file, RunContext& ctx)
     // Keys that only carry movement or current balances gather under the
     // linked-resource pair "0", "0"; the map keeps the output order.
     std::map<WorkKey, WorkRow> rows;
+    // Keys with an entry up to the period end are laid out before the merge
+    // and keep the chart's title, type and group as stored; keys first met
+    // in the merge take them trimmed.
+    std::map<WorkKey, WorkRow> laidOut;
     while (st.next()) {
         const Amounts add = sumsOf(st).amounts();
         QString rv = st.text("RECURSO_VINCULADO").trimmed();
         QString crv = st.text("COMPLEMENTO_RECURSO_VINCULADO").trimmed();
+        if (st.int64("CUR_N") > 0)
+            laidOut.try_emplace(WorkKey{st.text("UNIORCAM").trimmed(), st.text("BALCO").trimmed(), rv, crv,
+                                        st.text("FONTE_RECURSO").trimmed(),
+                                        st.text("COMPLEMENTO_FONTE_RECURSO").trimmed(), st.text("ISF").trimmed()},
+                                WorkRow{st.text("TITCO"), st.text("TIPO"), st.text("GRUPO"), Amounts{}});
         const bool keepsPair = (rv != u"0" || crv != u"0")
                                && (!add[AntDev].isZero() || !add[AntCred].isZero());
         if (!keepsPair) {
@@ -352,7 +362,9 @@ void BAL_VER::writeAnalytic(PadFile& file, RunContext& ctx)
             file.skipRow();
             continue;
         }
-        writeLine(file, key[1], key[0], row.amounts, row.titco, row.tipo, row.grupo, key[6],
+        const auto stored = laidOut.find(key);
+        const WorkRow& chart = stored == laidOut.end() ? row : stored->second;
+        writeLine(file, key[1], key[0], row.amounts, chart.titco, chart.tipo, chart.grupo, key[6],
                   {key[2], key[3], key[4], key[5]});
     }
 }

@@ -121,8 +121,11 @@ TEST_F(TrialBalance, PeriodAndClosingGoldenLines)
 
 TEST_F(TrialBalance, AnalyticMergeByKey)
 {
-    account("1111119020000", "BANCO VINCULADO", "A", {});
+    // Titles as stored for keys with an entry up to the period end, trimmed
+    // for keys first met in the merge.
+    account("1111119020000", " BANCO VINCULADO", "A", {});
     account("1141100000000", "APLICACAO", "A", {});
+    account("1142100000000", "  APLICACAO LIVRE", "A", {});
     account("2111100000000", "FORNECEDORES", "A", {}, "'P'");
     account("2111200000000", "OUTRA", "A", {});
     // Previous credit 100, debits 300, credits 50, merged from a line with
@@ -138,14 +141,17 @@ TEST_F(TrialBalance, AnalyticMergeByKey)
     entry(1, "2024-01-01", 0, "2111100000000", "100", "100");
     entry(1, "2024-03-10", 10, "2111100000000", "40", "0");
     entry(1, "2024-06-01", 1, "2111100000000", "70", "0");
+    // A linked resource without previous balance goes under the pair "0", "0".
+    entry(1, "2024-02-01", 10, "1142100000000", "25", "0", "NULL", "'0003'", "NULL", "'1700'");
     // Nothing but zero amounts: no line.
     entry(1, "2024-03-10", 10, "2111200000000", "0", "0");
 
     BAL_VER w;
     const QStringList lines = run(w);
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
     const QString merged = lineOf(lines, "1111119020000", "0001");
     EXPECT_EQ(at(merged, 25, 102), amounts({"0", "10000", "30000", "5000", "15000", "0"}));
+    EXPECT_EQ(at(merged, 103, 250), title(" BANCO VINCULADO"));
     EXPECT_EQ(at(merged, 258, 273), u"0000000000000000");
     const QString linked = lineOf(lines, "1141100000000", "0001");
     EXPECT_EQ(at(linked, 25, 102), amounts({"5000", "0", "0", "0", "5000", "0"}));
@@ -153,6 +159,10 @@ TEST_F(TrialBalance, AnalyticMergeByKey)
     const QString supplier = lineOf(lines, "2111100000000", "0001");
     EXPECT_EQ(at(supplier, 25, 102), amounts({"7000", "0", "4000", "0", "4000", "0"}));
     EXPECT_EQ(at(supplier, 255, 257), u"S1P");
+    const QString unlinked = lineOf(lines, "1142100000000", "0001");
+    EXPECT_EQ(at(unlinked, 25, 102), amounts({"0", "0", "2500", "0", "2500", "0"}));
+    EXPECT_EQ(at(unlinked, 103, 250), title("APLICACAO LIVRE"));
+    EXPECT_EQ(at(unlinked, 258, 273), u"0000000017000000");
 }
 
 TEST_F(TrialBalance, WithoutAnyEntryOnlySyntheticLinesAndStillWritten)
