@@ -1,16 +1,13 @@
 #include "siapc_previous/writers/BREC_ANT.h"
 
-#include <vector>
 
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadFile.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BAL_REC.h"
+#include "siapc_previous/writers/OwnerRows.h"
 #include "siapc_previous/writers/PreviousWriters.h"
 #include "siapc_previous/writers/PreviousYearFile.h"
-#include "siapc_previous/writers/RoutineError.h"
 
 namespace volda::siapc_previous {
 
@@ -64,35 +61,17 @@ void BREC_ANT::writeDetails(siapc::PadFile& file, siapc::RunContext& ctx)
 
 void BREC_ANT::GERA_BREC_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx)
 {
-    try {
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, QStringLiteral(
+    writeOwnerRows(file, ctx, QStringLiteral(
             "SELECT CODRECEITA, CODORGAO, RECORCPERANT, RECREALPERANT, CODRECVINC, ESPECNATREC,"
             " TPNIVRECORC, NUMNIVRECORC, CARACPEC, COMPLEMENTO_RECURSO_VINCULADO, FONTE_RECURSO,"
-            " COMPLEMENTO_FONTE_RECURSO FROM VOLDA_BREC_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"));
-        st.bind("TIPO", ctx.TipoEntidade);
-        st.bind("CODENTGRP", ctx.CodGrpEnt);
-        st.open();
-        // The owner's file is "written" also without rows.
-        file.beginRows();
-        std::vector<PadValue> values(12);
-        while (st.next()) {
-            for (int i = 0; i < 12; ++i)
-                values[i] = st.value(i);
-            file.writeRecord(kTableLayout, values);
-        }
-    } catch (const std::exception& e) {
-        throw routineError("GERA_BREC_ANT_TABELA", e);
-    }
+            " COMPLEMENTO_FONTE_RECURSO FROM VOLDA_BREC_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"),
+                   kTableLayout, "GERA_BREC_ANT_TABELA");
 }
 
 void BREC_ANT::GERA_BREC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ctx)
 {
     const QString name = QStringLiteral("BAL_REC.TXT");
-    const QString path = PreviousYearFile::locate(ctx, name);
-    if (path.isEmpty())
-        throw siapc::RunError(QStringLiteral("Arquivo: ") + PreviousYearFile::expectedPath(ctx, name)
-                              + QStringLiteral(", não encontrado no diretório dos Arquivos Auxiliares"));
+    const QString path = requirePreviousYearFile(ctx, name);
     PreviousYearFile source(path);
     if (source.isEmpty())
         return;   // header and trailer only, "nothing found"

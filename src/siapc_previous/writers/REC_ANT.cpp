@@ -3,15 +3,13 @@
 #include <array>
 #include <vector>
 
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadFile.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/RECEITA.h"
+#include "siapc_previous/writers/OwnerRows.h"
 #include "siapc_previous/writers/PreviousWriters.h"
 #include "siapc_previous/writers/PreviousYearFile.h"
-#include "siapc_previous/writers/RoutineError.h"
 
 namespace volda::siapc_previous {
 
@@ -83,36 +81,19 @@ void REC_ANT::writeDetails(siapc::PadFile& file, siapc::RunContext& ctx)
 
 void REC_ANT::GERA_REC_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx)
 {
-    try {
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, QStringLiteral(
+    writeOwnerRows(file, ctx, QStringLiteral(
             "SELECT CODRECEITA, CODORGAO, RECREALJANPERANT, RECREALFEVPERANT, RECREALMARPERANT,"
             " RECREALABRPERANT, RECREALMAIPERANT, RECREALJUNPERANT, RECREALJULPERANT, RECREALAGOPERANT,"
             " RECREALSETPERANT, RECREALOUTPERANT, RECREALNOVPERANT, RECREALDEZPERANT, CARACPEC, CODRECVINC,"
             " COMPLEMENTO_RECURSO_VINCULADO, FONTE_RECURSO, COMPLEMENTO_FONTE_RECURSO"
-            " FROM VOLDA_REC_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"));
-        st.bind("TIPO", ctx.TipoEntidade);
-        st.bind("CODENTGRP", ctx.CodGrpEnt);
-        st.open();
-        file.beginRows();
-        std::vector<PadValue> values(19);
-        while (st.next()) {
-            for (int i = 0; i < 19; ++i)
-                values[i] = st.value(i);
-            file.writeRecord(kTableLayout, values);
-        }
-    } catch (const std::exception& e) {
-        throw routineError("GERA_REC_ANT_TABELA", e);
-    }
+            " FROM VOLDA_REC_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"),
+                   kTableLayout, "GERA_REC_ANT_TABELA");
 }
 
 void REC_ANT::GERA_REC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ctx)
 {
     const QString name = QStringLiteral("RECEITA.TXT");
-    const QString path = PreviousYearFile::locate(ctx, name);
-    if (path.isEmpty())
-        throw siapc::RunError(QStringLiteral("Arquivo: ") + PreviousYearFile::expectedPath(ctx, name)
-                              + QStringLiteral(", não encontrado no diretório dos Arquivos Auxiliares"));
+    const QString path = requirePreviousYearFile(ctx, name);
     PreviousYearFile source(path);
     if (source.isEmpty())
         return;   // header and trailer only, "nothing found"

@@ -1,0 +1,47 @@
+#include "siapc_previous/writers/OwnerRows.h"
+
+#include <vector>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "siapc/frame/PadErrors.h"
+#include "siapc/frame/PadFile.h"
+#include "siapc/frame/PadLayout.h"
+#include "siapc/run/RunContext.h"
+#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/writers/RoutineError.h"
+
+namespace volda::siapc_previous {
+
+void writeOwnerRows(siapc::PadFile& file, siapc::RunContext& ctx, const QString& sql,
+                    const siapc::PadLayout& layout, const char* routine)
+{
+    try {
+        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, sql);
+        st.bind("TIPO", ctx.TipoEntidade);
+        st.bind("CODENTGRP", ctx.CodGrpEnt);
+        st.open();
+        file.beginRows();
+        const int count = layout.valueCount();
+        std::vector<siapc::PadValue> values(static_cast<std::size_t>(count));
+        while (st.next()) {
+            for (int i = 0; i < count; ++i)
+                values[static_cast<std::size_t>(i)] = st.value(i);
+            file.writeRecord(layout, values);
+        }
+    } catch (const std::exception& e) {
+        throw routineError(routine, e);
+    }
+}
+
+QString requirePreviousYearFile(const siapc::RunContext& ctx, const QString& fileName)
+{
+    const QString path = PreviousYearFile::locate(ctx, fileName);
+    if (path.isEmpty())
+        throw siapc::RunError(QStringLiteral("Arquivo: ") + PreviousYearFile::expectedPath(ctx, fileName)
+                              + QStringLiteral(", não encontrado no diretório dos Arquivos Auxiliares"));
+    return path;
+}
+
+} // namespace volda::siapc_previous
