@@ -1,6 +1,5 @@
 #include "siapc_previous/writers/BREC_ANT.h"
 
-
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadFile.h"
 #include "siapc/run/RunContext.h"
