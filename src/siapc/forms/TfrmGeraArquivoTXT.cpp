@@ -690,22 +690,8 @@ void TfrmGeraArquivoTXT::edEmpresaExit()
         return;
     }
 
-    auto ctx = novoContexto();
-    if (!abreCadastrosProprios(*ctx)) {
-        const QString m = QStringLiteral("Ocorreu erro na abertura dos arquivos auxiliares!");
-        shell::Mensagem(m_deps.dialogs, m, DialogType::Information);
-        appendErrorMemo(m);
+    if (!AtualizaAnoAnterior())
         return;
-    }
-    if (m_formaImportaArqAux != u"N")
-        return;
-    PreviousYearServices& ant = *m_deps.anoAnterior;
-    btnArqAuxAnt->setVisible(ant.HabilitaArqAuxCadAnt(*ctx));
-    gbArqAnt->setVisible(ant.HabilitaArqAuxMovAnt(*ctx));
-    m_impArqAntTabela = ctx->ImpArqAntTabela;
-    if (btnCarregarArquivoAnoAnt->isVisibleTo(this))
-        MostrarQtdeRegistrosAnt();
-    m_retorno = ant.GetQtdeRegistrosAnt(*ctx);
     bool vazio = true;
     for (int i = 0; i <= 4; ++i)
         vazio = vazio && m_retorno[i] == 0;
@@ -731,15 +717,20 @@ void TfrmGeraArquivoTXT::edgrupoExit()
         return;
     }
     LBLGRUPO->setText(*grupo);
+    AtualizaAnoAnterior();
+}
+
+bool TfrmGeraArquivoTXT::AtualizaAnoAnterior()
+{
     auto ctx = novoContexto();
     if (!abreCadastrosProprios(*ctx)) {
         const QString m = QStringLiteral("Ocorreu erro na abertura dos arquivos auxiliares!");
         shell::Mensagem(m_deps.dialogs, m, DialogType::Information);
         appendErrorMemo(m);
-        return;
+        return false;
     }
     if (m_formaImportaArqAux != u"N")
-        return;
+        return false;
     PreviousYearServices& ant = *m_deps.anoAnterior;
     btnArqAuxAnt->setVisible(ant.HabilitaArqAuxCadAnt(*ctx));
     gbArqAnt->setVisible(ant.HabilitaArqAuxMovAnt(*ctx));
@@ -747,6 +738,7 @@ void TfrmGeraArquivoTXT::edgrupoExit()
     if (btnCarregarArquivoAnoAnt->isVisibleTo(this))
         MostrarQtdeRegistrosAnt();
     m_retorno = ant.GetQtdeRegistrosAnt(*ctx);
+    return true;
 }
 
 void TfrmGeraArquivoTXT::btnEntidadeClick()

@@ -148,6 +148,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After a valid entity or group: opens the own registers and, for the
+    // new previous-year source, shows the import controls and counts. False
+    // when the registers failed to open or the old source is configured.
+    bool AtualizaAnoAnterior();
     void montaTela();
     QWidget* montaTopo();
     QWidget* montaPastas();
