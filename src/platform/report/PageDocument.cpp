@@ -30,4 +30,24 @@ QStringList PageDocument::allTexts() const
     return out;
 }
 
+const PageItem* PageDocument::findNamed(const QString& name) const
+{
+    for (const Page& page : pages) {
+        for (const PageItem& item : page.items) {
+            if (item.name == name)
+                return &item;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<Decimal> PageDocument::printedSum(const QString& name) const
+{
+    for (auto it = printedSums.crbegin(); it != printedSums.crend(); ++it) {
+        if (it->name == name)
+            return it->value;
+    }
+    return std::nullopt;
+}
+
 } // namespace volda::report

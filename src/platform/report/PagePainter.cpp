@@ -1,6 +1,7 @@
 #include "platform/report/PagePainter.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 
@@ -40,6 +41,14 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm)
         case ItemKind::Rect:
             painter.drawRect(r);
             break;
+        case ItemKind::Image: {
+            QImage image;
+            if (!image.loadFromData(item.image))
+                break;
+            const QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(r.topLeft(), size), image);
+            break;
+        }
         }
     }
     painter.restore();
