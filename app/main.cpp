@@ -5,21 +5,13 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include "app/Composicao.h"
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
-#include "shell/forms/ComandosCadastros.h"
-#include "shell/forms/ComandosRelacoes.h"
 #include "shell/forms/ProgramaPrincipal.h"
 #include "shell/forms/VoldaApplication.h"
-#include "siapc/forms/ComandosSiapc.h"
 #include "siapc/cli/ConsoleMessageDialogs.h"
 #include "siapc/cli/SiapcCommandLine.h"
-#include "siapc/run/AjudaImportaArqAuxiliar.h"
-#include "siapc_previous/MunicipiosEmpenhoAnt.h"
-#include "siapc_previous/PreviousYearData.h"
-#include "siapc_previous/bvmovant/BaseAnoAnteriorTdm.h"
-#include "siapc_previous/bvmovant/ServicosComBaseAnterior.h"
-#include "siapc_previous/forms/AcoesArquivoBVMOVANT.h"
 
 using namespace volda;
 
@@ -58,18 +50,7 @@ int runGui(int argc, char** argv, const siapc::SiapcOptions& options)
         credenciaisDoAmbiente(env),
         {options.login, options.userName, options.accessLevel, options.code}};
     return shell::ExecutaProgramaPrincipal(app, inicio, [](const shell::ServicosPrincipal& s) {
-        shell::ComandosPrincipal comandos;
-        comandos.siapcGerarArquivos = siapc::FabricaGeracaoSiapc(
-            s, std::make_shared<siapc_previous::ServicosComBaseAnterior>(
-                   std::make_shared<siapc_previous::PreviousYearData>(
-                       siapc_previous::MunicipiosEmpenhoAnt::load(s.config.pastaPrograma)),
-                   std::make_unique<siapc_previous::BaseAnoAnteriorTdm>(s.dm)),
-            siapc_previous::AcoesArquivoBVMOVANT(s.config));
-        shell::PreencheComandosRelacoes(comandos, s);
-        ui::MessageDialogs* dialogos = &s.dialogs;
-        shell::PreencheComandosCadastros(comandos, s,
-                                         [dialogos] { siapc::AjudaImportaArqAuxiliar(*dialogos); });
-        return comandos;
+        return app::ComporComandos(s, app::ComporServicos(s.dm, s.config));
     });
 }
 
@@ -120,13 +101,10 @@ int main(int argc, char** argv)
         dm.Login().NivelAcesso = options->accessLevel;
         dm.KOLV_Usuario_Lido = options->userName;
         dm.KOLV_Codigo = options->code;
-        siapc_previous::PreviousYearData previous(siapc_previous::MunicipiosEmpenhoAnt::load(
-            options->kolvFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options->kolvFolder));
-        siapc_previous::ServicosComBaseAnterior servicos(
-            std::shared_ptr<siapc::PreviousYearServices>(&previous, [](siapc::PreviousYearServices*) {}),
-            std::make_unique<siapc_previous::BaseAnoAnteriorTdm>(dm));
+        const app::Servicos servicos = app::ComporServicos(dm, config);
         return int(siapc::runSiapcFromCommandLine(*options, dm.Conexao(), dialogs, out,
-                                                  errorLogFolder(config.pastaPrograma), &servicos));
+                                                  errorLogFolder(config.pastaPrograma),
+                                                  servicos.anoAnterior.get()));
     } catch (const shell::ProgramTermination&) {
         return int(siapc::ExitStatus::Failure);
     } catch (const std::exception& e) {

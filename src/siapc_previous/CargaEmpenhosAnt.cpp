@@ -4,6 +4,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "siapc/run/RunParams.h"
 #include "siapc/writers/EMPENHO.h"
 #include "siapc/writers/LIQUIDAC.h"
 #include "siapc_previous/ArquivoAnt.h"
@@ -76,14 +77,14 @@ void soma(std::optional<Decimal>& coluna, const Decimal& valor, bool positivo)
 
 CargaEmpenhosAnt::CargaEmpenhosAnt(const Opcoes& opcoes) : m_opcoes(opcoes) {}
 
-CargaEmpenhosAnt::Variante CargaEmpenhosAnt::variante(const QString& municipio, const QString& ano,
-                                                      const MunicipiosEmpenhoAnt& municipios)
+CargaEmpenhosAnt::Variante CargaEmpenhosAnt::variante(const siapc::RunSettings& settings, const QString& ano)
 {
-    if (municipios.municipio1.contains(municipio) && ano == u"2019")
+    const QString& municipio = settings.municipio;
+    if (settings.municipiosEmpenhoAnt1.contains(municipio) && ano == u"2019")
         return Variante::Municipio1;
-    if (municipios.municipio2.contains(municipio))
+    if (settings.municipiosEmpenhoAnt2.contains(municipio))
         return Variante::Municipio2;
-    if (municipios.municipio3.contains(municipio))
+    if (settings.municipiosEmpenhoAnt3.contains(municipio))
         return Variante::Municipio3;
     return Variante::Padrao;
 }

@@ -10,10 +10,12 @@
 #include <QStringList>
 
 #include "platform/db/Decimal.h"
-#include "siapc_previous/MunicipiosEmpenhoAnt.h"
 
 namespace volda::db {
 class Transaction;
+}
+namespace volda::siapc {
+struct RunSettings;
 }
 
 namespace volda::siapc_previous {
@@ -57,10 +59,10 @@ public:
 
     explicit CargaEmpenhosAnt(const Opcoes& opcoes);
 
-    // The variant of a municipality: `ano` is the exercise year in use (the
-    // year after the files' one), as four characters.
-    static Variante variante(const QString& municipio, const QString& ano,
-                             const MunicipiosEmpenhoAnt& municipios);
+    // The variant of the settings' municipality (its lists of configured
+    // municipalities): `ano` is the exercise year in use (the year after the
+    // files' one), as four characters.
+    static Variante variante(const siapc::RunSettings& settings, const QString& ano);
 
     // Reads one file into the rows. `progresso` (optional) is called with
     // the lines read so far after each line.

@@ -14,7 +14,9 @@
 #include "siapc/run/RunContext.h"
 #include "siapc_previous/CargaArquivo.h"
 #include "siapc_previous/CargaBalanceteAnt.h"
+#include "siapc_previous/CargaEmpenhosAnt.h"
 #include "siapc_previous/ValidaArquivoAnt.h"
+#include "siapc_previous/writers/BVMOVANT.h"
 #include "siapc_previous/writers/PreviousWriters.h"
 
 namespace volda::siapc_previous {
@@ -156,7 +158,10 @@ StepResult excluiDono(RunContext& ctx, bool legislativo)
 
 } // namespace
 
-PreviousYearData::PreviousYearData(MunicipiosEmpenhoAnt municipios) : m_municipios(std::move(municipios)) {}
+PreviousYearData::PreviousYearData(std::unique_ptr<BaseAnoAnterior> baseAnterior)
+    : m_baseAnterior(std::move(baseAnterior))
+{
+}
 
 std::unique_ptr<siapc::PadWriter> PreviousYearData::writerFor(PadItem item)
 {
@@ -165,7 +170,7 @@ std::unique_ptr<siapc::PadWriter> PreviousYearData::writerFor(PadItem item)
     case PadItem::REC_ANT: return makeREC_ANT();
     case PadItem::BRUB_ANT: return makeBRUB_ANT();
     case PadItem::BVER_ANT: return makeBVER_ANT();
-    case PadItem::BVMOVANT: return makeBVMOVANT(2);
+    case PadItem::BVMOVANT: return makeBVMOVANT(2, m_baseAnterior.get());
     default: return nullptr;
     }
 }
@@ -302,8 +307,7 @@ StepResult PreviousYearData::BRUB_ANT_IMPORTAR(RunContext& ctx)
     CargaEmpenhosAnt::Opcoes opcoes;
     opcoes.anoAnterior = AnoAnterior(ctx);
     opcoes.cnpj = ctx.CNPJ;
-    opcoes.variante = CargaEmpenhosAnt::variante(ctx.settings.municipio,
-                                                 QString::number(opcoes.anoAnterior + 1), m_municipios);
+    opcoes.variante = CargaEmpenhosAnt::variante(ctx.settings, QString::number(opcoes.anoAnterior + 1));
     CargaEmpenhosAnt carga(opcoes);
 
     const bool semPasta = ctx.params.previousYearFolder.trimmed().isEmpty();

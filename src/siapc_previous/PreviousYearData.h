@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "siapc/run/PreviousYearServices.h"
-#include "siapc_previous/CargaEmpenhosAnt.h"
+#include "siapc_previous/bvmovant/BaseAnoAnterior.h"
 
 namespace volda::siapc_previous {
 
@@ -10,10 +12,13 @@ namespace volda::siapc_previous {
 // the register files, and the emptying of the owner's previous-year tables.
 // Everything works on the RunContext it is given (owner, CNPJ, the screen's
 // parameters and the previous-year folder in ctx.params.previousYearFolder);
-// confirmations and messages go through ctx.dialogs().
+// confirmations and messages go through ctx.dialogs(). The municipality
+// lists come with the run's settings; last exercise's database, which the
+// movement file of a run reads, is `baseAnterior` (none: that file stops the
+// run saying the database was not found).
 class PreviousYearData : public siapc::PreviousYearServices {
 public:
-    explicit PreviousYearData(MunicipiosEmpenhoAnt municipios = {});
+    explicit PreviousYearData(std::unique_ptr<BaseAnoAnterior> baseAnterior = nullptr);
 
     std::unique_ptr<siapc::PadWriter> writerFor(siapc::PadItem item) override;
 
@@ -29,10 +34,8 @@ public:
     // or nothing. ctx.CaminhoTXTAnt is the folder without final separator.
     siapc::StepResult BRUB_ANT_IMPORTAR(siapc::RunContext& ctx);
 
-    const MunicipiosEmpenhoAnt& municipios() const { return m_municipios; }
-
 private:
-    MunicipiosEmpenhoAnt m_municipios;
+    std::unique_ptr<BaseAnoAnterior> m_baseAnterior;
 };
 
 } // namespace volda::siapc_previous

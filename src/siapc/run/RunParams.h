@@ -45,6 +45,11 @@ struct RunSettings {
     QStringList municipiosNumeroEntidade;   // commitment number carries the entity code
     QStringList municipiosRubricaZero;      // expense heading written with a final "0"
     QStringList municipiosGrupoEntidade4;   // a group run's movement sums also take entity 4
+    // Last year's commitment files of these municipalities differ from the
+    // standard (longer heading, longer key): configured municipalities 1-3.
+    QStringList municipiosEmpenhoAnt1;
+    QStringList municipiosEmpenhoAnt2;
+    QStringList municipiosEmpenhoAnt3;
 };
 
 } // namespace volda::siapc

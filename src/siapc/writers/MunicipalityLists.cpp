@@ -28,6 +28,9 @@ void MunicipalityLists::load(const QString& folder, RunSettings& settings)
     settings.municipiosNumeroEntidade = namesOf(file, QStringLiteral("NUMERO_EMPENHO_ENTIDADE"));
     settings.municipiosRubricaZero = namesOf(file, QStringLiteral("RUBRICA_ZERO_FINAL"));
     settings.municipiosGrupoEntidade4 = namesOf(file, QStringLiteral("GRUPO_INCLUI_ENTIDADE_4"));
+    settings.municipiosEmpenhoAnt1 = namesOf(file, QStringLiteral("EMPENHO_ANT_MUNICIPIO_1"));
+    settings.municipiosEmpenhoAnt2 = namesOf(file, QStringLiteral("EMPENHO_ANT_MUNICIPIO_2"));
+    settings.municipiosEmpenhoAnt3 = namesOf(file, QStringLiteral("EMPENHO_ANT_MUNICIPIO_3"));
 }
 
 } // namespace volda::siapc

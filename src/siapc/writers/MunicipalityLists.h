@@ -17,6 +17,10 @@ struct RunSettings;
 //   1=NOME DO MUNICIPIO
 //   [GRUPO_INCLUI_ENTIDADE_4]   a group run's movement balances also sum entity 4
 //   1=NOME DO MUNICIPIO
+//   [EMPENHO_ANT_MUNICIPIO_1]   last year's commitments: 15-character heading;
+//                               13-character key in 2019 only
+//   [EMPENHO_ANT_MUNICIPIO_2]   15-character heading; 13-character key in 2022
+//   [EMPENHO_ANT_MUNICIPIO_3]   15-character heading, written whole into BRUB_ANT
 //
 // A missing file or section is an empty list.
 class MunicipalityLists {

@@ -9,7 +9,6 @@
 #include "siapc/frame/PadFile.h"
 #include "siapc/run/RunContext.h"
 #include "siapc_previous/CargaEmpenhosAnt.h"
-#include "siapc_previous/PreviousYearData.h"
 #include "siapc_previous/ValidaArquivoAnt.h"
 #include "siapc_previous/writers/PreviousWriters.h"
 #include "siapc_previous/writers/PreviousYearFile.h"
@@ -80,19 +79,10 @@ QString groupedQuery()
     return sql;
 }
 
-// The installation's municipality lists of last year's commitments, held by
-// the previous-year services of the run; none without them.
-MunicipiosEmpenhoAnt municipiosOf(const siapc::RunContext& ctx)
-{
-    if (const auto* data = dynamic_cast<const PreviousYearData*>(ctx.previousYear()))
-        return data->municipios();
-    return {};
-}
-
-// Municipalities whose stored heading is the full 15 characters.
+// Municipalities whose stored heading is written whole (15 characters).
 bool fifteenCharHeading(const siapc::RunContext& ctx)
 {
-    return municipiosOf(ctx).municipio3.contains(ctx.settings.municipio);
+    return ctx.settings.municipiosEmpenhoAnt3.contains(ctx.settings.municipio);
 }
 
 } // namespace
@@ -169,13 +159,14 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
                                   + QStringLiteral(" não encontrado no diretório dos Arquivos Auxiliares"));
     }
 
-    // The same load as the import of last year's set, so that both sources
-    // give the same file.
+    // The import's load, with two differences: the standard layout always
+    // (no municipality variant) and no resource source on the rows, so
+    // every line from this source has "0000" there.
     Carga::Opcoes opcoes;
-    opcoes.variante = Carga::variante(ctx.settings.municipio, ctx.ANO, municipiosOf(ctx));
+    opcoes.variante = Carga::Variante::Padrao;
     opcoes.anoAnterior = AnoAnterior(ctx);
     opcoes.cnpj = ctx.CNPJ;
-    opcoes.fonteRecurso = true;
+    opcoes.fonteRecurso = false;
     Carga carga(opcoes);
     for (int i = 0; i < 3; ++i) {
         const Carga::Resultado r = carga.le(sources[i].arquivo, paths[i]);

@@ -13,7 +13,6 @@
 #include "shell/funcoes/FuncoesData.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc/frame/PadErrors.h"
-#include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunContext.h"
 #include "siapc_previous/bvmovant/BaseAnoAnterior.h"
 #include "siapc_previous/writers/PreviousWriters.h"
@@ -294,7 +293,7 @@ void BVMOVANT::GERA_BVMOVANT_CONEXAO(PadFile& file, RunContext& ctx)
 {
     const int ano = exerciseYear(ctx) - 1;
     const QString anoTexto = QString::number(ano);
-    BaseAnoAnterior* base = m_base ? m_base : dynamic_cast<BaseAnoAnterior*>(ctx.previousYear());
+    BaseAnoAnterior* base = m_base;
     db::Connection* conexao = nullptr;
     QString local = QStringLiteral("KOLV") + anoTexto + QStringLiteral(".FDB");
     try {

@@ -28,8 +28,8 @@ class BaseAnoAnterior;
 // file is not reported as written, and a run reports the error.
 class BVMOVANT : public siapc::PadWriter {
 public:
-    // Without `base`, the run's previous-year services are asked for one
-    // (when they implement BaseAnoAnterior).
+    // `base`: last exercise's database for option 2 from the entries; none
+    // stops the run saying the database was not found.
     explicit BVMOVANT(int opcao, BaseAnoAnterior* base = nullptr) : m_opcao(opcao), m_base(base) {}
 
     QString fileName() const override;

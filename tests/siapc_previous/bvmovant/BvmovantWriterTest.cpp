@@ -7,7 +7,7 @@
 
 #include "siapc/frame/PadErrors.h"
 #include "siapc_previous/bvmovant/BaseAnoAnterior.h"
-#include "siapc_previous/bvmovant/ServicosComBaseAnterior.h"
+#include "siapc_previous/PreviousYearData.h"
 #include "siapc_previous/writers/BVMOVANT.h"
 #include "siapc_previous/writers/PreviousWriters.h"
 #include "siapc_previous/bvmovant/BvmovantTestSupport.h"
@@ -294,40 +294,18 @@ TEST_F(BvmovantWriterTest, UnreadableSourceNamesItsRoutine)
     }
 }
 
-// Answers every service with a marker; the movement file must not come from here.
-class ServicosMarcados : public siapc::PreviousYearServices {
-public:
-    std::unique_ptr<siapc::PadWriter> writerFor(siapc::PadItem item) override
-    {
-        pedidos << int(item);
-        return item == siapc::PadItem::BVMOVANT ? nullptr : makeBVMOVANT(1);
-    }
-    siapc::PreviousYearCounts GetQtdeRegistrosAnt(siapc::RunContext&) override { return {7}; }
-    bool HabilitaArqAuxCadAnt(siapc::RunContext&) override { return true; }
-    bool HabilitaArqAuxMovAnt(siapc::RunContext&) override { return true; }
-    siapc::StepResult CarregaArquivosAuxiliares(siapc::RunContext&) override { return {true, "aux"}; }
-    siapc::StepResult CarregaArquivosANT(siapc::RunContext&) override { return {true, "ant"}; }
-    siapc::StepResult ExcluiArquivosANT(siapc::RunContext&) override { return {true, "exc"}; }
-    QList<int> pedidos;
-};
-
 TEST_F(BvmovantWriterTest, ServicesGiveTheMovementFileLastExercisesDatabase)
 {
     semeiaLancamentos(*s_anterior, 2024);
-    auto marcados = std::make_shared<ServicosMarcados>();
-    ServicosComBaseAnterior servicos(marcados, std::make_unique<BaseFixa>(&s_anterior->connection()));
+    auto base = std::make_unique<BaseFixa>(&s_anterior->connection());
+    BaseFixa* pedidos = base.get();
+    PreviousYearData servicos(std::move(base));
     ContextoTeste t(*s_atual, QStringLiteral("2025"));
     auto writer = servicos.writerFor(siapc::PadItem::BVMOVANT);
     ASSERT_TRUE(writer);
     writer->run(t.ctx);
+    EXPECT_EQ(pedidos->pedido, QStringLiteral("2024"));
     EXPECT_EQ(detalhes(t.out.filePath(QStringLiteral("BVMOVANT.TXT"))), linhasEsperadas());
-
-    EXPECT_TRUE(servicos.writerFor(siapc::PadItem::BRUB_ANT));
-    EXPECT_EQ(marcados->pedidos, QList<int>({int(siapc::PadItem::BRUB_ANT)}));
-    EXPECT_EQ(servicos.GetQtdeRegistrosAnt(t.ctx)[0], 7);
-    EXPECT_EQ(servicos.CarregaArquivosANT(t.ctx).message, QStringLiteral("ant"));
-    EXPECT_EQ(servicos.CarregaArquivosAuxiliares(t.ctx).message, QStringLiteral("aux"));
-    EXPECT_EQ(servicos.ExcluiArquivosANT(t.ctx).message, QStringLiteral("exc"));
 }
 
 } // namespace

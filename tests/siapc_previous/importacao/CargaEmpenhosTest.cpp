@@ -100,7 +100,8 @@ TEST_F(CargaEmpenhosTest, HeadingRuleIsFixedByTheFirstDetailLine)
 
 TEST_F(CargaEmpenhosTest, MunicipalityVariantsTakeTheLongHeadingAndKey)
 {
-    PreviousYearData comVariantes({{}, {"CIDADE DOIS"}, {"CIDADE TRES"}});
+    ctx->settings.municipiosEmpenhoAnt2 = {"CIDADE DOIS"};
+    ctx->settings.municipiosEmpenhoAnt3 = {"CIDADE TRES"};
     Empenho e;
     e.rubrica = "331901100000009";
     escreve("EMPENHO.TXT", {empenho(e)});
@@ -108,7 +109,7 @@ TEST_F(CargaEmpenhosTest, MunicipalityVariantsTakeTheLongHeadingAndKey)
 
     // Third municipality: 15-character heading, 10-character key.
     ctx->settings.municipio = "CIDADE TRES";
-    ASSERT_TRUE(comVariantes.BRUB_ANT_IMPORTAR(*ctx).ok);
+    ASSERT_TRUE(services.BRUB_ANT_IMPORTAR(*ctx).ok);
     EXPECT_EQ(valor("select EMPENHO || '|' || CATEC from VOLDA_BRUB_ANT"), "2025000123|331901100000009");
     EXPECT_EQ(valores("2025000123"), "0 10000 0 0 0 0 0 0 2500 0 0 0 0 0 0 0 0 0");
 
@@ -120,7 +121,7 @@ TEST_F(CargaEmpenhosTest, MunicipalityVariantsTakeTheLongHeadingAndKey)
     escreve("EMPENHO.TXT", {empenho(e)}, cabecalho("2021"));
     escreve("LIQUIDAC.TXT", {movimento("2021010000123", "20062021", "0000000002500", "+")}, cabecalho("2021"));
     ctx->settings.municipio = "CIDADE DOIS";
-    ASSERT_TRUE(comVariantes.BRUB_ANT_IMPORTAR(*ctx).ok);
+    ASSERT_TRUE(services.BRUB_ANT_IMPORTAR(*ctx).ok);
     EXPECT_EQ(valor("select EMPENHO || '|' || CATEC from VOLDA_BRUB_ANT"), "2021010000123|331901100000009");
     EXPECT_EQ(valores("2021010000123"), "0 10000 0 0 0 0 0 0 2500 0 0 0 0 0 0 0 0 0");
 }

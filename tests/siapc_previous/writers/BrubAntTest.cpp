@@ -141,7 +141,9 @@ TEST_F(BrubAnt, RebuiltFromLastYearsFiles)
                             + QStringLiteral("1500")
                             + amounts({{1, "00000007000"}, {6, "00000002000"}, {8, "00000005000"},
                                        {17, "00000005000"}})
-                            + QStringLiteral("000115010002"));
+                            // The file source leaves the resource source and its
+                            // complement empty, whatever last year's files hold.
+                            + QStringLiteral("000100000000"));
     EXPECT_EQ(count("TIPO = 'E' and CODENTGRP = 1"), 1);
     EXPECT_EQ(count("EMPENHO = '2025000001'"), 1);
     EXPECT_EQ(count("TIPO = 'G'"), 1);

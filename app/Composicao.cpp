@@ -1,0 +1,35 @@
+#include "app/Composicao.h"
+
+#include "shell/basedados/Tdm.h"
+#include "shell/config/ConfigContext.h"
+#include "shell/forms/ComandosCadastros.h"
+#include "shell/forms/ComandosRelacoes.h"
+#include "shell/forms/ProgramaPrincipal.h"
+#include "siapc/forms/ComandosSiapc.h"
+#include "siapc/run/AjudaImportaArqAuxiliar.h"
+#include "siapc_previous/PreviousYearData.h"
+#include "siapc_previous/bvmovant/BaseAnoAnteriorTdm.h"
+#include "siapc_previous/forms/AcoesArquivoBVMOVANT.h"
+
+namespace volda::app {
+
+Servicos ComporServicos(shell::Tdm& dm, const shell::ConfigContext& /*config*/)
+{
+    Servicos s;
+    s.anoAnterior = std::make_shared<siapc_previous::PreviousYearData>(
+        std::make_unique<siapc_previous::BaseAnoAnteriorTdm>(dm));
+    return s;
+}
+
+shell::ComandosPrincipal ComporComandos(const shell::ServicosPrincipal& s, const Servicos& servicos)
+{
+    shell::ComandosPrincipal comandos;
+    comandos.siapcGerarArquivos = siapc::FabricaGeracaoSiapc(s, servicos.anoAnterior,
+                                                             siapc_previous::AcoesArquivoBVMOVANT(s.config));
+    shell::PreencheComandosRelacoes(comandos, s);
+    ui::MessageDialogs* dialogos = &s.dialogs;
+    shell::PreencheComandosCadastros(comandos, s, [dialogos] { siapc::AjudaImportaArqAuxiliar(*dialogos); });
+    return comandos;
+}
+
+} // namespace volda::app

@@ -1,0 +1,147 @@
+// The program's services as main.cpp composes them: the municipality lists
+// of the installation reach the previous-year import and writers, and last
+// exercise's database reaches the movement file.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "app/Composicao.h"
+#include "platform/text/Cp1252.h"
+#include "shell/basedados/Tdm.h"
+#include "siapc/cli/SiapcCommandLine.h"
+#include "siapc/run/PreviousYearServices.h"
+#include "siapc/run/RunContext.h"
+#include "siapc/run/TdmPAD.h"
+#include "siapc/writers/MunicipalityLists.h"
+#include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
+#include "../siapc/RecordingRunView.h"
+
+namespace volda::app {
+namespace {
+
+const QString kCnpj = QStringLiteral("12345678000190");
+
+QString cabecalho(const QString& ano)
+{
+    return kCnpj + QStringLiteral("0101") + ano + QStringLiteral("0112") + ano + QStringLiteral("3112") + ano
+           + QStringLiteral("PREFEITURA").leftJustified(80);
+}
+
+QString linha(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString l(tamanho, u' ');
+    for (const auto& [pos, texto] : campos)
+        l.replace(pos - 1, texto.size(), texto);
+    return l;
+}
+
+void escreve(const QString& path, const QString& ano, const QStringList& linhas)
+{
+    QString texto = cabecalho(ano) + QStringLiteral("\r\n");
+    for (const QString& l : linhas)
+        texto += l + QStringLiteral("\r\n");
+    texto += QStringLiteral("FINALIZADOR%1").arg(linhas.size(), 10, 10, QChar(u'0'));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text::toCp1252(texto));
+}
+
+class ComposicaoTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { s_db = std::make_unique<volda::test::FixtureDatabase>(); }
+    static void TearDownTestSuite() { s_db.reset(); }
+
+    void SetUp() override
+    {
+        for (const char* t : {"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM",
+                              "VOLDA_BRUB_ANT", "VOLDA_BVER_ANT"})
+            s_db->exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        s_db->exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2026', 'MUNICIPIO')");
+        s_db->exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
+                   "(1, 'PREFEITURA', '12.345.678/0001-90', 1, 1)");
+        s_db->exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, MUNICIPIO, PATH_ARQUIVO_EXEC_UG,"
+                                  " PATH_ARQUIVO_MGS_UG) values ('C', 'CIDADE TRES', '%1', '%2')")
+                       .arg(out.filePath(QStringLiteral("pad")), out.filePath(QStringLiteral("mgs"))));
+        s_db->writeKolvIni(programa.path());
+        QFile ini(QDir(programa.path()).filePath(siapc::MunicipalityLists::fileName()));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[EMPENHO_ANT_MUNICIPIO_3]\r\n1=CIDADE TRES\r\n");
+        ini.close();
+
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("APPDATA"), usuario.path());
+        config = shell::ConfigContext::forFolder(programa.path() + u'/', env);
+        shell::CredenciaisBanco c;
+        c.usuario = QStringLiteral("SYSDBA");
+        c.senha = QStringLiteral("masterkey");
+        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
+    }
+
+    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
+    QTemporaryDir programa, usuario, anterior, out;
+    shell::ConfigContext config;
+    volda::test::RecordingMessageDialogs dialogs;
+    std::unique_ptr<shell::Tdm> dm;
+};
+
+// A configured third municipality: the import keeps the 15-character
+// heading, and the run writes it whole into BRUB_ANT.
+TEST_F(ComposicaoTest, MunicipalityListsReachThePreviousYearImportAndWriter)
+{
+    const Servicos servicos = ComporServicos(*dm, config);
+    ASSERT_TRUE(servicos.anoAnterior);
+
+    escreve(QDir(anterior.path()).filePath(QStringLiteral("EMPENHO.TXT")), QStringLiteral("2025"),
+            {linha(737, {{1, "02"}, {3, "01"}, {5, "04"}, {7, "122"}, {10, "0001"}, {14, "000"},
+                         {17, "02001"}, {22, "331901100000009"}, {37, "1500"}, {41, "0000"},
+                         {45, "0002025000123"}, {58, "15032025"}, {66, "0000000010000"}, {79, "+"},
+                         {726, "0001"}, {730, "1501"}, {734, "0002"}})});
+    escreve(QDir(anterior.path()).filePath(QStringLiteral("BVER_ENC.TXT")), QStringLiteral("2025"),
+            {linha(257, {{1, "11100000000000000000"}, {21, "0101"}, {25, "0000000010000"},
+                         {38, "0000000000000"}, {51, "0000000000000"}, {64, "0000000000000"},
+                         {77, "0000000010000"}, {90, "0000000000000"}, {103, "CAIXA"}, {251, "A"},
+                         {252, "01"}, {255, "S"}, {256, "1"}, {257, "F"}})});
+
+    // The import, as the generation screen starts it: settings with the
+    // installation's lists.
+    siapc::test::RecordingRunView view;
+    siapc::RunContext ctx(dm->Conexao(), dialogs, view, servicos.anoAnterior.get());
+    ctx.settings = siapc::TdmPAD::loadSettings(dm->Conexao());
+    siapc::MunicipalityLists::load(config.pastaPrograma, ctx.settings);
+    ctx.params.previousYearFolder = anterior.path();
+    ctx.params.pad[int(siapc::PadItem::BRUB_ANT)] = true;
+    ctx.params.pad[int(siapc::PadItem::BVER_ANT)] = true;
+    ctx.params.entityCode = QStringLiteral("1");
+    ASSERT_TRUE(siapc::TdmPAD::ValidaGerarPADPor(ctx));
+    siapc::TdmPAD::CarregarCNPJ(ctx);
+    dialogs.answerNext(ui::Button::Yes);
+    const siapc::StepResult importado = servicos.anoAnterior->CarregaArquivosANT(ctx);
+    ASSERT_TRUE(importado.ok) << importado.message.toStdString();
+
+    // The headless run, as main.cpp starts it.
+    QString erro;
+    auto options = siapc::parseSiapcOptions({"volda", "--siapc", "--mes", "12", "--entidade", "1",
+                                             "--arquivos", "BRUB_ANT", "--pasta-kolv", programa.path()},
+                                            &erro);
+    ASSERT_TRUE(options) << erro.toStdString();
+    QString saida;
+    QTextStream out(&saida);
+    const siapc::ExitStatus status = siapc::runSiapcFromCommandLine(
+        *options, dm->Conexao(), dialogs, out, this->out.path(), servicos.anoAnterior.get());
+    ASSERT_EQ(status, siapc::ExitStatus::Success) << saida.toStdString();
+
+    QFile f(this->out.filePath(QStringLiteral("pad/2026_MES_12/UG_1/BRUB_ANT.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << saida.toStdString();
+    const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[1].mid(21, 15), QStringLiteral("331901100000009"));
+}
+
+} // namespace
+} // namespace volda::app
