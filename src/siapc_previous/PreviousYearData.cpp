@@ -113,7 +113,7 @@ QString textoDono(RunContext& ctx)
 bool confirma(RunContext& ctx, const QString& texto)
 {
     return ctx.dialogs().messageBox(QStringLiteral("Atenção"), texto, ui::BoxIcon::Question,
-                                    ui::Button::Yes | ui::Button::No)
+                                    ui::Button::Yes | ui::Button::No, ui::defaultNo())
            == ui::Button::Yes;
 }
 

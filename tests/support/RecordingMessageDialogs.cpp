@@ -18,16 +18,17 @@ ui::Button RecordingMessageDialogs::answer(ui::Buttons offered)
 }
 
 ui::Button RecordingMessageDialogs::messageDlg(const QString& text, ui::DialogType type,
-                                               ui::Buttons buttons)
+                                               ui::Buttons buttons, const ui::DialogOptions& options)
 {
-    m_shown.push_back({ui::standardCaption(type), text, ui::BoxIcon::None, true, type, buttons});
+    m_shown.push_back({ui::standardCaption(type), text, ui::BoxIcon::None, true, type, buttons, options});
     return answer(buttons);
 }
 
 ui::Button RecordingMessageDialogs::messageBox(const QString& caption, const QString& text,
-                                               ui::BoxIcon icon, ui::Buttons buttons)
+                                               ui::BoxIcon icon, ui::Buttons buttons,
+                                               const ui::DialogOptions& options)
 {
-    m_shown.push_back({caption, text, icon, false, ui::DialogType::Information, buttons});
+    m_shown.push_back({caption, text, icon, false, ui::DialogType::Information, buttons, options});
     return answer(buttons);
 }
 

@@ -19,11 +19,17 @@ public:
         bool standard = false;           // messageDlg rather than messageBox
         ui::DialogType type = ui::DialogType::Information;
         ui::Buttons buttons;
+        ui::DialogOptions options;
+
+        // The default button and the caption shown on a button.
+        ui::Button defaultButton() const { return options.defaultAmong(buttons); }
+        QString buttonCaption(ui::Button b) const { return options.captionOf(b); }
     };
 
-    ui::Button messageDlg(const QString& text, ui::DialogType type, ui::Buttons buttons) override;
-    ui::Button messageBox(const QString& caption, const QString& text, ui::BoxIcon icon,
-                          ui::Buttons buttons) override;
+    ui::Button messageDlg(const QString& text, ui::DialogType type, ui::Buttons buttons,
+                          const ui::DialogOptions& options = {}) override;
+    ui::Button messageBox(const QString& caption, const QString& text, ui::BoxIcon icon, ui::Buttons buttons,
+                          const ui::DialogOptions& options = {}) override;
 
     void answerNext(ui::Button b) { m_answers.push_back(b); }
     const std::vector<Shown>& shown() const { return m_shown; }

@@ -186,7 +186,7 @@ bool DadosCadastro::Excluir(int pos)
     m_pos = -1;
     bool excluiu = false;
     if (m_dialogos.messageBox(QStringLiteral("Aviso"), QStringLiteral("Deseja excluir Registro ?"),
-                              ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No)
+                              ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No, ui::defaultNo())
         == ui::Button::Yes) {
         m_cds.deleteRow(pos);
         excluiu = aplica();

@@ -49,7 +49,7 @@ AlteracaoTipoTce RelacionaRecUniOrcam::AlteraTIPO_TCE(int pos, const QString& va
     const ui::Button r = m_dialogos.messageBox(
         QStringLiteral("Atenção"),
         QStringLiteral("Deseja replicar a Unidade Orçamentária para outras Receitas da mesma entidade?"),
-        ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No);
+        ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No, ui::defaultNo());
     if (r != ui::Button::Yes)
         return AlteracaoTipoTce::Pendente;
 

@@ -1,5 +1,7 @@
 #include "siapc/cli/ConsoleMessageDialogs.h"
 
+#include <QStringList>
+
 namespace volda::siapc {
 
 namespace {
@@ -12,19 +14,37 @@ ui::Button firstAnswer(ui::Buttons buttons)
     return ui::Button::Ok;
 }
 
+// A caption as a console shows it: without the accelerator mark.
+QString semAtalho(QString caption)
+{
+    return caption.remove(u'&');
+}
+
 } // namespace
 
 ui::Button ConsoleMessageDialogs::messageDlg(const QString& text, ui::DialogType type,
-                                             ui::Buttons buttons)
+                                             ui::Buttons buttons, const ui::DialogOptions& options)
 {
-    return messageBox(ui::standardCaption(type), text, ui::BoxIcon::None, buttons);
+    return messageBox(ui::standardCaption(type), text, ui::BoxIcon::None, buttons, options);
 }
 
 ui::Button ConsoleMessageDialogs::messageBox(const QString& caption, const QString& text,
-                                             ui::BoxIcon, ui::Buttons buttons)
+                                             ui::BoxIcon, ui::Buttons buttons,
+                                             const ui::DialogOptions& options)
 {
-    m_out << u'[' << caption << QStringLiteral("] ") << text << Qt::endl;
-    return firstAnswer(buttons);
+    const ui::Button resposta = firstAnswer(buttons);
+    m_out << u'[' << caption << QStringLiteral("] ") << text;
+    const std::vector<ui::Button> oferecidos = ui::offeredButtons(buttons);
+    if (oferecidos.size() > 1) {
+        // A question: the choices, and the answer the run takes by itself.
+        QStringList escolhas;
+        for (ui::Button b : oferecidos)
+            escolhas << semAtalho(options.captionOf(b));
+        m_out << QStringLiteral(" (") << escolhas.join(QStringLiteral(" / ")) << QStringLiteral(") -> ")
+              << semAtalho(options.captionOf(resposta));
+    }
+    m_out << Qt::endl;
+    return resposta;
 }
 
 } // namespace volda::siapc

@@ -7,13 +7,15 @@
 namespace volda::siapc {
 
 // Messages of a run without a window: printed with their caption; a
-// question gets its first offered answer of Yes, Ok.
+// question is printed with its choices and gets its first offered answer
+// of Yes, Ok.
 class ConsoleMessageDialogs : public ui::MessageDialogs {
 public:
     explicit ConsoleMessageDialogs(QTextStream& out) : m_out(out) {}
-    ui::Button messageDlg(const QString& text, ui::DialogType type, ui::Buttons buttons) override;
-    ui::Button messageBox(const QString& caption, const QString& text, ui::BoxIcon icon,
-                          ui::Buttons buttons) override;
+    ui::Button messageDlg(const QString& text, ui::DialogType type, ui::Buttons buttons,
+                          const ui::DialogOptions& options = {}) override;
+    ui::Button messageBox(const QString& caption, const QString& text, ui::BoxIcon icon, ui::Buttons buttons,
+                          const ui::DialogOptions& options = {}) override;
 
 private:
     QTextStream& m_out;

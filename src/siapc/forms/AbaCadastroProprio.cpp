@@ -262,7 +262,8 @@ void AbaCadastroProprio::Excluir()
         return;
     const ui::Button r = m_dialogs.messageBox(QStringLiteral("VOLDA"),
                                               QStringLiteral("Deseja Realmente Excluir o registro selecionado ?"),
-                                              ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No);
+                                              ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No,
+                                              ui::defaultNo());
     if (r != ui::Button::Yes)
         return;
     const bool ok = m_cadastros.exclui(m_cadastro, linhaAtual());

@@ -79,6 +79,18 @@ W* nomeado(W* w, const char* nome)
     return w;
 }
 
+// The buttons of the "Arquivo BVMOVANT.TXT" choice: Yes exports this
+// exercise's file, No opens the builder.
+ui::DialogOptions OpcoesEscolhaBVMOVANT(const QString& exercicio)
+{
+    ui::DialogOptions o;
+    o.defaultButton = ui::Button::Yes;
+    o.captions = {{ui::Button::Yes, QStringLiteral("&Exportar Arquivo : ") + exercicio.trimmed()},
+                  {ui::Button::No, QStringLiteral("&Criar Arquivo")},
+                  {ui::Button::Cancel, QStringLiteral("&Cancelar")}};
+    return o;
+}
+
 } // namespace
 
 TfrmGeraArquivoTXT::TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent)
@@ -954,11 +966,10 @@ void TfrmGeraArquivoTXT::btnCarregarArquivoBMOVANTClick()
 {
     if (!m_deps.bvmovant)
         return;
-    // The dialog offers the standard buttons: Yes exports, No creates.
+    // Yes exports, No creates, each under its own caption.
     const ui::Button escolha = m_deps.dialogs.messageBox(
-        QStringLiteral("Escolha a Opção : ") + btnCarregarArquivoBMOVANT->text(),
-        QStringLiteral("O que fazer ? \n\nSim: Exportar Arquivo : %1\nNão: Criar Arquivo").arg(m_deps.dm.Mexer()),
-        ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+        QStringLiteral("Escolha a Opção : ") + btnCarregarArquivoBMOVANT->text(), QStringLiteral("O que fazer ? "),
+        ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel, OpcoesEscolhaBVMOVANT(m_deps.dm.Mexer()));
     const bool exporta = escolha == ui::Button::Yes;
     if ((!exporta && escolha != ui::Button::No) || (exporta ? !m_deps.bvmovant.exporta : !m_deps.bvmovant.cria))
         return;

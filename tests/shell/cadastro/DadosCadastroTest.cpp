@@ -134,6 +134,7 @@ TEST_F(DadosCadastroTest, InsertAlterAndDeleteReachTheTable)
     EXPECT_FALSE(dados->Excluir(0));
     EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Aviso"));
     EXPECT_EQ(dialogs.shown().back().text, QStringLiteral("Deseja excluir Registro ?"));
+    EXPECT_EQ(dialogs.shown().back().defaultButton(), ui::Button::No);
     EXPECT_EQ(dados->Linhas(), 1);
 
     dialogs.answerNext(ui::Button::Yes);

@@ -259,6 +259,7 @@ TEST_F(ReceitasTest, ReplicarGravaNaEntidadeInteiraEMantemOutrasEdicoes)
     EXPECT_EQ(r.CdsGrid().changeCount(), 1);
     EXPECT_EQ(dialogs.shown().back().text,
               "Deseja replicar a Unidade Orçamentária para outras Receitas da mesma entidade?");
+    EXPECT_EQ(dialogs.shown().back().defaultButton(), ui::Button::No);
 }
 
 TEST_F(ReceitasTest, OkSalvaOuDesfazTudo)

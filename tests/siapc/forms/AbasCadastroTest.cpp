@@ -260,6 +260,7 @@ TEST_F(AbasCadastro, DeleteAsksFirstAndLeavesTheTabVisible)
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("VOLDA"));
     EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Deseja Realmente Excluir o registro selecionado ?"));
+    EXPECT_EQ(dialogs.shown()[0].defaultButton(), ui::Button::No);
 
     dialogs.clear();
     prog.btnExcluir->click();

@@ -99,8 +99,13 @@ TEST_F(BotaoBVMOVANTTest, ExportAnswerWritesThisExercisesFileIntoTheRunFolder)
     tela->btnCarregarArquivoBMOVANTClick();
     ASSERT_FALSE(dialogs.shown().empty());
     EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Escolha a Opção : Arquivo BVMOVANT.TXT"));
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(QStringLiteral("O que fazer ? ")));
-    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("Exportar Arquivo : 2024")));
+    const auto& escolha = dialogs.shown()[0];
+    EXPECT_EQ(escolha.text, QStringLiteral("O que fazer ? "));
+    EXPECT_EQ(escolha.buttons, ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+    EXPECT_EQ(escolha.buttonCaption(ui::Button::Yes), QStringLiteral("&Exportar Arquivo : 2024"));
+    EXPECT_EQ(escolha.buttonCaption(ui::Button::No), QStringLiteral("&Criar Arquivo"));
+    EXPECT_EQ(escolha.buttonCaption(ui::Button::Cancel), QStringLiteral("&Cancelar"));
+    EXPECT_EQ(escolha.defaultButton(), ui::Button::Yes);
     QFile f(arquivoExportado());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << dialogs.texts().join(u'|').toStdString();
     const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));

@@ -1,5 +1,6 @@
 #include "platform/ui/forms/QtMessageDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -68,17 +69,29 @@ QString displayText(const QString& text)
 
 } // namespace
 
-Button QtMessageDialogs::messageDlg(const QString& text, DialogType type, Buttons buttons)
+Button QtMessageDialogs::messageDlg(const QString& text, DialogType type, Buttons buttons,
+                                    const DialogOptions& options)
 {
-    return messageBox(standardCaption(type), text, iconOf(type), buttons);
+    return messageBox(standardCaption(type), text, iconOf(type), buttons, options);
 }
 
 Button QtMessageDialogs::messageBox(const QString& caption, const QString& text, BoxIcon icon,
-                                    Buttons buttons)
+                                    Buttons buttons, const DialogOptions& options)
 {
     QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
     QMessageBox box(iconOf(icon), caption, displayText(text), toQt(buttons), parent);
+    preparaBotoes(box, buttons, options);
     return fromQt(box.exec());
+}
+
+void QtMessageDialogs::preparaBotoes(QMessageBox& box, Buttons buttons, const DialogOptions& options)
+{
+    // The captions are set here rather than left to the toolkit's
+    // translation, so that a box speaks Portuguese on any installation.
+    for (Button b : offeredButtons(buttons))
+        if (QAbstractButton* qb = box.button(QMessageBox::StandardButton(toQt(b).toInt())))
+            qb->setText(options.captionOf(b));
+    box.setDefaultButton(QMessageBox::StandardButton(toQt(options.defaultAmong(buttons)).toInt()));
 }
 
 } // namespace volda::ui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageDialogs.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace volda::ui {
@@ -11,9 +12,13 @@ class QtMessageDialogs : public MessageDialogs {
 public:
     explicit QtMessageDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
 
-    Button messageDlg(const QString& text, DialogType type, Buttons buttons) override;
-    Button messageBox(const QString& caption, const QString& text, BoxIcon icon,
-                      Buttons buttons) override;
+    Button messageDlg(const QString& text, DialogType type, Buttons buttons,
+                      const DialogOptions& options = {}) override;
+    Button messageBox(const QString& caption, const QString& text, BoxIcon icon, Buttons buttons,
+                      const DialogOptions& options = {}) override;
+
+    // Gives the box's buttons their captions and the default button.
+    static void preparaBotoes(QMessageBox& box, Buttons buttons, const DialogOptions& options);
 
 private:
     QWidget* m_parent;

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/ui/forms/QtMessageDialogs.h"
+
+using namespace volda;
+using ui::Button;
+
+namespace {
+
+QString texto(QMessageBox& box, QMessageBox::StandardButton b)
+{
+    QAbstractButton* qb = box.button(b);
+    return qb ? qb->text() : QStringLiteral("<ausente>");
+}
+
+} // namespace
+
+TEST(QtMessageDialogsTest, StandardButtonsSpeakPortugueseAndTheDefaultIsTheStandardOne)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Aviso"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    ui::QtMessageDialogs::preparaBotoes(box, Button::Yes | Button::No | Button::Ok | Button::Cancel, {});
+    EXPECT_EQ(texto(box, QMessageBox::Yes), QStringLiteral("&Sim"));
+    EXPECT_EQ(texto(box, QMessageBox::No), QStringLiteral("&Não"));
+    EXPECT_EQ(texto(box, QMessageBox::Ok), QStringLiteral("OK"));
+    EXPECT_EQ(texto(box, QMessageBox::Cancel), QStringLiteral("Cancelar"));
+    EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Ok));
+}
+
+TEST(QtMessageDialogsTest, OwnCaptionsAndDefaultButtonAreShown)
+{
+    const auto yesNo = QMessageBox::Yes | QMessageBox::No;
+    struct Caso {
+        const char* nome;
+        ui::Buttons botoes;
+        QMessageBox::StandardButtons qt;
+        ui::DialogOptions opcoes;
+        QMessageBox::StandardButton padrao;
+        QStringList legendas;   // Yes/Ok, No, Cancel as shown
+    };
+    ui::DialogOptions escolha;
+    escolha.captions = {{Button::Yes, QStringLiteral("&Exportar Arquivo : 2026")},
+                        {Button::No, QStringLiteral("&Criar Arquivo")},
+                        {Button::Cancel, QStringLiteral("&Cancelar")}};
+    const Caso casos[] = {
+        {"pergunta de exclusão", Button::Yes | Button::No, yesNo, ui::defaultNo(), QMessageBox::No,
+         {"&Sim", "&Não", "<ausente>"}},
+        {"sim e não sem padrão", Button::Yes | Button::No, yesNo, {}, QMessageBox::Yes, {"&Sim", "&Não", "<ausente>"}},
+        {"escolha com legendas", Button::Yes | Button::No | Button::Cancel, yesNo | QMessageBox::Cancel, escolha,
+         QMessageBox::Yes, {"&Exportar Arquivo : 2026", "&Criar Arquivo", "&Cancelar"}},
+        // A default that is not offered falls back to the standard one.
+        {"padrão não oferecido", Button::Ok, QMessageBox::Ok, ui::defaultNo(), QMessageBox::Ok,
+         {"OK", "<ausente>", "<ausente>"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Aviso"), QStringLiteral("?"), c.qt);
+        ui::QtMessageDialogs::preparaBotoes(box, c.botoes, c.opcoes);
+        EXPECT_EQ(box.defaultButton(), box.button(c.padrao));
+        const QString primeiro =
+            texto(box, c.qt.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
+        EXPECT_EQ(QStringList({primeiro, texto(box, QMessageBox::No), texto(box, QMessageBox::Cancel)}),
+                  c.legendas);
+    }
+}
