@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -10,6 +11,8 @@
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/ProgramaPrincipal.h"
 #include "shell/forms/VoldaApplication.h"
+#include "shell/principal/VerificaVersaoBase.h"
+#include "shell/relatorios/RelatorioLinhaComando.h"
 #include "siapc/cli/ConsoleMessageDialogs.h"
 #include "siapc/cli/SiapcCommandLine.h"
 
@@ -54,10 +57,62 @@ int runGui(int argc, char** argv, const siapc::SiapcOptions& options)
     });
 }
 
+// The reports `volda --relatorio NOME` writes, one line each, over the
+// composed services.
+QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos)
+{
+    Q_UNUSED(servicos);
+    return {
+    };
+}
+
+// A report written as PDF without a window: the same start-up checks,
+// composition and modules as the screens.
+int runRelatorio(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("VOLDA"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VOLDA_VERSION));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString erro;
+    const auto opcoes = shell::parseOpcoesRelatorio(app.arguments(), &erro);
+    if (!opcoes) {
+        err << erro << Qt::endl << shell::usoRelatorio(relatoriosHeadless({}));
+        return 2;
+    }
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const shell::ConfigContext config =
+        opcoes->pastaKolv.isEmpty() ? shell::ConfigContext::fromApplication()
+                                    : shell::ConfigContext::forFolder(opcoes->pastaKolv, env);
+    siapc::ConsoleMessageDialogs dialogs(out);
+    try {
+        shell::Tdm dm(config, dialogs, credenciaisDoAmbiente(env));
+        if (!shell::VerificaVersaoBase(dm.Conexao(), dialogs, true))
+            return 1;
+        const app::Servicos servicos = app::ComporServicos(dm, config);
+        return shell::executaRelatorio(*opcoes, relatoriosHeadless(servicos), dm, dialogs, out, err);
+    } catch (const shell::ProgramTermination&) {
+        return 1;
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << Qt::endl;
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    {
+        QStringList args;
+        for (int i = 0; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        if (shell::pedeRelatorio(args))
+            return runRelatorio(argc, argv);
+    }
     {
         // Without a headless request (--siapc, --version) the windowed
         // program starts; the login options are handed over to it.

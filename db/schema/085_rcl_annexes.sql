@@ -1,0 +1,104 @@
+/* Fiscal-responsibility annexes: the stored current net revenue rows, the
+   report parameters and the small parameter files kept in the database,
+   plus the revenue-account columns their queries read. */
+
+-- Revenue accounts: updated-forecast base, national treasury complement and
+-- source codes, binding group and code, and the account's kind.
+ALTER TABLE RECDIS ADD TOTOR NUMERIC(15,2);
+ALTER TABLE RECDIS ADD COMPFR_STN VARCHAR(10);
+ALTER TABLE RECDIS ADD FONTE_STN VARCHAR(20);
+ALTER TABLE RECDIS ADD VINGRUPO VARCHAR(3);
+ALTER TABLE RECDIS ADD VINCODIGO VARCHAR(3);
+ALTER TABLE RECDIS ADD TIPO VARCHAR(2);
+
+-- Posting number of a receipt.
+ALTER TABLE RECEIT ADD NLANC INTEGER;
+
+-- One row per annex line, reference month, exercise and layout. Rows of
+-- TIPO_RELATORIO 'TRANSF' and 'TRANSF_BANCADA' belong to other modules.
+CREATE TABLE ANEXO_RREO_03 (
+  NIVEL_1        INTEGER,
+  NIVEL_2        INTEGER,
+  NIVEL_3        INTEGER,
+  CODIGO         INTEGER,
+  MES            VARCHAR(2),
+  DESCRICAO      VARCHAR(500),
+  MES1           NUMERIC(18,2),
+  MES2           NUMERIC(18,2),
+  MES3           NUMERIC(18,2),
+  MES4           NUMERIC(18,2),
+  MES5           NUMERIC(18,2),
+  MES6           NUMERIC(18,2),
+  MES7           NUMERIC(18,2),
+  MES8           NUMERIC(18,2),
+  MES9           NUMERIC(18,2),
+  MES10          NUMERIC(18,2),
+  MES11          NUMERIC(18,2),
+  MES12          NUMERIC(18,2),
+  TOTAL          NUMERIC(18,2),
+  DOT_ATUAL      NUMERIC(18,2),
+  TIPO_RELATORIO VARCHAR(100),
+  FILTRO         VARCHAR(500),
+  ANO            VARCHAR(4),
+  LAYOUT_STN     VARCHAR(1),
+  TIPO_IMPRESSAO VARCHAR(2)
+);
+CREATE INDEX IX_ANEXO_RREO_03_MES ON ANEXO_RREO_03 (ANO, MES, LAYOUT_STN);
+
+-- Switches of the fiscal reports.
+CREATE TABLE PARAMSTN (
+  DIG_EX_ANT   VARCHAR(1),
+  CONTR        VARCHAR(1),
+  IRRF         VARCHAR(1),
+  PACS         VARCHAR(1),
+  PACS_RE_DESP VARCHAR(1),
+  BRASAO_STN   VARCHAR(1),
+  BRASAO       BLOB SUB_TYPE 0
+);
+
+-- Signature sets of the reports: ID 0 general, else an entity code.
+CREATE TABLE PARAMRELATORIO (
+  ID         INTEGER NOT NULL,
+  ASSINAR577 VARCHAR(1),
+  CARGO1 VARCHAR(80), CARGO2 VARCHAR(80), CARGO3 VARCHAR(80),
+  CARGO4 VARCHAR(80), CARGO5 VARCHAR(80), CARGO6 VARCHAR(80),
+  NOME1 VARCHAR(80), NOME2 VARCHAR(80), NOME3 VARCHAR(80),
+  NOME4 VARCHAR(80), NOME5 VARCHAR(80), NOME6 VARCHAR(80),
+  ASSINA1 VARCHAR(1), ASSINA2 VARCHAR(1), ASSINA3 VARCHAR(1),
+  ASSINA4 VARCHAR(1), ASSINA5 VARCHAR(1), ASSINA6 VARCHAR(1),
+  CPF1 VARCHAR(18), CPF2 VARCHAR(18), CPF13 VARCHAR(18), CPF4 VARCHAR(18),
+  CPF5 VARCHAR(14), CPF6 VARCHAR(18),
+  CONSTRAINT PK_PARAMRELATORIO PRIMARY KEY (ID)
+);
+
+CREATE TABLE PARAMEDU (
+  RD INTEGER NOT NULL,
+  CONSTRAINT PK_PARAMEDU PRIMARY KEY (RD)
+);
+
+CREATE TABLE PARAMORC (
+  DIA    VARCHAR(2) NOT NULL,
+  INDICE DOUBLE PRECISION,
+  CONSTRAINT PK_PARAMORC PRIMARY KEY (DIA)
+);
+
+-- Small parameter tables stored as client-dataset files by name.
+CREATE TABLE XMLFORFILES (
+  NOMEARQUIVO VARCHAR(100) NOT NULL,
+  ARQUIVO     BLOB SUB_TYPE 0,
+  CONSTRAINT PK_XMLFORFILES PRIMARY KEY (NOMEARQUIVO)
+);
+
+-- Explanatory notes and errata of the fiscal reports.
+CREATE TABLE LC101_NOTA (
+  TIPO             VARCHAR(3),
+  ANEXO            VARCHAR(100),
+  PERIODO          VARCHAR(2),
+  NOTAEXPLICATIVA  BLOB SUB_TYPE 1
+);
+
+CREATE TABLE PPA_LDO_NOTA (
+  TIPO             VARCHAR(3),
+  ANEXO            VARCHAR(100),
+  NOTAEXPLICATIVA  BLOB SUB_TYPE 1
+);

@@ -1,0 +1,101 @@
+#include "reports/rcl_annexes/LinhasAnexo.h"
+
+#include <stdexcept>
+
+namespace volda::reports::rcl {
+
+std::optional<int> mesValido(const QString& mes)
+{
+    bool ok = false;
+    const int m = mes.trimmed().toInt(&ok);
+    if (!ok || m < 1 || m > 12)
+        return std::nullopt;
+    return m;
+}
+
+std::array<int, 12> codigosMesesJanela(int mes, int ano)
+{
+    std::array<int, 12> codigos{};
+    for (int k = 11; k >= 0; --k) {
+        codigos[k] = mes * 10000 + ano;
+        if (--mes == 0) {
+            mes = 12;
+            --ano;
+        }
+    }
+    return codigos;
+}
+
+void LinhasAnexo::AdicionaLinha(int nivel1, int nivel2, int nivel3, int codigo, const QString& descricao,
+                                const QString& filtro, const QString& tipoImpressao)
+{
+    LinhaAnexo l;
+    l.nivel1 = nivel1;
+    l.nivel2 = nivel2;
+    l.nivel3 = nivel3;
+    l.codigo = codigo;
+    l.descricao = descricao;
+    l.filtro = filtro;
+    l.tipoImpressao = tipoImpressao;
+    l.mes = m_ctx.mes;
+    l.ano = m_ctx.anoReferencia.isEmpty() ? QString::number(m_ctx.anoExercicio) : m_ctx.anoReferencia;
+    l.layoutStn = m_ctx.layoutStn;
+    if (filtro == QStringLiteral("MES")) {
+        const auto mes = mesValido(m_ctx.mes);
+        if (!mes)
+            throw std::invalid_argument("Mês de referência inválido: " + m_ctx.mes.toStdString());
+        const auto codigos = codigosMesesJanela(*mes, m_ctx.anoExercicio);
+        for (int k = 0; k < 12; ++k)
+            l.meses[k] = Decimal::fromInt(codigos[k]);
+    }
+    m_linhas.push_back(std::move(l));
+}
+
+void LinhasAnexo::SomaLinha(int alvo, const QString& formula)
+{
+    std::array<Decimal, 14> soma{};
+    QString codigo;
+    for (const QChar c : formula) {
+        if (c != u'+' && c != u'-') {
+            codigo += c;
+            continue;
+        }
+        bool ok = false;
+        const int cod = codigo.trimmed().toInt(&ok);
+        codigo.clear();
+        if (!ok)
+            continue;
+        const int sinal = c == u'+' ? 1 : -1;
+        for (const LinhaAnexo& l : m_linhas) {
+            if (l.codigo != cod)
+                continue;
+            for (int k = 0; k < 12; ++k)
+                soma[k] += sinal > 0 ? l.meses[k] : -l.meses[k];
+            soma[12] += sinal > 0 ? l.total : -l.total;
+            soma[13] += sinal > 0 ? l.dotAtual : -l.dotAtual;
+        }
+    }
+    LinhaAnexo* destino = linha(alvo);
+    if (!destino)
+        return;
+    for (int k = 0; k < 12; ++k)
+        destino->meses[k] = soma[k].rounded(2);
+    destino->total = soma[12].rounded(2);
+    destino->dotAtual = soma[13].rounded(2);
+}
+
+LinhaAnexo* LinhasAnexo::linha(int codigo)
+{
+    for (LinhaAnexo& l : m_linhas) {
+        if (l.codigo == codigo)
+            return &l;
+    }
+    return nullptr;
+}
+
+const LinhaAnexo* LinhasAnexo::linha(int codigo) const
+{
+    return const_cast<LinhasAnexo*>(this)->linha(codigo);
+}
+
+} // namespace volda::reports::rcl

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "platform/db/Decimal.h"
+
+namespace volda::reports::rcl {
+
+// One line of an annex: the columns of ANEXO_RREO_03. MES1..MES12 are the
+// twelve months of the window ending with the reference month (meses[11]).
+struct LinhaAnexo {
+    int nivel1 = 0;
+    int nivel2 = 0;
+    int nivel3 = 0;
+    int codigo = 0;
+    QString descricao;
+    QString filtro;       // "SQL", "SOMA" or "MES"
+    std::array<Decimal, 12> meses{};
+    Decimal total;
+    Decimal dotAtual;
+    QString tipoRelatorio = QStringLiteral("RECEITA");
+    QString tipoImpressao;
+    QString mes;          // reference month as the caller gave it
+    QString ano;
+    QString layoutStn;
+};
+
+// Who the lines are being built for: month, exercise and layout of the run.
+struct ContextoLinhas {
+    QString mes;            // "01".."12"
+    QString anoReferencia;  // written as ANO when not empty
+    int anoExercicio = 0;
+    QString layoutStn = QStringLiteral("S");
+};
+
+// The row table of an annex computation, with the row adder and the sum
+// formulas. The personnel annex builds its rows with the same engine.
+class LinhasAnexo {
+public:
+    explicit LinhasAnexo(ContextoLinhas contexto = {}) : m_ctx(std::move(contexto)) {}
+
+    const ContextoLinhas& contexto() const { return m_ctx; }
+    void setContexto(ContextoLinhas contexto) { m_ctx = std::move(contexto); }
+
+    // Appends a row with zero amounts; a row of kind "MES" gets the month
+    // codes of the window instead (month * 10000 + year, MES12 being the
+    // reference month). Throws std::invalid_argument when the reference
+    // month is not 1..12 and the row is a month row.
+    void AdicionaLinha(int nivel1, int nivel2, int nivel3, int codigo, const QString& descricao,
+                       const QString& filtro, const QString& tipoImpressao);
+
+    // Evaluates `formula` ("1+25-": codes each followed by its sign) over
+    // the twelve months, TOTAL and DOT_ATUAL of the rows as they stand,
+    // rounds each sum to 2 decimals once and writes it into the row with
+    // code `alvo`. Codes matching no row add nothing; without a target row
+    // nothing is written; characters after the last sign are ignored.
+    void SomaLinha(int alvo, const QString& formula);
+
+    std::vector<LinhaAnexo>& linhas() { return m_linhas; }
+    const std::vector<LinhaAnexo>& linhas() const { return m_linhas; }
+    // First row with the code, or null.
+    LinhaAnexo* linha(int codigo);
+    const LinhaAnexo* linha(int codigo) const;
+    void limpa() { m_linhas.clear(); }
+
+private:
+    ContextoLinhas m_ctx;
+    std::vector<LinhaAnexo> m_linhas;
+};
+
+// The month codes of a window: element k is month * 10000 + year of
+// column k+1, the last being `mes` of `ano`.
+std::array<int, 12> codigosMesesJanela(int mes, int ano);
+
+// A month as given by a caller ("05", "5"): 1..12, or nullopt.
+std::optional<int> mesValido(const QString& mes);
+
+} // namespace volda::reports::rcl

@@ -1,0 +1,48 @@
+#include "reports/rcl_annexes/TdmSTN.h"
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+namespace volda::reports::rcl {
+
+int ConjuntoAssinaturas::regiao() const
+{
+    for (int n = 6; n >= 4; --n) {
+        if (assina[n - 1])
+            return n;
+    }
+    return 3;
+}
+
+std::optional<ConjuntoAssinaturas> TdmSTN::EscolheAssinaturas(int empresa)
+{
+    db::Transaction tr(m_conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("SELECT * FROM PARAMRELATORIO ORDER BY ID"));
+    st.open();
+    std::optional<ConjuntoAssinaturas> geral, daEntidade, primeiro;
+    static const char* const cpfs[6] = {"CPF1", "CPF2", "CPF13", "CPF4", "CPF5", "CPF6"};
+    while (st.next()) {
+        ConjuntoAssinaturas c;
+        c.id = int(st.int64("ID"));
+        for (int i = 0; i < 6; ++i) {
+            const QString n = QString::number(i + 1);
+            c.cargo[i] = st.text(QStringLiteral("CARGO") + n).trimmed();
+            c.nome[i] = st.text(QStringLiteral("NOME") + n).trimmed();
+            c.cpf[i] = st.text(QString::fromLatin1(cpfs[i])).trimmed();
+            c.assina[i] = st.text(QStringLiteral("ASSINA") + n).trimmed() == QStringLiteral("S");
+        }
+        if (!primeiro)
+            primeiro = c;
+        if (c.id == 0 && !geral)
+            geral = c;
+        if (c.id == empresa && !daEntidade)
+            daEntidade = c;
+    }
+    if (geral)
+        return geral;
+    if (daEntidade)
+        return daEntidade;
+    return primeiro;
+}
+
+} // namespace volda::reports::rcl
