@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string_view>
+#include <tuple>
 
 #include <QHash>
 
@@ -43,8 +45,16 @@ QString surplusIndicator(const QString& balco)
         : QStringLiteral("P");
 }
 
+// Nature of the information of an account class, as the court reads it:
+// patrimonial (1 to 4), budgetary (5 and 6) or control (7 and 8).
+QChar nature(char accountClass)
+{
+    return accountClass <= '4' ? u'P' : accountClass <= '6' ? u'O' : u'C';
+}
+
 enum class Kind : std::uint8_t {
-    Opening, BudgetRevenue, BudgetExpense, Receipt, Deduction, Commitment, Annulment, Liquidation, Payment, Credit, Extra
+    Opening, BudgetRevenue, BudgetExpense, Receipt, Deduction, Commitment, Annulment, Liquidation, Payment, Credit, Extra,
+    CloseResult, CloseBudget, CloseControl
 };
 
 struct KindInfo {
@@ -61,6 +71,8 @@ const KindInfo& info(Kind k)
         {1, "0.A.001", 'A', 6},  {2, "1.O.001", 'O', 6},  {2, "1.O.002", 'O', 6},  {3, "1.R.001", 'R', 9},
         {3, "1.R.002", 'R', 9},  {4, "2.R.001", 'E', 9},  {4, "2.R.002", 'E', 9},  {5, "2.R.005", 'L', 12},
         {6, "2.R.009", 'P', 16}, {7, "1.O.010", 'C', 12}, {8, "4.R.27", 'X', 7},
+        // December closing: results, budget, resource control.
+        {31, "9.E.001", 'Z', 6}, {32, "9.E.002", 'Z', 6}, {33, "9.E.003", 'Z', 6},
     };
     return table[int(k)];
 }
@@ -103,6 +115,26 @@ struct BudgetTotal {
     std::int64_t amount;
 };
 
+struct OpeningBalances {
+    int resource = 0;
+    std::vector<std::pair<const char*, std::int64_t>> balances;   // account, debit minus credit
+};
+
+// The catalog's spelling of an account code (journal lines keep pointers).
+const char* catalogAccount(const QString& balco)
+{
+    static const QHash<QString, const char*> byCode = [] {
+        QHash<QString, const char*> h;
+        for (const AccountDef& a : accounts())
+            h.insert(QString::fromLatin1(a.balco), a.balco);
+        return h;
+    }();
+    const char* code = byCode.value(balco);
+    if (!code)
+        throw std::logic_error("account outside the demo chart: " + balco.toStdString());
+    return code;
+}
+
 class Journal {
 public:
     explicit Journal(DemoContext& ctx) : m_ctx(ctx), m(ctx.model) { prepare(); }
@@ -110,8 +142,13 @@ public:
     void write();
 
 private:
+    using Key = std::tuple<int, int, std::string_view>;   // entity, resource, account
+
     void prepare();
-    Posting posting(const Entry& e) const;
+    Posting posting(int entity, const Entry& e) const;
+    // Lines that bring to zero the balances of the entity's accounts that
+    // `close` selects; the rest, if any, goes to `against`.
+    std::vector<Line> closing(int entity, int resource, bool (*close)(std::string_view), const char* against) const;
     void add(Kind k, int entity, QDate date, int index, std::int64_t key)
     {
         m_entries[entity].push_back({date, k, index, key});
@@ -123,21 +160,65 @@ private:
     std::vector<BudgetTotal> m_forecasts;
     std::vector<BudgetTotal> m_allocations;
     std::vector<std::int64_t> m_openingPayables;   // per bank
+    std::vector<std::int64_t> m_openingCommitted;  // per bank
+    std::vector<OpeningBalances> m_openings;       // last year's closing
+    std::map<Key, std::int64_t> m_balances;        // debit minus credit, as written so far
 };
+
+std::vector<Line> Journal::closing(int entity, int resource, bool (*close)(std::string_view), const char* against) const
+{
+    std::vector<Line> lines;
+    std::int64_t rest = 0;
+    for (auto it = m_balances.lower_bound({entity, resource, std::string_view()});
+         it != m_balances.end() && std::get<0>(it->first) == entity && std::get<1>(it->first) == resource; ++it) {
+        const std::string_view balco = std::get<2>(it->first);
+        if (it->second == 0 || !close(balco))
+            continue;
+        lines.push_back({balco.data(), std::max<std::int64_t>(0, -it->second), std::max<std::int64_t>(0, it->second)});
+        rest += it->second;
+    }
+    if (rest != 0 && against)
+        lines.push_back({against, std::max<std::int64_t>(0, rest), std::max<std::int64_t>(0, -rest)});
+    return lines;
+}
 
 void Journal::prepare()
 {
     const int year = m_ctx.year();
     const QDate first = DemoContext::nextWorkday(QDate(year, 1, 2));
 
-    m_openingPayables.assign(m.banks.size(), 0);
-    for (const Commitment& c : m.commitments)
-        if (c.carriedFrom != 0 && c.processed)
-            for (std::size_t b = 0; b < m.banks.size(); ++b)
-                if (m.banks[b].entity == c.entity && m.banks[b].resource == m.allocations[c.sourceAllocation].resource)
-                    m_openingPayables[b] += c.amount;
-    for (int b = 0; b < int(m.banks.size()); ++b)
-        add(Kind::Opening, m.banks[b].entity, QDate(year, 1, 1), b, b);
+    if (m_ctx.previous) {
+        // Every balance that last year closed with, per entity and resource.
+        std::map<std::pair<int, int>, int> index;
+        for (const auto& [key, amount] : m_ctx.previous->closing) {
+            const auto& [entity, resource, balco] = key;
+            if (amount == 0)
+                continue;
+            auto [it, added] = index.try_emplace({entity, resource}, int(m_openings.size()));
+            if (added) {
+                m_openings.push_back({resource, {}});
+                add(Kind::Opening, entity, QDate(year, 1, 1), it->second, resource);
+            }
+            m_openings[it->second].balances.push_back({catalogAccount(balco), amount});
+        }
+    } else {
+        // The first exercise opens with its banks and what the year before
+        // left to pay.
+        m_openingPayables.assign(m.banks.size(), 0);
+        m_openingCommitted.assign(m.banks.size(), 0);
+        for (const Commitment& c : m.commitments)
+            if (c.carriedFrom != 0)
+                for (std::size_t b = 0; b < m.banks.size(); ++b)
+                    if (m.banks[b].entity == c.entity && m.banks[b].resource == m.allocations[c.sourceAllocation].resource)
+                        (c.processed ? m_openingPayables : m_openingCommitted)[b] += c.amount;
+        for (int b = 0; b < int(m.banks.size()); ++b)
+            add(Kind::Opening, m.banks[b].entity, QDate(year, 1, 1), b, b);
+    }
+    const QDate last(year, 12, 31);
+    for (const EntityDef& e : entities())
+        for (int r = 0; r < int(resources().size()); ++r)
+            for (Kind k : {Kind::CloseResult, Kind::CloseBudget, Kind::CloseControl})
+                add(k, e.code, last, r, e.code * 100 + r);
 
     std::map<std::pair<int, int>, std::int64_t> forecasts, allocations;
     for (const RevenueAccount& a : m.revenueAccounts)
@@ -186,23 +267,55 @@ void Journal::prepare()
     }
 }
 
-Posting Journal::posting(const Entry& e) const
+Posting Journal::posting(int entity, const Entry& e) const
 {
     using namespace account;
     const int year = m_ctx.year();
     Posting p;
     switch (e.kind) {
     case Kind::Opening: {
+        if (m_ctx.previous) {
+            const OpeningBalances& o = m_openings[e.index];
+            p.resource = o.resource;
+            for (const auto& [balco, amount] : o.balances)
+                p.lines.push_back({balco, std::max<std::int64_t>(0, amount), std::max<std::int64_t>(0, -amount)});
+            p.history = QStringLiteral("SALDOS DE ABERTURA - ENCERRAMENTO DO EXERCÍCIO DE %1").arg(m_ctx.previous->year);
+            break;
+        }
         const BankAccount& b = m.banks[e.index];
+        const std::int64_t payables = m_openingPayables[e.index];
+        const std::int64_t committed = m_openingCommitted[e.index];
         p.resource = b.resource;
         p.lines.push_back({kBank, b.opening, 0});
-        if (m_openingPayables[e.index] > 0)
-            p.lines.push_back({kSuppliers, 0, m_openingPayables[e.index]});
-        p.lines.push_back({kSurplus, 0, b.opening - m_openingPayables[e.index]});
+        if (payables > 0)
+            p.lines.push_back({kSuppliers, 0, payables});
+        p.lines.push_back({kSurplus, 0, b.opening - payables});
+        // The resources that last year's unpaid commitments hold.
+        if (payables + committed > 0)
+            p.lines.push_back({kResourceControl, payables + committed, 0});
+        if (payables > 0)
+            p.lines.push_back({kResourceLiquidated, 0, payables});
+        if (committed > 0)
+            p.lines.push_back({kResourceCommitted, 0, committed});
         p.ndoc = b.conta;
         p.history = QStringLiteral("SALDO DE ABERTURA DA CONTA BANCÁRIA %1").arg(b.conta);
         break;
     }
+    case Kind::CloseResult:
+        p.resource = e.index;
+        p.lines = closing(entity, e.index, [](std::string_view b) { return b[0] == '3' || b[0] == '4'; }, kSurplus);
+        p.history = QStringLiteral("ENCERRAMENTO DAS VARIAÇÕES PATRIMONIAIS DO EXERCÍCIO DE %1").arg(year);
+        break;
+    case Kind::CloseBudget:
+        p.resource = e.index;
+        p.lines = closing(entity, e.index, [](std::string_view b) { return b[0] == '5' || b[0] == '6'; }, nullptr);
+        p.history = QStringLiteral("ENCERRAMENTO DAS CONTAS ORÇAMENTÁRIAS DO EXERCÍCIO DE %1").arg(year);
+        break;
+    case Kind::CloseControl:
+        p.resource = e.index;
+        p.lines = closing(entity, e.index, [](std::string_view b) { return b == kResourceUsed; }, kResourceControl);
+        p.history = QStringLiteral("ENCERRAMENTO DA DISPONIBILIDADE DE RECURSOS UTILIZADA EM %1").arg(year);
+        break;
     case Kind::BudgetRevenue: {
         const BudgetTotal& t = m_forecasts[e.index];
         p.resource = t.resource;
@@ -267,13 +380,12 @@ Posting Journal::posting(const Entry& e) const
         const Allocation& al = m.allocations[c.sourceAllocation >= 0 ? c.sourceAllocation : c.allocation];
         p.resource = al.resource;
         pair(p.lines, elements()[al.element].account, kSuppliers, l.amount);
-        if (c.carriedFrom == 0) {
+        if (c.carriedFrom == 0)
             pair(p.lines, kCommittedToLiquidate, kLiquidatedToPay, l.amount);
-            pair(p.lines, kResourceCommitted, kResourceLiquidated, l.amount);
-        }
+        pair(p.lines, kResourceCommitted, kResourceLiquidated, l.amount);
         p.ndoc = QString::number(c.nempg);
         p.docYear = c.carriedFrom ? c.carriedFrom : year;
-        p.history = QStringLiteral("LIQUIDAÇÃO Nº %1 DO EMPENHO %2/%3").arg(l.numliq).arg(c.nempg).arg(p.docYear);
+        p.history = QStringLiteral("LIQUIDAÇÃO Nº %1 DO EMPENHO %2/%3").arg(l.numsub).arg(c.nempg).arg(p.docYear);
         break;
     }
     case Kind::Payment: {
@@ -285,10 +397,9 @@ Posting Journal::posting(const Entry& e) const
         p.lines.push_back({kBank, 0, pay.amount - pay.withheld});
         if (pay.withheld > 0)
             p.lines.push_back({kWithheld, 0, pay.withheld});
-        if (c.carriedFrom == 0) {
+        if (c.carriedFrom == 0)
             pair(p.lines, kLiquidatedToPay, kPaid, pay.amount);
-            pair(p.lines, kResourceLiquidated, kResourceUsed, pay.amount);
-        }
+        pair(p.lines, kResourceLiquidated, kResourceUsed, pay.amount);
         p.ndoc = QString::number(c.nempg);
         p.docYear = c.carriedFrom ? c.carriedFrom : year;
         p.history = QStringLiteral("PAGAMENTO DA ORDEM %1 - EMPENHO %2/%3").arg(pay.ordpgseq).arg(c.nempg).arg(p.docYear);
@@ -333,30 +444,40 @@ void Journal::write()
         });
         int seq = 0;   // continues from month to month
         for (const Entry& e : entries) {
-            const Posting p = posting(e);
+            const Posting p = posting(entity, e);
+            if (p.lines.empty())
+                continue;
             std::int64_t balance = 0;
-            for (const Line& l : p.lines)
+            for (const Line& l : p.lines) {
                 balance += l.debit - l.credit;
+                m_balances[{entity, p.resource, l.balco}] += l.debit - l.credit;
+            }
             if (balance != 0)
                 throw std::logic_error("unbalanced demo journal entry");
             const KindInfo& ki = info(e.kind);
             const QString chave = QLatin1Char(ki.prefix) + QStringLiteral("%1").arg(e.key, ki.digits, 10, QLatin1Char('0'));
             const ResourceDef& r = resources()[p.resource];
-            // One sequence number per account group of the entry.
+            // One sequence number per nature of the entry's accounts, as the
+            // accounting numbering groups them.
             std::map<QChar, int> groupSeq;
             for (const Line& l : p.lines)
-                groupSeq.emplace(QLatin1Char(l.balco[0]), 0);
+                groupSeq.emplace(nature(l.balco[0]), 0);
             for (auto& [g, n] : groupSeq)
                 n = ++seq;
             for (const Line& l : p.lines) {
                 const QString balco = QString::fromLatin1(l.balco);
                 condia.add({entity, e.date, ki.ie, ki.evento, chave, balco, money(l.debit), money(l.credit),
-                            groupSeq[QLatin1Char(l.balco[0])], orNull(isf.value(balco)), r.foninduso, r.fonro,
+                            groupSeq[nature(l.balco[0])], orNull(isf.value(balco)), r.foninduso, r.fonro,
                             r.foncodigo, orNull(p.ndoc), p.docYear ? db::Value(QString::number(p.docYear)) : db::Value(),
                             p.history});
             }
         }
     }
+    Balances& closing = m_ctx.model.closing;
+    closing.clear();
+    for (const auto& [key, amount] : m_balances)
+        if (amount != 0)
+            closing[{std::get<0>(key), std::get<1>(key), QString::fromLatin1(std::get<2>(key).data())}] = amount;
 }
 
 void writeChart(DemoContext& ctx)
@@ -378,7 +499,7 @@ void writeChart(DemoContext& ctx)
         }
         const QChar group = balco.at(0);
         const bool debitNature = group == u'1' || group == u'3' || group == u'5' || group == u'7';
-        conpla.add({balco, text(a.name), a.analytic ? "A" : "S", QString(group), debitNature ? "D" : "C",
+        conpla.add({balco, text(a.name), a.analytic ? "A" : "S", QString(nature(a.balco[0])), debitNature ? "D" : "C",
                     orNull(surplusIndicator(balco)), n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]});
     }
 }

@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "DemoCatalog.h"
@@ -180,6 +181,18 @@ void writeAllocations(DemoContext& ctx)
         const int d = addDecree(from.entity, QDate(year, int(rnd.between(4, 10)), 15), QStringLiteral("R"));
         addMove(d, b, 9, QStringLiteral("1"), value);
         addMove(d, a, 9, QStringLiteral("1"), -value);
+    }
+
+    // Whatever is still committed beyond its allocation gets a supplementary
+    // credit from the excess of revenue, one decree per entity.
+    std::map<int, int> cover;   // entity -> decree
+    for (int i = 0; i < int(m.allocations.size()); ++i) {
+        const Allocation& al = m.allocations[i];
+        if (al.action < 0 || al.committed <= al.dotac + al.credits)
+            continue;
+        if (!cover.count(al.entity))
+            cover[al.entity] = addDecree(al.entity, QDate(year, 12, 1), QString());
+        addMove(cover[al.entity], i, 1, QStringLiteral("2"), roundUpThousands(al.committed - al.dotac - al.credits));
     }
 
     DemoInserter desdis(ctx, "DESDIS",

@@ -1,5 +1,9 @@
+#include <map>
+#include <set>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -14,6 +18,15 @@
 // can read them, and the movements hang together (nothing paid beyond what
 // was liquidated, nothing liquidated beyond what was committed, every
 // journal line numbered, debits equal credits). Exit code 0 when all hold.
+//
+// volda_demo_check --arquivos DIR: checks the December files of entity 1 of
+// both exercises, as the SIAPC generation wrote them under DIR/PAD, for the
+// identities the court finds between files: every payment names a
+// liquidation of its commitment; no allocation committed beyond its
+// allocation and credits; this year's opening balances are last year's
+// closing ones; the carried-over commitments are last year's unpaid ones;
+// the closing trial balance differs from the period one by the closing
+// entries; the nature of information is a letter.
 
 namespace {
 
@@ -87,16 +100,203 @@ void checkDatabase(const QString& path, bool current)
     }
 }
 
+// The detail lines of a court file (header and trailer left out). Fields
+// are read by position; the files are one byte per character.
+std::vector<QByteArray> detailLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        expect(false, QStringLiteral("arquivo legível: ") + path);
+        return {};
+    }
+    QList<QByteArray> all = f.readAll().split('\n');
+    std::vector<QByteArray> out;
+    for (int i = 1; i < all.size(); ++i) {
+        QByteArray l = all[i];
+        if (l.endsWith('\r'))
+            l.chop(1);
+        if (!l.isEmpty() && !l.startsWith("FINALIZADOR"))
+            out.push_back(l);
+    }
+    return out;
+}
+
+// Field at 1-based positions [from, to].
+QByteArray field(const QByteArray& line, int from, int to)
+{
+    return line.mid(from - 1, to - from + 1);
+}
+
+std::int64_t number(const QByteArray& line, int from, int to)
+{
+    return field(line, from, to).toLongLong();
+}
+
+// An amount with its sign in the next position.
+std::int64_t signedAmount(const QByteArray& line, int from, int to)
+{
+    const std::int64_t v = number(line, from, to);
+    return line.at(to) == '+' ? v : -v;
+}
+
+struct YearFiles {
+    int year = 0;
+    QString dir;
+    QString database;
+    QString file(const char* name) const { return QDir(dir).filePath(QLatin1String(name)); }
+};
+
+// Trial balance, per account: balances (debit minus credit) of the
+// synthetic lines, and of the analytic lines summed per account and unit.
+struct TrialBalance {
+    std::map<QByteArray, std::int64_t> synthetic;
+    std::map<QByteArray, std::int64_t> analytic;
+    std::map<QByteArray, std::pair<std::int64_t, std::int64_t>> movement;   // analytic, per account
+};
+
+// `previous`: the previous-balance columns; otherwise the current ones.
+TrialBalance trialBalance(const QString& path, bool previous)
+{
+    TrialBalance tb;
+    const int debit = previous ? 25 : 77;
+    for (const QByteArray& l : detailLines(path)) {
+        const QByteArray account = field(l, 1, 20);
+        const std::int64_t balance = number(l, debit, debit + 12) - number(l, debit + 13, debit + 25);
+        if (l.at(250) == 'S') {
+            tb.synthetic[account] = balance;
+        } else {
+            tb.analytic[account + field(l, 21, 24)] += balance;
+            auto& mv = tb.movement[account];
+            mv.first += number(l, 51, 63);
+            mv.second += number(l, 64, 76);
+        }
+    }
+    return tb;
+}
+
+template <typename Map>
+int differences(const Map& a, const Map& b)
+{
+    int n = 0;
+    for (const auto& [k, v] : a) {
+        const auto it = b.find(k);
+        n += (it == b.end() ? typename Map::mapped_type{} : it->second) != v;
+    }
+    for (const auto& [k, v] : b)
+        n += !a.count(k) && v != typename Map::mapped_type{};
+    return n;
+}
+
+void checkYearFiles(const YearFiles& y)
+{
+    const QString name = QStringLiteral("%1: ").arg(y.year);
+
+    std::set<std::pair<QByteArray, std::int64_t>> liquidations;
+    for (const QByteArray& l : detailLines(y.file("LIQUIDAC.txt")))
+        liquidations.insert({field(l, 1, 13), number(l, 14, 33)});
+    const auto payments = detailLines(y.file("PAGAMENT.txt"));
+    int orphans = 0;
+    for (const QByteArray& l : payments)
+        orphans += !liquidations.count({field(l, 1, 13), number(l, 654, 673)});
+    expect(!payments.empty() && orphans == 0,
+           name + QStringLiteral("todo pagamento cita uma liquidação do seu empenho (%1 de %2 sem)")
+                      .arg(orphans).arg(payments.size()));
+
+    int uncovered = 0;
+    const auto allocations = detailLines(y.file("BAL_DESP.txt"));
+    for (const QByteArray& l : allocations) {
+        const std::int64_t available = number(l, 32, 44) + number(l, 58, 70) + number(l, 71, 83) + number(l, 84, 96)
+            - number(l, 97, 109) + number(l, 218, 230) + number(l, 231, 243) + number(l, 244, 256);
+        uncovered += number(l, 136, 148) > available;
+    }
+    expect(!allocations.empty() && uncovered == 0,
+           name + QStringLiteral("empenhado dentro da dotação e dos créditos (%1 dotações além)").arg(uncovered));
+
+    int wrongNature = 0;
+    for (const QByteArray& l : detailLines(y.file("BAL_VER.txt"))) {
+        const char cls = l.at(7);
+        const char expected = cls <= '4' ? 'P' : cls <= '6' ? 'O' : 'C';
+        wrongNature += l.at(255) != expected;
+    }
+    expect(wrongNature == 0, name + QStringLiteral("natureza da informação P, O ou C no balancete (%1 linhas erradas)")
+                                        .arg(wrongNature));
+
+    // The closing entries, per account, against the two trial balances.
+    using namespace volda::db;
+    ConnectionParams params;
+    params.database = y.database;
+    params.user = QStringLiteral("ZQWKOLV8");
+    auto conn = Connection::open(params);
+    Transaction tr(*conn, Transaction::Mode::ReadOnly);
+    Statement st(tr, QStringLiteral("SELECT BALCO, SUM(DEBIT), SUM(CREDI) FROM CONDIA_TCE"
+                                    " WHERE UG = 1 AND IE BETWEEN 31 AND 34 GROUP BY BALCO"));
+    st.open();
+    std::map<QByteArray, std::pair<std::int64_t, std::int64_t>> closing;
+    while (st.next())
+        closing[st.text(0).trimmed().rightJustified(20, u'0').toLatin1()] = {st.decimal(1).toScaled(2),
+                                                                             st.decimal(2).toScaled(2)};
+    const TrialBalance period = trialBalance(y.file("BAL_VER.txt"), false);
+    const TrialBalance closed = trialBalance(y.file("BVER_ENC.txt"), false);
+    std::map<QByteArray, std::pair<std::int64_t, std::int64_t>> added;
+    for (const auto& [account, mv] : closed.movement) {
+        const auto it = period.movement.find(account);
+        const auto before = it == period.movement.end() ? std::pair<std::int64_t, std::int64_t>{} : it->second;
+        if (mv != before)
+            added[account] = {mv.first - before.first, mv.second - before.second};
+    }
+    expect(!closing.empty() && differences(added, closing) == 0,
+           name + QStringLiteral("BVER_ENC difere do BAL_VER pelos lançamentos de encerramento (%1 contas)")
+                      .arg(closing.size()));
+    int open = 0;
+    for (const char* cls : {"00000003", "00000004", "00000005", "00000006"})
+        for (const auto& [account, balance] : closed.synthetic)
+            open += account.startsWith(cls) && balance != 0;
+    expect(open == 0, name + QStringLiteral("contas de resultado e do orçamento encerradas no BVER_ENC"));
+}
+
+void checkFiles(const QDir& dir, int year)
+{
+    const auto files = [&](int y) {
+        return YearFiles{y, dir.absoluteFilePath(QStringLiteral("PAD/%1_MES_12/UG_1").arg(y)),
+                         dir.absoluteFilePath(QStringLiteral("ARQ%1/KOLV%1.FDB").arg(y))};
+    };
+    const YearFiles previous = files(year - 1);
+    const YearFiles current = files(year);
+    checkYearFiles(previous);
+    checkYearFiles(current);
+
+    const TrialBalance closed = trialBalance(previous.file("BVER_ENC.txt"), false);
+    const TrialBalance opened = trialBalance(current.file("BAL_VER.txt"), true);
+    expect(!opened.synthetic.empty() && differences(closed.synthetic, opened.synthetic) == 0
+               && differences(closed.analytic, opened.analytic) == 0,
+           QStringLiteral("saldos anteriores de %1 iguais aos saldos finais do BVER_ENC de %2").arg(year).arg(year - 1));
+
+    // Last year's unpaid commitments, by number, against this year's
+    // carried-over ones.
+    std::map<QByteArray, std::int64_t> unpaid, carried;
+    for (const QByteArray& l : detailLines(previous.file("EMPENHO.txt")))
+        unpaid[field(l, 45, 57)] += signedAmount(l, 66, 78);
+    for (const QByteArray& l : detailLines(previous.file("PAGAMENT.txt")))
+        unpaid[field(l, 1, 13)] -= signedAmount(l, 42, 54);
+    for (const QByteArray& l : detailLines(current.file("EMPENHO.txt")))
+        if (number(l, 48, 51) < year)
+            carried[field(l, 45, 57)] += signedAmount(l, 66, 78);
+    expect(!carried.empty() && differences(unpaid, carried) == 0,
+           QStringLiteral("restos a pagar de %1 iguais ao que %2 deixou sem pagar (%3 empenhos)")
+               .arg(year).arg(year - 1).arg(carried.size()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        QTextStream(stderr) << "uso: volda_demo_check PASTA" << Qt::endl;
+    const bool files = argc == 3 && QByteArray(argv[1]) == "--arquivos";
+    if (argc != 2 && !files) {
+        QTextStream(stderr) << "uso: volda_demo_check [--arquivos] PASTA" << Qt::endl;
         return 2;
     }
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const QDir dir(QString::fromLocal8Bit(argv[argc - 1]));
     const QString kolv = dir.absoluteFilePath(QStringLiteral("Kolv.ini"));
     try {
         expect(QFileInfo::exists(kolv), QStringLiteral("Kolv.ini existe"));
@@ -110,8 +310,12 @@ int main(int argc, char** argv)
         const QString previous = base + QStringLiteral("ARQ%1/KOLV%1.FDB").arg(year - 1);
         expect(QFileInfo::exists(current), QStringLiteral("Kolv.ini leva ao banco do exercício ") + current);
         expect(QFileInfo::exists(previous), QStringLiteral("Kolv.ini leva ao banco do ano anterior ") + previous);
-        checkDatabase(current, true);
-        checkDatabase(previous, false);
+        if (files) {
+            checkFiles(dir, year);
+        } else {
+            checkDatabase(current, true);
+            checkDatabase(previous, false);
+        }
     } catch (const volda::db::DbError& e) {
         expect(false, QStringLiteral("erro no banco: ") + e.message() + QStringLiteral(" ") + e.sql());
     }

@@ -47,6 +47,9 @@ public:
     static QDate nextWorkday(QDate d);
 
     DemoModel model;
+    // The previous exercise's closing, when it was generated first; null
+    // for the first exercise, whose opening is made up.
+    const Carryover* previous = nullptr;
 
     static constexpr int kCommitEvery = 5000;
 

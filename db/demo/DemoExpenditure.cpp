@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "DemoCatalog.h"
 #include "DemoContext.h"
@@ -22,6 +23,7 @@ struct PlannedLiquidation {
     std::int64_t amount = 0;
     bool invoice = false;
     std::optional<PlannedPayment> payment;
+    int numsub = 0;           // kept from last year; 0: the commitment's next
 };
 
 struct Plan {
@@ -34,6 +36,8 @@ struct Plan {
     int carriedFrom = 0;
     int sourceAllocation = -1;
     bool processed = false;
+    int nempg = 0;            // carried over: the number it had; 0: numbered here
+    int lastNumsub = 0;       // carried over: liquidations already numbered
     std::vector<PlannedLiquidation> liquidations;
     QDate annulDate;
     std::int64_t annulled = 0;
@@ -148,7 +152,109 @@ int addExtraAllocation(DemoModel& m, int entity, int resource, const QString& ba
     return int(m.allocations.size()) - 1;
 }
 
+// Last year's unpaid commitments under their own numbers: what was
+// liquidated goes to the "3211" allocation with its liquidations, the rest
+// to "3212" (one commitment may have both).
+void planCarriedOver(DemoContext& ctx, const Carryover& previous, std::vector<Plan>& plans)
+{
+    DemoRandom rnd = ctx.random("carried");
+    DemoModel& m = ctx.model;
+    const int year = ctx.year();
+    std::map<std::tuple<int, bool, int>, int> restos;   // (entity, processed, resource) -> allocation
+    auto restosFor = [&](int entity, bool processed, int resource) {
+        const auto key = std::make_tuple(entity, processed, resource);
+        if (!restos.count(key))
+            restos[key] = addExtraAllocation(m, entity, resource,
+                                             processed ? QStringLiteral("3211000000000") : QStringLiteral("3212000000000"), 0);
+        return restos[key];
+    };
+    for (const CarriedCommitment& cc : previous.commitments) {
+        Plan p;
+        p.entity = cc.entity;
+        p.sourceAllocation = cc.allocation;
+        p.carriedFrom = cc.year;
+        p.nempg = cc.nempg;
+        p.breakdown = cc.breakdown;
+        p.codif = cc.codif;
+        p.date = cc.date;
+        const int resource = m.allocations[cc.allocation].resource;
+        if (!cc.liquidations.empty()) {
+            Plan done = p;
+            done.processed = true;
+            done.allocation = restosFor(cc.entity, true, resource);
+            for (const CarriedLiquidation& cl : cc.liquidations) {
+                PlannedLiquidation l{cl.date, cl.unpaid, cl.invoice, {}, cl.numsub};
+                const QDate pay = clampToYear(DemoContext::nextWorkday(QDate(year, 1, 2).addDays(rnd.between(3, 90))), year);
+                if (pay.isValid() && rnd.percent(90))
+                    l.payment = PlannedPayment{pay, cl.unpaid, 0};
+                done.amount += cl.unpaid;
+                done.liquidations.push_back(l);
+            }
+            plans.push_back(std::move(done));
+        }
+        if (cc.unliquidated > 0) {
+            p.allocation = restosFor(cc.entity, false, resource);
+            p.amount = cc.unliquidated;
+            p.lastNumsub = cc.lastNumsub;
+            if (rnd.percent(80))
+                p.liquidations.push_back({ctx.workday(rnd, int(rnd.between(1, 6))), p.amount, rnd.percent(70), {}});
+            plans.push_back(std::move(p));
+        }
+    }
+}
+
 } // namespace
+
+Carryover closeExercise(const DemoContext& ctx)
+{
+    const DemoModel& m = ctx.model;
+    Carryover out;
+    out.year = ctx.year();
+    out.closing = m.closing;
+    out.banks = m.banks;
+    for (BankAccount& b : out.banks) {
+        const auto it = m.closing.find({b.entity, b.resource, QString::fromLatin1(account::kBank)});
+        b.opening = it == m.closing.end() ? 0 : it->second;
+    }
+
+    std::vector<std::int64_t> paid(m.liquidations.size(), 0);
+    for (const Payment& p : m.payments)
+        paid[p.liquidation] += p.amount;
+    // One carried commitment per number and year; a commitment carried
+    // before may stand on two rows (liquidated and not).
+    std::map<std::tuple<int, int, int>, std::size_t> byNumber;   // (entity, year, nempg)
+    std::vector<CarriedCommitment> all;
+    for (const Commitment& c : m.commitments) {
+        const int year = c.carriedFrom ? c.carriedFrom : ctx.year();
+        const auto key = std::make_tuple(c.entity, year, c.nempg);
+        if (!byNumber.count(key)) {
+            byNumber[key] = all.size();
+            CarriedCommitment cc;
+            cc.nempg = c.nempg;
+            cc.entity = c.entity;
+            cc.year = year;
+            cc.allocation = c.sourceAllocation >= 0 ? c.sourceAllocation : c.allocation;
+            cc.breakdown = c.breakdown;
+            cc.codif = c.codif;
+            cc.date = c.date;
+            all.push_back(cc);
+        }
+        all[byNumber[key]].unliquidated += c.amount;
+    }
+    for (std::size_t i = 0; i < m.liquidations.size(); ++i) {
+        const Liquidation& l = m.liquidations[i];
+        const Commitment& c = m.commitments[l.commitment];
+        CarriedCommitment& cc = all[byNumber[{c.entity, c.carriedFrom ? c.carriedFrom : ctx.year(), c.nempg}]];
+        cc.unliquidated -= l.amount;
+        cc.lastNumsub = std::max(cc.lastNumsub, l.numsub);
+        if (l.amount > paid[i])
+            cc.liquidations.push_back({l.numsub, l.date, l.amount - paid[i], l.invoice});
+    }
+    for (CarriedCommitment& cc : all)
+        if (cc.unliquidated > 0 || !cc.liquidations.empty())
+            out.commitments.push_back(std::move(cc));
+    return out;
+}
 
 void planExpenditure(DemoContext& ctx)
 {
@@ -157,6 +263,9 @@ void planExpenditure(DemoContext& ctx)
     const int year = ctx.year();
     std::vector<Plan> plans;
     const int budgetAllocations = int(m.allocations.size());
+    // Last year's bank accounts go on, with its closing balances.
+    if (ctx.previous)
+        m.banks = ctx.previous->banks;
 
     // Monthly commitments: payroll, contributions, benefits, debt service.
     std::map<std::pair<int, int>, std::int64_t> payrollOf;   // (action, resource) -> monthly payroll
@@ -244,7 +353,14 @@ void planExpenditure(DemoContext& ctx)
 
     // Commitments carried over from last year, on the extra-budgetary
     // allocations of unpaid commitments ("3211" liquidated, "3212" not).
+    // Those liquidated this year are not paid before the year's end: the
+    // liquidation file leaves "3212" out, and a payment must name a
+    // liquidation that the file lists.
+    if (ctx.previous)
+        planCarriedOver(ctx, *ctx.previous, plans);
     for (const EntityDef& e : entities()) {
+        if (ctx.previous)
+            break;   // last year's own, above
         std::vector<int> sources;
         for (int i = 0; i < budgetAllocations; ++i)
             if (m.allocations[i].entity == e.code && kindWeight(elements()[m.allocations[i].element].kind) > 0)
@@ -278,9 +394,8 @@ void planExpenditure(DemoContext& ctx)
             l.date = p.processed ? QDate(year - 1, 12, int(rnd.between(1, 28)))
                                  : ctx.workday(rnd, int(rnd.between(1, 6)));
             if (p.processed || rnd.percent(80)) {
-                const QDate from = l.date.year() < year ? QDate(year, 1, 2) : l.date;
-                const QDate pay = clampToYear(DemoContext::nextWorkday(from.addDays(rnd.between(3, 90))), year);
-                if (pay.isValid() && rnd.percent(90))
+                const QDate pay = clampToYear(DemoContext::nextWorkday(QDate(year, 1, 2).addDays(rnd.between(3, 90))), year);
+                if (pay.isValid() && rnd.percent(90) && p.processed)
                     l.payment = PlannedPayment{pay, p.amount, 0};
                 p.liquidations.push_back(l);
             }
@@ -321,7 +436,7 @@ void planExpenditure(DemoContext& ctx)
         const Plan& p = plans[pi];
         Commitment c;
         c.pkemp = int(m.commitments.size()) + 1;
-        c.nempg = ++nempg[{p.entity, p.carriedFrom != 0}];
+        c.nempg = p.nempg ? p.nempg : ++nempg[{p.entity, p.carriedFrom != 0}];
         c.entity = p.entity;
         c.allocation = p.allocation;
         c.breakdown = p.breakdown;
@@ -335,9 +450,10 @@ void planExpenditure(DemoContext& ctx)
         const int ci = int(m.commitments.size()) - 1;
         if (p.carriedFrom == 0)
             m.allocations[p.allocation].committed += p.amount - p.annulled;
-        int numsub = 0;
+        int numsub = p.lastNumsub;
         for (const PlannedLiquidation& pl : p.liquidations) {
-            m.liquidations.push_back({ci, ++numsub, 0, pl.date, pl.amount, pl.invoice});
+            numsub = pl.numsub ? std::max(numsub, pl.numsub) : numsub + 1;
+            m.liquidations.push_back({ci, pl.numsub ? pl.numsub : numsub, pl.date, pl.amount, pl.invoice});
             if (pl.payment) {
                 const int bank = m.bankFor(p.entity, m.allocations[p.sourceAllocation >= 0 ? p.sourceAllocation : p.allocation].resource);
                 m.payments.push_back({int(m.liquidations.size()) - 1, 0, pl.payment->date, pl.payment->amount,
@@ -359,16 +475,8 @@ void planExpenditure(DemoContext& ctx)
         m.commitments.push_back(c);
     }
 
-    // Liquidation and payment-order numbers run per entity in date order.
-    std::vector<int> order(m.liquidations.size());
-    for (int i = 0; i < int(order.size()); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return m.liquidations[a].date < m.liquidations[b].date; });
-    std::map<int, int> numliq;
-    for (int i : order)
-        m.liquidations[i].numliq = ++numliq[m.commitments[m.liquidations[i].commitment].entity];
-    order.resize(m.payments.size());
+    // Payment-order numbers run per entity in date order.
+    std::vector<int> order(m.payments.size());
     for (int i = 0; i < int(order.size()); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return m.payments[a].date < m.payments[b].date; });
@@ -453,7 +561,8 @@ void writeExpenditure(DemoContext& ctx)
             number = QString::number(rnd.between(100, 99999));
             produ += QStringLiteral(" - NOTA FISCAL Nº ") + number;
         }
-        dessub.add({c.pkemp, l.numsub, l.numliq, l.date, money(l.amount), produ});
+        // NUMLIQ is the number the liquidation view shows: payments name it.
+        dessub.add({c.pkemp, l.numsub, l.numsub, l.date, money(l.amount), produ});
         if (l.invoice)
             nota.add({c.pkemp, l.numsub, number, rnd.percent(70) ? "1" : "A"});
     }
@@ -471,12 +580,15 @@ void writeBanks(DemoContext& ctx)
 {
     DemoModel& m = ctx.model;
     DemoRandom rnd = ctx.random("banks");
-    // Opening balance: what was left to pay from last year plus a reserve.
-    for (const Commitment& c : m.commitments)
-        if (c.carriedFrom != 0)
-            m.banks[m.bankFor(c.entity, m.allocations[c.sourceAllocation].resource)].opening += c.amount;
-    for (BankAccount& b : m.banks)
-        b.opening += ctx.scaled(rnd.between(5000000, 60000000));
+    // The first exercise opens with what was left to pay from the year
+    // before plus a reserve; later ones with last year's closing balances.
+    if (!ctx.previous) {
+        for (const Commitment& c : m.commitments)
+            if (c.carriedFrom != 0)
+                m.banks[m.bankFor(c.entity, m.allocations[c.sourceAllocation].resource)].opening += c.amount;
+        for (BankAccount& b : m.banks)
+            b.opening += ctx.scaled(rnd.between(5000000, 60000000));
+    }
 
     DemoInserter descon(ctx, "DESCON",
                         {"CONTA", "CONTAC", "EMPRESA", "BANCO", "AGENCIA", "ORGAO_TCE", "UNIDADE_TCE", "BALCO_TCE"});

@@ -108,15 +108,18 @@ DemoGenerator::Result DemoGenerator::run()
     Result result;
     result.databasePath = databasePath(m_options.outDir, m_options.year);
     result.previousDatabasePath = databasePath(m_options.outDir, m_options.year - 1);
-    result.rows += buildDatabase(result.databasePath, m_options.year, m_options.scale, m_options.seed);
-    // Last year: the same town, a little smaller.
+    // Last year first: the same town, a little smaller.
+    Carryover closing;
     result.rows += buildDatabase(result.previousDatabasePath, m_options.year - 1, m_options.scale * 0.6,
-                                 m_options.seed ^ 0x5EEDull);
+                                 m_options.seed ^ 0x5EEDull, nullptr, &closing);
+    result.rows += buildDatabase(result.databasePath, m_options.year, m_options.scale, m_options.seed, &closing,
+                                 nullptr);
     result.kolvIni = writeKolvIni();
     return result;
 }
 
-std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double volume, std::uint64_t seed)
+std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double volume, std::uint64_t seed,
+                                          const Carryover* previous, Carryover* closing)
 {
     const QString name = QFileInfo(path).fileName();
     if (QFileInfo::exists(path))
@@ -142,6 +145,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         grantToPublic(*conn);
 
         DemoContext ctx(*conn, year, volume, seed, m_options.outDir);
+        ctx.previous = previous;
         log(name + QStringLiteral(": cadastros"));
         writeConfig(ctx);
         writeBudgetStructure(ctx);
@@ -155,6 +159,8 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeBanks(ctx);
         log(name + QStringLiteral(": contabilidade"));
         writeAccounting(ctx);
+        if (closing)
+            *closing = closeExercise(ctx);
         ctx.commit();
         rows = ctx.rowCount();
         ctx.transaction().commit();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "DemoModel.h"
 #include "DemoOptions.h"
 
 namespace volda::demo {
@@ -14,6 +15,8 @@ namespace volda::demo {
 //   <out>/Kolv.ini                       (Ano, Caminho_Base_Dados = <out>/)
 //   <out>/ARQ<year>/KOLV<year>.FDB       the exercise
 //   <out>/ARQ<year-1>/KOLV<year-1>.FDB   the previous exercise (less data)
+// The previous exercise is built first: the exercise opens with its closing
+// balances and carries over its unpaid commitments.
 // Each database is created from the schema scripts and filled in
 // transactions; a failure leaves no half-filled database behind (the file
 // is removed). Throws db::DbError or std::runtime_error with the reason.
@@ -37,7 +40,10 @@ public:
     static QString databasePath(const QString& outDir, int year);
 
 private:
-    std::int64_t buildDatabase(const QString& path, int year, double volume, std::uint64_t seed);
+    // Builds one exercise; `previous` is the closing of the one before it
+    // (null for the first) and `closing` receives this one's.
+    std::int64_t buildDatabase(const QString& path, int year, double volume, std::uint64_t seed,
+                               const Carryover* previous, Carryover* closing);
     QString writeKolvIni() const;
     void log(const QString& line) const;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include <QDate>
@@ -63,8 +65,7 @@ struct Commitment {
 
 struct Liquidation {
     int commitment = 0;       // index into commitments
-    int numsub = 0;
-    int numliq = 0;
+    int numsub = 0;           // numbered within the commitment, as the suite's view shows it
     QDate date;
     std::int64_t amount = 0;
     bool invoice = false;
@@ -118,6 +119,38 @@ struct CreditMovement {
     std::int64_t amount = 0;
 };
 
+// What an exercise leaves to the next one.
+struct CarriedLiquidation {
+    int numsub = 0;
+    QDate date;
+    std::int64_t unpaid = 0;
+    bool invoice = false;
+};
+
+struct CarriedCommitment {
+    int nempg = 0;
+    int entity = 0;
+    int year = 0;             // the exercise it was made in
+    int allocation = 0;       // budget allocation (same index in every exercise)
+    int breakdown = 0;
+    int codif = 0;
+    QDate date;
+    std::int64_t unliquidated = 0;                // committed, not liquidated, not annulled
+    std::vector<CarriedLiquidation> liquidations; // liquidated and not yet paid
+    int lastNumsub = 0;
+};
+
+// Balance (debit minus credit) per entity, resource and account.
+using BalanceKey = std::tuple<int, int, QString>;
+using Balances = std::map<BalanceKey, std::int64_t>;
+
+struct Carryover {
+    int year = 0;                                 // the exercise that closed
+    std::vector<CarriedCommitment> commitments;
+    std::vector<BankAccount> banks;               // opening = the closing balance
+    Balances closing;                             // after the closing entries
+};
+
 struct DemoModel {
     std::vector<Allocation> allocations;
     std::vector<BankAccount> banks;
@@ -132,6 +165,7 @@ struct DemoModel {
     std::vector<Receipt> receipts;
     std::vector<Decree> decrees;
     std::vector<CreditMovement> creditMovements;
+    Balances closing;                // filled by the journal at the year's end
 
     // The bank account of an entity for a resource (created on first use).
     int bankFor(int entity, int resource);

@@ -3,6 +3,7 @@
 namespace volda::demo {
 
 class DemoContext;
+struct Carryover;
 
 // One function per group of suite tables; the generator calls them in this
 // order, since later writers read what earlier ones left in the model.
@@ -27,7 +28,11 @@ void writeExpenditureFiles(DemoContext& ctx);
 void writeRevenue(DemoContext& ctx);
 // Bank accounts (DESCON, DESCON_DETALHE) with their opening balances.
 void writeBanks(DemoContext& ctx);
-// Chart of accounts and the journal of every movement above.
+// Chart of accounts and the journal of every movement above, opened with
+// last year's closing balances and closed in December.
 void writeAccounting(DemoContext& ctx);
+// What the exercise leaves to the next: unpaid commitments, bank accounts
+// and the closing balances (call after writeAccounting).
+Carryover closeExercise(const DemoContext& ctx);
 
 } // namespace volda::demo
