@@ -1,5 +1,6 @@
-#include <map>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "DemoCatalog.h"
 #include "DemoContext.h"
@@ -184,15 +185,29 @@ void writeAllocations(DemoContext& ctx)
     }
 
     // Whatever is still committed beyond its allocation gets a supplementary
-    // credit from the excess of revenue, one decree per entity.
-    std::map<int, int> cover;   // entity -> decree
+    // credit from the excess of revenue, decreed on the day of the commitment
+    // that went beyond.
+    std::vector<std::vector<int>> commitmentsOf(m.allocations.size());
+    for (int c = 0; c < int(m.commitments.size()); ++c)
+        if (m.commitments[c].carriedFrom == 0)
+            commitmentsOf[m.commitments[c].allocation].push_back(c);
     for (int i = 0; i < int(m.allocations.size()); ++i) {
         const Allocation& al = m.allocations[i];
-        if (al.action < 0 || al.committed <= al.dotac + al.credits)
+        const std::int64_t available = al.dotac + al.credits;
+        if (al.action < 0 || al.committed <= available)
             continue;
-        if (!cover.count(al.entity))
-            cover[al.entity] = addDecree(al.entity, QDate(year, 12, 1), QString());
-        addMove(cover[al.entity], i, 1, QStringLiteral("2"), roundUpThousands(al.committed - al.dotac - al.credits));
+        auto& list = commitmentsOf[i];
+        std::stable_sort(list.begin(), list.end(),
+                         [&](int a, int b) { return m.commitments[a].date < m.commitments[b].date; });
+        QDate beyond(year, 12, 1);
+        std::int64_t sum = 0;
+        for (int c : list)
+            if ((sum += m.commitments[c].amount) > available) {
+                beyond = m.commitments[c].date;
+                break;
+            }
+        addMove(addDecree(al.entity, beyond, QString()), i, 1, QStringLiteral("2"),
+                roundUpThousands(al.committed - available));
     }
 
     DemoInserter desdis(ctx, "DESDIS",

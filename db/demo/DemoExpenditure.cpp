@@ -484,20 +484,28 @@ void planExpenditure(DemoContext& ctx)
     for (int i : order)
         m.payments[i].ordpgseq = ++ordpg[m.commitments[m.liquidations[m.payments[i].liquidation].commitment].entity];
 
-    // Withheld contributions are paid over on the 20th of the next month.
-    std::map<std::pair<int, int>, std::int64_t> withheld;   // (entity, month) -> amount
+    // Withheld contributions are paid over on the 20th of the next month,
+    // from the bank account of the resource that paid the payroll; last
+    // December's (month 0) in January.
+    std::map<std::tuple<int, int, int>, std::int64_t> withheld;   // (entity, resource, month) -> amount
     for (const Payment& p : m.payments)
         if (p.withheld > 0)
-            withheld[{m.commitments[m.liquidations[p.liquidation].commitment].entity, p.date.month()}] += p.withheld;
+            withheld[{m.commitments[m.liquidations[p.liquidation].commitment].entity, m.banks[p.bank].resource,
+                      p.date.month()}] += p.withheld;
+    if (ctx.previous)
+        for (const auto& [key, balance] : ctx.previous->closing)
+            if (std::get<2>(key) == QLatin1String(account::kWithheld) && balance < 0)
+                withheld[{std::get<0>(key), std::get<1>(key), 0}] += -balance;
     for (const auto& [key, amount] : withheld) {
-        if (key.second == 12)
+        const auto& [entity, resource, month] = key;
+        if (month == 12)
             continue;   // December's stays owed at the year's end
         int extra = 0;
         for (int i = 0; i < int(m.extraAccounts.size()); ++i)
-            if (m.extraAccounts[i].entity == key.first && m.extraAccounts[i].balco == QLatin1String(account::kWithheld))
+            if (m.extraAccounts[i].entity == entity && m.extraAccounts[i].balco == QLatin1String(account::kWithheld))
                 extra = i;
-        m.extraMovements.push_back({extra, m.bankFor(key.first, 0),
-                                    DemoContext::nextWorkday(QDate(year, key.second + 1, 20)), amount});
+        m.extraMovements.push_back({extra, m.bankFor(entity, resource),
+                                    DemoContext::nextWorkday(QDate(year, month + 1, 20)), amount});
     }
 }
 
