@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace volda::licitacon {
+
+class RunContext;
+
+// A document file name built from database text, made safe: no path
+// separator, no "..", no control character and none of the characters a
+// Windows file name refuses; never empty ("Documento" when nothing is left).
+QString safeDocumentName(const QString& raw);
+
+// Saves a document beside the LicitaCon files (prep.folder + its safe name),
+// replacing a file left there by an earlier run, under a temporary name and
+// renamed when complete. Two documents of one run never share a file: a
+// name already written in this run gets "_2", "_3", ... before its
+// extension. Returns the name written, which the record carries.
+// Throws siapc::PadFileError when the file cannot be written.
+QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& content);
+
+} // namespace volda::licitacon

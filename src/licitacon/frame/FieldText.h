@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/Decimal.h"
+#include "platform/db/Value.h"
+
+namespace volda::licitacon {
+
+// Text of one LicitaCon field before it is joined into a record. A value can
+// never break the record: the field separator "|" becomes "/", and every
+// TAB, CR, LF or other control character becomes a blank (a run of line
+// breaks one blank). Characters without a cp1252 byte are left to the
+// encoder, which writes "?" for them.
+QString cleanField(const QString& text);
+
+// The fields joined by "|", each cleaned; no bar before the first field or
+// after the last.
+QString joinRecord(const QStringList& fields);
+
+// A column's value "as read": nulls empty, integers plain digits, exact
+// numbers with a comma and without trailing zeros ("12,5", "3"), dates
+// dd/mm/yyyy, timestamps at midnight as their date alone, text as stored.
+QString asRead(const db::Value& value);
+
+// dd/mm/yyyy; empty for an invalid date.
+QString dateText(const QDate& date);
+
+// Amounts: fixed two decimals, comma, no thousands separator, "-" for
+// negatives (FormataDecimal with 2 places).
+QString amount(const Decimal& value);
+
+} // namespace volda::licitacon

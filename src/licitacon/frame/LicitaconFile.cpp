@@ -1,0 +1,121 @@
+#include "licitacon/frame/LicitaconFile.h"
+
+#include <QSaveFile>
+
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/run/RunContext.h"
+#include "platform/text/Cp1252.h"
+#include "siapc/frame/PadErrors.h"
+
+namespace volda::licitacon {
+
+namespace {
+constexpr qsizetype kFlushAt = 1 << 16;
+const QByteArray kLineEnd("\r\n");
+}
+
+LicitaconFile::LicitaconFile(RunContext& ctx, const QString& path)
+    : m_ctx(ctx), m_path(path), m_bodyPath(path + QStringLiteral(".registros.tmp"))
+{
+    if (QFile::exists(m_path) && !QFile::remove(m_path))
+        fail(QStringLiteral("substituir"));
+    m_body.setFileName(m_bodyPath);
+    if (!m_body.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("criar"));
+    m_progressClock.start();
+}
+
+LicitaconFile::~LicitaconFile()
+{
+    if (m_body.isOpen())
+        m_body.close();
+    QFile::remove(m_bodyPath);
+}
+
+void LicitaconFile::fail(const QString& what) const
+{
+    throw siapc::PadFileError(
+        QStringLiteral("Não foi possível %1 o arquivo %2.").arg(what, m_path));
+}
+
+void LicitaconFile::beginRows(qint64 expectedRows)
+{
+    if (!m_hasRows) {
+        m_hasRows = true;
+        m_ctx.ARQUIVOEXPORTAR = true;
+    }
+    m_expected = expectedRows;
+    m_ctx.view().setFileProgress(0, m_expected);
+}
+
+void LicitaconFile::skipRow()
+{
+    ++m_rowsSeen;
+    // Repaint the record bar at most every 100 ms: a repaint per record
+    // would cost more than the record.
+    if (m_progressClock.elapsed() >= 100) {
+        m_ctx.view().setFileProgress(m_rowsSeen, m_expected);
+        m_progressClock.restart();
+    }
+}
+
+void LicitaconFile::writeRecord(const QStringList& fields)
+{
+    if (!m_hasRows)
+        beginRows(0);
+    m_buffer += text::toCp1252(joinRecord(fields));
+    m_buffer += kLineEnd;
+    ++m_records;
+    if (m_buffer.size() >= kFlushAt)
+        flush();
+    skipRow();
+}
+
+void LicitaconFile::flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (m_body.write(m_buffer) != m_buffer.size())
+        fail(QStringLiteral("gravar"));
+    m_buffer.clear();
+}
+
+void LicitaconFile::finish()
+{
+    flush();
+    m_body.close();
+    m_ctx.view().setFileProgress(m_rowsSeen, m_expected);
+
+    QSaveFile out(m_path);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("criar"));
+    if (m_records > 0 || m_headerWhenEmpty) {
+        const qint64 count = m_headerCount >= 0 ? m_headerCount : m_records + 1;
+        QByteArray header = text::toCp1252(m_ctx.prep.CABECALHO + QString::number(count));
+        header += kLineEnd;
+        if (out.write(header) != header.size())
+            fail(QStringLiteral("gravar"));
+    }
+    QFile body(m_bodyPath);
+    if (!body.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("ler"));
+    char buf[1 << 16];
+    qint64 n;
+    while ((n = body.read(buf, sizeof buf)) > 0)
+        if (out.write(buf, n) != n)
+            fail(QStringLiteral("gravar"));
+    body.close();
+    if (!out.commit())
+        fail(QStringLiteral("gravar"));
+    QFile::remove(m_bodyPath);
+    m_finished = true;
+}
+
+siapc::FileStatus LicitaconFile::finalStatus() const
+{
+    if (!m_hasRows)
+        return siapc::FileStatus::NothingFound;
+    return m_incorrect ? siapc::FileStatus::Incorrect : siapc::FileStatus::Written;
+}
+
+} // namespace volda::licitacon

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include "siapc/run/RunView.h"
+
+namespace volda::licitacon {
+
+class RunContext;
+
+// The open LicitaCon file of one writer. Records go to a temporary file
+// beside the final one; finish() writes the header line (CABECALHO + the
+// number of lines, header included) and the records under a second
+// temporary name and renames it to the final name, so a file with its final
+// name is always whole. A file of that name left by an earlier run is
+// removed on open; an unfinished file leaves nothing behind.
+// Lines are cp1252, CR LF after every line; every field is cleaned
+// (cleanField) before it is joined.
+class LicitaconFile {
+public:
+    // Throws siapc::PadFileError when the file cannot be created.
+    LicitaconFile(RunContext& ctx, const QString& path);
+    ~LicitaconFile();
+    LicitaconFile(const LicitaconFile&) = delete;
+    LicitaconFile& operator=(const LicitaconFile&) = delete;
+
+    // The main query returned rows: sets ARQUIVOEXPORTAR and the record
+    // progress maximum (0 when not known). writeRecord calls it when the
+    // writer did not.
+    void beginRows(qint64 expectedRows = 0);
+    bool hasRows() const { return m_hasRows; }
+
+    // One record line from its fields.
+    void writeRecord(const QStringList& fields);
+    // A row read and not written (a repeated key): progress only.
+    void skipRow();
+
+    // A record failed a check: the file's status becomes "0".
+    void markIncorrect() { m_incorrect = true; }
+    // The header count when a writer's lines do not follow the rule "records
+    // plus one" (the count is written as given).
+    void setHeaderCount(qint64 count) { m_headerCount = count; }
+    // No header line at all when no record was written (the items file).
+    void omitHeaderWhenEmpty() { m_headerWhenEmpty = false; }
+
+    qint64 records() const { return m_records; }
+    const QString& path() const { return m_path; }
+
+    // Header + records under the final name. Throws siapc::PadFileError.
+    void finish();
+    // "1" written, "0" with records that failed a check, "3" nothing found.
+    siapc::FileStatus finalStatus() const;
+
+private:
+    void flush();
+    [[noreturn]] void fail(const QString& what) const;
+
+    RunContext& m_ctx;
+    QString m_path;
+    QString m_bodyPath;
+    QFile m_body;
+    QByteArray m_buffer;
+    qint64 m_records = 0;
+    qint64 m_rowsSeen = 0;
+    qint64 m_expected = 0;
+    qint64 m_headerCount = -1;
+    QElapsedTimer m_progressClock;
+    bool m_hasRows = false;
+    bool m_incorrect = false;
+    bool m_headerWhenEmpty = true;
+    bool m_finished = false;
+};
+
+} // namespace volda::licitacon

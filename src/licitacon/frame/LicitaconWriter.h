@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include "licitacon/frame/LicitaconFile.h"
+#include "siapc/run/RunView.h"
+
+namespace volda::licitacon {
+
+class RunContext;
+
+// One LicitaCon file writer. The frame (run()) is the same for every file:
+//   1. REGISTRA_STATUS_ARQUIVO(name, "2"): a status row in state 2;
+//   2. the file opened in the run's folder (prep.folder + fileName());
+//   3. the status label shows caption();
+//   4. writeRecords() runs the writer's query and writes its records;
+//   5. overall progress + 1, the file finished (header with the count,
+//      renamed to its final name);
+//   6. the row gets its final status ("1", "0" a check failed, "3" nothing
+//      found) with lines, date, size and path;
+//   7. the screen handles pending input; a cancel request throws
+//      siapc::RunCancelled, which the run turns into its cancel message.
+//
+// How to add a writer (see writers/LICITACAO.* for a full one):
+//
+//   class LOTE : public LicitaconWriter {
+//   public:
+//       QString fileName() const override { return QStringLiteral("LOTE.txt"); }
+//       QString caption() const override { return QStringLiteral("3.1. LOTE "); }
+//   protected:
+//       void writeRecords(LicitaconFile& file, RunContext& ctx) override {
+//           db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+//           db::Statement st(tr, "select ... from CADLIC l join CADLICITACAO z ..."
+//                                " where 1 = 1" + procurementPredicates(ctx.prep, "l", "z"));
+//           bindRun(st, ctx.prep);
+//           st.open();
+//           while (st.next()) {
+//               if (st.text("NR_LOTE").trimmed().isEmpty()) {
+//                   ctx.ADICIONA_ERRO("LLO04", "LOTE", ..., ..., ...);
+//                   file.markIncorrect();
+//               }
+//               file.writeRecord({asRead(st.value("NR_LICITACAO")), ...});
+//           }
+//       }
+//   };
+//
+// and put its factory in the table of frame/WriterRegistry.cpp (one line).
+// The record count of the header is the number of records written plus one;
+// file.setHeaderCount() when a writer's Part counts otherwise. Documents go
+// beside the file through saveDocument() (frame/Documents.h).
+class LicitaconWriter {
+public:
+    virtual ~LicitaconWriter() = default;
+
+    virtual QString fileName() const = 0;
+    virtual QString caption() const = 0;
+
+    // Runs the frame around writeRecords. Throws siapc::RunCancelled after
+    // the file when a cancel was requested; any other error propagates with
+    // the row left at state 2 and no file under the final name.
+    void run(RunContext& ctx);
+
+protected:
+    virtual void writeRecords(LicitaconFile& file, RunContext& ctx) = 0;
+};
+
+// REGISTRA_STATUS_ARQUIVO for a finished file: "nothing found" leaves the
+// row without columns; otherwise the row gets lines, date, size and path,
+// or "nothing found" when the file holds no line.
+void REGISTRA_STATUS_ARQUIVO(RunContext& ctx, int row, const QString& path,
+                             siapc::FileStatus status);
+
+} // namespace volda::licitacon

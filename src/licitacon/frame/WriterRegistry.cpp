@@ -1,0 +1,65 @@
+#include "licitacon/frame/WriterRegistry.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+// A file without query: the header line alone (count 1), reported as
+// nothing found; ITEM.txt stays empty, as the items file does without rows.
+class HeaderOnlyWriter : public LicitaconWriter {
+public:
+    HeaderOnlyWriter(QString name, QString caption) : m_name(std::move(name)), m_caption(std::move(caption)) {}
+    QString fileName() const override { return m_name; }
+    QString caption() const override { return m_caption; }
+
+protected:
+    void writeRecords(LicitaconFile& file, RunContext&) override
+    {
+        if (m_name == u"ITEM.txt")
+            file.omitHeaderWhenEmpty();
+    }
+
+private:
+    QString m_name, m_caption;
+};
+
+} // namespace
+
+const std::vector<WriterEntry>& writerTable()
+{
+    // Fill `make` with the file's writer when it is built.
+    static const std::vector<WriterEntry> table = {
+        {QStringLiteral("PESSOAS.txt"), QStringLiteral("1.1. PESSOAS "), nullptr},
+        {QStringLiteral("MEMBROCONS.txt"), QStringLiteral("1.2. MEMBROCONS "), nullptr},
+        {QStringLiteral("COMISSAO.txt"), QStringLiteral("1.3. COMISSAO "), nullptr},
+        {QStringLiteral("MEMCOMISSAO.txt"), QStringLiteral("1.4. MEMCOMISSAO "), nullptr},
+        {QStringLiteral("LICITACAO.txt"), QStringLiteral("2.1. LICITACAO "), nullptr},
+        {QStringLiteral("LICITANTE.txt"), QStringLiteral("2.2. LICITANTE "), nullptr},
+        {QStringLiteral("DOTACAO_LIC.txt"), QStringLiteral("2.3. DOTACAO_LIC "), nullptr},
+        {QStringLiteral("EVENTO_LIC.txt"), QStringLiteral("2.4. EVENTO_LIC "), nullptr},
+        {QStringLiteral("DOCUMENTO_LIC.txt"), QStringLiteral("2.5. DOCUMENTO_LIC "), nullptr},
+        {QStringLiteral("LOTE.txt"), QStringLiteral("3.1. LOTE "), nullptr},
+        {QStringLiteral("ITEM.txt"), QStringLiteral("3.2. ITEM "), nullptr},
+        {QStringLiteral("PROPOSTA.txt"), QStringLiteral("4.1. PROPOSTA "), nullptr},
+        {QStringLiteral("LOTE_PROP.txt"), QStringLiteral("4.2. LOTE_PROP "), nullptr},
+        {QStringLiteral("ITEM_PROP.txt"), QStringLiteral("4.3. ITEM_PROP "), nullptr},
+        {QStringLiteral("CONTRATO.txt"), QStringLiteral("5.1. CONTRATO "), nullptr},
+        {QStringLiteral("DOTACAO_CON.txt"), QStringLiteral("5.2. DOTACAO_CON "), nullptr},
+        {QStringLiteral("EVENTO_CON.txt"), QStringLiteral("5.3. EVENTO_CON "), nullptr},
+        {QStringLiteral("DOCUMENTO_CON.txt"), QStringLiteral("5.4. DOCUMENTO_CON "), nullptr},
+        {QStringLiteral("RESPONSAVEL_CON.txt"), QStringLiteral("5.5. RESPONSAVEL_CON "), nullptr},
+        {QStringLiteral("LOTE_CON.txt"), QStringLiteral("6.1. LOTE_CON "), nullptr},
+        {QStringLiteral("ITEM_CON.txt"), QStringLiteral("6.2. ITEM_CON "), nullptr},
+        {QStringLiteral("ALTERACAO.txt"), QStringLiteral("7.1. ALTERACAO "), nullptr},
+    };
+    return table;
+}
+
+std::unique_ptr<LicitaconWriter> makeWriter(const WriterEntry& entry)
+{
+    if (entry.make)
+        return entry.make();
+    return std::make_unique<HeaderOnlyWriter>(entry.fileName, entry.caption);
+}
+
+} // namespace volda::licitacon

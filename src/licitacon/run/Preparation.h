@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "licitacon/run/Layout.h"
+#include "siapc/run/EntityFilter.h"
+
+namespace volda::licitacon {
+
+// Parameter values a run takes from VOLDA_PARAM (read by the screen or the
+// command line before the run).
+struct RunSettings {
+    // First procurement year exported (LICANO of the general row, "1899"
+    // when blank).
+    int licAno = 1899;
+    // SQL expression of the contract number, written for the alias "a." of
+    // CONTRATOS (replace "a." for another alias).
+    QString campoNrContrato = QStringLiteral("a.CONTRATONUM");
+};
+
+// What the screen or the command line asks of a run.
+struct RunRequest {
+    QString endDateText;       // "dd/mm/yyyy" as typed
+    bool byGroup = false;      // "GRUPO DE ENTIDADE"
+    QString entityCode;        // as typed
+    QString groupCode;         // as typed
+    QString folder;            // output folder as typed; a separator is added
+    QString errorLogFolder;    // receives "LOG_ERROS_VOLDRA.XML"
+    QString sharedIniPath;     // shared VOLDAPARAM.INI (CAMINHOLC); empty: not written
+    RunSettings settings;
+    QDate today;               // generation date of the header; invalid: today
+};
+
+// A run's preparation, returned by the pre-run checks and read by every
+// writer: the period, the layout, the entities with their CNPJ and name,
+// the header prefix and the output folder. Never changed during the run.
+struct Preparation {
+    QDate fim;                 // period end as chosen
+    QString ANO;               // its year, "yyyy"
+    QDate ultimoDia;           // last day of the end date's month
+    Layout layout = Layout::V1_4A;
+    siapc::EntityFilter filter;   // the run's entities (bound integers)
+    QString CNPJ;              // digits
+    QString NOMEENTIDADE;
+    QString CABECALHO;         // header line without its count, ends with "|"
+    QString folder;            // output folder, with a final separator
+    QDate today;               // generation date
+    RunSettings settings;
+
+    QString layoutText() const { return licitacon::layoutText(layout); }
+    bool layoutAtLeast14() const { return layout != Layout::V1_3; }
+};
+
+} // namespace volda::licitacon

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include "licitacon/run/LicitaconView.h"
+#include "licitacon/run/Preparation.h"
+#include "siapc/run/ErrorLog.h"
+
+namespace volda::db {
+class Connection;
+}
+namespace volda::ui {
+class MessageDialogs;
+}
+
+namespace volda::licitacon {
+
+// One LicitaCon run: its database, dialogs and screen, the preparation the
+// checks returned, the error log and the few values the writers change
+// (ARQUIVOEXPORTAR, HOUVE_ERRO, progress). Writers reach nothing else.
+class RunContext {
+public:
+    RunContext(db::Connection& connection, ui::MessageDialogs& dialogs, LicitaconView& view);
+
+    db::Connection& connection() const { return m_connection; }
+    ui::MessageDialogs& dialogs() const { return m_dialogs; }
+    LicitaconView& view() const { return m_view; }
+
+    Preparation prep;          // set from the checks before the run
+
+    siapc::ErrorLog errorLog{500, 1024};
+    bool HOUVE_ERRO = false;   // a validation error was logged in this run
+    bool ARQUIVOEXPORTAR = false;  // some writer's query returned rows
+    int filesDone = 0;
+    static constexpr int kFilesTotal = 22;
+
+    // ADICIONA_ERRO: logs the failure unless the log already holds the pair
+    // TIPO/ID (compared without regard to case); sets HOUVE_ERRO and opens
+    // the screen's error panel when a row is added. True when added.
+    bool ADICIONA_ERRO(const QString& seq, const QString& tipo, const QString& id,
+                       const QString& erro, const QString& solucao);
+
+    // Document file names written in this run (lower case), so that two
+    // documents never share one file.
+    QSet<QString>& documentNames() { return m_documentNames; }
+
+private:
+    db::Connection& m_connection;
+    ui::MessageDialogs& m_dialogs;
+    LicitaconView& m_view;
+    QSet<QString> m_documentNames;
+};
+
+} // namespace volda::licitacon

@@ -1,0 +1,348 @@
+#include "licitacon/run/TdmLicitacon.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/frame/CommonSelection.h"
+#include "licitacon/frame/WriterRegistry.h"
+#include "licitacon/run/CourtData.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/ini/IniFile.h"
+#include "shell/funcoes/FuncoesCampo.h"
+#include "shell/funcoes/FuncoesDialogo.h"
+#include "siapc/frame/PadErrors.h"
+
+namespace volda::licitacon {
+
+using ui::DialogType;
+
+namespace {
+
+// Restores the screen whatever way the run ends.
+struct ViewRestore {
+    LicitaconView& view;
+    ~ViewRestore()
+    {
+        view.setFileProgress(0, 0);
+        view.setOverallProgress(0, 0);
+        view.setStatusLabel(QString());
+        view.setRunning(false);
+    }
+};
+
+QString exercise(db::Connection& connection)
+{
+    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select MEXER from CADCLI"));
+    st.open();
+    return st.next() ? st.text(0).trimmed() : QString();
+}
+
+QString withSeparator(QString folder)
+{
+    folder = folder.trimmed();
+    if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(u'\\'))
+        folder += u'/';
+    return folder;
+}
+
+// Procurements whose committee has no ordinance, each once, in PROCLIC order.
+QStringList withoutOrdinance(db::Connection& connection, const Preparation& prep)
+{
+    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral(
+        "select distinct a.PROCLIC from CADLIC a"
+        " join CADLICITACAO z on z.NUMLIC = a.NUMLIC"
+        " join LICITCOMISS b on b.NUMLIC = a.NUMLIC"
+        " join COMISSAO c on c.CODCOMISS = b.CODCOMISS"
+        " join MEMBROS m on m.CODCOMISS = c.CODCOMISS"
+        " where c.DATA <= :FIM and (c.PORTARIA is null or c.PORTARIA = '')")
+        + procurementDocumentedNotSent(QStringLiteral("z")) + prep.filter.andSql(QStringLiteral("a"))
+        + QStringLiteral(" order by 1"));
+    bindRun(st, prep);
+    st.open();
+    QStringList procs;
+    while (st.next())
+        procs << st.text(0);
+    return procs;
+}
+
+QString contractColumn(const QString& contratoPad)
+{
+    return contratoPad.trimmed() == u"C" ? QStringLiteral("SUBSTRING(a.CODIGO FROM 1 FOR 4)")
+                                         : QStringLiteral("a.CONTRATONUM");
+}
+
+} // namespace
+
+std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequest& req)
+{
+    LicitaconView& view = ctx.view();
+    QStringList failures;
+    auto fail = [&](const QString& text) {
+        failures << text;
+        view.appendErrorMemo(text);
+        view.appendErrorMemo(QString());
+    };
+
+    Preparation prep;
+    prep.settings = req.settings;
+    prep.folder = withSeparator(req.folder);
+    prep.today = req.today.isValid() ? req.today : QDate::currentDate();
+
+    // 1. The folder is remembered for every user of the exercise.
+    if (!req.sharedIniPath.isEmpty())
+        ini::IniFile::writeValue(req.sharedIniPath, QStringLiteral("VOLDA"), QStringLiteral("CAMINHOLC"),
+                                 req.folder);
+    // 2.
+    view.setOverallProgress(0, RunContext::kFilesTotal);
+    view.processEvents();
+    // 3. The error log starts empty, also in its file.
+    ctx.errorLog.clear();
+    ctx.HOUVE_ERRO = false;
+    if (!req.errorLogFolder.isEmpty()) {
+        QString error;
+        if (!ctx.errorLog.save(QDir(req.errorLogFolder).filePath(errorLogFileName()), &error))
+            shell::Mensagem(ctx.dialogs(), error, DialogType::Warning);
+    }
+    // 4. Dates. An end date that is not a real dd/mm/yyyy date is refused.
+    prep.fim = QDate::fromString(req.endDateText.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!prep.fim.isValid()) {
+        fail(QStringLiteral("Data final inválida: \"%1\". Informe a data no formato dd/mm/aaaa.")
+                 .arg(req.endDateText.trimmed()));
+    } else {
+        prep.ANO = QString::number(prep.fim.year()).rightJustified(4, u'0');
+        // The month's last day in the end date's own year (29/02 in a leap year).
+        prep.ultimoDia = QDate(prep.fim.year(), prep.fim.month(), prep.fim.daysInMonth());
+        // 5.
+        prep.layout = layoutFor(prep.fim);
+    }
+    // 6.
+    view.showPage(siapc::RunPage::Generation);
+    // 7.
+    const QString mexer = exercise(ctx.connection());
+    if (mexer.size() != 4)
+        fail(QStringLiteral("O Exercício (") + mexer + QStringLiteral(") não é Válido."));
+    // 8 and 9. Scope, entities, CNPJ and name. An unknown entity or a group
+    // without members is a failure: nothing of another entity may be
+    // written or marked.
+    std::optional<Owner> owner;
+    if (req.byGroup) {
+        if (req.groupCode.trimmed().isEmpty()) {
+            fail(QStringLiteral("Grupo de Entidade Contábil não Informado."));
+        } else if (const auto group = parseCode(req.groupCode)) {
+            owner = ownerOfGroup(ctx.connection(), *group);
+            if (!owner) {
+                const QString text = QStringLiteral(
+                    "Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!");
+                shell::Mensagem(ctx.dialogs(), text, DialogType::Information);
+                fail(text);
+            }
+        } else {
+            fail(QStringLiteral("Grupo de Entidade Contábil inválido: %1.").arg(req.groupCode.trimmed()));
+        }
+    } else {
+        if (req.entityCode.trimmed().isEmpty()) {
+            fail(QStringLiteral("Entidade Contábil não Informada."));
+        } else {
+            if (const auto entity = parseCode(req.entityCode))
+                owner = ownerOfEntity(ctx.connection(), *entity);
+            if (!owner)
+                fail(QStringLiteral("Entidade Contábil %1 não encontrada.").arg(req.entityCode.trimmed()));
+        }
+    }
+    if (owner) {
+        prep.filter = owner->filter;
+        prep.CNPJ = owner->CNPJ;
+        prep.NOMEENTIDADE = owner->NOMEENTIDADE;
+    }
+    // The folder the files go to must be there.
+    if (prep.folder.isEmpty())
+        fail(QStringLiteral("Informe a pasta em que serão salvos os arquivos do LicitaCon."));
+    else if (!QFileInfo(prep.folder).isDir())
+        fail(QStringLiteral("Diretório ") + req.folder.trimmed()
+             + QStringLiteral(" não encontrado ou inacessível!"));
+    // 10. Header without its count.
+    if (prep.fim.isValid()) {
+        prep.CABECALHO = joinRecord({shell::PreencheZerosEsq(prep.CNPJ, 14),
+                                     QStringLiteral("01/01/") + prep.ANO, dateText(prep.ultimoDia),
+                                     dateText(prep.today), prep.NOMEENTIDADE})
+                         + u'|';
+    }
+    // 11. Committees without ordinance.
+    if (owner && prep.fim.isValid()) {
+        for (const QString& proc : withoutOrdinance(ctx.connection(), prep))
+            fail(QStringLiteral("A licitação: ") + proc + QStringLiteral(" está sem portária informada."));
+    }
+    if (!failures.isEmpty())
+        return std::nullopt;
+    return prep;
+}
+
+RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep)
+{
+    LicitaconView& view = ctx.view();
+    ctx.prep = prep;
+    ctx.ARQUIVOEXPORTAR = false;
+    ctx.HOUVE_ERRO = false;
+    ctx.filesDone = 0;
+    ctx.documentNames().clear();
+    view.clearStatusRows();
+    view.setFileProgress(0, 0);
+    view.setOverallProgress(0, RunContext::kFilesTotal);
+    view.setStatusLabel(QString());
+    view.resetCancel();
+    // Every other command of the screen stays locked until the run ends.
+    view.setRunning(true);
+    ViewRestore restore{view};
+    view.processEvents();
+
+    try {
+        for (const WriterEntry& entry : writerTable())
+            makeWriter(entry)->run(ctx);
+    } catch (const siapc::RunCancelled&) {
+        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!"),
+                        DialogType::Information);
+        return RunOutcome::Cancelled;
+    }
+
+    MARCA_ENVIADOS(ctx.connection(), ctx.prep);
+
+    if (ctx.HOUVE_ERRO) {
+        shell::Mensagem(ctx.dialogs(),
+                        QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"),
+                        DialogType::Warning);
+        view.setPrintErrorsVisible(true);
+        for (const siapc::ErrorLog::Row& r : ctx.errorLog.rows()) {
+            view.appendErrorMemo(QString());
+            view.appendErrorMemo(QStringLiteral("Erro: ") + r.erro);
+            view.appendErrorMemo(QStringLiteral("Tipo: ") + r.tipo);
+            view.appendErrorMemo(QStringLiteral("Identificação: ") + r.id);
+            view.appendErrorMemo(QStringLiteral("Solução: ") + r.solucao);
+        }
+        return RunOutcome::ErrorsLogged;
+    }
+    view.setPrintErrorsVisible(false);
+    if (ctx.ARQUIVOEXPORTAR) {
+        shell::Mensagem(ctx.dialogs(), QStringLiteral("Arquivos Gerados Com Sucesso!"),
+                        DialogType::Information);
+        return RunOutcome::Success;
+    }
+    shell::Mensagem(ctx.dialogs(), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
+                    DialogType::Warning);
+    return RunOutcome::NothingToExport;
+}
+
+void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep)
+{
+    const QString filter = prep.filter.andSql(QStringLiteral("a"));
+    const QString concludedLic = QStringLiteral(
+        "x.TIPO = 'L' and x.TIPO_EVENTO in ('ANO','ENC','EFI','EFH','EFC','REO') and x.DT_EVENTO <= :FIM");
+    const QString statements[] = {
+        // 1. A procurement unlocked since an earlier send (CADLIC without
+        // send date) loses the old mark of its CADLICITACAO row ...
+        QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = null, a.DTENVIO_TCE = null"
+                       " where a.DTENVIO_TCE is not null"
+                       " and exists (select x.NUMLIC from VOLDA_EVENTO x where x.NUMLIC = a.NLICITACAO and ")
+            + concludedLic
+            + QStringLiteral(") and exists (select x.NUMLIC from CADLIC x where x.NUMLIC = a.NUMLIC"
+                             " and x.DTENVIO_TCE is null)")
+            + filter,
+        // 2.
+        QStringLiteral("update CADLIC a set a.ENVIOTCE = 'S', a.DTENVIO_TCE = :FIM"
+                       " where a.DTENVIO_TCE is null"
+                       " and exists (select x.NUMLIC from VOLDA_EVENTO x join CADLICITACAO y"
+                       " on y.NLICITACAO = x.NUMLIC where y.NUMLIC = a.NUMLIC and ")
+            + concludedLic + u')' + filter,
+        // 3. ... and is marked again with this run's end date.
+        QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
+                       " where a.DTENVIO_TCE is null"
+                       " and exists (select x.NUMLIC from VOLDA_EVENTO x where x.NUMLIC = a.NLICITACAO and ")
+            + concludedLic + u')' + filter,
+        // 4.
+        QStringLiteral("update CONTRATOS a set a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
+                       " where a.DTENVIO_TCE is null"
+                       " and exists (select x.CONTRATO from VOLDA_EVENTO x where x.TIPO = 'C'"
+                       " and x.CONTRATO = a.CODIGO and x.TIPO_EVENTO in ('CON','RES','AOC','ADC')"
+                       " and x.DT_EVENTO <= :FIM)")
+            + filter,
+    };
+    // All four or none: a failure leaves no procurement half marked.
+    db::Transaction tr(connection);
+    for (const QString& sql : statements) {
+        db::Statement st(tr, sql);
+        bindRun(st, prep);
+        st.execute();
+    }
+    tr.commit();
+}
+
+RunSettings TdmLicitacon::loadGeneralSettings(db::Connection& connection)
+{
+    RunSettings s;
+    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select LICANO, CONTRATO_PAD from VOLDA_PARAM where TIPO = 'C'"));
+    st.open();
+    if (st.next()) {
+        bool ok = false;
+        const int year = st.text(0).trimmed().toInt(&ok);
+        if (ok)
+            s.licAno = year;
+        s.campoNrContrato = contractColumn(st.text(1));
+    }
+    return s;
+}
+
+void TdmLicitacon::applyOwnContract(db::Connection& connection, bool byGroup, int code,
+                                    RunSettings& settings)
+{
+    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select CONTRATO_PAD from VOLDA_PARAM where TIPO = :T and EMPRESA = :E"));
+    st.bind(QStringLiteral("T"), byGroup ? QStringLiteral("G") : QStringLiteral("E"));
+    st.bind(QStringLiteral("E"), code);
+    st.open();
+    if (st.next())
+        settings.campoNrContrato = contractColumn(st.text(0));
+}
+
+int TdmLicitacon::currentEntity(db::Connection& connection)
+{
+    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral(
+        "select EMPRESA from TABEMPRESA where EMPRESA = (select first 1 EMPRESA from CADCLI)"));
+    st.open();
+    return st.next() ? int(st.int64(0)) : 0;
+}
+
+QString TdmLicitacon::Retorna_Entidade(db::Connection& connection, const QString& campo, int entity)
+{
+    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+    db::Statement own(tr, QStringLiteral("select NOME, ENDERECO, CGC, MNOME from TABEMPRESA where EMPRESA = :E"));
+    own.bind(QStringLiteral("E"), entity);
+    own.open();
+    QString nome, endereco, cnpj;
+    if (own.next() && own.text(3).trimmed() == u"T") {
+        nome = own.text(0);
+        endereco = own.text(1);
+        cnpj = own.text(2);
+    } else {
+        db::Statement cli(tr, QStringLiteral("select first 1 CLNT1, ENDERE, CGC from CADCLI"));
+        cli.open();
+        if (cli.next()) {
+            nome = cli.text(0);
+            endereco = cli.text(1);
+            cnpj = cli.text(2);
+        }
+    }
+    if (campo == u"NOME")
+        return nome;
+    if (campo == u"ENDERECO")
+        return endereco;
+    if (campo == u"CNPJ")
+        return cnpj;
+    return {};
+}
+
+} // namespace volda::licitacon

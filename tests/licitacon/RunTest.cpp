@@ -1,0 +1,245 @@
+// The LicitaCon run on fixture databases: pre-run checks, the header line,
+// the 22 files of an empty run, the error log, the sent marking and cancel.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "licitacon/fixture/LicitaconFixture.h"
+#include "licitacon/frame/WriterRegistry.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/ini/IniFile.h"
+
+using namespace volda;
+using namespace volda::licitacon;
+using volda::licitacon::test::LicitaconRun;
+
+namespace {
+
+class LicitaconChecks : public LicitaconRun {
+public:
+    QString memoText() const { return view.memo.join(u'\n'); }
+};
+
+QString sentDate(const QString& sql)
+{
+    db::Transaction tr(LicitaconRun::db().connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, sql);
+    st.open();
+    return st.next() ? st.text(0) : QStringLiteral("<none>");
+}
+
+} // namespace
+
+TEST_F(LicitaconChecks, HeaderLineOfTheEntity)
+{
+    request.endDateText = QStringLiteral("15/02/2024");
+    const auto prep = prepare();
+    ASSERT_TRUE(prep);
+    EXPECT_EQ(prep->CABECALHO,
+              QStringLiteral("12345678000190|01/01/2024|29/02/2024|15/01/2025|PREFEITURA MUNICIPAL DE EXEMPLO|"));
+    EXPECT_EQ(prep->layoutText(), QStringLiteral("1.4A"));
+    EXPECT_TRUE(view.memo.isEmpty());
+}
+
+TEST_F(LicitaconChecks, HeaderFillsShortCnpjAndCutsLongOne)
+{
+    db().exec("update TABEMPRESA set CGC = '123/4-5' where EMPRESA = 1");
+    auto prep = prepare();
+    ASSERT_TRUE(prep);
+    EXPECT_TRUE(prep->CABECALHO.startsWith(QStringLiteral("00000000012345|01/01/2024|31/12/2024|")));
+    db().exec("update TABEMPRESA set CGC = '1234567890123456' where EMPRESA = 1");
+    prep = prepare();
+    ASSERT_TRUE(prep);
+    EXPECT_TRUE(prep->CABECALHO.startsWith(QStringLiteral("12345678901234|")));
+}
+
+TEST_F(LicitaconChecks, GroupTakesItsExecutiveEntityAndBothEntities)
+{
+    request.byGroup = true;
+    request.groupCode = QStringLiteral("10");
+    const auto prep = prepare();
+    ASSERT_TRUE(prep);
+    EXPECT_EQ(prep->CNPJ, QStringLiteral("12345678000190"));
+    EXPECT_EQ(prep->filter.codes(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(LicitaconChecks, EachFailedCheckIsListedAndNothingIsPrepared)
+{
+    const struct {
+        const char* endDate;
+        bool byGroup;
+        const char* entity;
+        const char* group;
+        const char* message;
+    } cases[] = {
+        {"", false, "1", "", "Data final inválida: \"\". Informe a data no formato dd/mm/aaaa."},
+        {"31/02/2024", false, "1", "", "Data final inválida: \"31/02/2024\". Informe a data no formato dd/mm/aaaa."},
+        {"31/12/2024", false, "", "", "Entidade Contábil não Informada."},
+        {"31/12/2024", false, "99", "", "Entidade Contábil 99 não encontrada."},
+        {"31/12/2024", false, "1 or 1=1", "", "Entidade Contábil 1 or 1=1 não encontrada."},
+        {"31/12/2024", true, "", "", "Grupo de Entidade Contábil não Informado."},
+        {"31/12/2024", true, "", "11", "Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!"},
+    };
+    for (const auto& c : cases) {
+        view.memo.clear();
+        request.endDateText = QString::fromUtf8(c.endDate);
+        request.byGroup = c.byGroup;
+        request.entityCode = QString::fromUtf8(c.entity);
+        request.groupCode = QString::fromUtf8(c.group);
+        EXPECT_FALSE(prepare()) << c.message;
+        EXPECT_TRUE(view.memo.contains(QString::fromUtf8(c.message))) << memoText().toStdString();
+        // Every failure is followed by an empty line.
+        const auto at = view.memo.indexOf(QString::fromUtf8(c.message));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(view.memo.value(at + 1, QStringLiteral("x")), QString());
+    }
+}
+
+TEST_F(LicitaconChecks, ExerciseAndFolder)
+{
+    db().exec("update CADCLI set MEXER = '24'");
+    request.folder = out.path() + QStringLiteral("/falta");
+    EXPECT_FALSE(prepare());
+    EXPECT_TRUE(view.memo.contains(QStringLiteral("O Exercício (24) não é Válido.")));
+    EXPECT_TRUE(view.memo.contains(QStringLiteral("Diretório ") + out.path()
+                                   + QStringLiteral("/falta não encontrado ou inacessível!")));
+}
+
+TEST_F(LicitaconChecks, CommitteeWithoutOrdinanceIsRefusedOncePerProcurement)
+{
+    addProcurement(1, {{"PROCLIC", "000001/24"}});
+    addEvent(1);
+    addProcurement(2, {{"PROCLIC", "000002/24"}});   // not documented: not checked
+    insert("COMISSAO", {{"CODCOMISS", 7}, {"DATA", QDate(2024, 1, 10)}, {"PORTARIA", ""}});
+    insert("MEMBROS", {{"CODCOMISS", 7}, {"CODIGO", 1}, {"CPF", "1"}});
+    insert("MEMBROS", {{"CODCOMISS", 7}, {"CODIGO", 2}, {"CPF", "2"}});
+    insert("LICITCOMISS", {{"NUMLIC", 1}, {"CODCOMISS", 7}});
+    insert("LICITCOMISS", {{"NUMLIC", 2}, {"CODCOMISS", 7}});
+    EXPECT_FALSE(prepare());
+    EXPECT_EQ(view.memo, (QStringList{"A licitação: 000001/24 está sem portária informada.", ""}));
+    db().exec("update COMISSAO set PORTARIA = '12/2024'");
+    view.memo.clear();
+    EXPECT_TRUE(prepare());
+}
+
+TEST_F(LicitaconChecks, FolderGoesToSharedSettingsAndErrorLogStartsEmpty)
+{
+    request.sharedIniPath = out.path() + QStringLiteral("/VOLDAPARAM.INI");
+    ctx->ADICIONA_ERRO("X1", "T", "ID", "E", "S");
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(ini::IniFile::readValue(request.sharedIniPath, "VOLDA", "CAMINHOLC"), out.path());
+    EXPECT_TRUE(ctx->errorLog.isEmpty());
+    EXPECT_TRUE(QFile::exists(path("LOG_ERROS_VOLDRA.XML")));
+}
+
+TEST_F(LicitaconChecks, ErrorLogKeepsTheFirstErrorOfAKindAndIdentification)
+{
+    EXPECT_TRUE(ctx->ADICIONA_ERRO("PES01", "PESSOAS", "FORNECEDOR: 1, NOME: A", "e1", "s1"));
+    EXPECT_FALSE(ctx->ADICIONA_ERRO("PES02", "pessoas", "fornecedor: 1, nome: a", "e2", "s2"));
+    EXPECT_TRUE(ctx->ADICIONA_ERRO("PES02", "PESSOAS", "FORNECEDOR: 2, NOME: B", "e2", "s2"));
+    EXPECT_TRUE(ctx->ADICIONA_ERRO("COM01", "COMISSAO", "FORNECEDOR: 1, NOME: A", "e3", "s3"));
+    ASSERT_EQ(ctx->errorLog.rows().size(), 3u);
+    EXPECT_EQ(ctx->errorLog.rows()[0].seq, QStringLiteral("PES01"));
+    EXPECT_TRUE(ctx->HOUVE_ERRO);
+    EXPECT_EQ(view.errorRows, 3);
+}
+
+TEST_F(LicitaconChecks, EmptyRunWritesTheTwentyTwoFiles)
+{
+    EXPECT_EQ(run(), RunOutcome::NothingToExport);
+    ASSERT_EQ(view.rows.size(), 22u);
+    const auto& table = writerTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(view.rows[i].name, table[i].fileName);
+        EXPECT_EQ(view.rows[i].state, siapc::FileStatus::NothingFound) << table[i].fileName.toStdString();
+        if (table[i].fileName == u"ITEM.txt") {
+            EXPECT_TRUE(QFile::exists(path("ITEM.txt")));
+            EXPECT_TRUE(bytes("ITEM.txt").isEmpty());
+        } else {
+            EXPECT_EQ(bytes(table[i].fileName),
+                      QByteArray("12345678000190|01/01/2024|31/12/2024|15/01/2025|"
+                                 "PREFEITURA MUNICIPAL DE EXEMPLO|1\r\n"))
+                << table[i].fileName.toStdString();
+        }
+    }
+    EXPECT_EQ(dialogs.texts(), QStringList{"Nenhum Arquivo para Ser Exportado!"});
+    EXPECT_FALSE(view.running);
+    EXPECT_FALSE(view.printErrorsVisible);
+}
+
+TEST_F(LicitaconChecks, NameWithBarAndLineBreakStaysOneField)
+{
+    db().exec("update TABEMPRESA set NOME = 'PREFEITURA | MUNICIPAL' || ascii_char(13) || ascii_char(10) || 'DE EXEMPLO' where EMPRESA = 1");
+    run();
+    const QStringList l = lines("PESSOAS.txt");
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].split(u'|').size(), 6);
+    EXPECT_TRUE(l[0].contains(QStringLiteral("|PREFEITURA / MUNICIPAL DE EXEMPLO|1")));
+}
+
+TEST_F(LicitaconChecks, CancelStopsAfterTheCurrentFileAndMarksNothing)
+{
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    view.onProcessEvents = [](volda::licitacon::test::RecordingView& v) {
+        if (v.rows.size() == 3 && v.rows.back().state != siapc::FileStatus::Writing)
+            v.cancel = true;
+    };
+    EXPECT_EQ(run(), RunOutcome::Cancelled);
+    EXPECT_EQ(view.rows.size(), 3u);
+    EXPECT_TRUE(QFile::exists(path("COMISSAO.txt")));
+    EXPECT_FALSE(QFile::exists(path("MEMCOMISSAO.txt")));
+    EXPECT_EQ(dialogs.texts(), QStringList{"Operação Cancelada pelo Usuário!"});
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
+    EXPECT_FALSE(view.running);
+
+    // A cancel left over from no run does not touch the next one.
+    view.onProcessEvents = nullptr;
+    view.cancel = true;
+    dialogs.clear();
+    run();
+    EXPECT_EQ(view.rows.size(), 22u);
+}
+
+TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEvents)
+{
+    // 1: concluded before the end; 2: concluded after it; 3: concluded,
+    // never documented; 4: other entity; 5: unlocked after an earlier send.
+    for (int n = 1; n <= 5; ++n)
+        addProcurement(n, {{"EMPRESA", n == 4 ? 2 : 1}});
+    db().exec("update CADLICITACAO set EMPRESA = 2 where NUMLIC = 4");
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 12, 31)}});
+    addEvent(2, {{"TIPO_EVENTO", "EFI"}, {"DT_EVENTO", QDate(2025, 1, 2)}});
+    addEvent(3, {{"TIPO_EVENTO", "ANO"}, {"TIPO_DOCUMENTO", ""}});
+    addEvent(4, {{"TIPO_EVENTO", "REO"}});
+    addEvent(5, {{"TIPO_EVENTO", "EFH"}});
+    db().exec("update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2023-12-31' where NUMLIC = 5");
+    addContract("0001/2024", 1);
+    addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}, {"DT_EVENTO", QDate(2024, 12, 31)}});
+    addContract("0002/2024", 1);
+    addContractEvent("0002/2024", {{"TIPO_EVENTO", "PUB"}});
+
+    run();
+    auto lic = [](int n) {
+        return sentDate(QStringLiteral("select a.DTENVIO_TCE || '/' || coalesce(a.ENVIOTCE, '') || '/'"
+                                       " || coalesce(z.DTENVIO_TCE, '') || '/' || coalesce(z.ENVIOU_TCE, '')"
+                                       " || '/' || coalesce(z.CADLIC, '')"
+                                       " from CADLIC a join CADLICITACAO z on z.NUMLIC = a.NUMLIC"
+                                       " where a.NUMLIC = %1").arg(n));
+    };
+    EXPECT_EQ(lic(1), QStringLiteral("2024-12-31/S/2024-12-31/S/S"));
+    EXPECT_EQ(lic(2), QString());   // a null send date makes the whole text null
+    EXPECT_EQ(lic(3), QStringLiteral("2024-12-31/S/2024-12-31/S/S"));
+    EXPECT_EQ(lic(4), QString());
+    EXPECT_EQ(lic(5), QStringLiteral("2024-12-31/S/2024-12-31/S/S"));
+    EXPECT_EQ(sentDate("select DTENVIO_TCE || ENVIOU_TCE from CONTRATOS where CODIGO = '0001/2024'"),
+              QStringLiteral("2024-12-31S"));
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = '0002/2024'"), QString());
+
+    // The same end date again changes nothing.
+    db().exec("update CADLIC set DTENVIO_TCE = '2024-06-30' where NUMLIC = 1");
+    run();
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QStringLiteral("2024-06-30"));
+}
