@@ -1,5 +1,7 @@
 #include "licitacon/frame/WriterRegistry.h"
 
+#include "licitacon/writers/LICITACAO.h"
+
 namespace volda::licitacon {
 
 namespace {
@@ -23,6 +25,12 @@ private:
     QString m_name, m_caption;
 };
 
+template <typename W>
+std::unique_ptr<LicitaconWriter> make()
+{
+    return std::make_unique<W>();
+}
+
 } // namespace
 
 const std::vector<WriterEntry>& writerTable()
@@ -33,7 +41,7 @@ const std::vector<WriterEntry>& writerTable()
         {QStringLiteral("MEMBROCONS.txt"), QStringLiteral("1.2. MEMBROCONS "), nullptr},
         {QStringLiteral("COMISSAO.txt"), QStringLiteral("1.3. COMISSAO "), nullptr},
         {QStringLiteral("MEMCOMISSAO.txt"), QStringLiteral("1.4. MEMCOMISSAO "), nullptr},
-        {QStringLiteral("LICITACAO.txt"), QStringLiteral("2.1. LICITACAO "), nullptr},
+        {QStringLiteral("LICITACAO.txt"), QStringLiteral("2.1. LICITACAO "), &make<LICITACAO>},
         {QStringLiteral("LICITANTE.txt"), QStringLiteral("2.2. LICITANTE "), nullptr},
         {QStringLiteral("DOTACAO_LIC.txt"), QStringLiteral("2.3. DOTACAO_LIC "), nullptr},
         {QStringLiteral("EVENTO_LIC.txt"), QStringLiteral("2.4. EVENTO_LIC "), nullptr},

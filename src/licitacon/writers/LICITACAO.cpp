@@ -1,0 +1,302 @@
+#include "licitacon/writers/LICITACAO.h"
+
+#include "licitacon/frame/CommonSelection.h"
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/run/RunContext.h"
+#include "licitacon/writers/LegalBasis.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesTexto.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+// Modality lists. A code is "in" a list text when, without blanks, it
+// occurs in the text; the 15 micro-enterprise modalities are compared one
+// by one.
+const QString kNR = QStringLiteral("CNC,PRD,PRI,PDE,PRE,PRP,RDC,RDE,ESE,EST,CCP,CCE,PCE,PCP,CNS,CNV,LEE,LEI,TMP");
+const QString kO = QStringLiteral("CPC,CHP,CPP,MAI,RIN");
+const QString kSub = QStringLiteral("CHP,CNC,CNV,CPC,CPP,ESE,EST,CCP,CCE,PCE,PCP,PDE,PRE,PRP,RDC,RDE,RIN,TMP,PDE");
+const QString kFund = QStringLiteral("PRD,PRI,CHP,PDE");
+const QString kCred = QStringLiteral("CPC,CNS");
+const QString kDoc = QStringLiteral("PRD,PRI,RPO");
+const QString kHom = QStringLiteral("PRD,PRI,RPO,CPC,MAI");
+const QStringList kMicro = {"CCE", "CCP", "PCE", "PCP", "RIN", "CNC", "CNV", "PRE",
+                            "PRP", "RDC", "CHP", "RDE", "EST", "ESE", "TMP"};
+
+const QStringList kGarantia = {"RDC", "RDE", "EST", "ESE"};
+const QStringList kRegimeGeral = {"CPP", "CHP", "CPC", "CNC", "CNV", "ESE", "EST", "LEE", "LEI", "PRE",
+                                  "PRP", "PRD", "PDE", "PRI", "RDE", "RDC", "RPO", "RIN", "TMP"};
+const QStringList kRegimeC = {"ESE", "EST", "RDE", "RDC"};
+const QStringList kRegimeS = {"ESE", "EST"};
+const QStringList kRegimeLetras = {"C", "G", "I", "T", "U", "S"};
+
+bool in(const QString& value, const QString& list)
+{
+    const QString v = shell::RemoveEspacos(value);
+    return !v.isEmpty() && list.contains(v);
+}
+
+bool is(const QString& value, const char* text)
+{
+    return shell::trimText(value) == QLatin1String(text);
+}
+
+QString mod3(const LICITACAO::Row& row)
+{
+    return shell::upperAscii(shell::trimText(row.get("CD_TIPO_MODALIDADE"))).left(3);
+}
+
+// The row's amount column (read as stored, a dot as decimal point).
+QString amountOf(const QString& stored)
+{
+    return amount(Decimal::parse(stored).value_or(Decimal()));
+}
+
+const char* const kColumns[] = {
+    "NR_LICITACAO", "ANO_LICITACAO", "PROCLIC", "NR_PROCESSO", "ANO_PROCESSO", "DESCRICAO",
+    "CD_TIPO_MODALIDADE", "OBRA", "SITUACAO", "FASE", "VALOR", "DTADJ", "DTHOM", "DT_ABERTURA",
+    "CODCOMISS", "ANO_COMISSAO", "TIPO", "TP_DOCUMENTO_FORNECEDOR", "NR_DOCUMENTO_FORNECEDOR",
+    "TP_NIVEL_JULGAMENTO", "EVENTO", "VL_HOMOLOGADO", "DT_INICIO_INSCR_CRED",
+    "TP_BENEFICIO_MICRO_EPP", "DT_ATA_REGISTRO_PRECO", "ANO_LICITACAO_ORIGINAL",
+    "NR_LICITACAO_ORIGINAL", "NR_ATA_REGISTRO_PRECO", "DT_AUTORIZACAO_ADESAO",
+    "CNPJ_ORGAO_GERENCIADOR", "NM_ORGAO_GERENCIADOR", "ORCAMENTO_SIGILOSO", "MULT_ENTIDADE",
+    "ARTIGO_INCISO", "EXECUCAO_OBRA", "GARANTIA_PERC_VALOR_TCE", "BL_PERMITE_SUBCONTRATACAO",
+    "TP_LICITACAO", "TP_OBJETO", "TP_DISPUTA", "TP_PREQUALIFICACAO"};
+
+const QString kDocKind = QStringLiteral(
+    "case when coalesce(d.ESTRANGEIRO, 'N') <> 'S' and d.CODTIP = '01' then 'J'"
+    " when coalesce(d.ESTRANGEIRO, 'N') <> 'S' and d.CODTIP = '02' then 'F'"
+    " when d.ESTRANGEIRO = 'S' then 'E' else 'P' end");
+
+QString query(const Preparation& prep)
+{
+    const QString latest = QStringLiteral(
+        "(select first 1 e.%1 from VOLDA_EVENTO e where e.TIPO = 'L' and e.NUMLIC = z.NLICITACAO"
+        " and e.DT_EVENTO <= :FIM order by e.DT_EVENTO desc, e.SQ_EVENTO desc)");
+    const QString winner = QStringLiteral(
+        "(select first 1 %1 from CADPRO_FINAL f join DESFOR d on d.CODIF = f.CODIF"
+        " where f.NUMLIC = a.NUMLIC and f.SUBEM = 1 order by f.CODIF)");
+    const QString global = QStringLiteral("position('GLOBAL' in coalesce(a.DISCR7, '')) > 0");
+    return QStringLiteral(
+        "select distinct a.NUMPRO as NR_LICITACAO, a.ANOMOD as ANO_LICITACAO, a.PROCLIC,"
+        " substring(a.PROCLIC from 1 for 6) as NR_PROCESSO, substring(a.PROCLIC from 8 for 2) as ANO_PROCESSO,"
+        " substring(a.DISCR from 1 for 500) as DESCRICAO,"
+        " substring(a.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE,"
+        " case when a.OBRA = 'S' then 'S' else 'N' end as OBRA,"
+        " case a.COMP when '0' then 'A' when '1' then 'A' when '2' then 'L' when '3' then 'E'"
+        " when '4' then 'S' when '5' then 'S' when '7' then 'S' when '6' then 'F' else '' end as SITUACAO,"
+        " coalesce(") + latest.arg(QStringLiteral("TIPO_FASE")) + QStringLiteral(", 'INT') as FASE,"
+        " a.VALOR, a.DTADJ, a.DTHOM, a.DTREAL as DT_ABERTURA,"
+        " c.CODCOMISS, extract(year from c.DATA) as ANO_COMISSAO, c.TIPO,"
+        " coalesce(") + winner.arg(kDocKind) + QStringLiteral(", 'P') as TP_DOCUMENTO_FORNECEDOR,")
+        + winner.arg(QStringLiteral("d.AUDESP_NUMERO")) + QStringLiteral(" as NR_DOCUMENTO_FORNECEDOR,"
+        " case when ") + global + QStringLiteral(" and not exists (select 1 from CADPROLIC i"
+        " where i.NUMLIC = a.NUMLIC and i.LOTELIC is null) then 'L' when ") + global
+        + QStringLiteral(" then 'G' else 'I' end as TP_NIVEL_JULGAMENTO,"
+        " coalesce(") + latest.arg(QStringLiteral("TIPO_EVENTO")) + QStringLiteral(", 'XXX') as EVENTO,"
+        " a.VALOR1 as VL_HOMOLOGADO, a.DTENV as DT_INICIO_INSCR_CRED,"
+        " case a.MICROEMPRESA when '0' then 'N' when '1' then 'L' else 'T' end as TP_BENEFICIO_MICRO_EPP,"
+        " a.DT_ATA_ORGAO_CARONA as DT_ATA_REGISTRO_PRECO, a.ANO_ORGAO_CARONA as ANO_LICITACAO_ORIGINAL,"
+        " a.PROCLIC_ORGAO_CARONA as NR_LICITACAO_ORIGINAL,"
+        " a.CONTROLE_ATA_ORGAO_CARONA as NR_ATA_REGISTRO_PRECO,"
+        " a.DTAUTORIZA_CARONA_RP as DT_AUTORIZACAO_ADESAO,"
+        " og.AUDESP_NUMERO as CNPJ_ORGAO_GERENCIADOR, og.NOMEFOR as NM_ORGAO_GERENCIADOR,"
+        " a.ORCAMENTO_SIGILOSO, coalesce(a.MULT_ENTIDADE, 'N') as MULT_ENTIDADE,"
+        " a.ARTIGO_INCISO, a.EXECUCAO_OBRA, a.GARANTIA_PERC_VALOR_TCE,"
+        " coalesce(a.PERMITE_SUBCONTRATACAOTCE, 'N') as BL_PERMITE_SUBCONTRATACAO,"
+        " substring(a.TIPOOBJETO_TCE from 5 for 3) as TP_LICITACAO,"
+        " substring(a.TIPOOBJETO_TCE from 9 for 3) as TP_OBJETO,"
+        " a.MODO_DISPUTA_TCE as TP_DISPUTA, a.PRE_QUALIFICACAO_TCE as TP_PREQUALIFICACAO"
+        " from CADLIC a"
+        " left join LICITCOMISS b on b.NUMLIC = a.NUMLIC"
+        " left join COMISSAO c on c.CODCOMISS = b.CODCOMISS"
+        " left join DESFOR og on og.CODIF = a.CODIF_ORGAO_CARONA"
+        " join CADLICITACAO z on z.NUMLIC = a.NUMLIC"
+        " where 1 = 1")
+        + procurementPredicates(prep, QStringLiteral("a"), QStringLiteral("z"))
+        + QStringLiteral(" order by 7, 2, 1");
+}
+
+} // namespace
+
+QString LICITACAO::Row::get(const char* name) const
+{
+    const qsizetype i = names.indexOf(QLatin1String(name));
+    return i < 0 ? QString() : values.at(i);
+}
+
+int LICITACAO::INDICE_CODIGO(const QStringList& list, const QString& code)
+{
+    const QString c = shell::upperAscii(shell::trimText(code));
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (shell::upperAscii(shell::trimText(list[i])) == c)
+            return int(i);
+    return -1;
+}
+
+QString LICITACAO::RETORNA_REGIME_EXECUCAO(const Row& row, const QString& tpObjeto)
+{
+    QString result;
+    const QString mod = row.get("CD_TIPO_MODALIDADE");
+    if (mod != u"CNS" && mod != u"MAI" && (tpObjeto == u"OSE" || tpObjeto == u"OUS")) {
+        const QString m3 = mod3(row);
+        const QString letter = shell::upperAscii(shell::trimText(row.get("EXECUCAO_OBRA"))).left(1);
+        bool allowed = false;
+        switch (INDICE_CODIGO(kRegimeLetras, letter)) {
+        case 0: allowed = INDICE_CODIGO(kRegimeC, m3) >= 0; break;
+        case 1: case 2: case 3: case 4: allowed = INDICE_CODIGO(kRegimeGeral, m3) >= 0; break;
+        case 5: allowed = INDICE_CODIGO(kRegimeS, m3) >= 0; break;
+        default: break;
+        }
+        if (allowed && !letter.isEmpty())
+            result = letter;
+    }
+    return result + u'|';
+}
+
+QString LICITACAO::RETORNA_PERC_GARANTIA(const Row& row, const QString& tpObjeto)
+{
+    QString result;
+    if (tpObjeto == u"OSE" && RETORNA_REGIME_EXECUCAO(row, tpObjeto) == u"C|"
+        && INDICE_CODIGO(kGarantia, mod3(row)) >= 0) {
+        // A number written with the decimal comma; anything else is 0.
+        QString text = shell::trimText(row.get("GARANTIA_PERC_VALOR_TCE"));
+        bool ok = !text.contains(u'.');
+        text.replace(u',', u'.');
+        double value = ok ? text.toDouble(&ok) : 0;
+        if (!ok)
+            value = 0;
+        result = QString::number(value, 'g', 15).replace(u'.', u',').left(6);
+    }
+    return result + u'|';
+}
+
+QStringList LICITACAO::record(const Row& r, Layout layout)
+{
+    const QString mod = r.get("CD_TIPO_MODALIDADE");
+    const bool rpo = in(mod, QStringLiteral("RPO"));
+    const QString nivel = r.get("TP_NIVEL_JULGAMENTO");
+    const QString fase = r.get("FASE");
+    const QString tpObjeto = r.get("TP_OBJETO");
+    const QString tpLicitacao = r.get("TP_LICITACAO");
+    auto when = [](bool c, const QString& v) { return c ? v : QString(); };
+    auto chop = [](QString s) { s.chop(1); return s; };
+
+    QString objeto;   // 15
+    if (in(mod, kNR))
+        objeto = QStringLiteral("N");
+    else if (rpo)
+        objeto = QStringLiteral("R");
+    else if (in(mod, kO))
+        objeto = QStringLiteral("O");
+
+    QString resultado;   // 30
+    if (is(nivel, "G")) {
+        const QString ev = shell::trimText(r.get("EVENTO"));
+        if (ev == u"REO")
+            resultado = QStringLiteral("R");
+        else if (ev == u"EFC" || ev == u"EFH")
+            resultado = QStringLiteral("F");
+        else if (ev == u"EFI")
+            resultado = QStringLiteral("D");
+        else if (ev == u"AND" || ev == u"ANO" || ev == u"ENC")
+            resultado = QStringLiteral("A");
+    }
+
+    const QString fund = shell::RemoveEspacos(r.get("CD_TIPO_FUNDAMENTACAO"));
+    QStringList triple = {QString(), QString(), QString()};   // 35-37
+    if (fund == u"OUT")
+        triple = {QStringLiteral("195"), QStringLiteral("LEI 195/22"), QStringLiteral("LEI 195/22")};
+    else if (in(fund, QStringLiteral("OUTC")))
+        triple = {QStringLiteral("14"), QStringLiteral("1"), QStringLiteral("11947/09")};
+    else if (in(fund, QStringLiteral("OUTD"))) {
+        if (in(r.get("ARTIGO_INCISO").left(5), QStringLiteral("A17II")))
+            triple = {QStringLiteral("17"), QStringLiteral("2"), QStringLiteral("Lei8.666")};
+        else
+            triple = {QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("Lei13.979")};
+    }
+
+    const QString credito = shell::trimText(r.get("DT_INICIO_INSCR_CRED"));
+    const bool cred = in(mod, kCred) && !credito.isEmpty();
+
+    QString sigiloso;   // 43
+    if (r.get("ORCAMENTO_SIGILOSO") == u"S")
+        sigiloso = QStringLiteral("S");
+    else if ((in(mod, QStringLiteral("RDC,RDE,EST,ESE")) && in(tpLicitacao, QStringLiteral("MPR,TPR,MOP")))
+             || (in(mod, QStringLiteral("CCP,CCE")) && in(tpLicitacao, QStringLiteral("MPR,TPR")))
+             || (in(mod, QStringLiteral("PRP,PRE,PDE,PCP,PCE")) && in(tpLicitacao, QStringLiteral("MPR"))))
+        sigiloso = QStringLiteral("N");
+
+    const bool doc = in(mod, kDoc);
+    const bool adh = is(fase, "ADH");
+    QStringList f = {
+        r.get("NR_LICITACAO"), r.get("ANO_LICITACAO"), mod, r.get("CODCOMISS"), r.get("ANO_COMISSAO"),
+        r.get("TIPO"), r.get("NR_PROCESSO"), r.get("ANO_PROCESSO"), tpObjeto, fase, tpLicitacao, nivel,
+        when(rpo, r.get("DT_AUTORIZACAO_ADESAO")), r.get("TP_CARACTERISTICA_OBJETO"), objeto,
+        chop(RETORNA_REGIME_EXECUCAO(r, tpObjeto)),
+        when(in(mod, kSub), r.get("BL_PERMITE_SUBCONTRATACAO")),
+        when(is(nivel, "G") && kMicro.contains(shell::trimText(mod)), r.get("TP_BENEFICIO_MICRO_EPP")),
+        QString(), when(rpo, QStringLiteral("A")), when(rpo, r.get("NR_LICITACAO_ORIGINAL")),
+        when(rpo, r.get("ANO_LICITACAO_ORIGINAL")), when(rpo, r.get("NR_ATA_REGISTRO_PRECO")),
+        when(rpo, r.get("DT_ATA_REGISTRO_PRECO")), chop(RETORNA_PERC_GARANTIA(r, tpObjeto)), QString(),
+        r.get("TP_DISPUTA"), r.get("TP_PREQUALIFICACAO"), QStringLiteral("N"), resultado,
+        when(rpo, r.get("CNPJ_ORGAO_GERENCIADOR")), when(rpo, r.get("NM_ORGAO_GERENCIADOR")),
+        r.get("DESCRICAO"), when(in(mod, kFund), shell::trimText(r.get("CD_TIPO_FUNDAMENTACAO"))),
+        triple[0], triple[1], triple[2], when(cred, r.get("DT_INICIO_INSCR_CRED")),
+        when(cred, r.get("DT_INICIO_INSCR_CRED")), QString(), QString(), amountOf(r.get("VALOR")),
+        sigiloso, QString(), QStringLiteral("N"), r.get("DT_ABERTURA"), r.get("DTHOM"), r.get("DTADJ"),
+        QStringLiteral("S"), when(doc, r.get("TP_DOCUMENTO_FORNECEDOR")),
+        when(doc, r.get("NR_DOCUMENTO_FORNECEDOR")), when(adh, r.get("TP_DOCUMENTO_FORNECEDOR")),
+        when(adh, r.get("NR_DOCUMENTO_FORNECEDOR")),
+        when(nivel == u"G" && fase == u"ADH" && !in(mod, kHom), amountOf(r.get("VL_HOMOLOGADO"))),
+        QStringLiteral("N"), QString()};
+    if (layout != Layout::V1_3)
+        f << QString() << QString();
+    if (layout == Layout::V1_4A)
+        f << ((rpo && r.get("MULT_ENTIDADE") == u"S") ? QStringLiteral("S") : QStringLiteral("N"));
+    return f;
+}
+
+void LICITACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, query(ctx.prep));
+    bindRun(st, ctx.prep);
+    st.open();
+    Row row;
+    for (const char* c : kColumns)
+        row.names << QLatin1String(c);
+    row.names << QStringLiteral("TP_CARACTERISTICA_OBJETO") << QStringLiteral("CD_TIPO_FUNDAMENTACAO");
+    const QString tipo = QStringLiteral("LICITACAO");
+    while (st.next()) {
+        row.values.clear();
+        for (const char* c : kColumns) {
+            const db::Value v = st.value(QLatin1String(c));
+            // Amounts keep their stored form; the record formats them.
+            row.values << (v.kind() == db::Value::Kind::Decimal ? v.toString() : asRead(v));
+        }
+        const QString nivel = row.get("TP_NIVEL_JULGAMENTO");
+        row.values << (nivel == u"G" ? QStringLiteral("LU") : QStringLiteral("LT"))
+                   << codigoFundamentacao(row.get("ARTIGO_INCISO"));
+
+        if (shell::trimText(row.get("NR_LICITACAO")).isEmpty()) {
+            ctx.ADICIONA_ERRO(QStringLiteral("LIC01"), tipo, QStringLiteral("LICITAÇÃO: [vazio]"),
+                              QStringLiteral("Número da Licitação não informado."),
+                              QStringLiteral("ENTRE EM CONTATO COM O SUPORTE DO SISTEMA POIS O NÚMERO DA "
+                                             "LICITAÇÃO NÃO PODE ESTAR VAZIO."));
+            file.markIncorrect();
+        }
+        if (shell::trimText(row.get("ANO_LICITACAO")).isEmpty()) {
+            ctx.ADICIONA_ERRO(QStringLiteral("LIC02"), tipo, QStringLiteral("LICITAÇÃO: ") + row.get("PROCLIC"),
+                              QStringLiteral("Ano da Licitação não informado."),
+                              QStringLiteral("ENTRE EM CONTATO COM O SUPORTE DO SISTEMA POIS O ANO DA "
+                                             "LICITAÇÃO NÃO PODE ESTAR VAZIO."));
+            file.markIncorrect();
+        }
+        file.writeRecord(record(row, ctx.prep.layout));
+    }
+}
+
+} // namespace volda::licitacon
