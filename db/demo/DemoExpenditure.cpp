@@ -152,6 +152,19 @@ int addExtraAllocation(DemoModel& m, int entity, int resource, const QString& ba
     return int(m.allocations.size()) - 1;
 }
 
+// The extra-budgetary allocation of an entity's unpaid commitments of a
+// resource: "3211" liquidated, "3212" not; created on first use.
+using RestosAllocations = std::map<std::tuple<int, bool, int>, int>;   // (entity, processed, resource)
+
+int restosAllocation(DemoModel& m, RestosAllocations& restos, int entity, bool processed, int resource)
+{
+    const auto key = std::make_tuple(entity, processed, resource);
+    if (!restos.count(key))
+        restos[key] = addExtraAllocation(m, entity, resource,
+                                         processed ? QStringLiteral("3211000000000") : QStringLiteral("3212000000000"), 0);
+    return restos[key];
+}
+
 // Last year's unpaid commitments under their own numbers: what was
 // liquidated goes to the "3211" allocation with its liquidations, the rest
 // to "3212" (one commitment may have both).
@@ -160,14 +173,7 @@ void planCarriedOver(DemoContext& ctx, const Carryover& previous, std::vector<Pl
     DemoRandom rnd = ctx.random("carried");
     DemoModel& m = ctx.model;
     const int year = ctx.year();
-    std::map<std::tuple<int, bool, int>, int> restos;   // (entity, processed, resource) -> allocation
-    auto restosFor = [&](int entity, bool processed, int resource) {
-        const auto key = std::make_tuple(entity, processed, resource);
-        if (!restos.count(key))
-            restos[key] = addExtraAllocation(m, entity, resource,
-                                             processed ? QStringLiteral("3211000000000") : QStringLiteral("3212000000000"), 0);
-        return restos[key];
-    };
+    RestosAllocations restos;
     for (const CarriedCommitment& cc : previous.commitments) {
         Plan p;
         p.entity = cc.entity;
@@ -181,7 +187,7 @@ void planCarriedOver(DemoContext& ctx, const Carryover& previous, std::vector<Pl
         if (!cc.liquidations.empty()) {
             Plan done = p;
             done.processed = true;
-            done.allocation = restosFor(cc.entity, true, resource);
+            done.allocation = restosAllocation(m, restos, cc.entity, true, resource);
             for (const CarriedLiquidation& cl : cc.liquidations) {
                 PlannedLiquidation l{cl.date, cl.unpaid, cl.invoice, {}, cl.numsub};
                 const QDate pay = clampToYear(DemoContext::nextWorkday(QDate(year, 1, 2).addDays(rnd.between(3, 90))), year);
@@ -193,7 +199,7 @@ void planCarriedOver(DemoContext& ctx, const Carryover& previous, std::vector<Pl
             plans.push_back(std::move(done));
         }
         if (cc.unliquidated > 0) {
-            p.allocation = restosFor(cc.entity, false, resource);
+            p.allocation = restosAllocation(m, restos, cc.entity, false, resource);
             p.amount = cc.unliquidated;
             p.lastNumsub = cc.lastNumsub;
             if (rnd.percent(80))
@@ -367,7 +373,7 @@ void planExpenditure(DemoContext& ctx)
                 sources.push_back(i);
         if (sources.empty())
             continue;
-        std::map<std::pair<bool, int>, int> restos;   // (processed, resource) -> allocation
+        RestosAllocations restos;
         const std::int64_t count = ctx.scaled(std::max(4, e.commitments * 6 / 100));
         for (std::int64_t c = 0; c < count; ++c) {
             const int src = sources[rnd.between(0, std::int64_t(sources.size()) - 1)];
@@ -378,11 +384,8 @@ void planExpenditure(DemoContext& ctx)
             p.sourceAllocation = src;
             p.processed = rnd.percent(50);
             p.carriedFrom = year - 1;
-            auto key = std::make_pair(p.processed, sal.resource);
-            if (!restos.count(key))
-                restos[key] = addExtraAllocation(m, e.code, sal.resource,
-                                                 p.processed ? QStringLiteral("3211000000000") : QStringLiteral("3212000000000"), 0);
-            p.allocation = restos[key];
+            const int resource = sal.resource;   // the allocations may grow below
+            p.allocation = restosAllocation(m, restos, e.code, p.processed, resource);
             p.breakdown = int(rnd.between(0, std::int64_t(el.breakdowns.size()) - 1));
             p.codif = pickSupplier(rnd, m);
             p.date = QDate(year - 1, int(rnd.between(9, 12)), int(rnd.between(1, 28)));
