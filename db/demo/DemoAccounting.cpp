@@ -54,7 +54,7 @@ QChar nature(char accountClass)
 
 enum class Kind : std::uint8_t {
     Opening, BudgetRevenue, BudgetExpense, Receipt, Deduction, Commitment, Annulment, Liquidation, Payment, Credit, Extra,
-    CloseResult, CloseBudget, CloseControl
+    CloseResult, CloseBudget, CloseControl, Other
 };
 
 struct KindInfo {
@@ -73,6 +73,7 @@ const KindInfo& info(Kind k)
         {6, "2.R.009", 'P', 16}, {7, "1.O.010", 'C', 12}, {8, "4.R.27", 'X', 7},
         // December closing: results, budget, resource control.
         {31, "9.E.001", 'Z', 6}, {32, "9.E.002", 'Z', 6}, {33, "9.E.003", 'Z', 6},
+        {8, "4.R.99", 'Y', 7},
     };
     return table[int(k)];
 }
@@ -84,11 +85,7 @@ struct Entry {
     std::int64_t key;     // the numeric part of CHAVE
 };
 
-struct Line {
-    const char* balco;
-    std::int64_t debit;
-    std::int64_t credit;
-};
+using Line = JournalLine;
 
 struct Posting {
     std::vector<Line> lines;
@@ -265,6 +262,8 @@ void Journal::prepare()
         const ExtraMovement& x = m.extraMovements[i];
         add(Kind::Extra, m.extraAccounts[x.extra].entity, x.date, i, i + 1);
     }
+    for (int i = 0; i < int(m.postings.size()); ++i)
+        add(Kind::Other, m.postings[i].entity, m.postings[i].date, i, i + 1);
 }
 
 Posting Journal::posting(int entity, const Entry& e) const
@@ -403,6 +402,15 @@ Posting Journal::posting(int entity, const Entry& e) const
         p.ndoc = QString::number(c.nempg);
         p.docYear = c.carriedFrom ? c.carriedFrom : year;
         p.history = QStringLiteral("PAGAMENTO DA ORDEM %1 - EMPENHO %2/%3").arg(pay.ordpgseq).arg(c.nempg).arg(p.docYear);
+        break;
+    }
+    case Kind::Other: {
+        const JournalPosting& o = m.postings[e.index];
+        p.resource = o.resource;
+        p.lines = o.lines;
+        p.ndoc = o.ndoc;
+        p.docYear = year;
+        p.history = o.history;
         break;
     }
     case Kind::Extra: {

@@ -119,6 +119,26 @@ struct CreditMovement {
     std::int64_t amount = 0;
 };
 
+// A journal entry that another part of the demo asks for (rows of its own
+// that the accounts must show). Accounts are analytic codes of the demo's
+// chart given as string constants (the journal keeps the pointers); debits
+// equal credits. The journal numbers, carries and closes it with
+// the rest.
+struct JournalLine {
+    const char* balco;
+    std::int64_t debit = 0;
+    std::int64_t credit = 0;
+};
+
+struct JournalPosting {
+    int entity = 0;
+    QDate date;
+    int resource = 0;         // index into resources()
+    QString ndoc;
+    QString history;
+    std::vector<JournalLine> lines;
+};
+
 // What an exercise leaves to the next one.
 struct CarriedLiquidation {
     int numsub = 0;
@@ -165,6 +185,7 @@ struct DemoModel {
     std::vector<Receipt> receipts;
     std::vector<Decree> decrees;
     std::vector<CreditMovement> creditMovements;
+    std::vector<JournalPosting> postings;   // asked for by other writers
     Balances closing;                // filled by the journal at the year's end
 
     // The bank account of an entity for a resource (created on first use).

@@ -7,6 +7,9 @@ struct Carryover;
 
 // One function per group of suite tables; the generator calls them in this
 // order, since later writers read what earlier ones left in the model.
+// Writers of other parts of the demo hook in before writeAccounting and ask
+// for their journal entries in ctx.model.postings; the journal carries
+// them into the closing balances.
 // Each throws db::DbError when the database refuses a row.
 
 // CADCLI, TABEMPRESA, entity groups, persons and suppliers (DESFOR), units
