@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "app/Composicao.h"
+#include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/ProgramaPrincipal.h"
@@ -63,6 +64,10 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
 {
     Q_UNUSED(servicos);
     return {
+        {QStringLiteral("rcl"), QStringLiteral("Demonstrativo da Receita Corrente Líquida (RREO anexo 3)"),
+         reports::rcl::relatorioRclHeadless},
+        {QStringLiteral("rcl-anexo"), QStringLiteral("RREO anexo 3 em 12 colunas (calcula e grava o mês)"),
+         reports::rcl::relatorioRclAnexoHeadless},
     };
 }
 

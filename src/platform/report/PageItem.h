@@ -25,6 +25,7 @@ struct PageItem {
     // Text items may carry the name of the report element they came from,
     // so tests and callers can find them.
     QString name;
+    bool wordWrap = false;
 };
 
 } // namespace volda::report

@@ -32,7 +32,7 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm)
             font.setBold(item.font.bold);
             font.setItalic(item.font.italic);
             painter.setFont(font);
-            painter.drawText(r, static_cast<int>(item.alignment), item.text);
+            painter.drawText(r, static_cast<int>(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
             break;
         }
         case ItemKind::Line:

@@ -57,6 +57,8 @@ struct ReportElement {
     // header or footer).
     int groupLevel = -1;
     QByteArray image;
+    // Texts longer than the rect's width break into lines inside it.
+    bool wordWrap = false;
 };
 
 // A part of a band that print-time code shows or hides as a whole. A

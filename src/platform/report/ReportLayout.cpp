@@ -296,6 +296,7 @@ private:
             item.font = e.font;
             item.alignment = e.alignment;
             item.name = e.name;
+            item.wordWrap = e.wordWrap;
             switch (e.kind) {
             case ElementKind::Label:
                 item.text = e.text;

@@ -12,6 +12,12 @@ namespace volda::shell {
 // gives "1234,57". The separator is explicit so that no locale state leaks
 // into the court's files; Brazilian users see ",".
 QString FormataDecimal(const Decimal& valor, int casas, QChar separador = u',');
+// An amount as the reports print it ("#,0.00;-#,0.00" with Brazilian
+// separators): 1234567.891 gives "1.234.567,89", -0.5 gives "-0,50".
+QString FormataValorRelatorio(const Decimal& valor);
+// The same for a decimal text ('.' decimals, as row sources carry it); a
+// text that is not a number is returned unchanged.
+QString FormataValorRelatorio(const QString& texto);
 // The amount rounded to `casas` decimals, half away from zero.
 Decimal Arredonda(const Decimal& valor, int casas);
 

@@ -192,3 +192,16 @@ TEST(FuncoesDialogo, MensagemAndPerguntaGoThroughTheDialogs)
     EXPECT_EQ(dialogs.shown()[1].buttons, volda::ui::Button::Yes | volda::ui::Button::No);
     EXPECT_EQ(answer, volda::ui::Button::No);
 }
+
+TEST(FuncoesNumero, FormataValorRelatorioGroupsThousands)
+{
+    struct {
+        const char* value;
+        const char* out;
+    } cases[] = {{"1234567.891", "1.234.567,89"}, {"-0.5", "-0,50"}, {"0", "0,00"}, {"999.995", "1.000,00"},
+                 {"-123456", "-123.456,00"}, {"100", "100,00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormataValorRelatorio(dec(c.value)), QString::fromLatin1(c.out)) << c.value;
+    EXPECT_EQ(FormataValorRelatorio(QStringLiteral("12.5")), QStringLiteral("12,50"));
+    EXPECT_EQ(FormataValorRelatorio(QStringLiteral("x")), QStringLiteral("x"));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace volda::reports::rcl {
+
+// Compiles a condition on revenue accounts, written in the layouts' own
+// notation, into SQL on the table alias `alias`:
+//   1112.50        CODRE LIKE '1112.50%' (a code prefix; "_" is any character)
+//   -1             CODRE LIKE '-1' (matches nothing)
+//   COMPFR=3110    COMPFR_STN LIKE '3110'     FONTE=_.604%  FONTE_STN LIKE '_.604%'
+//   T8             T.TIPO = 8 (needs the TABEMPRESA join)
+//   CF             TIPO = 'CF'
+//   !x             negation;  a & b  and;  a | b  or;  ( ) grouping
+// The result is "(...)" without a leading AND. The patterns come from the
+// layout tables of this program, never from user input. Throws
+// std::invalid_argument on a malformed expression.
+QString compilaCondicao(const QString& expressao, const QString& alias);
+
+// True when the expression uses the entity type (T8) and so needs the join.
+bool usaTipoEntidade(const QString& expressao);
+
+} // namespace volda::reports::rcl

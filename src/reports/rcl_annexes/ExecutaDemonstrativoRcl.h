@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace volda::report {
+class ReportViewer;
+}
+namespace volda::ui {
+class MessageDialogs;
+}
+namespace volda::shell {
+class Tdm;
+struct ContextoRelatorio;
+}
+
+namespace volda::reports::rcl {
+
+struct DependenciasAnexo3;
+
+// The statement run of the screen and of `volda --relatorio rcl`: computes
+// the 12 months ending with `mes` without saving, stores them (a failure is
+// shown, the statement still prints), and prints "MODELO 1" on `viewer`.
+// False when the month was refused or the computation failed: nothing is
+// printed then.
+bool ExecutaDemonstrativoRcl(const DependenciasAnexo3& dependencias, const QString& mes,
+                             report::ReportViewer& viewer);
+
+// The module's services over the shared data module: current and previous
+// exercise connections, the error translator and the entity code.
+DependenciasAnexo3 dependenciasDoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs);
+
+// Headless entries (registered in app/main.cpp): the statement, and the
+// module's own landscape annex report (computed and stored first).
+bool relatorioRclHeadless(shell::ContextoRelatorio& ctx);
+bool relatorioRclAnexoHeadless(shell::ContextoRelatorio& ctx);
+
+} // namespace volda::reports::rcl

@@ -1,0 +1,317 @@
+#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/MessageDialogs.h"
+#include "reports/rcl_annexes/RelatorioAnexo3.h"
+
+namespace volda::reports::rcl {
+
+namespace {
+
+struct ValoresMes {
+    std::map<int, Decimal> valor;     // month 1..12
+    std::optional<Decimal> dotacao;   // the forecast row (MES empty)
+};
+
+ValoresMes executa(db::Connection& conn, const QString& sql, int mes)
+{
+    ValoresMes out;
+    db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, sql);
+    st.bind(QStringLiteral("MES"), mes);
+    st.open();
+    while (st.next()) {
+        const QString m = st.text(QStringLiteral("MES")).trimmed();
+        if (m.isEmpty()) {
+            out.dotacao = st.decimal(QStringLiteral("VALOR_DOTACAO"));
+        } else {
+            out.valor[m.toInt()] += st.decimal(QStringLiteral("VALOR"));
+        }
+    }
+    return out;
+}
+
+Decimal divide(const Decimal& v, int divisor)
+{
+    return divisor == 1 ? v.rounded(2) : v.divided(Decimal::fromInt(divisor), 2);
+}
+
+Decimal comSinal(const Decimal& v, int sinal)
+{
+    return sinal < 0 ? -v : v;
+}
+
+} // namespace
+
+TDM_RREO_ANEXO3::TDM_RREO_ANEXO3(DependenciasAnexo3 dependencias, OpcoesAnexo3 opcoes)
+    : m_dep(std::move(dependencias)), m_opcoes(std::move(opcoes))
+{
+    if (m_opcoes.layoutStn.isEmpty())
+        m_opcoes.layoutStn = QStringLiteral("S");
+    if (m_opcoes.divisor <= 0)
+        m_opcoes.divisor = 1;
+    db::Transaction tr(m_dep.conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select mexer, est, CLNT1 from cadcli"));
+    st.open();
+    if (st.next()) {
+        m_ano = st.text(0).trimmed().toInt();
+        m_uf = st.text(1).trimmed();
+        m_nomeCliente = st.text(2).trimmed();
+    }
+    m_dmSTN = std::make_unique<TdmSTN>(m_dep.conexao);
+}
+
+TDM_RREO_ANEXO3::~TDM_RREO_ANEXO3() = default;
+
+db::Connection& TDM_RREO_ANEXO3::anterior()
+{
+    db::Connection* c = m_dep.conexaoAnt ? m_dep.conexaoAnt() : nullptr;
+    if (!c) {
+        throw db::DbError(QStringLiteral("A base de %1 não está disponível.").arg(m_ano - 1));
+    }
+    return *c;
+}
+
+bool TDM_RREO_ANEXO3::TemBaseAnoAnterior()
+{
+    try {
+        db::Connection* c = m_dep.conexaoAnt ? m_dep.conexaoAnt() : nullptr;
+        if (!c)
+            return false;
+        db::Transaction tr(*c, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select * from cadcli"));
+        st.open();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
+{
+    m_msg.clear();
+    const auto mes = mesValido(m_opcoes.mes);
+    if (!mes) {
+        m_msg = QStringLiteral("Informe o mês de referência (01 a 12).");
+        return true;
+    }
+    m_opcoes.mes = QStringLiteral("%1").arg(*mes, 2, 10, QLatin1Char('0'));
+    m_ctx = ContextoMontagem{};
+    m_ctx.anoExercicio = m_ano;
+    m_ctx.layoutStn = m_opcoes.layoutStn;
+    m_ctx.uf = m_uf;
+    if (!TDmMontaAnexo3::TemLayout(m_ctx)) {
+        m_msg = QStringLiteral("Não há layout do Demonstrativo da Receita Corrente Líquida para o exercício %1. "
+                               "Nada foi calculado nem apagado.")
+                    .arg(m_ano);
+        return true;
+    }
+    const bool dezembro = *mes == 12;
+    m_temAnoAnterior = dezembro ? false : TemBaseAnoAnterior();
+    m_anoReferencia = anoReferencia;
+
+    m_temDigitacao = false;
+    {
+        db::Transaction tr(m_dep.conexao, db::Transaction::Mode::ReadOnly);
+        db::Statement campo(tr, QStringLiteral("SELECT CAST(COUNT(*) AS INTEGER) AS TOT FROM RDB$RELATION_FIELDS "
+                                               "WHERE RDB$RELATION_NAME = 'PARAMSTN' AND RDB$FIELD_NAME = 'DIG_EX_ANT'"));
+        campo.open();
+        if (campo.next() && campo.int64(0) > 0) {
+            db::Statement dig(tr, QStringLiteral("SELECT COALESCE(DIG_EX_ANT,'N') DIG FROM PARAMSTN"));
+            dig.open();
+            m_temDigitacao = dig.next() && dig.text(0).trimmed() == QStringLiteral("S");
+        }
+    }
+
+    if (!m_temAnoAnterior && !dezembro) {
+        db::Transaction tr(m_dep.conexao, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select first 1 CODIGO from ANEXO_RREO_03 where ANO = :ANO AND LAYOUT_STN = :L "
+                                            "AND (TIPO_RELATORIO <> 'TRANSF') AND (TIPO_RELATORIO <> 'TRANSF_BANCADA')"));
+        st.bind(QStringLiteral("ANO"), QString::number(m_ano - 1));
+        st.bind(QStringLiteral("L"), m_uf == QStringLiteral("MG") ? QStringLiteral("S") : m_opcoes.layoutStn);
+        st.open();
+        if (!st.next()) {
+            m_msg = QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados.").arg(m_ano - 1)
+                + u'\r'
+                + QStringLiteral("Por favor, digite os valores do ano anterior DO ANEXO III na aba Digitação -> "
+                                 "Digitação para Preenchimento de Dados do Exercício Anterior.");
+            return true;
+        }
+    }
+
+    // RO entities that count the servers' contributions keep them in.
+    if (m_uf == QStringLiteral("RO") && !dezembro) {
+        db::Connection& conn = m_ano >= 2020 ? anterior() : m_dep.conexao;
+        db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select CONTR from PARAMSTN"));
+        st.open();
+        if (st.next() && st.text(0).trimmed() == QStringLiteral("S"))
+            m_ctx.exclusaoContribuicoes.clear();
+    }
+    m_indiceRestos = TDmMontaAnexo3::IndiceRestos(m_ctx);
+    return false;
+}
+
+void TDM_RREO_ANEXO3::MontaLinhas()
+{
+    m_linhas.setContexto({m_opcoes.mes, m_anoReferencia, m_ano, m_opcoes.layoutStn});
+    m_linhas.limpa();
+    TDmMontaAnexo3::SetLinhasRelatorio(m_ctx, m_linhas);
+}
+
+void TDM_RREO_ANEXO3::CalculaMeses()
+{
+    const int m = m_opcoes.mes.toInt();
+    const int div = m_opcoes.divisor;
+    const bool atual = m_anoReferencia.isEmpty();
+    std::vector<LinhaAnexo*> linhas;
+    for (LinhaAnexo& l : m_linhas.linhas()) {
+        if (l.filtro == QStringLiteral("SQL"))
+            linhas.push_back(&l);
+    }
+    std::stable_sort(linhas.begin(), linhas.end(),
+                     [](const LinhaAnexo* a, const LinhaAnexo* b) { return a->codigo < b->codigo; });
+
+    for (LinhaAnexo* l : linhas) {
+        const int sinal = l->codigo == m_indiceRestos ? -1 : 1;
+        Decimal total;
+        int coluna = 12;
+        const auto consulta = TDmMontaAnexo3::GetFiltro(m_ctx, l->codigo, atual, QStringLiteral("<="));
+        const ValoresMes corrente = executa(atual ? m_dep.conexao : anterior(), consulta->sql, m);
+        if (corrente.dotacao)
+            l->dotAtual = comSinal(divide(*corrente.dotacao, div), sinal);
+        for (int n = m; n >= 1 && coluna > 0; --n, --coluna) {
+            const auto it = corrente.valor.find(n);
+            if (it == corrente.valor.end())
+                continue;
+            l->meses[coluna - 1] = comSinal(divide(it->second, div), sinal);
+            total += l->meses[coluna - 1];
+        }
+        if (coluna > 0) {
+            if (m_temAnoAnterior && !m_temDigitacao) {
+                const auto anteriorSql = TDmMontaAnexo3::GetFiltro(m_ctx, l->codigo, false, QStringLiteral(">="));
+                const ValoresMes passado = executa(anterior(), anteriorSql->sql, m + 1);
+                for (int e = 12; coluna > 0; --e, --coluna) {
+                    const auto it = passado.valor.find(e);
+                    if (it == passado.valor.end())
+                        continue;
+                    l->meses[coluna - 1] = comSinal(divide(it->second, div), sinal);
+                    total += l->meses[coluna - 1];
+                }
+            } else {
+                // Rows stored or typed for the previous exercise: their
+                // December window, already signed. December first when
+                // several months are stored.
+                db::Transaction tr(m_dep.conexao, db::Transaction::Mode::ReadOnly);
+                db::Statement st(tr, QStringLiteral("select MES1, MES2, MES3, MES4, MES5, MES6, MES7, MES8, MES9, MES10, "
+                                                    "MES11, MES12 from ANEXO_RREO_03 where codigo = :C AND ANO = :ANO "
+                                                    "AND LAYOUT_STN = :L order by MES desc"));
+                st.bind(QStringLiteral("C"), l->codigo);
+                st.bind(QStringLiteral("ANO"), QString::number(m_ano - 1));
+                st.bind(QStringLiteral("L"), m_opcoes.layoutStn);
+                st.open();
+                const bool achou = st.next();
+                for (int e = 12; coluna > 0; --e, --coluna) {
+                    if (!achou)
+                        continue;
+                    l->meses[coluna - 1] = divide(st.decimal(e - 1), div);
+                    total += l->meses[coluna - 1];
+                }
+            }
+        }
+        l->total = total;
+    }
+    TDmMontaAnexo3::SetSomaLinhas(m_ctx, m_linhas);
+}
+
+bool TDM_RREO_ANEXO3::CALCULA_ANEXO3(bool comImpressao, const QString& anoReferencia, bool naoSalva,
+                                     report::ReportViewer* viewer)
+{
+    m_calculado = false;
+    try {
+        if (PreparaCalculo(anoReferencia)) {
+            m_dep.dialogs.messageDlg(m_msg, ui::DialogType::Warning, ui::Button::Ok);
+            m_linhas.limpa();
+            return false;
+        }
+        MontaLinhas();
+        CalculaMeses();
+        m_calculado = true;
+    } catch (const std::exception& e) {
+        m_linhas.limpa();
+        if (m_dep.trataErroBanco)
+            m_dep.trataErroBanco(QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (!naoSalva && !Salva())
+        return false;
+    if (comImpressao && viewer) {
+        try {
+            IMPRIMIR(*this, *viewer);
+        } catch (const std::exception& e) {
+            if (m_dep.trataErroBanco)
+                m_dep.trataErroBanco(QString::fromUtf8(e.what()));
+        }
+    }
+    return true;
+}
+
+bool TDM_RREO_ANEXO3::Salva()
+{
+    if (!m_calculado)
+        return false;
+    try {
+        db::Transaction tr(m_dep.conexao);
+        {
+            db::Statement del(tr, QStringLiteral("delete from ANEXO_RREO_03 where MES = :MES AND LAYOUT_STN = :L AND ANO = :ANO "
+                                                 "AND (TIPO_RELATORIO <> 'TRANSF') AND (TIPO_RELATORIO <> 'TRANSF_BANCADA')"));
+            del.bind(QStringLiteral("MES"), m_opcoes.mes);
+            del.bind(QStringLiteral("L"), m_opcoes.layoutStn);
+            del.bind(QStringLiteral("ANO"), m_anoReferencia.isEmpty() ? QString::number(m_ano) : m_anoReferencia);
+            del.execute();
+        }
+        db::Statement ins(tr, QStringLiteral(
+            "insert into ANEXO_RREO_03 (NIVEL_1, NIVEL_2, NIVEL_3, CODIGO, MES, DESCRICAO, MES1, MES2, MES3, MES4, MES5, "
+            "MES6, MES7, MES8, MES9, MES10, MES11, MES12, TOTAL, DOT_ATUAL, TIPO_RELATORIO, FILTRO, ANO, LAYOUT_STN, "
+            "TIPO_IMPRESSAO) values (:N1, :N2, :N3, :CODIGO, :MES, :DESCRICAO, :M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, "
+            ":M9, :M10, :M11, :M12, :TOTAL, :DOT, :TIPO, :FILTRO, :ANO, :LAYOUT, :IMPRESSAO)"));
+        for (const LinhaAnexo& l : m_linhas.linhas()) {
+            ins.bind(QStringLiteral("N1"), l.nivel1);
+            ins.bind(QStringLiteral("N2"), l.nivel2);
+            ins.bind(QStringLiteral("N3"), l.nivel3);
+            ins.bind(QStringLiteral("CODIGO"), l.codigo);
+            ins.bind(QStringLiteral("MES"), l.mes);
+            ins.bind(QStringLiteral("DESCRICAO"), l.descricao);
+            for (int k = 0; k < 12; ++k)
+                ins.bind(QStringLiteral("M%1").arg(k + 1), l.meses[k]);
+            ins.bind(QStringLiteral("TOTAL"), l.total);
+            ins.bind(QStringLiteral("DOT"), l.dotAtual);
+            ins.bind(QStringLiteral("TIPO"), l.tipoRelatorio);
+            ins.bind(QStringLiteral("FILTRO"), l.filtro);
+            ins.bind(QStringLiteral("ANO"), l.ano);
+            ins.bind(QStringLiteral("LAYOUT"), l.layoutStn);
+            ins.bind(QStringLiteral("IMPRESSAO"), l.tipoImpressao);
+            ins.execute();
+        }
+        tr.commit();
+        return true;
+    } catch (const std::exception& e) {
+        if (m_dep.trataErroBanco)
+            m_dep.trataErroBanco(QStringLiteral("Não foi possível gravar o Anexo 3 (RCL) do mês %1: %2")
+                                     .arg(m_opcoes.mes, QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+QString TDM_RREO_ANEXO3::RETORNA_RCL(const QString& ano)
+{
+    return TDmMontaAnexo3::retornaRclFiltro(ano.trimmed().toInt());
+}
+
+} // namespace volda::reports::rcl

@@ -1,0 +1,589 @@
+#include "reports/rcl_annexes/TDmMontaAnexo3.h"
+
+#include <map>
+#include <vector>
+
+#include "reports/rcl_annexes/CondicaoReceita.h"
+
+namespace volda::reports::rcl {
+
+namespace {
+
+// ---------------------------------------------------------------- rows
+
+struct LinhaLayout {
+    int codigo;
+    int n1, n2, n3;
+    const char* grupo;
+    const char* tipo;
+    int indice; // filter index of the row's query (0: none)
+    const char* descricao;
+};
+
+using Layout = std::vector<LinhaLayout>;
+
+const Layout& layout2024()
+{
+    static const Layout l = {
+        {1, 1, 0, 0, "1", "SOMA", 0, "RECEITAS CORRENTES (I) "},
+        {2, 1, 1, 0, "1", "SOMA", 0, "  Impostos, Taxas e Contribuições de Melhoria "},
+        {3, 1, 1, 10, "1", "SQL", 1, "    IPTU "},
+        {4, 1, 1, 20, "1", "SQL", 2, "    ISS "},
+        {5, 1, 1, 30, "1", "SQL", 3, "    ITBI "},
+        {6, 1, 1, 30, "1", "SQL", 4, "    IRRF "},
+        {7, 1, 1, 40, "1", "SQL", 5, "    Outros Impostos, Taxas e Contribuições de Melhoria "},
+        {8, 1, 2, 0, "1", "SQL", 6, "  Contribuições "},
+        {9, 1, 3, 0, "1", "SOMA", 0, "  Receita Patrimonial "},
+        {10, 1, 3, 10, "1", "SQL", 7, "    Rendimentos de Aplicação Financeira "},
+        {11, 1, 3, 20, "1", "SQL", 8, "    Outras Receitas Patrimoniais "},
+        {12, 1, 4, 0, "1", "SQL", 9, "  Receita Agropecuária "},
+        {13, 1, 5, 0, "1", "SQL", 10, "  Receita Industrial "},
+        {14, 1, 6, 0, "1", "SQL", 11, "  Receita de Serviços "},
+        {15, 1, 7, 0, "1", "SOMA", 0, "  Transferências Correntes "},
+        {16, 1, 7, 10, "1", "SQL", 12, "    Cota-Parte do FPM "},
+        {17, 1, 7, 20, "1", "SQL", 13, "    Cota-Parte do ICMS "},
+        {18, 1, 7, 30, "1", "SQL", 14, "    Cota-Parte do IPVA "},
+        {19, 1, 7, 40, "1", "SQL", 15, "    Cota-Parte do ITR "},
+        {21, 1, 7, 60, "1", "SQL", 17, "    Transferências da LC 61/1989 "},
+        {22, 1, 7, 70, "1", "SQL", 18, "    Transferencias do FUNDEB "},
+        {23, 1, 7, 80, "1", "SQL", 19, "    Outras Transferências Correntes "},
+        {24, 1, 8, 0, "1", "SQL", 20, "  Outras Receitas Correntes "},
+        {25, 2, 0, 0, "1", "SOMA", 0, "DEDUÇÕES (II) "},
+        {26, 2, 1, 0, "1", "SQL", 21, "  Contribuição do Servidor para o Plano de Previdência "},
+        {27, 2, 2, 0, "1", "SQL", 22, "  Compensação Financeira entre Regimes de Previdência "},
+        {34, 2, 3, 0, "1", "SQL", 26, "  Rendimentos de Aplicações de Recursos Previdenciários "},
+        {28, 2, 4, 0, "1", "SQL", 23, "  Dedução de Receita para Formação do Fundeb "},
+        {29, 3, 0, 0, "2", "SOMA", 0, "RECEITA CORRENTE LÍQUIDA (III) = (I - II) "},
+        {30, 4, 0, 0, "3", "SQL", 24,
+         "( - ) Transferências obrigatórias da União relativas às emendas individuais (art. 166-A, § 1º, da CF) (IV) "},
+        {31, 5, 0, 0, "4", "SOMA", 0,
+         "RECEITA CORRENTE LÍQUIDA AJUSTADA PARA PARA CÁLCULO DOS LIMITES DE ENDIVIDAMENTO (V) = (III - IV) "},
+        {32, 6, 1, 0, "5", "SQL", 25,
+         "( - ) Transferências obrigatórias da União relativas às emendas de bancada (art. 166, § 16, da CF) (VI) "},
+        {35, 6, 2, 0, "5", "SQL", 27,
+         "( - ) Transferências obrigatórias da União relativas à remuneração dos agentes comunitários de saúde e de "
+         "combate às endemias (CF, art. 198, § 11) (VII) "},
+        {36, 6, 3, 0, "5", "SQL", 28, "( - ) Outras Deduções Constitucionais ou Legais (VIII) "},
+        {33, 7, 0, 0, "6", "SOMA", 0,
+         "RECEITA CORRENTE LÍQUIDA AJUSTADA PARA CÁLCULO DOS LIMITES DA DESPESA COM PESSOAL (IX) = (V - VI - VII - VIII) "},
+        {0, 0, 0, 0, "1", "MES", 0, "MESES"},
+    };
+    return l;
+}
+
+LinhaLayout* achaLinha(Layout& l, int codigo)
+{
+    for (LinhaLayout& x : l) {
+        if (x.codigo == codigo)
+            return &x;
+    }
+    return nullptr;
+}
+
+void remove(Layout& l, std::initializer_list<int> codigos)
+{
+    for (int c : codigos)
+        std::erase_if(l, [c](const LinhaLayout& x) { return x.codigo == c; });
+}
+
+Layout layout2023()
+{
+    Layout l = layout2024();
+    remove(l, {35, 36});
+    achaLinha(l, 2)->descricao = "  Impostos, Taxas e Contribuições de Melhoria";
+    achaLinha(l, 9)->descricao = "  Receita Patrimonial";
+    achaLinha(l, 11)->descricao = "    Outras Receitas Patrimoniais  ";
+    achaLinha(l, 16)->descricao = "    Cota Parte do FPM ";
+    achaLinha(l, 17)->descricao = "    Cota Parte do ICMS ";
+    achaLinha(l, 18)->descricao = "    Cota Parte do IPVA ";
+    achaLinha(l, 19)->descricao = "    Cota Parte do ITR ";
+    achaLinha(l, 29)->descricao = "RECEITA CORRENTE LÍQUIDA (I)-(II) ";
+    LinhaLayout* r32 = achaLinha(l, 32);
+    r32->n2 = 0;
+    r32->descricao = "( - ) Transferências obrigatórias da União relativas às emendas de bancada (art. 166, § 16, da CF) e "
+                     "ao vencimento dos agentes comunitários de saúde e de combate às endemias (CF, art. 198, § 11) (VI)";
+    achaLinha(l, 33)->descricao =
+        "RECEITA CORRENTE LÍQUIDA AJUSTADA PARA CÁLCULO DOS LIMITES DA DESPESA COM PESSOAL (VII) = (V - VI) ";
+    const auto depois19 = std::find_if(l.begin(), l.end(), [](const LinhaLayout& x) { return x.codigo == 19; });
+    l.insert(depois19 + 1, {20, 1, 7, 50, "1", "SQL", 16, "    Transferências da LC 87/1996 "});
+    return l;
+}
+
+Layout layout2022()
+{
+    Layout l = layout2023();
+    achaLinha(l, 32)->descricao =
+        "( - ) Transferências obrigatórias da União relativas às emendas de bancada (art. 166, § 16, da CF) (VI) ";
+    return l;
+}
+
+Layout layout2021()
+{
+    Layout l = layout2022();
+    remove(l, {34});
+    LinhaLayout* r28 = achaLinha(l, 28);
+    r28->n2 = 3;
+    return l;
+}
+
+Layout layout2019()
+{
+    Layout l = layout2021();
+    remove(l, {30, 31, 32, 33});
+    achaLinha(l, 29)->grupo = "1";
+    // 2019 queries are keyed by row code.
+    for (LinhaLayout& x : l) {
+        if (QString::fromLatin1(x.tipo) == QStringLiteral("SQL"))
+            x.indice = x.codigo;
+    }
+    return l;
+}
+
+// ---------------------------------------------------------------- sums
+
+using Somas = std::vector<std::pair<int, const char*>>;
+
+Somas somas(int ano)
+{
+    Somas s = {{2, "3+4+5+6+7+"},
+               {9, "10+11+"},
+               {15, ano >= 2024 ? "16+17+18+19+21+22+23+" : "16+17+18+19+20+21+22+23+"},
+               {1, "2+8+9+12+13+14+15+24+"},
+               {25, ano >= 2022 ? "26+27+28+34+" : "26+27+28+"},
+               {29, "1+25-"}};
+    if (ano >= 2020) {
+        s.push_back({31, "29+30-"});
+        s.push_back({33, ano >= 2024 ? "31+32-35-36-" : "31+32-"});
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- conditions
+
+// Which variant of a condition applies.
+enum class Sel { Todos, Atual, Anterior, AtualNaoRS, RS, AtualOuNaoRS, RSAnterior, AnteriorNaoRS, NaoRSAtual, RSAtual, AnteriorSP, AnteriorPI };
+
+struct Variante {
+    Sel sel;
+    const char* r;            // filtroReceita (nullptr: empty)
+    const char* d = nullptr;  // deduction on X: nullptr = rewrite of R, "-" = nothing
+    const char* r2 = nullptr; // filtroReceita2
+    const char* f = nullptr;  // filtroPrevisao
+    bool exclusao = false;    // append exclusaoContribuicoes
+};
+
+using Conjunto = std::map<int, std::vector<Variante>>;
+
+bool aplica(Sel sel, bool atual, const QString& uf)
+{
+    const bool rs = uf == QStringLiteral("RS");
+    switch (sel) {
+    case Sel::Todos: return true;
+    case Sel::Atual: return atual;
+    case Sel::Anterior: return !atual;
+    case Sel::AtualNaoRS: return atual && !rs;
+    case Sel::RS: return rs;
+    case Sel::AtualOuNaoRS: return atual || !rs;
+    case Sel::RSAnterior: return rs && !atual;
+    case Sel::AnteriorNaoRS: return !atual && !rs;
+    case Sel::NaoRSAtual: return !rs && atual;
+    case Sel::RSAtual: return rs && atual;
+    case Sel::AnteriorSP: return !atual && uf == QStringLiteral("SP");
+    case Sel::AnteriorPI: return !atual && uf == QStringLiteral("PI");
+    }
+    return false;
+}
+
+// Texts shared by several years.
+constexpr const char* k2020Cur5 = "11 & !1118.01.1 & !1118.02.3 & !1118.02.4 & !1118.01.4 & !1113.03.1 & !1113.03.4";
+constexpr const char* k2020Cur7 = "1321.00.1 | 1321.00.2 | 1321.00.3 | 1321.00.4 | 1321.00.5 | 1329.00.1";
+constexpr const char* k2020Cur8 = "13 & !1321.00.1 & !1321.00.2 & !1321.00.3 & !1321.00.4 & !1321.00.5 & !1329.00.1";
+constexpr const char* k2020Cur12 = "1718.01.2 | 1718.01.3 | 1718.01.4";
+constexpr const char* k2020Cur19 = "17 & !1718.01.2 & !1718.01.3 & !1718.01.4 & !1728.01.1 & !1728.01.2 & !1718.01.5 "
+                                   "& !1718.06.1 & !1728.01.3 & !1758.01.1 & !1718.09.1";
+constexpr const char* k2020Prev19 = "17 & !1718.01.2.1 & !1718.01.3.1 & !1718.01.4.1 & !1728.01.1.1 & !1728.01.2.1 "
+                                    "& !1718.01.5.1 & !1718.06.1.1 & !1728.01.3.1 & !1758.01.1.1 & !1718.09.1.1";
+constexpr const char* k2020_20 = "19 | 2___.__._.2 | 2___.__._.4 | 2___.__._.5 | 2___.__._.6 | 2___.__._.7 | 2___.__._.8";
+constexpr const char* k2022Cur5 = "11 & !1112.50.0 & !1114.51.1 & !1114.51.2 & !1114.53.0 & !1112.53.0 & !1113.03.1 "
+                                  "& !1113.03.4";
+constexpr const char* k2022Cur7 = "1321.01 | 1321.02 | 1321.03 | 1321.04 | 1321.05 | 1329.99.9";
+constexpr const char* k2022Cur8 = "13 & !1321.01 & !1321.02 & !1321.03 & !1321.04 & !1321.05 & !1329.99.9";
+constexpr const char* k2022Cur12 = "1711.51.0 | 1711.51.1 | 1711.51.2 | 1711.51.3";
+constexpr const char* k2022Cur19 = "17 & !1711.51.0 & !1711.51.1 & !1711.51.2 & !1711.51.3 & !1721.50.0 & !1721.51.0 "
+                                   "& !1711.52.0 & !1719.51.0 & !1721.52.0 & !1751.50 & !1715.5";
+constexpr const char* kIdx2Antigo = "1118.02.3 | 1118.02.4";
+constexpr const char* kIdx2AntigoD = "1118.02.3 & !1118.02.4";
+
+const Variante k2021Idx1{Sel::Todos, nullptr, "1118.01.1", "1118.01.1", "1118.01.1 | 9110"};
+
+Conjunto conjunto2020()
+{
+    return {
+        {1, {{Sel::Todos, "1118.01.1"}}},
+        {2, {{Sel::Todos, kIdx2Antigo, kIdx2AntigoD}}},
+        {3, {{Sel::Todos, "1118.01.4"}}},
+        {4, {{Sel::Todos, "1113.03.1 | 1113.03.4"}}},
+        {5, {{Sel::Atual, k2020Cur5},
+             {Sel::Anterior, "11 & !1118.01.1 & !1118.02.3 & !1118.02.4 & !1118.01.4 & !1113.03"}}},
+        {6, {{Sel::Atual, "12 & !1218.03 & !1218.04"}, {Sel::Anterior, "12", nullptr, nullptr, nullptr, true}}},
+        {7, {{Sel::Atual, k2020Cur7}, {Sel::Anterior, "(1321 | 1329) & !1321.00.6.1"}}},
+        {8, {{Sel::Atual, k2020Cur8},
+             {Sel::Anterior, "13 & !1321.00.1.1 & !1321.00.2.1 & !1321.00.3.1 & !1321.00.4.1 & !1321.00.5.1 & !1329"}}},
+        {9, {{Sel::Todos, "14"}}},
+        {10, {{Sel::Todos, "15"}}},
+        {11, {{Sel::Todos, "16"}}},
+        {12, {{Sel::Atual, k2020Cur12}, {Sel::Anterior, "1718.01.2.1 | 1718.01.3.1 | 1718.01.4.1"}}},
+        {13, {{Sel::Atual, "1728.01.1"}, {Sel::Anterior, "1728.01.1.1"}}},
+        {14, {{Sel::Atual, "1728.01.2"}, {Sel::Anterior, "1728.01.2.1"}}},
+        {15, {{Sel::Atual, "1718.01.5"}, {Sel::Anterior, "1718.01.5.1"}}},
+        {16, {{Sel::Atual, "1718.06.1"}, {Sel::Anterior, "1718.06.1.1"}}},
+        {17, {{Sel::Atual, "1728.01.3"}, {Sel::Anterior, "1728.01.3.1"}}},
+        {18, {{Sel::Atual, "1758.01.1 | 1718.09.1"}, {Sel::Anterior, "1758.01.1.1 | 1718.09.1.1"}}},
+        {19, {{Sel::Atual, k2020Cur19}, {Sel::Anterior, k2020Prev19}}},
+        {20, {{Sel::Todos, k2020_20}}},
+        {21, {{Sel::Todos, "(1218.01 | 1218.02) & T8"}}},
+        {22, {{Sel::Todos, "1990.03"}}},
+        {23, {{Sel::Todos, "95 | 97", "-"}}},
+        {24, {{Sel::Atual, "171 & COMPFR=3110"}, {Sel::Anterior, "1718.08"}}},
+        {25, {{Sel::Todos, "171 & COMPFR=3120"}}},
+    };
+}
+
+Conjunto conjunto2021()
+{
+    Conjunto c = conjunto2020();
+    c[1] = {k2021Idx1};
+    c[5] = {{Sel::Todos, k2020Cur5}};
+    c[24] = {{Sel::Todos, "171 & COMPFR=3110"}};
+    return c;
+}
+
+Conjunto conjunto2022()
+{
+    Conjunto c = conjunto2021();
+    Variante rs1 = k2021Idx1;
+    rs1.sel = Sel::RS;
+    c[1] = {{Sel::AtualNaoRS, "1112.50.0"}, rs1, {Sel::Todos, "1118.01.1"}};
+    c[2] = {{Sel::AtualNaoRS, "1114.51.1 | 1114.51.2"}, {Sel::Todos, kIdx2Antigo, kIdx2AntigoD}};
+    c[3] = {{Sel::AtualNaoRS, "1112.53.0"}, {Sel::Todos, "1118.01.4"}};
+    c[4] = {{Sel::Todos, "1113.03.1 | 1113.03.4"}};
+    c[5] = {{Sel::AtualNaoRS, k2022Cur5}, {Sel::Todos, k2020Cur5}};
+    c[6] = {{Sel::AtualNaoRS, "12"}, {Sel::Todos, "12 & !1218.03 & !1218.04"}};
+    c[7] = {{Sel::AtualNaoRS, k2022Cur7}, {Sel::Todos, k2020Cur7}};
+    c[8] = {{Sel::AtualNaoRS, k2022Cur8}, {Sel::Todos, k2020Cur8}};
+    c[12] = {{Sel::AtualNaoRS, k2022Cur12}, {Sel::Todos, k2020Cur12}};
+    c[13] = {{Sel::AtualNaoRS, "1721.50.0"}, {Sel::Todos, "1728.01.1"}};
+    c[14] = {{Sel::AtualNaoRS, "1721.51.0"}, {Sel::Todos, "1728.01.2"}};
+    c[15] = {{Sel::AtualNaoRS, "1711.52.0"}, {Sel::Todos, "1718.01.5"}};
+    c[16] = {{Sel::AtualNaoRS, "1719.51.0"}, {Sel::Todos, "1718.06.1"}};
+    c[17] = {{Sel::AtualNaoRS, "1721.52.0"}, {Sel::Todos, "1728.01.3"}};
+    c[18] = {{Sel::AtualNaoRS, "1751.50 | 1715.5"}, {Sel::Todos, "1758.01.1 | 1718.09.1"}};
+    c[19] = {{Sel::AtualNaoRS, k2022Cur19}, {Sel::Todos, k2020Cur19}};
+    c[20] = {{Sel::AtualNaoRS, "19"}, {Sel::Todos, k2020_20}};
+    c[21] = {{Sel::AtualNaoRS, "(1215.01 | 1215.03) & T8"}, {Sel::Todos, "(1218.01 | 1218.02) & T8"}};
+    c[22] = {{Sel::AtualNaoRS, "1215.02 | 1215.50 | 1215.51 | 1999.03"}, {Sel::Todos, "1990.03"}};
+    c[26] = {{Sel::NaoRSAtual, "1321.04"}, {Sel::RSAtual, "1321.00.4"}, {Sel::Todos, "-1", "-"}};
+    return c;
+}
+
+Conjunto conjunto2023()
+{
+    Conjunto c = conjunto2022();
+    Variante rs1 = k2021Idx1;
+    rs1.sel = Sel::RSAnterior;
+    c[1] = {{Sel::AtualOuNaoRS, "1112.50.0"}, rs1};
+    c[2] = {{Sel::AtualOuNaoRS, "1114.51.1 | 1114.51.2"}, {Sel::RSAnterior, kIdx2Antigo, kIdx2AntigoD}};
+    c[3] = {{Sel::AtualOuNaoRS, "1112.53.0"}, {Sel::RSAnterior, "1118.01.4"}};
+    c[4] = {{Sel::Atual, "1113.03"}, {Sel::Anterior, "1113.03.1 | 1113.03.4"}};
+    c[5] = {{Sel::Atual, "11 & !1112.50.0 & !1114.51.1 & !1114.51.2 & !1114.53.0 & !1112.53.0 & !1113.03"},
+            {Sel::AnteriorNaoRS, k2022Cur5},
+            {Sel::RSAnterior, k2020Cur5}};
+    c[6] = {{Sel::AtualOuNaoRS, "12"}, {Sel::RSAnterior, "12 & !1218.03 & !1218.04"}};
+    c[7] = {{Sel::AtualOuNaoRS, k2022Cur7}, {Sel::RSAnterior, k2020Cur7}};
+    c[8] = {{Sel::AtualOuNaoRS, k2022Cur8}, {Sel::RSAnterior, k2020Cur8}};
+    c[12] = {{Sel::Atual, "1711.51.0 | 1711.51.1 | 1711.51.2"},
+             {Sel::AnteriorNaoRS, k2022Cur12},
+             {Sel::RSAnterior, k2020Cur12}};
+    c[13] = {{Sel::AtualOuNaoRS, "1721.50.0"}, {Sel::RSAnterior, "1728.01.1"}};
+    c[14] = {{Sel::AtualOuNaoRS, "1721.51.0"}, {Sel::RSAnterior, "1728.01.2"}};
+    c[15] = {{Sel::AtualOuNaoRS, "1711.52.0"}, {Sel::RSAnterior, "1718.01.5"}};
+    c[16] = {{Sel::Atual, "-1"}, {Sel::AnteriorNaoRS, "1719.51.0"}, {Sel::RSAnterior, "1718.06.1"}};
+    c[17] = {{Sel::AtualOuNaoRS, "1721.52.0"}, {Sel::RSAnterior, "1728.01.3"}};
+    c[18] = {{Sel::AtualOuNaoRS, "1751.50 | 1715.5"}, {Sel::RSAnterior, "1758.01.1 | 1718.09.1"}};
+    c[19] = {{Sel::Atual, "17 & !1711.51.1 & !1711.51.2 & !1721.50 & !1721.51 & !1711.52 & !1721.52 & !1751.50 & !1715"},
+             {Sel::AnteriorNaoRS, k2022Cur19},
+             {Sel::RSAnterior, k2020Cur19}};
+    c[20] = {{Sel::AtualOuNaoRS, "19"}, {Sel::RSAnterior, k2020_20}};
+    c[21] = {{Sel::Atual, "(1215.01 | 1215.02 | 1215.03 | 1215.50 | 1215.51) & T8"},
+             {Sel::AnteriorNaoRS, "(1215.01 | 1215.03) & T8"},
+             {Sel::RSAnterior, "(1218.01 | 1218.02) & T8"}};
+    c[22] = {{Sel::Atual, "1999.03"},
+             {Sel::AnteriorNaoRS, "1215.02 | 1215.50 | 1215.51 | 1999.03"},
+             {Sel::RSAnterior, "1990.03"}};
+    c[25] = {{Sel::Atual, "(171 & COMPFR=3120 & !FONTE=_.604%) | (171 & FONTE=_.604%)"},
+             {Sel::Anterior, "171 & COMPFR=3120"}};
+    c[26] = {{Sel::AtualOuNaoRS, "1321.04"}, {Sel::RSAnterior, "1321.00.4"}};
+    return c;
+}
+
+Conjunto conjunto2024()
+{
+    return {
+        {1, {{Sel::Todos, "1112.50"}}},
+        {2, {{Sel::Todos, "1114.51.1 | 1114.51.2"}}},
+        {3, {{Sel::Todos, "1112.53"}}},
+        {4, {{Sel::Todos, "1113.03"}}},
+        {5, {{Sel::Todos, "11 & !1112.50 & !1114.51.1 & !1114.51.2 & !1112.53.0 & !1113.03",
+              "11 & !1112.50 & !1114.51.1 & !1114.51.2 & !1112.53 & !1113.03"}}},
+        {6, {{Sel::Todos, "12"}}},
+        {7, {{Sel::Todos, "1321.01 | 1321.02 | 1321.03 | 1321.04 | 1321.05 | 1329.99"}}},
+        {8, {{Sel::Todos, "13 & !1321.01 & !1321.02 & !1321.03 & !1321.04 & !1321.05 & !1329.99"}}},
+        {9, {{Sel::Todos, "14"}}},
+        {10, {{Sel::Todos, "15"}}},
+        {11, {{Sel::Todos, "16"}}},
+        {12, {{Sel::Todos, "1711.51.1 | 1711.51.2"}}},
+        {13, {{Sel::Todos, "1721.50"}}},
+        {14, {{Sel::Todos, "1721.51"}}},
+        {15, {{Sel::Todos, "1711.52"}}},
+        {17, {{Sel::Todos, "1721.52"}}},
+        {18, {{Sel::Todos, "1751.50 | 1715"}}},
+        {19, {{Sel::Todos, "17 & !1711.51.1 & !1711.51.2 & !1721.50 & !1721.51 & !1711.52 & !1721.52 & !1751.50 & !1715"}}},
+        {20, {{Sel::Todos, "19"}}},
+        {21, {{Sel::Todos, "(1215.01 | 1215.02 | 1215.03 | 1215.50 | 1215.51) & T8"}}},
+        {22, {{Sel::Todos, "1999.03"}}},
+        {23, {{Sel::Todos, "95 | 97", "-"}}},
+        {24, {{Sel::Todos, "171 & COMPFR=3110"}}},
+        {25, {{Sel::Todos, "171 & COMPFR=3120 & !FONTE=_.604%"}}},
+        {26, {{Sel::Todos, "1321.04"}}},
+        {27, {{Sel::Todos, "171 & FONTE=_.604%"}}},
+        {28, {{Sel::Todos, "-1", "-"}}},
+    };
+}
+
+// 2019: conditions by row code.
+Conjunto conjunto2019()
+{
+    const char* prev23 = "17 & !1718.01.2.1 & !1718.01.3.1 & !1718.01.4.1 & !1728.01.1.1 & !1728.01.2.1 & !1718.01.5.1 "
+                         "& !1718.06.1.1 & !1728.01.3.1 & !1758.01.1.1 & !1758.01.2";
+    return {
+        {3, {{Sel::Todos, "1118.01.1"}}},
+        {4, {{Sel::Todos, kIdx2Antigo, kIdx2AntigoD}}},
+        {5, {{Sel::Todos, "1118.01.4"}}},
+        {6, {{Sel::Todos, "1113.03.1 | 1113.03.4"}}},
+        {7, {{Sel::Todos, "11 & !1118.01.1 & !1118.02.3 & !1118.02.4 & !1118.01.4 & !1113.03"}}},
+        {8, {{Sel::Atual, "12", nullptr, nullptr, nullptr, true}, {Sel::Anterior, "12"}}},
+        {10, {{Sel::Todos, "(1321 | 1329) & !1321.00.6.1"}}},
+        {11, {{Sel::Todos, "13 & !1321.00.1.1 & !1321.00.2.1 & !1321.00.3.1 & !1321.00.4.1 & !1321.00.5.1 & !1329"}}},
+        {12, {{Sel::Todos, "14"}}},
+        {13, {{Sel::Todos, "15"}}},
+        {14, {{Sel::Todos, "16"}}},
+        {16, {{Sel::Todos, "1718.01.2.1 | 1718.01.3.1 | 1718.01.4.1"}}},
+        {17, {{Sel::Todos, "1728.01.1.1"}}},
+        {18, {{Sel::Todos, "1728.01.2.1"}}},
+        {19, {{Sel::Todos, "1718.01.5.1"}}},
+        {20, {{Sel::Todos, "1718.06.1.1"}}},
+        {21, {{Sel::Todos, "1728.01.3.1"}}},
+        {22, {{Sel::Atual, "1758.01.1.1 | 1718.09.1.1"}, {Sel::Anterior, "1758.01.1.1 | 1758.01.2"}}},
+        {23, {{Sel::Atual, k2020Prev19}, {Sel::Anterior, prev23}}},
+        {24, {{Sel::Todos, k2020_20}}},
+        {26, {{Sel::Atual, "(1218.01 | 1218.02) & T8"},
+              {Sel::AnteriorSP, "(1210.04.2 | 1210.04.3 | 1210.04.4 | 1210.04.6 | 1210.04.7 | 1210.04.8) & T8"},
+              {Sel::Anterior, "(1210.04.2.1 | 1210.04.3.1 | 1210.04.4.1 | 1210.04.6.1 | 1210.04.7.1 | 1210.04.8.1) & T8"}}},
+        {27, {{Sel::AnteriorPI, "1990.03.1.1 | (12 & CF)"}, {Sel::Todos, "1990.03"}}},
+        {28, {{Sel::Todos, "95 | 97", "-"}}},
+    };
+}
+
+// ---------------------------------------------------------------- selection
+
+// The national year whose tables serve `ano` (0: none).
+int anoNacional(const ContextoMontagem& ctx)
+{
+    if (ctx.layoutStn != QStringLiteral("S"))
+        return 0;
+    if (ctx.anoExercicio >= 2019 && ctx.anoExercicio <= 2024)
+        return ctx.anoExercicio;
+    if (ctx.anoExercicio == 2025 || ctx.anoExercicio == 2026)
+        return 2024;
+    return 0;
+}
+
+Layout layoutDe(int ano)
+{
+    switch (ano) {
+    case 2019: return layout2019();
+    case 2020:
+    case 2021: return layout2021();
+    case 2022: return layout2022();
+    case 2023: return layout2023();
+    case 2024: return layout2024();
+    default: return {};
+    }
+}
+
+const Conjunto& conjuntoDe(int ano)
+{
+    static const std::map<int, Conjunto> conjuntos = {
+        {2019, conjunto2019()}, {2020, conjunto2020()}, {2021, conjunto2021()},
+        {2022, conjunto2022()}, {2023, conjunto2023()}, {2024, conjunto2024()},
+    };
+    static const Conjunto vazio;
+    const auto it = conjuntos.find(ano);
+    return it == conjuntos.end() ? vazio : it->second;
+}
+
+// Filter texts of one row, as the query pieces read them.
+struct Filtros {
+    QString receita, receita2, previsao, deducao, juncao;
+};
+
+const QString kPrefixoDeducao = QStringLiteral(
+    " AND (Y.CODRE LIKE '9%') AND (Y.CODRE NOT LIKE '999%') AND (Y.CODRE NOT LIKE '95%') AND (Y.CODRE NOT LIKE '97%') ");
+const QString kJuncaoPrevidencia = QStringLiteral("INNER JOIN TABEMPRESA T ON T.EMPRESA = Y.EMPRESA ");
+
+QString condicao(const char* expr, const QString& alias)
+{
+    return expr ? QStringLiteral(" AND ") + compilaCondicao(QString::fromUtf8(expr), alias) + u' ' : QString();
+}
+
+QString paraX(QString texto)
+{
+    return texto.replace(QStringLiteral("Y."), QStringLiteral("X."));
+}
+
+Filtros filtrosDa(const ContextoMontagem& ctx, int ano, int indice, bool atual)
+{
+    Filtros f;
+    const Conjunto& c = conjuntoDe(ano);
+    const auto it = c.find(indice);
+    if (it == c.end())
+        return f;
+    for (const Variante& v : it->second) {
+        if (!aplica(v.sel, atual, ctx.uf))
+            continue;
+        f.receita = condicao(v.r, QStringLiteral("Y"));
+        f.receita2 = condicao(v.r2, QStringLiteral("Y"));
+        f.previsao = condicao(v.f, QStringLiteral("Y"));
+        if (v.exclusao)
+            f.receita += ctx.exclusaoContribuicoes;
+        if (v.d && QString::fromLatin1(v.d) == QStringLiteral("-")) {
+            f.deducao = QStringLiteral(" AND (X.CODRE LIKE '-1') ");
+        } else {
+            f.deducao = kPrefixoDeducao + (v.d ? condicao(v.d, QStringLiteral("X")) : paraX(f.receita));
+            if (v.d && v.exclusao)
+                f.deducao += paraX(ctx.exclusaoContribuicoes);
+        }
+        const bool t8 = (v.r && usaTipoEntidade(QString::fromUtf8(v.r))) || (v.d && usaTipoEntidade(QString::fromUtf8(v.d)));
+        if (t8)
+            f.juncao = kJuncaoPrevidencia;
+        return f;
+    }
+    return f;
+}
+
+QString montaConsulta(const Filtros& f, const QString& filtroAno, bool comR2F, bool comPrevisaoDeducoes)
+{
+    const QString receita2 = comR2F ? f.receita2 : QString();
+    const QString previsao = comR2F ? f.previsao : QString();
+    QString sql;
+    sql += QStringLiteral("WITH RECURSIVE PREVISAO_RECEITA AS (SELECT right('00'||EXTRACT(MONTH FROM Z.DTLAN),2) AS MES, "
+                          "SUM(Z.VAREC) AS VALOR, 0 AS VALOR_DOTACAO FROM RECEIT Z INNER JOIN RECDIS Y ON Y.FICHA = Z.FICHA ")
+        + f.juncao + QStringLiteral("WHERE Y.EXTRA = 'N' ") + f.receita + receita2
+        + QStringLiteral(" AND EXTRACT(MONTH FROM Z.DTLAN) ") + filtroAno + QStringLiteral(" :MES GROUP BY 1 ");
+    sql += QStringLiteral("UNION ALL SELECT right('00'||EXTRACT(MONTH FROM Z.DTLAN),2) AS MES, SUM(Z.VAREC) as VALOR, "
+                          "0 AS VALOR_DOTACAO FROM RECEIT Z INNER JOIN RECDIS Y ON Y.FICHA = Z.FICHA "
+                          "INNER JOIN RECDIS X ON X.FICHA = Z.FICHADEDUZ ")
+        + f.juncao + QStringLiteral("WHERE Y.EXTRA = 'N' ") + f.deducao
+        + QStringLiteral(" AND EXTRACT(MONTH FROM Z.DTLAN) ") + filtroAno + QStringLiteral(" :MES GROUP BY 1 ");
+    sql += QStringLiteral("UNION ALL SELECT '' AS MES, 0 AS VALOR, COALESCE(SUM(Y.TOTOR) + COALESCE((SELECT SUM(Z.VALOR) "
+                          "FROM RECALP Z INNER JOIN RECDIS X ON X.FICHA = Z.FICHA ")
+        + paraX(f.juncao) + QStringLiteral("WHERE X.EXTRA = 'N' ") + paraX(f.receita)
+        + QStringLiteral(" AND EXTRACT(MONTH FROM Z.DTLAN) <= :MES AND Y.FICHA = Z.FICHA), 0), 0) as VALOR_DOTACAO "
+                         "FROM RECDIS Y ")
+        + f.juncao + QStringLiteral("WHERE Y.EXTRA = 'N' ") + f.receita + previsao + QStringLiteral("GROUP BY Y.FICHA ");
+    if (comPrevisaoDeducoes) {
+        QString d = f.deducao;
+        d.replace(QStringLiteral("X.COMPFR_STN"), QStringLiteral("Y.COMPFR_STN"));
+        d.replace(QStringLiteral("X.FONTE_STN"), QStringLiteral("Y.FONTE_STN"));
+        sql += QStringLiteral("UNION ALL SELECT '' AS MES, 0 AS VALOR, SUM(X.VALOR) AS VALOR_DOTACAO "
+                              "FROM RECORC_DEDUCOES X INNER JOIN RECDIS Y ON Y.CODRE = X.CODRE_REF ")
+            + f.juncao + QStringLiteral("WHERE Y.EXTRA = 'N' ") + d + QStringLiteral("GROUP BY 1 ");
+    }
+    sql += QStringLiteral(") SELECT MES, SUM(VALOR) AS VALOR , SUM(VALOR_DOTACAO) AS VALOR_DOTACAO FROM PREVISAO_RECEITA "
+                          "GROUP BY 1 ");
+    return sql;
+}
+
+} // namespace
+
+bool TDmMontaAnexo3::TemLayout(const ContextoMontagem& ctx)
+{
+    return anoNacional(ctx) != 0;
+}
+
+void TDmMontaAnexo3::SetLinhasRelatorio(const ContextoMontagem& ctx, LinhasAnexo& linhas)
+{
+    for (const LinhaLayout& l : layoutDe(anoNacional(ctx))) {
+        linhas.AdicionaLinha(l.n1, l.n2, l.n3, l.codigo, QString::fromUtf8(l.descricao), QString::fromLatin1(l.tipo),
+                             QString::fromLatin1(l.grupo));
+    }
+}
+
+void TDmMontaAnexo3::SetSomaLinhas(const ContextoMontagem& ctx, LinhasAnexo& linhas)
+{
+    const int ano = anoNacional(ctx);
+    if (ano == 0)
+        return;
+    for (const auto& [alvo, formula] : somas(ano))
+        linhas.SomaLinha(alvo, QString::fromLatin1(formula));
+}
+
+std::optional<ConsultaLinha> TDmMontaAnexo3::GetFiltro(const ContextoMontagem& ctx, int codigoLinha, bool filtroAnoAtual,
+                                                       const QString& filtroAno)
+{
+    const int ano = anoNacional(ctx);
+    if (ano == 0)
+        return std::nullopt;
+    int indice = 0;
+    for (const LinhaLayout& l : layoutDe(ano)) {
+        if (l.codigo == codigoLinha && QString::fromLatin1(l.tipo) == QStringLiteral("SQL"))
+            indice = l.indice;
+    }
+    const Filtros f = filtrosDa(ctx, ano, indice, filtroAnoAtual);
+    const QString comparacao = filtroAno == QStringLiteral(">=") ? QStringLiteral(">=") : QStringLiteral("<=");
+    return ConsultaLinha{montaConsulta(f, comparacao, ano >= 2021, ano >= 2024)};
+}
+
+int TDmMontaAnexo3::IndiceRestos(const ContextoMontagem&)
+{
+    return 28;
+}
+
+QString TDmMontaAnexo3::retornaRclFiltro(int anoExercicio)
+{
+    const char* conjunto = nullptr;
+    if (anoExercicio >= 2019 && anoExercicio <= 2021)
+        conjunto = "11 | 12 | 13 | 14 | 15 | 16 | 17 | 19 | 2___.__._.2 | 2___.__._.4 | 2___.__._.5 | 2___.__._.6 "
+                   "| 2___.__._.7 | 2___.__._.8 | 1990.03 | 95 | 97";
+    else if (anoExercicio >= 2022 && anoExercicio <= 2026)
+        conjunto = "11 | 12 | 13 | 14 | 15 | 16 | 17 | 19 | 2___.__._.2 | 2___.__._.4 | 2___.__._.5 | 2___.__._.6 "
+                   "| 2___.__._.7 | 2___.__._.8 | 1999.03 | 95 | 97";
+    if (!conjunto)
+        return {};
+    const QString rr = compilaCondicao(QString::fromLatin1(conjunto), QStringLiteral("RR"));
+    const QString x = compilaCondicao(QString::fromLatin1(conjunto), QStringLiteral("X"));
+    return QStringLiteral("WITH RECURSIVE RECEITA AS( SELECT R.NLANC, RR.CODRE, RR.FICHA, RT.NOMRE, SUM(R.VAREC) AS REALIZADA "
+                          "FROM RECEIT R INNER JOIN RECDIS RR ON RR.FICHA = R.FICHA INNER JOIN RECTAB RT ON RR.codre = RT.CODRE "
+                          "INNER JOIN TABEMPRESA T ON T.EMPRESA = RR.EMPRESA WHERE RR.EXTRA = 'N' AND ")
+        + rr
+        + QStringLiteral(" AND EXTRACT(MONTH FROM R.DTLAN) = :MES GROUP BY 1, 2, 3, 4 "
+                         "UNION ALL SELECT R.NLANC, RR.CODRE, RR.FICHA, RT.NOMRE, SUM(R.VAREC) AS REALIZADA FROM RECEIT R "
+                         "INNER JOIN RECDIS RR ON RR.FICHA = R.FICHA INNER JOIN RECDIS X ON X.FICHA = R.FICHADEDUZ "
+                         "INNER JOIN RECTAB RT ON RR.CODRE = RT.CODRE INNER JOIN TABEMPRESA T ON T.EMPRESA = RR.EMPRESA "
+                         "WHERE RR.EXTRA = 'N' AND ")
+        + x
+        + QStringLiteral(" AND EXTRACT(MONTH FROM R.DTLAN) = :MES GROUP BY 1, 2, 3, 4) "
+                         "SELECT NLANC, CODRE, FICHA, NOMRE, SUM(REALIZADA) REALIZADA FROM RECEITA GROUP BY 1, 2, 3, 4");
+}
+
+} // namespace volda::reports::rcl

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "reports/rcl_annexes/LinhasAnexo.h"
+
+namespace volda::reports::rcl {
+
+// The run a layout is chosen for (what the computation hands the builder).
+struct ContextoMontagem {
+    int anoExercicio = 0;
+    QString layoutStn = QStringLiteral("S");
+    QString uf;
+    // Appended to the contribution conditions of 2019 to 2021; emptied for
+    // entities of RO that count the contributions.
+    QString exclusaoContribuicoes =
+        QStringLiteral(" AND (Y.CODRE NOT LIKE '1218.03%') AND (Y.CODRE NOT LIKE '1218.04%') ");
+};
+
+// The query of one computed row: one row per month with postings (MES
+// "01".."12", VALOR) and one with MES empty carrying the updated forecast
+// (VALOR_DOTACAO). The month of the comparison is the parameter :MES.
+struct ConsultaLinha {
+    QString sql;
+};
+
+// Builds the rows of the current net revenue annex. The national layouts
+// (flag "S") of 2019 to 2024 are kept as tables: rows with their levels,
+// print group, kind and filter index; conditions per index as revenue-code
+// prefixes per variant (current or previous exercise, state RS), from which
+// the SQL is generated. The 2024 layout also serves 2025 and 2026, whose
+// national tables have the same rows. State layouts are not built: any
+// other flag has no layout.
+class TDmMontaAnexo3 {
+public:
+    // True when the year and flag have a layout.
+    static bool TemLayout(const ContextoMontagem& ctx);
+    // Appends the layout's rows; nothing without a layout.
+    static void SetLinhasRelatorio(const ContextoMontagem& ctx, LinhasAnexo& linhas);
+    // Evaluates the sum rows bottom-up.
+    static void SetSomaLinhas(const ContextoMontagem& ctx, LinhasAnexo& linhas);
+    // The query of row `codigoLinha`; `filtroAnoAtual` picks the current
+    // exercise's codes (false: the previous exercise's database), `filtroAno`
+    // is "<=" or ">=". Nothing without a layout.
+    static std::optional<ConsultaLinha> GetFiltro(const ContextoMontagem& ctx, int codigoLinha,
+                                                  bool filtroAnoAtual, const QString& filtroAno);
+    // Code whose values are stored negated (the FUNDEB deduction row).
+    static int IndiceRestos(const ContextoMontagem& ctx);
+    // The posting-by-posting query of one month (see RETORNA_RCL); empty
+    // for years without a code set. `mes` is bound as :MES.
+    static QString retornaRclFiltro(int anoExercicio);
+};
+
+} // namespace volda::reports::rcl

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/ReportLayout.h"
+#include "reports/rcl_annexes/RelatorioAnexo3.h"
+#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
+#include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
+
+using namespace volda;
+using namespace volda::reports::rcl;
+
+namespace {
+
+Decimal d(const char* t)
+{
+    return *Decimal::parse(QString::fromLatin1(t));
+}
+
+// This year (2024) and last year (2023): IPTU with a deduction, FPM with
+// its FUNDEB deduction, the pension fund's contributions, an extra-budget
+// account that must not count.
+void contas(test::FixtureDatabase& db, int ano)
+{
+    db.exec(QStringLiteral("INSERT INTO CADCLI (EMPRESA, MEXER, EST, CLNT1, ENDERE, CGC) VALUES "
+                           "(1, '%1', 'SP', 'MUNICIPIO DE TESTE', 'RUA A, 1', '00.000.000/0001-00')").arg(ano));
+    db.exec(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA', 1)"));
+    db.exec(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'RPPS', 8)"));
+    const char* fichas[][4] = {
+        {"1", "1", "1112.50.0.1.00.00.00.00", "1200.00"}, {"2", "1", "1711.51.1.1.00.00.00.00", "6000.00"},
+        {"3", "1", "9112.50.0.1.00.00.00.00", "0"},       {"4", "1", "9517.51.1.1.00.00.00.00", "0"},
+        {"5", "2", "1215.01.1.1.00.00.00.00", "400.00"},  {"6", "1", "9999.99.0.0.00.00.00.00", "0"},
+    };
+    for (const auto& f : fichas) {
+        db.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR) VALUES (%1, %2, '%3', '%4', %5)")
+                    .arg(f[0], f[1], f[2], QString::fromLatin1(f[0]) == QStringLiteral("6") ? "S" : "N", f[3]));
+    }
+}
+
+void lanca(test::FixtureDatabase& db, int ficha, const char* data, const char* valor, int deduz = 0)
+{
+    db.exec(QStringLiteral("INSERT INTO RECEIT (FICHA, DTLAN, DTREC, VAREC, FICHADEDUZ) VALUES (%1, '%2', '%2', %3, %4)")
+                .arg(ficha)
+                .arg(QString::fromLatin1(data), QString::fromLatin1(valor))
+                .arg(deduz ? QString::number(deduz) : QStringLiteral("NULL")));
+}
+
+class Anexo3Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_atual = new test::FixtureDatabase();
+        test::FixtureDatabase::Options o;
+        o.year = 2023;
+        s_anterior = new test::FixtureDatabase(o);
+        contas(*s_atual, 2024);
+        contas(*s_anterior, 2023);
+        auto& a = *s_atual;
+        lanca(a, 1, "2024-01-10", "100.00");
+        lanca(a, 1, "2024-03-10", "50.00");
+        lanca(a, 3, "2024-03-11", "-5.00", 1);
+        lanca(a, 1, "2024-05-10", "10.10");
+        lanca(a, 1, "2024-06-10", "77.00"); // after the reference month
+        lanca(a, 2, "2024-02-10", "1000.00");
+        lanca(a, 4, "2024-02-10", "-200.00", 2);
+        lanca(a, 2, "2024-05-10", "1000.00");
+        lanca(a, 4, "2024-05-10", "-200.00", 2);
+        lanca(a, 5, "2024-04-10", "30.00");
+        lanca(a, 6, "2024-01-10", "999.00");
+        a.exec(QStringLiteral("INSERT INTO RECALP (FICHA, DTLAN, VALOR) VALUES (1, '2024-04-01', 300.00)"));
+        a.exec(QStringLiteral("INSERT INTO RECALP (FICHA, DTLAN, VALOR) VALUES (1, '2024-06-01', 50.00)"));
+        a.exec(QStringLiteral("INSERT INTO RECORC_DEDUCOES (FICHA, CODRE, CODRE_REF, VALOR) VALUES "
+                              "(1, '1112.50.0.1.00.00.00.00', '9112.50.0.1.00.00.00.00', -100.00)"));
+        auto& p = *s_anterior;
+        lanca(p, 1, "2023-04-10", "999.00"); // before the window
+        lanca(p, 1, "2023-06-10", "7.00");
+        lanca(p, 1, "2023-12-10", "20.00");
+        lanca(p, 2, "2023-07-10", "500.00");
+        lanca(p, 4, "2023-07-10", "-100.00", 2);
+        lanca(p, 2, "2023-11-10", "500.00");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_atual;
+        delete s_anterior;
+    }
+    void SetUp() override
+    {
+        s_atual->exec(QStringLiteral("DELETE FROM ANEXO_RREO_03"));
+        s_atual->exec(QStringLiteral("UPDATE CADCLI SET MEXER = '2024'"));
+        erros.clear();
+    }
+
+    DependenciasAnexo3 deps(bool comAnterior = true)
+    {
+        return DependenciasAnexo3{
+            s_atual->connection(),
+            [comAnterior]() -> db::Connection* { return comAnterior ? &s_anterior->connection() : nullptr; },
+            dialogos,
+            [this](const QString& t) { erros << t; },
+            1,
+        };
+    }
+
+    static OpcoesAnexo3 mes(const char* m)
+    {
+        OpcoesAnexo3 o;
+        o.mes = QString::fromLatin1(m);
+        return o;
+    }
+
+    static int linhasGravadas(const char* where = "1 = 1")
+    {
+        db::Transaction tr(s_atual->connection());
+        db::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM ANEXO_RREO_03 WHERE ") + QString::fromLatin1(where));
+        st.open();
+        st.next();
+        return int(st.int64(0));
+    }
+
+    static Decimal gravado(int codigo, const char* coluna)
+    {
+        db::Transaction tr(s_atual->connection());
+        db::Statement st(tr, QStringLiteral("SELECT %1 FROM ANEXO_RREO_03 WHERE CODIGO = :C AND ANO = '2024'")
+                                 .arg(QString::fromLatin1(coluna)));
+        st.bind(QStringLiteral("C"), codigo);
+        st.open();
+        return st.next() ? st.decimal(0) : Decimal::fromInt(-999999);
+    }
+
+    static test::FixtureDatabase* s_atual;
+    static test::FixtureDatabase* s_anterior;
+    test::RecordingMessageDialogs dialogos;
+    QStringList erros;
+};
+
+test::FixtureDatabase* Anexo3Test::s_atual = nullptr;
+test::FixtureDatabase* Anexo3Test::s_anterior = nullptr;
+
+} // namespace
+
+TEST_F(Anexo3Test, TwelveMonthsAcrossBothDatabasesMatchTheFiguresWorkedByHand)
+{
+    TDM_RREO_ANEXO3 m(deps(), mes("05"));
+    ASSERT_TRUE(m.CALCULA_ANEXO3(false, QString(), true)) << erros.join('\n').toStdString();
+    const LinhasAnexo& l = m.cdsGeral();
+
+    // IPTU: Jan 100, Mar 50 - 5, May 10.10; last year Jun 7 and Dec 20.
+    const LinhaAnexo* iptu = l.linha(3);
+    const std::array<const char*, 12> esperado = {"7", "0", "0", "0", "0", "0", "20", "100", "0", "45", "0", "10.10"};
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(iptu->meses[k], d(esperado[k])) << "MES" << k + 1;
+    EXPECT_EQ(iptu->total, d("182.10"));
+    EXPECT_EQ(iptu->dotAtual, d("1400.00")); // 1200 + 300 altered by May - 100 deducted
+    EXPECT_EQ(l.linha(16)->total, d("3000.00"));
+    // The FUNDEB deduction is stored with the opposite sign.
+    EXPECT_EQ(l.linha(28)->total, d("500.00"));
+    EXPECT_EQ(l.linha(28)->meses[11], d("200.00"));
+    EXPECT_EQ(l.linha(28)->meses[1], d("100.00"));
+    EXPECT_EQ(l.linha(26)->total, d("30.00"));
+    EXPECT_EQ(l.linha(8)->total, d("30.00"));
+    // Sums: I = 182.10 + 30 + 3000; II = 30 + 500; III = I - II.
+    EXPECT_EQ(l.linha(1)->total, d("3212.10"));
+    EXPECT_EQ(l.linha(25)->total, d("530.00"));
+    EXPECT_EQ(l.linha(29)->total, d("2682.10"));
+    EXPECT_EQ(l.linha(29)->meses[11], d("810.10"));
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(l.linha(29)->meses[k], l.linha(1)->meses[k] - l.linha(25)->meses[k]);
+        EXPECT_EQ(l.linha(33)->meses[k],
+                  l.linha(31)->meses[k] - l.linha(32)->meses[k] - l.linha(35)->meses[k] - l.linha(36)->meses[k]);
+    }
+    EXPECT_EQ(l.linha(0)->meses[0], Decimal::fromInt(62023));
+    EXPECT_EQ(l.linhas().size(), 36u);
+    EXPECT_EQ(linhasGravadas(), 0); // asked not to save
+}
+
+TEST_F(Anexo3Test, DecemberNeedsNoPreviousExerciseAndThousandsAreRoundedPerMonth)
+{
+    OpcoesAnexo3 o = mes("12");
+    o.divisor = 1000;
+    TDM_RREO_ANEXO3 m(deps(false), o);
+    ASSERT_TRUE(m.CALCULA_ANEXO3(false, QString(), true));
+    const LinhaAnexo* iptu = m.cdsGeral().linha(3);
+    EXPECT_EQ(iptu->meses[5], d("0.08")); // June's 77.00
+    EXPECT_EQ(iptu->meses[0], d("0.10"));
+    EXPECT_EQ(iptu->total, d("0.24")); // sum of rounded months, not rounded sum (0.2321)
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(Anexo3Test, WithoutLastYearsDatabaseTheTypedRowsServeOrTheRunIsRefused)
+{
+    {
+        TDM_RREO_ANEXO3 m(deps(false), mes("05"));
+        EXPECT_FALSE(m.CALCULA_ANEXO3(false, QString(), false));
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.shown()[0].text,
+                  QStringLiteral("A base de 2023, bem como os valores digitados não foram encontrados.\rPor favor, digite "
+                                 "os valores do ano anterior DO ANEXO III na aba Digitação -> Digitação para "
+                                 "Preenchimento de Dados do Exercício Anterior."));
+        EXPECT_EQ(linhasGravadas(), 0);
+    }
+    // Last December's window typed in for rows 3 and 28 (28 already signed).
+    s_atual->exec(QStringLiteral(
+        "INSERT INTO ANEXO_RREO_03 (CODIGO, MES, ANO, LAYOUT_STN, TIPO_RELATORIO, FILTRO, MES1, MES2, MES3, MES4, MES5, "
+        "MES6, MES7, MES8, MES9, MES10, MES11, MES12) VALUES (3, '12', '2023', 'S', 'RECEITA', 'SQL', 1, 2, 3, 4, 5, 6, "
+        "7, 8, 9, 10, 11, 12)"));
+    s_atual->exec(QStringLiteral(
+        "INSERT INTO ANEXO_RREO_03 (CODIGO, MES, ANO, LAYOUT_STN, TIPO_RELATORIO, FILTRO, MES12) VALUES "
+        "(28, '12', '2023', 'S', 'RECEITA', 'SQL', 100)"));
+    dialogos.clear();
+    TDM_RREO_ANEXO3 m(deps(false), mes("05"));
+    ASSERT_TRUE(m.CALCULA_ANEXO3(false, QString(), false));
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_EQ(m.cdsGeral().linha(3)->meses[6], d("12"));
+    EXPECT_EQ(m.cdsGeral().linha(3)->meses[0], d("6"));
+    EXPECT_EQ(m.cdsGeral().linha(3)->total, d("218.10")); // 155.10 this year + 12..6
+    EXPECT_EQ(m.cdsGeral().linha(28)->meses[6], d("100")); // not negated again
+    EXPECT_EQ(gravado(29, "TOTAL"), m.cdsGeral().linha(29)->total);
+}
+
+TEST_F(Anexo3Test, StoringReplacesTheMonthInOneTransaction)
+{
+    s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RREO_03 (CODIGO, MES, ANO, LAYOUT_STN, TIPO_RELATORIO, TOTAL) "
+                                 "VALUES (1, '05', '2024', 'S', 'TRANSF', 5)"));
+    for (int vez = 0; vez < 2; ++vez) {
+        TDM_RREO_ANEXO3 m(deps(), mes("05"));
+        ASSERT_TRUE(m.CALCULA_ANEXO3(false, QString(), false));
+    }
+    EXPECT_EQ(linhasGravadas("TIPO_RELATORIO = 'RECEITA'"), 36);
+    EXPECT_EQ(linhasGravadas("TIPO_RELATORIO = 'TRANSF'"), 1);
+    EXPECT_EQ(gravado(29, "TOTAL"), d("2682.10"));
+
+    // A failure while inserting keeps the month as it was stored.
+    s_atual->exec(QStringLiteral("CREATE EXCEPTION E_RCL_TESTE 'falha de teste'"));
+    s_atual->exec(QStringLiteral("CREATE TRIGGER T_RCL_TESTE FOR ANEXO_RREO_03 BEFORE INSERT AS BEGIN "
+                                 "IF (NEW.CODIGO = 33) THEN EXCEPTION E_RCL_TESTE; END"));
+    lanca(*s_atual, 1, "2024-05-20", "1000.00");
+    {
+        TDM_RREO_ANEXO3 m(deps(), mes("05"));
+        EXPECT_FALSE(m.CALCULA_ANEXO3(false, QString(), false));
+        EXPECT_EQ(m.cdsGeral().linha(29)->total, d("3682.10"));
+    }
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("Não foi possível gravar")));
+    s_atual->exec(QStringLiteral("DROP TRIGGER T_RCL_TESTE"));
+    s_atual->exec(QStringLiteral("DROP EXCEPTION E_RCL_TESTE"));
+    s_atual->exec(QStringLiteral("DELETE FROM RECEIT WHERE DTLAN = '2024-05-20'"));
+    EXPECT_EQ(linhasGravadas("TIPO_RELATORIO = 'RECEITA'"), 36);
+    EXPECT_EQ(gravado(29, "TOTAL"), d("2682.10"));
+}
+
+TEST_F(Anexo3Test, RefusedRunsDeleteNothing)
+{
+    {
+        TDM_RREO_ANEXO3 m(deps(), mes("05"));
+        ASSERT_TRUE(m.CALCULA_ANEXO3(false, QString(), false));
+    }
+    struct Caso {
+        const char* ano;
+        const char* mes;
+        const char* mensagem;
+    } casos[] = {{"2018", "05", "exercício 2018"}, {"2027", "05", "exercício 2027"}, {"2024", "", "mês de referência"},
+                 {"2024", "13", "mês de referência"}};
+    for (const Caso& c : casos) {
+        s_atual->exec(QStringLiteral("UPDATE CADCLI SET MEXER = '%1'").arg(QString::fromLatin1(c.ano)));
+        dialogos.clear();
+        TDM_RREO_ANEXO3 m(deps(), mes(c.mes));
+        EXPECT_FALSE(m.CALCULA_ANEXO3(false, QString(), false)) << c.ano << c.mes;
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_TRUE(dialogos.shown()[0].text.contains(QString::fromUtf8(c.mensagem))) << dialogos.shown()[0].text.toStdString();
+        EXPECT_EQ(linhasGravadas(), 36);
+    }
+}
+
+TEST_F(Anexo3Test, LaterExercisesUseThe2024LayoutAndEarlierOnesTheirOwn)
+{
+    const struct {
+        const char* ano;
+        size_t linhas;
+        bool tem35;
+        bool tem20;
+    } casos[] = {{"2026", 36, true, false}, {"2023", 35, false, true}, {"2021", 34, false, true}, {"2019", 30, false, true}};
+    for (const auto& c : casos) {
+        s_atual->exec(QStringLiteral("UPDATE CADCLI SET MEXER = '%1'").arg(QString::fromLatin1(c.ano)));
+        TDM_RREO_ANEXO3 m(deps(), mes("12"));
+        ASSERT_TRUE(m.CALCULA_ANEXO3(false, QString(), true)) << c.ano << erros.join('\n').toStdString();
+        EXPECT_EQ(m.cdsGeral().linhas().size(), c.linhas) << c.ano;
+        EXPECT_EQ(m.cdsGeral().linha(35) != nullptr, c.tem35) << c.ano;
+        EXPECT_EQ(m.cdsGeral().linha(20) != nullptr, c.tem20) << c.ano;
+        EXPECT_EQ(m.cdsGeral().linha(29)->total,
+                  m.cdsGeral().linha(1)->total - m.cdsGeral().linha(25)->total) << c.ano;
+    }
+}
+
+TEST_F(Anexo3Test, StatementPageDocument)
+{
+    TDM_RREO_ANEXO3 m(deps(), mes("05"));
+    ASSERT_TRUE(m.CALCULA_ANEXO3(false, QString(), true));
+    DemonstrativoRcl demonstrativo(m.cdsGeral().linhas(), lerCabecalhoEntidade(s_atual->connection()),
+                                   periodoDemonstrativo(5));
+    const report::PageDocument doc = demonstrativo.relatorio().generate();
+    const QStringList textos = doc.allTexts();
+    EXPECT_TRUE(textos.contains(QStringLiteral("MODELO 1 - DEMONSTRATIVO DA RECEITA CORRENTE LÍQUIDA")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Mês de Referência 05 - Maio")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("MUNICIPIO DE TESTE")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("MESES")));
+    const qsizetype rcl = textos.indexOf(QStringLiteral("RECEITA CORRENTE LÍQUIDA (III) = (I - II) "));
+    ASSERT_GE(rcl, 0);
+    EXPECT_EQ(textos[rcl + 1], QStringLiteral("2.682,10"));
+    // Ascending codes: 34 (a deduction in the layout) after 33.
+    EXPECT_LT(textos.indexOf(QStringLiteral("    IPTU ")), rcl);
+    EXPECT_GT(textos.indexOf(QStringLiteral("  Rendimentos de Aplicações de Recursos Previdenciários ")),
+              textos.indexOf(QStringLiteral("RECEITA CORRENTE LÍQUIDA AJUSTADA PARA CÁLCULO DOS LIMITES DA DESPESA COM "
+                                            "PESSOAL (IX) = (V - VI - VII - VIII) ")));
+    int negritos = 0;
+    for (const report::Page& p : doc.pages) {
+        for (const report::PageItem& i : p.items) {
+            if (i.name != QStringLiteral("TxDescricao"))
+                continue;
+            const bool deveSer = i.text == QStringLiteral("RECEITAS CORRENTES (I) ") || i.text == QStringLiteral("    IPTU ");
+            EXPECT_EQ(i.font.bold, deveSer) << i.text.toStdString();
+            negritos += i.font.bold;
+        }
+    }
+    EXPECT_EQ(negritos, 2);
+}
