@@ -24,6 +24,8 @@ struct PlannedLiquidation {
     bool invoice = false;
     std::optional<PlannedPayment> payment;
     int numsub = 0;           // kept from last year; 0: the commitment's next
+    QString invoiceNumber;    // kept from last year
+    QString invoiceSeries;
 };
 
 struct Plan {
@@ -189,7 +191,8 @@ void planCarriedOver(DemoContext& ctx, const Carryover& previous, std::vector<Pl
             done.processed = true;
             done.allocation = restosAllocation(m, restos, cc.entity, true, resource);
             for (const CarriedLiquidation& cl : cc.liquidations) {
-                PlannedLiquidation l{cl.date, cl.unpaid, cl.invoice, {}, cl.numsub};
+                PlannedLiquidation l{cl.date, cl.unpaid, !cl.invoiceNumber.isEmpty(), {}, cl.numsub, cl.invoiceNumber,
+                                     cl.invoiceSeries};
                 const QDate pay = clampToYear(DemoContext::nextWorkday(QDate(year, 1, 2).addDays(rnd.between(3, 90))), year);
                 if (pay.isValid() && rnd.percent(90))
                     l.payment = PlannedPayment{pay, cl.unpaid, 0};
@@ -254,7 +257,7 @@ Carryover closeExercise(const DemoContext& ctx)
         cc.unliquidated -= l.amount;
         cc.lastNumsub = std::max(cc.lastNumsub, l.numsub);
         if (l.amount > paid[i])
-            cc.liquidations.push_back({l.numsub, l.date, l.amount - paid[i], l.invoice});
+            cc.liquidations.push_back({l.numsub, l.date, l.amount - paid[i], l.invoiceNumber, l.invoiceSeries});
     }
     for (CarriedCommitment& cc : all)
         if (cc.unliquidated > 0 || !cc.liquidations.empty())
@@ -456,7 +459,8 @@ void planExpenditure(DemoContext& ctx)
         int numsub = p.lastNumsub;
         for (const PlannedLiquidation& pl : p.liquidations) {
             numsub = pl.numsub ? std::max(numsub, pl.numsub) : numsub + 1;
-            m.liquidations.push_back({ci, pl.numsub ? pl.numsub : numsub, pl.date, pl.amount, pl.invoice});
+            m.liquidations.push_back({ci, pl.numsub ? pl.numsub : numsub, pl.date, pl.amount, pl.invoice,
+                                      pl.invoiceNumber, pl.invoiceSeries});
             if (pl.payment) {
                 const int bank = m.bankFor(p.entity, m.allocations[p.sourceAllocation >= 0 ? p.sourceAllocation : p.allocation].resource);
                 m.payments.push_back({int(m.liquidations.size()) - 1, 0, pl.payment->date, pl.payment->amount,
@@ -514,7 +518,7 @@ void planExpenditure(DemoContext& ctx)
 
 void writeExpenditure(DemoContext& ctx)
 {
-    const DemoModel& m = ctx.model;
+    DemoModel& m = ctx.model;
     const int year = ctx.year();
 
     DemoInserter extra(ctx, "EXTRA", {"EXTRA", "NOME", "EMPRESA", "BALCO_TCE"});
@@ -564,18 +568,19 @@ void writeExpenditure(DemoContext& ctx)
     DemoInserter dessub(ctx, "DESSUB", {"PKEMP", "NUMSUB", "NUMLIQ", "DATAE", "VADEM", "PRODU"});
     DemoInserter nota(ctx, "NOTA", {"PKEMP", "NUMSUB", "NOTA", "SERIE"});
     DemoRandom rnd = ctx.random("invoices");
-    for (const Liquidation& l : m.liquidations) {
+    for (Liquidation& l : m.liquidations) {
         const Commitment& c = m.commitments[l.commitment];
         QString produ = QStringLiteral("LIQUIDAÇÃO DO EMPENHO %1/%2").arg(c.nempg).arg(c.carriedFrom ? c.carriedFrom : year);
-        QString number;
-        if (l.invoice) {
-            number = QString::number(rnd.between(100, 99999));
-            produ += QStringLiteral(" - NOTA FISCAL Nº ") + number;
+        if (l.invoice && l.invoiceNumber.isEmpty()) {
+            l.invoiceNumber = QString::number(rnd.between(100, 99999));
+            l.invoiceSeries = rnd.percent(70) ? QStringLiteral("1") : QStringLiteral("A");
         }
+        if (l.invoice)
+            produ += QStringLiteral(" - NOTA FISCAL Nº ") + l.invoiceNumber;
         // NUMLIQ is the number the liquidation view shows: payments name it.
         dessub.add({c.pkemp, l.numsub, l.numsub, l.date, money(l.amount), produ});
         if (l.invoice)
-            nota.add({c.pkemp, l.numsub, number, rnd.percent(70) ? "1" : "A"});
+            nota.add({c.pkemp, l.numsub, l.invoiceNumber, l.invoiceSeries});
     }
 
     DemoInserter rateio(ctx, "RATEIO_PAGAMENTO", {"PKEMP", "NEMPG", "ORDPGSEQ", "NUMSUB", "DTLAN", "VALOR", "CONTA"});

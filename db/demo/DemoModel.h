@@ -69,6 +69,8 @@ struct Liquidation {
     QDate date;
     std::int64_t amount = 0;
     bool invoice = false;
+    QString invoiceNumber;    // drawn when the invoices are written, unless carried
+    QString invoiceSeries;
 };
 
 struct Payment {
@@ -144,7 +146,8 @@ struct CarriedLiquidation {
     int numsub = 0;
     QDate date;
     std::int64_t unpaid = 0;
-    bool invoice = false;
+    QString invoiceNumber;    // empty: no invoice
+    QString invoiceSeries;
 };
 
 struct CarriedCommitment {
