@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -174,7 +175,10 @@ std::vector<Line> Journal::closing(int entity, int resource, bool (*close)(std::
         lines.push_back({balco.data(), std::max<std::int64_t>(0, -it->second), std::max<std::int64_t>(0, it->second)});
         rest += it->second;
     }
-    if (rest != 0 && against)
+    if (rest != 0 && !against)
+        throw std::logic_error("demo journal: the accounts closed for entity " + std::to_string(entity)
+                               + " do not add up to zero; some entry posts them against other classes");
+    if (rest != 0)
         lines.push_back({against, std::max<std::int64_t>(0, rest), std::max<std::int64_t>(0, -rest)});
     return lines;
 }
@@ -461,7 +465,7 @@ void Journal::write()
                 m_balances[{entity, p.resource, l.balco}] += l.debit - l.credit;
             }
             if (balance != 0)
-                throw std::logic_error("unbalanced demo journal entry");
+                throw std::logic_error("unbalanced demo journal entry: " + p.history.toStdString());
             const KindInfo& ki = info(e.kind);
             const QString chave = QLatin1Char(ki.prefix) + QStringLiteral("%1").arg(e.key, ki.digits, 10, QLatin1Char('0'));
             const ResourceDef& r = resources()[p.resource];
