@@ -53,6 +53,7 @@ void SemeiaMunicipio(FixtureDatabase& db)
         "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONCODIGO, EXTRA) VALUES (10, 1, '11125001', '0001', 'S')",
         "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONCODIGO, EXTRA) VALUES (11, 1, 'ISS-LOCAL', '0020', 'N')",
         "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONCODIGO, EXTRA) VALUES (12, 1, '17135001', '0001', 'N')",
+        "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONCODIGO, EXTRA) VALUES (13, 1, '13210011', '0020', 'N')",
         "INSERT INTO RECORC_DEDUCOES (FICHA, CODRE, CODRE_REF) VALUES (2, '17115111', '95171151')",
         "INSERT INTO RECORC_DEDUCOES (FICHA, CODRE, CODRE_REF) VALUES (1, '11125001', '91112500')",
         "INSERT INTO RECEIT (FICHA, DTLAN, VAREC) VALUES (1, '2024-03-10', 1000.00)",
@@ -71,6 +72,13 @@ void SemeiaMunicipio(FixtureDatabase& db)
         "INSERT INTO RECEIT (FICHA, DTLAN, VAREC) VALUES (10, '2024-03-03', 111.00)",
         "INSERT INTO RECEIT (FICHA, DTLAN, VAREC) VALUES (11, '2024-09-09', 400.00)",
         "INSERT INTO RECEIT (FICHA, DTLAN, VAREC) VALUES (12, '2024-02-02', 600.00)",
+        "INSERT INTO RECEIT (FICHA, DTLAN, VAREC) VALUES (13, '2024-07-09', 25.00)",
+        // The exercise before: a FUNDEB gain and yields of the executive, a
+        // FUNDEB loss of the legislative.
+        "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONCODIGO, EXTRA) VALUES (14, 2, '95171151', '0031', 'N')",
+        "INSERT INTO RECEIT (FICHA, DTLAN, VAREC) VALUES (4, '2023-06-01', 2000.00)",
+        "INSERT INTO RECEIT (FICHA, DTLAN, VAREC) VALUES (5, '2023-06-01', 100.00)",
+        "INSERT INTO RECEIT (FICHA, DTLAN, VAREC) VALUES (14, '2023-03-01', -500.00)",
         // Expenditure.
         "INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('301', 'ATENÇÃO BÁSICA')",
         "INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('361', 'ENSINO FUNDAMENTAL')",
@@ -126,6 +134,22 @@ void SemeiaMunicipio(FixtureDatabase& db)
     };
     for (const QString& s : sql)
         db.exec(s);
+}
+
+anexos::AmbienteRelatorio MunicipioTest::ambiente()
+{
+    anexos::AmbienteRelatorio a;
+    a.conexao = &db().connection();
+    a.clnt1 = QStringLiteral("MUNICÍPIO DE TESTE");
+    a.endere = QStringLiteral("PRAÇA CENTRAL, 1");
+    a.cgc = QStringLiteral("11.111.111/0001-11");
+    a.mexer = QStringLiteral("2024");
+    a.abreExercicio = [this](int ano) -> std::unique_ptr<db::Connection> {
+        if (!comAnterior || ano != 2023)
+            return nullptr;
+        return db::Connection::open(db().params());
+    };
+    return a;
 }
 
 } // namespace volda::test

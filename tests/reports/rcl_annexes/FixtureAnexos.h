@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/rcl_annexes/anexos/AmbienteRelatorio.h"
 #include "support/FixtureDatabase.h"
 
 namespace volda::test {
@@ -18,9 +19,16 @@ namespace volda::test {
 // out in the tests from these rows.
 void SemeiaMunicipio(FixtureDatabase& db);
 
-// Test suites over that municipality: one database per suite.
+// The test suite over that municipality (every file of the folder adds its
+// tests to it, so the database is built once).
 class MunicipioTest : public ::testing::Test {
 protected:
+    // The environment of a report module over the fixture; with
+    // `comAnterior` the fixture (which holds 2023 rows too) also stands for
+    // last year's database.
+    anexos::AmbienteRelatorio ambiente();
+    bool comAnterior = false;
+
     static void SetUpTestSuite()
     {
         s_db = std::make_unique<FixtureDatabase>();
@@ -28,6 +36,9 @@ protected:
     }
     static void TearDownTestSuite() { s_db.reset(); }
     static FixtureDatabase& db() { return *s_db; }
+
+public:
+    static db::Connection& conexao() { return s_db->connection(); }
 
 private:
     static inline std::unique_ptr<FixtureDatabase> s_db;

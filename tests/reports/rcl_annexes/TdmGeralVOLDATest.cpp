@@ -27,16 +27,18 @@ QStringList linhas(const TabelaConsulta& t, const QStringList& colunas)
 const QString kIni = QStringLiteral("01.01.2024");
 const QString kFim = QStringLiteral("31.12.2024");
 
-class TdmGeralVOLDATest : public test::MunicipioTest {
-protected:
-    TabelaConsulta abre(const ConsultaRelatorio& c) { return TabelaConsulta::abre(db().connection(), c); }
-};
+using test::MunicipioTest;
+
+TabelaConsulta abre(const ConsultaRelatorio& c)
+{
+    return TabelaConsulta::abre(test::MunicipioTest::conexao(), c);
+}
 
 // The revenue base by heading for each revenue mode: the analytic local
 // heading counts through its national origin, extra-budgetary and
 // out-of-period postings never count, FUNDEB deductions (95...) stay out of
 // the base, other deductions are netted under '9' + the deducted heading.
-TEST_F(TdmGeralVOLDATest, ReceitaPorModo)
+TEST_F(MunicipioTest, ReceitaPorModo)
 {
     const QStringList cols = {"TIPO", "CODRE", "FONCODIGO", "TOTALREC", "PERC"};
     struct Caso {
@@ -68,7 +70,7 @@ TEST_F(TdmGeralVOLDATest, ReceitaPorModo)
 
 // The year of the end date chooses the heading list: a period from December
 // 2022 to January 2023 already takes the 2023 lists.
-TEST_F(TdmGeralVOLDATest, ListaDeReceitasPeloAnoDoFim)
+TEST_F(MunicipioTest, ListaDeReceitasPeloAnoDoFim)
 {
     EXPECT_TRUE(TdmGeralVOLDA::getFiltroReceita_Anexos("01.12.2022", "31.01.2023", ModoAnexo::F).contains("'1711511%'"));
     EXPECT_FALSE(TdmGeralVOLDA::getFiltroReceita_Anexos("01.12.2020", "31.12.2022", ModoAnexo::F).contains("'1112011%'"));
@@ -81,7 +83,7 @@ TEST_F(TdmGeralVOLDATest, ListaDeReceitasPeloAnoDoFim)
     EXPECT_EQ(NaturezasRemuneracaoVereadores(2021).size(), 10u);
 }
 
-TEST_F(TdmGeralVOLDATest, ReceitaPorFonte)
+TEST_F(MunicipioTest, ReceitaPorFonte)
 {
     const QStringList cols = {"TIPO", "N2", "NOME2", "FONCODIGO", "TOTALREC"};
     EXPECT_EQ(linhas(abre(TdmGeralVOLDA::getSQLReceitaFonte_Anexos("", kIni, kFim, ModoAnexo::E)), cols),
@@ -94,7 +96,7 @@ TEST_F(TdmGeralVOLDATest, ReceitaPorFonte)
 // complement 1002 in function 10 only; education and FUNDEB their sources
 // in function 12; the 60 % test the personnel natures; the surplus the
 // complement 0001.
-TEST_F(TdmGeralVOLDATest, DespesaPorModo)
+TEST_F(MunicipioTest, DespesaPorModo)
 {
     const QStringList cols = {"FONCODIGO", "SUBFUNCAO", "VALORLIQ"};
     struct Caso {
@@ -123,7 +125,7 @@ TEST_F(TdmGeralVOLDATest, DespesaPorModo)
 
 // The consortium reads the whole database whatever the entity: kind 34 is
 // left out, a line without a kind counts.
-TEST_F(TdmGeralVOLDATest, ConsorcioIgnoraEntidade)
+TEST_F(MunicipioTest, ConsorcioIgnoraEntidade)
 {
     const QStringList esperado = {"853240301|CONSÓRCIO PÚBLICO DE SAÚDE|400.00"};
     const QStringList cols = {"BALCO", "TITCO", "VALOR"};
@@ -134,7 +136,7 @@ TEST_F(TdmGeralVOLDATest, ConsorcioIgnoraEntidade)
 // FUNDEB balance: receipts plus the deductions that formed the fund. In
 // October the receipt and the reversed deduction are both 300.00: two rows,
 // not one.
-TEST_F(TdmGeralVOLDATest, RetornoFundeb)
+TEST_F(MunicipioTest, RetornoFundeb)
 {
     struct Caso {
         const char* nome;
@@ -157,19 +159,19 @@ TEST_F(TdmGeralVOLDATest, RetornoFundeb)
 
 // Municipal revenue of every entity: by first level, deductions by the
 // deducted revenue's first level, and the listed headings taken out again.
-TEST_F(TdmGeralVOLDATest, ReceitaTotalMunicipio)
+TEST_F(MunicipioTest, ReceitaTotalMunicipio)
 {
     const QStringList cols = {"TIPO", "CODRE", "NOMRE", "TOTALREC"};
     const TabelaConsulta t = abre(TdmGeralVOLDA::getSQLReceitaTotalMunicipio(kIni, kFim, ModoAnexo::D5));
-    EXPECT_EQ(linhas(t, cols), (QStringList{"1|1|RECEITAS CORRENTES|12740.00", "1|2|RECEITAS DE CAPITAL|8000.00",
+    EXPECT_EQ(linhas(t, cols), (QStringList{"1|1|RECEITAS CORRENTES|12765.00", "1|2|RECEITAS DE CAPITAL|8000.00",
                                             "2|91|(R) DEDUÇÕES DAS RECEITAS CORRENTES|-750.00",
                                             "3|17135001|SUS|-600.00"}));
-    EXPECT_EQ(t.soma("TOTALREC"), Decimal::fromScaled(1939000, 2));
+    EXPECT_EQ(t.soma("TOTALREC"), Decimal::fromScaled(1941500, 2));
 }
 
 // Councillors' pay: budgetary liquidations or unpaid unprocessed
 // commitments, with the natures of the period's year.
-TEST_F(TdmGeralVOLDATest, RemuneracaoVereadores)
+TEST_F(MunicipioTest, RemuneracaoVereadores)
 {
     const QStringList cols = {"CATECSUB", "NOME", "TOTALLIQ"};
     EXPECT_EQ(linhas(abre(TdmGeralVOLDA::getSQLRemuneracaoVereadoes("", kIni, kFim, "O")), cols),
@@ -181,16 +183,16 @@ TEST_F(TdmGeralVOLDATest, RemuneracaoVereadores)
               QStringList{"3.1.91.13.03.04||44.00"});
 }
 
-TEST_F(TdmGeralVOLDATest, Rendimentos)
+TEST_F(MunicipioTest, Rendimentos)
 {
     EXPECT_EQ(abre(TdmGeralVOLDA::getSQLRendimentos_Anexos("", kIni, kFim, ModoAnexo::F)).primeiro("VALOR").toString(),
               "40.00");
     EXPECT_EQ(abre(TdmGeralVOLDA::getSQLRendimentos_Anexos("", kIni, kFim, ModoAnexo::E)).primeiro("VALOR").toString(),
-              "40.00");
+              "65.00");
 }
 
 // Typed codes and dates never reach the SQL: they are checked and bound.
-TEST_F(TdmGeralVOLDATest, EntradaInvalidaDaMensagem)
+TEST_F(MunicipioTest, EntradaInvalidaDaMensagem)
 {
     struct Caso {
         const char* nome;

@@ -1,0 +1,148 @@
+#include "reports/rcl_annexes/anexos/MontaRelatorio.h"
+
+#include "reports/rcl_annexes/anexos/FormatoValor.h"
+#include "reports/rcl_annexes/consultas/TabelaConsulta.h"
+#include "shell/basedados/ImprimeRelatorio.h"
+
+namespace volda::anexos {
+
+namespace {
+
+using report::ElementKind;
+using report::ReportElement;
+
+constexpr double kLargura = 197.3;   // A4 less the margins
+constexpr double kLinha = 4.6;
+constexpr double kColunaNome = 32.0;
+constexpr double kColunaValor = 160.0;
+
+ReportElement texto(const QRectF& r, const QString& t, double pontos = 8.0, bool negrito = false,
+                    Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    ReportElement e;
+    e.kind = ElementKind::Label;
+    e.rect = r;
+    e.text = t;
+    e.font.pointSize = pontos;
+    e.font.bold = negrito;
+    e.alignment = al;
+    return e;
+}
+
+ReportElement campo(const QRectF& r, const QString& f, Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    ReportElement e;
+    e.kind = ElementKind::Field;
+    e.rect = r;
+    e.field = f;
+    e.font.pointSize = 8.0;
+    e.alignment = al;
+    return e;
+}
+
+ReportElement forma(ElementKind k, const QRectF& r)
+{
+    ReportElement e;
+    e.kind = k;
+    e.rect = r;
+    return e;
+}
+
+const Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
+
+} // namespace
+
+report::Report NovoRelatorio(const CabecalhoRelatorio& c)
+{
+    report::ReportDefinition def;
+    def.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
+    report::ReportBand& cab = def.pageHeader;
+    cab.height = 34.0;
+    const double x = c.mostraLogo && !c.logo.isEmpty() ? 24.0 : 0.0;
+    if (x > 0.0) {
+        ReportElement logo = forma(ElementKind::Image, QRectF(0, 0, 20, 20));
+        logo.image = c.logo;
+        cab.elements << logo;
+    }
+    cab.elements << texto(QRectF(x, 0, 150, 6), c.nome, 11.0, true);
+    cab.elements << texto(QRectF(x, 6.5, 150, 5), c.endereco, 8.0);
+    cab.elements << texto(QRectF(x, 11.5, 150, 5), QStringLiteral("CNPJ: ") + c.cnpj, 8.0);
+    ReportElement pagina = texto(QRectF(kLargura - 40, 0, 40, 5), QStringLiteral("Página %1 de %2"), 7.0, false, kDireita);
+    pagina.kind = ElementKind::PageNumber;
+    cab.elements << pagina;
+    ReportElement titulo = texto(QRectF(0, 22, kLargura, 6), c.titulo, 10.0, true, Qt::AlignCenter);
+    titulo.name = QStringLiteral("titulo");
+    cab.elements << titulo;
+    ReportElement periodo = texto(QRectF(0, 28, kLargura, 5), c.periodo, 8.0, false, Qt::AlignCenter);
+    periodo.name = QStringLiteral("periodo");
+    cab.elements << periodo;
+    cab.elements << forma(ElementKind::Line, QRectF(0, 33.5, kLargura, 0));
+
+    def.pageFooter.height = 7.0;
+    def.pageFooter.elements << forma(ElementKind::Line, QRectF(0, 1, kLargura, 0));
+    def.pageFooter.elements << texto(QRectF(0, 1.5, 100, 4.5), QStringLiteral("Quellvar S/C Software Ltda."), 7.0);
+    def.summary.height = 0.0;
+
+    report::Report r(std::move(def));
+    shell::applyStandardReportSettings(r.settings());
+    r.settings().pdf.title = c.titulo;
+    return r;
+}
+
+QList<ColunaSecao> TresColunas(const std::array<QString, 3>& titulos, const std::array<QString, 3>& campos)
+{
+    return {{titulos[0], campos[0], kColunaNome, false},
+            {titulos[1], campos[1], kColunaValor - kColunaNome, false},
+            {titulos[2], campos[2], kLargura - kColunaValor, true}};
+}
+
+void AdicionaSecao(report::Report& relatorio, const SecaoRelatorio& s)
+{
+    auto def = std::make_shared<report::ReportDefinition>();
+    def->title.height = 13.5;
+    def->title.elements << forma(ElementKind::Rect, QRectF(0, 1.5, kLargura, 5.5));
+    def->title.elements << texto(QRectF(1, 1.5, kLargura - 2, 5.5), s.titulo, 8.0, true);
+    def->detail.height = kLinha;
+    double x = 0.0;
+    for (const ColunaSecao& c : s.colunas) {
+        const Qt::Alignment al = c.valor ? kDireita : (Qt::AlignLeft | Qt::AlignVCenter);
+        def->title.elements << texto(QRectF(x, 8, c.largura, 5), c.titulo, 7.5, true, al);
+        if (!c.campo.isEmpty()) {
+            ReportElement e = campo(QRectF(x, 0, c.largura, kLinha), c.campo, al);
+            if (c.valor)
+                e.formatField = FormataValorTexto;
+            def->detail.elements << e;
+        }
+        x += c.largura;
+    }
+    def->title.elements << forma(ElementKind::Line, QRectF(0, 13.2, kLargura, 0));
+    if (!s.campoGrupo.isEmpty()) {
+        report::ReportGroup g;
+        g.field = s.campoGrupo;
+        g.header.height = kLinha + 0.5;
+        ReportElement t = campo(QRectF(1, 0, kLargura - 2, kLinha + 0.5), s.tituloGrupo);
+        t.font.bold = true;
+        g.header.elements << t;
+        def->groups << g;
+    }
+
+    double y = 0.5;
+    def->summary.elements << forma(ElementKind::Line, QRectF(0, 0.3, kLargura, 0));
+    for (const LinhaTotal& l : s.totais) {
+        if (l.destaque)
+            def->summary.elements << forma(ElementKind::Rect, QRectF(0, y, kLargura, kLinha + 0.6));
+        def->summary.elements << texto(QRectF(1, y, kColunaValor - 2, kLinha + 0.6), l.rotulo, 8.0, l.destaque);
+        ReportElement v = texto(QRectF(kColunaValor, y, kLargura - kColunaValor - 1, kLinha + 0.6), l.valor, 8.0,
+                                l.destaque, kDireita);
+        v.name = l.nome;
+        def->summary.elements << v;
+        y += kLinha + 0.8;
+    }
+    def->summary.height = y + 2.0;
+
+    std::shared_ptr<report::RowSource> dados = s.dados;
+    relatorio.definition().summary.subReports << report::SubReport{
+        def, [dados]() -> report::RowSource* { return dados.get(); }};
+}
+
+} // namespace volda::anexos

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QList>
+#include <QString>
+
+#include "platform/report/Report.h"
+#include "reports/rcl_annexes/anexos/ModuloRelatorio.h"
+
+namespace volda::anexos {
+
+class TabelaConsulta;
+
+// A computed line under a section: caption and the amount as printed.
+struct LinhaTotal {
+    QString rotulo;
+    QString valor;
+    QString nome;          // element name of the amount (tests find it)
+    bool destaque = false; // bold, on a shaded bar
+};
+
+// A column of a section: caption, field and width in millimetres; amount
+// columns are right-aligned and print "#,0.00".
+struct ColunaSecao {
+    QString titulo;
+    QString campo;
+    double largura = 0.0;
+    bool valor = false;
+};
+
+// The usual three columns: code, name and an amount.
+QList<ColunaSecao> TresColunas(const std::array<QString, 3>& titulos, const std::array<QString, 3>& campos);
+
+// One section of a statement: a title bar, the column captions, one line
+// per row of `dados` and the computed lines below. Without rows only the
+// captions and the lines print. With `campoGrupo`, rows are grouped by that
+// field and each group opens with the text of `tituloGrupo`.
+struct SecaoRelatorio {
+    QString titulo;
+    QList<ColunaSecao> colunas;
+    std::shared_ptr<report::RowSource> dados;
+    QList<LinhaTotal> totais;
+    QString campoGrupo;
+    QString tituloGrupo;
+};
+
+// A statement (A4 portrait, millimetres): page header with the logo, the
+// entity's name, address and CNPJ, the title, the period and the page
+// number; page footer with the maker's caption; the sections stacked in
+// order. Blank pages print when there is no data at all.
+report::Report NovoRelatorio(const CabecalhoRelatorio& cabecalho);
+void AdicionaSecao(report::Report& relatorio, const SecaoRelatorio& secao);
+
+} // namespace volda::anexos

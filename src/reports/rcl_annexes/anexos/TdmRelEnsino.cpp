@@ -1,0 +1,230 @@
+#include "reports/rcl_annexes/anexos/TdmRelEnsino.h"
+
+#include "platform/db/Connection.h"
+#include "reports/rcl_annexes/anexos/FormatoValor.h"
+#include "reports/rcl_annexes/anexos/MontaRelatorio.h"
+#include "reports/rcl_annexes/consultas/TabelaConsulta.h"
+#include "reports/rcl_annexes/consultas/TdmGeralVOLDA.h"
+#include "shell/basedados/ImprimeRelatorio.h"
+
+namespace volda::anexos {
+
+namespace {
+
+using G = TdmGeralVOLDA;
+
+std::shared_ptr<TabelaConsulta> partilha(TabelaConsulta t)
+{
+    return std::make_shared<TabelaConsulta>(std::move(t));
+}
+
+const Decimal kZero = Decimal::fromScaled(0, 2);
+
+QString rotuloFundeb(bool perda)
+{
+    return perda ? QStringLiteral("(+) Perda com o FUNDEB")
+                 : QStringLiteral("(-) Despesa liquidada com recursos do PLUS do FUNDEB");
+}
+
+} // namespace
+
+Decimal TdmRelEnsino::CalculaRetornoFundeb()
+{
+    retornoFundeb = Valor(Abre(G::getSQLRetornoFUNDEB(entidade, dtIni, dtFim)));
+    return retornoFundeb;
+}
+
+DadosAnexo1 TdmRelEnsino::CalculaAnexo1()
+{
+    DadosAnexo1 d;
+    d.rec = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, ModoAnexo::E)));
+    d.recFonte = partilha(Abre(G::getSQLReceitaFonte_Anexos(entidade, dtIni, dtFim, ModoAnexo::E)));
+    d.desp = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::E)));
+    CalculaRetornoFundeb();
+    despLiqRendim = -Valor(Abre(G::getSQLRendimentos_Anexos(entidade, dtIni, dtFim, ModoAnexo::E)));
+
+    d.subtotalReceita = d.rec->soma(QStringLiteral("TOTALREC"));
+    d.baseVinculada = d.rec->soma(QStringLiteral("PERC")).rounded(2);
+    d.totalFonte = d.recFonte->soma(QStringLiteral("TOTALREC"));
+    d.subtotal1 = d.desp->soma(QStringLiteral("VALORLIQ"));
+    d.linhaFundeb = -retornoFundeb;
+    d.perdaFundeb = retornoFundeb.sign() < 0;
+    d.subtotal2 = d.subtotal1 + d.linhaFundeb;
+    d.linhaRendimentos = despLiqRendim;
+    d.subtotal3 = d.subtotal2 + d.linhaRendimentos;
+    d.percentual = Percentual(d.subtotal3, d.subtotalReceita);
+    totalRecAnexo1 = d.subtotalReceita;
+    return d;
+}
+
+DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
+{
+    DadosAnexo2 d;
+    d.rec = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, ModoAnexo::F)));
+    d.recFonte = partilha(Abre(G::getSQLReceitaFonte_Anexos(entidade, dtIni, dtFim, ModoAnexo::F)));
+    d.desp = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F)));
+    CalculaRetornoFundeb();
+    d.rec60 = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
+    d.desp60 = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
+    // This statement's own yields, never those of an annex I printed before.
+    despLiqRendim = -Valor(Abre(G::getSQLRendimentos_Anexos(entidade, dtIni, dtFim, ModoAnexo::F)));
+
+    // Last year's FUNDEB balance and yields, from last year's database (the
+    // same one that was tried); a database that cannot be opened leaves
+    // both at 0.
+    despLiqRendimANT = kZero;
+    retornoFundebANT = kZero;
+    const int anterior = ano.toInt() - 1;
+    if (anterior > 0 && m_amb.abreExercicio) {
+        if (std::unique_ptr<db::Connection> base = m_amb.abreExercicio(anterior)) {
+            const QString ini = QStringLiteral("01.01.%1").arg(anterior);
+            const QString fim = QStringLiteral("31.12.%1").arg(anterior);
+            const Decimal v = Valor(TabelaConsulta::abre(*base, G::getSQLRetornoFUNDEB(entidade, ini, fim)));
+            retornoFundebANT = v.sign() > 0 ? v : kZero;
+            despLiqRendimANT =
+                Valor(TabelaConsulta::abre(*base, G::getSQLRendimentos_Anexos(entidade, ini, fim, ModoAnexo::F)));
+            d.exercicioAnteriorLido = true;
+            base->close();
+        }
+    }
+    d.despSuperavit = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60_1)));
+
+    d.subtotalReceita = d.rec->soma(QStringLiteral("TOTALREC"));
+    d.baseVinculada = d.rec->soma(QStringLiteral("PERC")).rounded(2);
+    d.totalFonte = d.recFonte->soma(QStringLiteral("TOTALREC"));
+    d.subtotal1 = d.desp->soma(QStringLiteral("VALORLIQ"));
+    d.linhaFundeb = -retornoFundeb;
+    d.perdaFundeb = retornoFundeb.sign() < 0;
+    d.subtotal2 = d.subtotal1 + d.linhaFundeb;
+    d.linhaRendimentos = despLiqRendim;
+    d.subtotal3 = d.subtotal2 + d.linhaRendimentos;
+    d.percentual = Percentual(d.subtotal3, d.subtotalReceita);
+    d.totalIV = d.rec60->soma(QStringLiteral("TOTALREC"));
+    d.base60 = d.rec60->soma(QStringLiteral("PERC")).rounded(2);
+    d.totalV = d.desp60->soma(QStringLiteral("VALORLIQ"));
+    d.percentualV = Percentual(d.totalV, d.totalIV);
+    d.rendimentosAnt = -despLiqRendimANT;
+    d.plusAnt = retornoFundebANT;
+    d.totalVI = d.rendimentosAnt + d.plusAnt;
+    d.limite5 = (d.totalVI * Decimal::fromScaled(5, 2)).rounded(2);
+    d.totalVII = d.despSuperavit->soma(QStringLiteral("VALORLIQ"));
+    totalRecAnexo2 = d.subtotalReceita;
+    totalRecAnexo2_60 = d.totalIV;
+    return d;
+}
+
+report::Report TdmRelEnsino::RelatorioAnexo1()
+{
+    const DadosAnexo1 d = CalculaAnexo1();
+    report::Report r =
+        NovoRelatorio(Cabecalho(QStringLiteral("Anexo I - ÍNDICES CONSTITUCIONAIS REFERENTES À EDUCAÇÃO (MDE+FUNDEB)")));
+    const std::array<QString, 3> colRec = {QStringLiteral("Código da Receita"), QStringLiteral("Nome da Receita"),
+                                           QStringLiteral("Valor Arrecadado")};
+    const std::array<QString, 3> camposRec = {QStringLiteral("CODRE"), QStringLiteral("NOMRE"),
+                                              QStringLiteral("TOTALREC")};
+    AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO CONSTITUCIONAL DA RECEITA DA EDUCAÇÃO (MDE+FUNDEB), A PARTIR "
+                                     "DAS CONTAS"),
+                      TresColunas(colRec, camposRec), d.rec,
+                      {{QStringLiteral("SUBTOTAL"), FormataValor(d.subtotalReceita), QStringLiteral("subtotalReceita")},
+                       {QStringLiteral("TOTAL I - BASE DA RECEITA EDUCAÇÃO (MDE+FUNDEB) - 25% DA RECEITA AJUSTADA"),
+                        FormataValor(d.baseVinculada), QStringLiteral("totalI"), true}}});
+    AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO CONSTITUCIONAL DA RECEITA DA EDUCAÇÃO (MDE+FUNDEB) A PARTIR DOS "
+                                     "RECURSOS VINCULADOS"),
+                      TresColunas({QStringLiteral("Código F.R."), QStringLiteral("Nome da Receita (2º Nível)"),
+                       QStringLiteral("Valor Arrecadado")}, {QStringLiteral("FONCODIGO"), QStringLiteral("NOME2"), QStringLiteral("TOTALREC")}),
+                      d.recFonte,
+                      {{QStringLiteral("TOTAL II - BASE DA RECEITA EDUCAÇÃO (MDE+FUNDEB) - 25% DA RECEITA AJUSTADA"),
+                        FormataValor(d.totalFonte), QStringLiteral("totalII"), true}}});
+    AdicionaSecao(
+        r, {QStringLiteral("CÁLCULO DA DESPESA CONSTITUCIONAL COM EDUCAÇÃO (MDE+FUNDEB), POR RECURSOS VINCULADOS"),
+            TresColunas({QStringLiteral("Código F.R."), QStringLiteral("Subfunção"), QStringLiteral("Valor Liquidado")}, {QStringLiteral("FONCODIGO"), QStringLiteral("SUBFUNCAO"), QStringLiteral("VALORLIQ")}),
+            d.desp,
+            {{QStringLiteral("SUBTOTAL I"), FormataValor(d.subtotal1), QStringLiteral("subtotal1")},
+             {rotuloFundeb(d.perdaFundeb), FormataValor(d.linhaFundeb), QStringLiteral("linhaFundeb")},
+             {QStringLiteral("SUBTOTAL II"), FormataValor(d.subtotal2), QStringLiteral("subtotal2")},
+             {QStringLiteral("(-) Despesa liquidada com rendimentos de aplicação financeira da MDE e do FUNDEB"),
+              FormataValor(d.linhaRendimentos), QStringLiteral("linhaRendimentos")},
+             {QStringLiteral("SUBTOTAL III"), FormataValor(d.subtotal3), QStringLiteral("subtotal3")},
+             {QStringLiteral("TOTAL III - GASTOS CONSTITUCIONAIS COM EDUCAÇÃO (MDE+FUNDEB) - Valor Aplicado"),
+              FormataValor(d.subtotal3), QStringLiteral("valorAplicado"), true},
+             {QStringLiteral("% de Aplicação"), FormataValor(d.percentual), QStringLiteral("percentual"), true}}});
+    return r;
+}
+
+report::Report TdmRelEnsino::RelatorioAnexo2()
+{
+    const DadosAnexo2 d = CalculaAnexo2();
+    const int anterior = ano.toInt() - 1;
+    report::Report r =
+        NovoRelatorio(Cabecalho(QStringLiteral("Anexo II - ÍNDICES CONSTITUCIONAIS REFERENTES AO FUNDEB")));
+    const std::array<QString, 3> colRec = {QStringLiteral("Código da Receita"), QStringLiteral("Nome da Receita"),
+                                           QStringLiteral("Valor Arrecadado")};
+    const std::array<QString, 3> camposRec = {QStringLiteral("CODRE"), QStringLiteral("NOMRE"),
+                                              QStringLiteral("TOTALREC")};
+    const std::array<QString, 3> colDesp = {QStringLiteral("Código F.R."), QStringLiteral("Subfunção"),
+                                            QStringLiteral("Valor Liquidado")};
+    const std::array<QString, 3> camposDesp = {QStringLiteral("FONCODIGO"), QStringLiteral("SUBFUNCAO"),
+                                               QStringLiteral("VALORLIQ")};
+    AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO CONSTITUCIONAL DA RECEITA DO FUNDEB, A PARTIR DAS CONTAS"),
+                      TresColunas(colRec, camposRec), d.rec,
+                      {{QStringLiteral("SUBTOTAL"), FormataValor(d.subtotalReceita), QStringLiteral("subtotalReceita")},
+                       {QStringLiteral("TOTAL I - BASE DA RECEITA DO FUNDEB - 20% DA RECEITA AJUSTADA"),
+                        FormataValor(d.baseVinculada), QStringLiteral("totalI"), true}}});
+    AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO CONSTITUCIONAL DA RECEITA DO FUNDEB A PARTIR DOS RECURSOS "
+                                     "VINCULADOS"),
+                      TresColunas({QStringLiteral("Código F.R."), QStringLiteral("Nome da Receita (2º Nível)"),
+                       QStringLiteral("Valor Arrecadado")}, {QStringLiteral("FONCODIGO"), QStringLiteral("NOME2"), QStringLiteral("TOTALREC")}),
+                      d.recFonte,
+                      {{QStringLiteral("TOTAL II"), FormataValor(d.totalFonte), QStringLiteral("totalII"), true}}});
+    AdicionaSecao(r, {QStringLiteral("CÁLCULO DA DESPESA CONSTITUCIONAL COM FUNDEB, POR RECURSO VINCULADO"),
+                      TresColunas(colDesp, camposDesp), d.desp,
+                      {{QStringLiteral("SUBTOTAL I"), FormataValor(d.subtotal1), QStringLiteral("subtotal1")},
+                       {rotuloFundeb(d.perdaFundeb), FormataValor(d.linhaFundeb), QStringLiteral("linhaFundeb")},
+                       {QStringLiteral("SUBTOTAL II"), FormataValor(d.subtotal2), QStringLiteral("subtotal2")},
+                       {QStringLiteral("(-) Despesa liquidada com rendimentos de aplicação financeira do FUNDEB"),
+                        FormataValor(d.linhaRendimentos), QStringLiteral("linhaRendimentos")},
+                       {QStringLiteral("SUBTOTAL III"), FormataValor(d.subtotal3), QStringLiteral("subtotal3")},
+                       {QStringLiteral("TOTAL III - GASTOS CONSTITUCIONAIS COM O FUNDEB - Valor Aplicado"),
+                        FormataValor(d.subtotal3), QStringLiteral("valorAplicado"), true},
+                       {QStringLiteral("% de Aplicação"), FormataValor(d.percentual), QStringLiteral("percentual"),
+                        true}}});
+    AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO PARA APLICAÇÃO DOS 60% DOS RECURSOS DO FUNDEB"), TresColunas(colRec, camposRec), d.rec60,
+                      {{QStringLiteral("TOTAL IV"), FormataValor(d.totalIV), QStringLiteral("totalIV")},
+                       {QStringLiteral("BASE DA RECEITA - 60% DO RETORNO DO FUNDEB"), FormataValor(d.base60),
+                        QStringLiteral("base60"), true}}});
+    AdicionaSecao(r, {QStringLiteral("APLICAÇÃO DOS RECURSOS DO FUNDEB DESTINADA AO PAGAMENTO DOS PROFISSIONAIS DO "
+                                     "MAGISTÉRIO - EXERCÍCIO ATUAL"),
+                      TresColunas(colDesp, camposDesp), d.desp60,
+                      {{QStringLiteral("TOTAL V - Valor Aplicado"), FormataValor(d.totalV), QStringLiteral("totalV"),
+                        true},
+                       {QStringLiteral("% de Aplicação"), FormataValor(d.percentualV), QStringLiteral("percentualV"),
+                        true}}});
+    AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO DO SUPERÁVIT DO FUNDEB - EXERCÍCIO ANTERIOR"),
+                      TresColunas({QString(), QStringLiteral("Descrição"), QStringLiteral("Valor Contábil")}, {QString(), QString(), QString()}),
+                      nullptr,
+                      {{QStringLiteral("Rendimentos do FUNDEB - Exercício de %1").arg(anterior),
+                        FormataValor(d.rendimentosAnt), QStringLiteral("rendimentosAnt")},
+                       {QStringLiteral("Plus do FUNDEB - Exercício de %1").arg(anterior), FormataValor(d.plusAnt),
+                        QStringLiteral("plusAnt")},
+                       {QStringLiteral("TOTAL VI"), FormataValor(d.totalVI), QStringLiteral("totalVI"), true},
+                       {QStringLiteral("LIMITE PARA APLICAÇÃO NO 1º TRIMESTRE DO EXERCÍCIO SEGUINTE: 5%"),
+                        FormataValor(d.limite5), QStringLiteral("limite5"), true}}});
+    AdicionaSecao(r, {QStringLiteral("DESPESAS LIQUIDADAS COM RECURSOS DO SUPERÁVIT DO FUNDEB - EXERCÍCIO ATUAL"),
+                      TresColunas(colDesp, camposDesp), d.despSuperavit,
+                      {{QStringLiteral("TOTAL VII"), FormataValor(d.totalVII), QStringLiteral("totalVII"), true}}});
+    return r;
+}
+
+void TdmRelEnsino::imprimeAnexo1(report::ReportViewer& viewer)
+{
+    report::Report r = RelatorioAnexo1();
+    shell::ImprimeRelatorio(r, viewer);
+}
+
+void TdmRelEnsino::imprimeAnexo2(report::ReportViewer& viewer)
+{
+    report::Report r = RelatorioAnexo2();
+    shell::ImprimeRelatorio(r, viewer);
+}
+
+} // namespace volda::anexos

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/report/Report.h"
+#include "reports/rcl_annexes/anexos/ModuloRelatorio.h"
+
+namespace volda::report {
+class ReportViewer;
+}
+
+namespace volda::anexos {
+
+class TabelaConsulta;
+
+// Annex I: the education base (25 %) and what was applied.
+struct DadosAnexo1 {
+    std::shared_ptr<TabelaConsulta> rec, recFonte, desp;
+    Decimal subtotalReceita;   // SUBTOTAL of the base by heading
+    Decimal baseVinculada;     // TOTAL I, 25 % of it
+    Decimal totalFonte;        // TOTAL II
+    Decimal subtotal1;         // liquidated
+    Decimal linhaFundeb;       // − the FUNDEB balance
+    bool perdaFundeb = false;  // balance below 0: "(+) Perda com o FUNDEB"
+    Decimal subtotal2;
+    Decimal linhaRendimentos;  // − yields of the MDE and FUNDEB sources
+    Decimal subtotal3;
+    Decimal percentual;        // applied ÷ base subtotal × 100
+};
+
+// Annex II: the FUNDEB base (20 %), the 60 % teacher-pay share and the
+// previous year's surplus with its 5 % limit.
+struct DadosAnexo2 {
+    std::shared_ptr<TabelaConsulta> rec, recFonte, desp, rec60, desp60, despSuperavit;
+    Decimal subtotalReceita, baseVinculada, totalFonte;
+    Decimal subtotal1, linhaFundeb, subtotal2, linhaRendimentos, subtotal3, percentual;
+    bool perdaFundeb = false;
+    Decimal totalIV, base60;           // revenue of the 60 % base, 60 % of it
+    Decimal totalV, percentualV;       // teacher pay and its share of TOTAL IV
+    bool exercicioAnteriorLido = false;
+    Decimal rendimentosAnt;            // line value: − last year's yields
+    Decimal plusAnt;                   // last year's FUNDEB balance, never below 0
+    Decimal totalVI, limite5;          // TOTAL VI and its 5 %
+    Decimal totalVII;                  // surplus spent this year
+};
+
+// The data module of the education screen: computes and prints annex I and
+// annex II for the entity and period set through the frame. Every value a
+// statement prints is computed for that statement.
+class TdmRelEnsino : public ModuloRelatorio {
+public:
+    explicit TdmRelEnsino(AmbienteRelatorio ambiente) : ModuloRelatorio(std::move(ambiente)) {}
+
+    // Values last computed (as the screen's module keeps them).
+    Decimal totalRecAnexo1, retornoFundeb, despLiqRendim, totalRecAnexo2, totalRecAnexo2_60, retornoFundebANT,
+        despLiqRendimANT;
+
+    DadosAnexo1 CalculaAnexo1();
+    DadosAnexo2 CalculaAnexo2();
+    report::Report RelatorioAnexo1();
+    report::Report RelatorioAnexo2();
+    void imprimeAnexo1(report::ReportViewer& viewer);
+    void imprimeAnexo2(report::ReportViewer& viewer);
+
+private:
+    // The FUNDEB balance of the period on the current exercise (0 when
+    // null).
+    Decimal CalculaRetornoFundeb();
+};
+
+} // namespace volda::anexos
