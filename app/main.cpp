@@ -13,6 +13,8 @@
 #include "shell/forms/ProgramaPrincipal.h"
 #include "shell/forms/VoldaApplication.h"
 #include "shell/principal/VerificaVersaoBase.h"
+#include "licitacon/cli/LicitaconCommandLine.h"
+#include "shell/config/VoldaParam.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 #include "siapc/cli/ConsoleMessageDialogs.h"
 #include "siapc/cli/SiapcCommandLine.h"
@@ -107,6 +109,50 @@ int runRelatorio(int argc, char** argv)
     }
 }
 
+// A LicitaCon run without a window: the same start-up checks,
+// composition and modules as the export screen.
+int runLicitacon(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("VOLDA"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VOLDA_VERSION));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString erro;
+    const auto opcoes = licitacon::parseLicitaconOptions(app.arguments(), &erro);
+    if (!opcoes) {
+        err << erro << Qt::endl << licitacon::licitaconUsage();
+        return int(siapc::ExitStatus::Failure);
+    }
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const shell::ConfigContext config =
+        opcoes->kolvFolder.isEmpty() ? shell::ConfigContext::fromApplication()
+                                     : shell::ConfigContext::forFolder(opcoes->kolvFolder, env);
+    siapc::ConsoleMessageDialogs dialogs(out);
+    try {
+        shell::Tdm dm(config, dialogs, credenciaisDoAmbiente(env));
+        if (!shell::VerificaVersaoBase(dm.Conexao(), dialogs, true))
+            return int(siapc::ExitStatus::Failure);
+        dm.Login().LoginUsuario = opcoes->login;
+        dm.Login().NomeUsuario = opcoes->userName;
+        dm.Login().NivelAcesso = opcoes->accessLevel;
+        QString compartilhado;
+        try {
+            compartilhado = shell::ArquivoVoldaParamCompartilhado(config);
+        } catch (const std::exception&) {
+            // Without a data folder the choice is simply not remembered.
+        }
+        return int(licitacon::runLicitaconFromCommandLine(*opcoes, dm.Conexao(), dialogs, out,
+                                                          errorLogFolder(config.pastaPrograma),
+                                                          compartilhado));
+    } catch (const shell::ProgramTermination&) {
+        return int(siapc::ExitStatus::Failure);
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << Qt::endl;
+        return int(siapc::ExitStatus::Failure);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +163,8 @@ int main(int argc, char** argv)
             args << QString::fromLocal8Bit(argv[i]);
         if (shell::pedeRelatorio(args))
             return runRelatorio(argc, argv);
+        if (licitacon::pedeLicitacon(args))
+            return runLicitacon(argc, argv);
     }
     {
         // Without a headless request (--siapc, --version) the windowed

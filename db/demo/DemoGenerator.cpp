@@ -154,6 +154,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeAllocations(ctx);
         writeExpenditure(ctx);
         writeExpenditureFiles(ctx);
+        writeLicitacon(ctx);
         log(name + QStringLiteral(": receita"));
         writeRevenue(ctx);
         writeBanks(ctx);

@@ -27,6 +27,9 @@ void writeAllocations(DemoContext& ctx);
 void writeExpenditure(DemoContext& ctx);
 // Procurements, contracts, agreements and decrees failing the court's checks.
 void writeExpenditureFiles(DemoContext& ctx);
+// Procurements and contracts with their committees, items, proposals,
+// events and documents (what the LicitaCon export reads).
+void writeLicitacon(DemoContext& ctx);
 // Revenue chart, revenue accounts, forecasts, receipts and deductions.
 void writeRevenue(DemoContext& ctx);
 // Bank accounts (DESCON, DESCON_DETALHE) with their opening balances.

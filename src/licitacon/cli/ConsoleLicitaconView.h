@@ -1,0 +1,36 @@
+#pragma once
+
+#include "licitacon/run/LicitaconView.h"
+#include "siapc/cli/ConsoleRunView.h"
+
+namespace volda::licitacon {
+
+// The run's screen on a terminal: the SIAPC console view's printing.
+class ConsoleLicitaconView : public LicitaconView {
+public:
+    explicit ConsoleLicitaconView(QTextStream& out) : m_view(out) {}
+
+    void clearStatusRows() override { m_view.clearStatusRows(); }
+    int addStatusRow(const QString& name) override { return m_view.addStatusRow(name); }
+    void setStatusRowState(int row, siapc::FileStatus s) override { m_view.setStatusRowState(row, s); }
+    void setStatusRowColumns(int row, const siapc::StatusRowColumns& c) override
+    {
+        m_view.setStatusRowColumns(row, c);
+    }
+    void setFileProgress(qint64, qint64) override {}
+    void setOverallProgress(int, int) override {}
+    void setStatusLabel(const QString&) override {}
+    void setOutputFolderText(const QString&) override {}
+    void clearErrorMemo() override {}
+    void appendErrorMemo(const QString& line) override { m_view.appendErrorMemo(line); }
+    void showPage(siapc::RunPage) override {}
+    void setRunning(bool) override {}
+    void processEvents() override {}
+    bool cancelRequested() const override { return false; }
+    void resetCancel() override {}
+
+private:
+    siapc::ConsoleRunView m_view;
+};
+
+} // namespace volda::licitacon

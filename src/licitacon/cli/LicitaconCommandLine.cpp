@@ -1,0 +1,99 @@
+#include "licitacon/cli/LicitaconCommandLine.h"
+
+#include "licitacon/cli/ConsoleLicitaconView.h"
+#include "licitacon/run/CourtData.h"
+#include "licitacon/run/TdmLicitacon.h"
+
+namespace volda::licitacon {
+
+bool pedeLicitacon(const QStringList& args)
+{
+    return args.contains(QStringLiteral("--licitacon"));
+}
+
+QString licitaconUsage()
+{
+    return QStringLiteral(
+        "Uso: volda --licitacon --fim dd/mm/aaaa (--entidade N | --grupo N) --pasta PASTA\n"
+        "           [--pasta-kolv PASTA] [--login L] [--usuario U] [--nivel N] [--codigo C]\n");
+}
+
+std::optional<LicitaconOptions> parseLicitaconOptions(const QStringList& args, QString* error)
+{
+    LicitaconOptions o;
+    auto value = [&](int& i, QString& out) {
+        if (i + 1 >= args.size()) {
+            *error = QStringLiteral("Falta o valor de %1").arg(args[i]);
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    const std::pair<const char*, QString*> valued[] = {
+        {"--fim", &o.fim},          {"--entidade", &o.entity}, {"--grupo", &o.group},
+        {"--pasta", &o.folder},     {"--pasta-kolv", &o.kolvFolder}, {"--login", &o.login},
+        {"--usuario", &o.userName}, {"--nivel", &o.accessLevel},     {"--codigo", &o.code},
+    };
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args[i];
+        if (a == u"--licitacon")
+            continue;
+        bool known = false;
+        for (const auto& [name, target] : valued)
+            if (a == QLatin1String(name)) {
+                if (!value(i, *target))
+                    return std::nullopt;
+                known = true;
+            }
+        if (!known) {
+            *error = QStringLiteral("Opção desconhecida: %1").arg(a);
+            return std::nullopt;
+        }
+    }
+    if (!o.entity.isEmpty() && !o.group.isEmpty()) {
+        *error = QStringLiteral("Informe --entidade ou --grupo, não ambos.");
+        return std::nullopt;
+    }
+    if (o.entity.isEmpty() && o.group.isEmpty()) {
+        *error = QStringLiteral("Informe --entidade ou --grupo.");
+        return std::nullopt;
+    }
+    if (o.fim.isEmpty() || o.folder.isEmpty()) {
+        *error = QStringLiteral("Informe --fim e --pasta.");
+        return std::nullopt;
+    }
+    o.accessLevel = o.accessLevel.left(3);
+    return o;
+}
+
+siapc::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
+                                              ui::MessageDialogs& dialogs, QTextStream& out,
+                                              const QString& errorLogFolder, const QString& sharedIniPath)
+{
+    ConsoleLicitaconView view(out);
+    RunContext ctx(connection, dialogs, view);
+    RunRequest req;
+    req.endDateText = options.fim;
+    req.byGroup = !options.group.isEmpty();
+    req.entityCode = options.entity;
+    req.groupCode = options.group;
+    req.folder = options.folder;
+    req.errorLogFolder = errorLogFolder;
+    req.sharedIniPath = sharedIniPath;
+    req.settings = TdmLicitacon::loadGeneralSettings(connection);
+    if (const auto code = parseCode(req.byGroup ? req.groupCode : req.entityCode))
+        TdmLicitacon::applyOwnContract(connection, req.byGroup, *code, req.settings);
+
+    const auto prep = TdmLicitacon::TEM_ERRO(ctx, req);
+    if (!prep)
+        return siapc::ExitStatus::Refused;
+    switch (TdmLicitacon::GERA_LICITACON(ctx, *prep)) {
+    case RunOutcome::Success: return siapc::ExitStatus::Success;
+    case RunOutcome::ErrorsLogged: return siapc::ExitStatus::ErrorsLogged;
+    case RunOutcome::NothingToExport: return siapc::ExitStatus::NothingToExport;
+    case RunOutcome::Cancelled: return siapc::ExitStatus::Stopped;
+    }
+    return siapc::ExitStatus::Failure;
+}
+
+} // namespace volda::licitacon

@@ -1,0 +1,70 @@
+// The headless LicitaCon run: options and exit codes on a fixture database.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTextStream>
+
+#include "licitacon/cli/LicitaconCommandLine.h"
+#include "licitacon/fixture/LicitaconFixture.h"
+
+using namespace volda;
+using namespace volda::licitacon;
+using volda::licitacon::test::LicitaconRun;
+
+TEST(LicitaconOptions, ParsesAndRefuses)
+{
+    QString error;
+    const auto o = parseLicitaconOptions({"volda", "--licitacon", "--fim", "31/12/2024", "--grupo", "1", "--pasta",
+                                          "/tmp/x", "--pasta-kolv", "/k"},
+                                         &error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->fim, "31/12/2024");
+    EXPECT_EQ(o->group, "1");
+    EXPECT_EQ(o->kolvFolder, "/k");
+    EXPECT_TRUE(pedeLicitacon({"volda", "--licitacon"}));
+    EXPECT_FALSE(pedeLicitacon({"volda", "--siapc"}));
+
+    const QStringList bad[] = {
+        {"volda", "--licitacon", "--fim", "31/12/2024", "--pasta", "/x"},
+        {"volda", "--licitacon", "--fim", "31/12/2024", "--entidade", "1", "--grupo", "2", "--pasta", "/x"},
+        {"volda", "--licitacon", "--entidade", "1", "--pasta", "/x"},
+        {"volda", "--licitacon", "--fim", "31/12/2024", "--entidade", "1", "--pasta", "/x", "--mes", "3"},
+        {"volda", "--licitacon", "--fim"},
+    };
+    for (const QStringList& args : bad) {
+        error.clear();
+        EXPECT_FALSE(parseLicitaconOptions(args, &error)) << args.join(u' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+class LicitaconCommandLine : public LicitaconRun {
+public:
+    siapc::ExitStatus runWith(const QString& entity, const QString& fim)
+    {
+        LicitaconOptions o;
+        o.entity = entity;
+        o.fim = fim;
+        o.folder = out.path();
+        QString printed;
+        QTextStream stream(&printed);
+        const auto status = runLicitaconFromCommandLine(o, db().connection(), dialogs, stream, out.path(), {});
+        stream.flush();
+        output = printed;
+        return status;
+    }
+    QString output;
+};
+
+TEST_F(LicitaconCommandLine, ExitCodesFollowTheOutcome)
+{
+    EXPECT_EQ(runWith("99", "31/12/2024"), siapc::ExitStatus::Refused);
+    EXPECT_TRUE(output.contains(QStringLiteral("Entidade Contábil 99 não encontrada.")));
+    EXPECT_EQ(runWith("1", "31/12/2024"), siapc::ExitStatus::NothingToExport);
+    addProcurement(1, {{"TIPOOBJETO_TCE", "PRD-MPR-OCS"}});
+    addEvent(1);
+    db().exec("update VOLDA_PARAM set LICANO = '2024'");
+    EXPECT_EQ(runWith("1", "31/12/2024"), siapc::ExitStatus::Success);
+    EXPECT_TRUE(output.contains(QStringLiteral("LICITACAO.txt")));
+    EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
+}
