@@ -18,7 +18,8 @@
 #include "siapc/writers/RUBRICA.h"
 #include "siapc/writers/SUBFUNC.h"
 #include "siapc/writers/UNIORCAM.h"
-#include "siapc_previous/ArquivoAnt.h"
+#include "siapc_previous/PreviousYearFile.h"
+#include "siapc_previous/writers/BVMOVANT.h"
 #include "siapc_previous/ValidaArquivoAnt.h"
 
 namespace volda::siapc_previous {
@@ -29,105 +30,98 @@ using C = CargaArquivo::Conversao;
 using Coluna = CargaArquivo::Coluna;
 using Tipo = CargaArquivo::Tipo;
 
-// A table column filled from a field of a current-period layout.
-Coluna de(const siapc::PadLayout& layout, const char* campo, const char* coluna, C conversao)
+Coluna de(const char* campo, const char* coluna, C conversao)
 {
-    int pos = 1;
-    for (const siapc::PadField& f : layout.fields()) {
-        if (std::strcmp(f.name, campo) == 0)
-            return {coluna, pos, f.width, conversao};
-        pos += f.width;
-    }
-    throw std::logic_error(std::string("layout ") + layout.name() + " has no field " + campo);
+    return {coluna, campo, conversao};
 }
 
-Tipo registro(const char* nome, const char* tabela, const char* colTipo, const char* colDono,
-              std::vector<Coluna> colunas, std::vector<const char*> chave)
+Tipo registro(const char* nome, const siapc::PadLayout& layout, const char* tabela, const char* colTipo,
+              const char* colDono, std::vector<Coluna> colunas, std::vector<const char*> chave)
 {
     const QString arquivo = QString::fromLatin1(nome);
-    return {arquivo, arquivo, tabela, colTipo, colDono, std::move(colunas), std::move(chave), true};
+    return {arquivo, arquivo, &layout, tabela, colTipo, colDono, std::move(colunas), std::move(chave), true};
 }
 
 const std::vector<Tipo>& tipos()
 {
     static const std::vector<Tipo> kTipos = [] {
         using namespace siapc;
-        const char* const meses[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
-                                     "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-        static std::vector<QByteArray> nomesMeses;   // keeps the column names alive
-        nomesMeses.reserve(12);
-        std::vector<Coluna> receita{de(RECEITA_layout(), "CODRE", "CODRECEITA", C::ComoLido),
-                                    de(RECEITA_layout(), "UNIORCAM", "CODORGAO", C::ComoLido)};
-        for (const char* m : meses) {
-            nomesMeses.push_back(QByteArray("RECREAL") + m + "PERANT");
-            receita.push_back(de(RECEITA_layout(), (QByteArray("REALIZADA_") + m).constData(),
-                                 nomesMeses.back().constData(), C::Valor));
-        }
-        for (const Coluna& c : {de(RECEITA_layout(), "CODRE_REF", "CARACPEC", C::ComoLido),
-                                de(RECEITA_layout(), "RECURSO_VINCULADO", "CODRECVINC", C::ComoLido),
-                                de(RECEITA_layout(), "COMPLEMENTO_RECURSO_VINCULADO",
+        static const char* const colunasMeses[] = {
+            "RECREALJANPERANT", "RECREALFEVPERANT", "RECREALMARPERANT", "RECREALABRPERANT",
+            "RECREALMAIPERANT", "RECREALJUNPERANT", "RECREALJULPERANT", "RECREALAGOPERANT",
+            "RECREALSETPERANT", "RECREALOUTPERANT", "RECREALNOVPERANT", "RECREALDEZPERANT"};
+        static const char* const camposMeses[] = {
+            "REALIZADA_JAN", "REALIZADA_FEV", "REALIZADA_MAR", "REALIZADA_ABR", "REALIZADA_MAI", "REALIZADA_JUN",
+            "REALIZADA_JUL", "REALIZADA_AGO", "REALIZADA_SET", "REALIZADA_OUT", "REALIZADA_NOV", "REALIZADA_DEZ"};
+        std::vector<Coluna> receita{de("CODRE", "CODRECEITA", C::ComoLido),
+                                    de("UNIORCAM", "CODORGAO", C::ComoLido)};
+        for (int i = 0; i < 12; ++i)
+            receita.push_back(de(camposMeses[i], colunasMeses[i], C::Valor));
+        for (const Coluna& c : {de("CODRE_REF", "CARACPEC", C::ComoLido),
+                                de("RECURSO_VINCULADO", "CODRECVINC", C::ComoLido),
+                                de("COMPLEMENTO_RECURSO_VINCULADO",
                                    "COMPLEMENTO_RECURSO_VINCULADO", C::ComoLido),
-                                de(RECEITA_layout(), "FONTE_RECURSO", "FONTE_RECURSO", C::ComoLido),
-                                de(RECEITA_layout(), "COMPLEMENTO_FONTE_RECURSO",
+                                de("FONTE_RECURSO", "FONTE_RECURSO", C::ComoLido),
+                                de("COMPLEMENTO_FONTE_RECURSO",
                                    "COMPLEMENTO_FONTE_RECURSO", C::ComoLido)})
             receita.push_back(c);
 
         const PadLayout& br = BAL_REC_layout();
         return std::vector<Tipo>{
-            registro("FUNCAO.TXT", "VOLDA_FUNCAO", "FUNCTIPO", "FUNCCODENTGRP",
-                     {de(FUNCAO_layout(), "ANO", "FUNCANO", C::Inteiro),
-                      de(FUNCAO_layout(), "FUNCAO", "FUNCCOD", C::ComoLido),
-                      de(FUNCAO_layout(), "NOME", "FUNCNOME", C::Aparado)},
+            registro("FUNCAO.TXT", FUNCAO_layout(), "VOLDA_FUNCAO", "FUNCTIPO", "FUNCCODENTGRP",
+                     {de("ANO", "FUNCANO", C::Inteiro),
+                      de("FUNCAO", "FUNCCOD", C::ComoLido),
+                      de("NOME", "FUNCNOME", C::Aparado)},
                      {"FUNCANO", "FUNCCOD"}),
-            registro("ORGAO.TXT", "VOLDA_ORGAO", "ORGTIPO", "ORGCODENTGRP",
-                     {de(ORGAO_layout(), "ANO", "ORGANO", C::Inteiro),
-                      de(ORGAO_layout(), "ORGAO", "ORGCOD", C::ComoLido),
-                      de(ORGAO_layout(), "NOME", "ORGNOME", C::Aparado)},
+            registro("ORGAO.TXT", ORGAO_layout(), "VOLDA_ORGAO", "ORGTIPO", "ORGCODENTGRP",
+                     {de("ANO", "ORGANO", C::Inteiro),
+                      de("ORGAO", "ORGCOD", C::ComoLido),
+                      de("NOME", "ORGNOME", C::Aparado)},
                      {"ORGANO", "ORGCOD"}),
-            registro("PROGRAMA.TXT", "VOLDA_PROGRAMA", "PROGTIPO", "PROGCODENTGRP",
-                     {de(PROGRAMA_layout(), "ANO", "PROGANO", C::Inteiro),
-                      de(PROGRAMA_layout(), "PROGRAMA", "PROGCOD", C::ComoLido),
-                      de(PROGRAMA_layout(), "NOME", "PROGNOME", C::Aparado)},
+            registro("PROGRAMA.TXT", PROGRAMA_layout(), "VOLDA_PROGRAMA", "PROGTIPO", "PROGCODENTGRP",
+                     {de("ANO", "PROGANO", C::Inteiro),
+                      de("PROGRAMA", "PROGCOD", C::ComoLido),
+                      de("NOME", "PROGNOME", C::Aparado)},
                      {"PROGANO", "PROGCOD"}),
-            registro("PROJATIV.TXT", "VOLDA_PROJATIV", "PROJTIPO", "PROJCODENTGRP",
-                     {de(PROJATIV_layout(), "ANO", "PROJANO", C::Inteiro),
-                      de(PROJATIV_layout(), "PROJATIV", "PROJCOD", C::ComoLido),
-                      de(PROJATIV_layout(), "NOME", "PROJNOME", C::Aparado),
-                      de(PROJATIV_layout(), "IDENTIFICADOR", "PROJINDENT", C::Aparado)},
+            registro("PROJATIV.TXT", PROJATIV_layout(), "VOLDA_PROJATIV", "PROJTIPO", "PROJCODENTGRP",
+                     {de("ANO", "PROJANO", C::Inteiro),
+                      de("PROJATIV", "PROJCOD", C::ComoLido),
+                      de("NOME", "PROJNOME", C::Aparado),
+                      de("IDENTIFICADOR", "PROJINDENT", C::Aparado)},
                      {"PROJANO", "PROJCOD"}),
-            registro("RUBRICA.TXT", "VOLDA_RUBRICA", "RUBRTIPO", "RUBRCODENTGRP",
-                     {de(RUBRICA_layout(), "ANO", "RUBRANO", C::Inteiro),
-                      de(RUBRICA_layout(), "RUBRICA", "RUBRCOD", C::ComoLido),
-                      de(RUBRICA_layout(), "NOME", "RUBRNOME", C::Aparado),
-                      de(RUBRICA_layout(), "TIPO_NIVEL", "RUBRTPNIVEL", C::Aparado),
-                      de(RUBRICA_layout(), "NUMERO_NIVEL", "RUBRNUMNIVEL", C::Aparado)},
+            registro("RUBRICA.TXT", RUBRICA_layout(), "VOLDA_RUBRICA", "RUBRTIPO", "RUBRCODENTGRP",
+                     {de("ANO", "RUBRANO", C::Inteiro),
+                      de("RUBRICA", "RUBRCOD", C::ComoLido),
+                      de("NOME", "RUBRNOME", C::Aparado),
+                      de("TIPO_NIVEL", "RUBRTPNIVEL", C::Aparado),
+                      de("NUMERO_NIVEL", "RUBRNUMNIVEL", C::Aparado)},
                      {"RUBRANO", "RUBRCOD"}),
-            registro("SUBFUNC.TXT", "VOLDA_SUBFUNCAO", "SUBFUNCTIPO", "SUBFUNCENTGRP",
-                     {de(SUBFUNC_layout(), "ANO", "SUBFUNCANO", C::Inteiro),
-                      de(SUBFUNC_layout(), "SUBFUNCAO", "SUBFUNCCOD", C::ComoLido),
-                      de(SUBFUNC_layout(), "NOME", "SUBFUNCNOME", C::Aparado)},
+            registro("SUBFUNC.TXT", SUBFUNC_layout(), "VOLDA_SUBFUNCAO", "SUBFUNCTIPO", "SUBFUNCENTGRP",
+                     {de("ANO", "SUBFUNCANO", C::Inteiro),
+                      de("SUBFUNCAO", "SUBFUNCCOD", C::ComoLido),
+                      de("NOME", "SUBFUNCNOME", C::Aparado)},
                      {"SUBFUNCANO", "SUBFUNCCOD"}),
-            registro("UNIORCAM.TXT", "VOLDA_UNIORCAM", "UNITIPO", "UNICODENTGRP",
-                     {de(UNIORCAM_layout(), "ANO", "UNIANO", C::Inteiro),
-                      de(UNIORCAM_layout(), "ORGAO", "UNICOD", C::ComoLido),
-                      de(UNIORCAM_layout(), "UNIDADE", "UNICODORC", C::ComoLido),
-                      de(UNIORCAM_layout(), "NOME", "UNINOME", C::Aparado),
-                      de(UNIORCAM_layout(), "IDENTIFICADOR", "UNIINDENT", C::Aparado),
-                      de(UNIORCAM_layout(), "CNPJ", "UNICNPJ", C::Aparado)},
+            registro("UNIORCAM.TXT", UNIORCAM_layout(), "VOLDA_UNIORCAM", "UNITIPO", "UNICODENTGRP",
+                     {de("ANO", "UNIANO", C::Inteiro),
+                      de("ORGAO", "UNICOD", C::ComoLido),
+                      de("UNIDADE", "UNICODORC", C::ComoLido),
+                      de("NOME", "UNINOME", C::Aparado),
+                      de("IDENTIFICADOR", "UNIINDENT", C::Aparado),
+                      de("CNPJ", "UNICNPJ", C::Aparado)},
                      {"UNIANO", "UNICOD", "UNICODORC"}),
-            Tipo{QStringLiteral("BREC_ANT.TXT"), QStringLiteral("BAL_REC.TXT"), "VOLDA_BREC_ANT", "TIPO",
+            Tipo{QStringLiteral("BREC_ANT.TXT"), QStringLiteral("BAL_REC.TXT"), &br, "VOLDA_BREC_ANT", "TIPO",
                  "CODENTGRP",
-                 {de(br, "CODRE", "CODRECEITA", C::ComoLido), de(br, "UNIORCAM", "CODORGAO", C::ComoLido),
-                  de(br, "ORCADA", "RECORCPERANT", C::Valor), de(br, "REALIZADA", "RECREALPERANT", C::Valor),
-                  de(br, "RECURSO_VINCULADO", "CODRECVINC", C::ComoLido),
-                  de(br, "NOMRE", "ESPECNATREC", C::ComoLido), de(br, "TIPO", "TPNIVRECORC", C::ComoLido),
-                  de(br, "NIVEL", "NUMNIVRECORC", C::ComoLido), de(br, "CODRE_REF", "CARACPEC", C::ComoLido),
-                  de(br, "COMPLEMENTO_RECURSO_VINCULADO", "COMPLEMENTO_RECURSO_VINCULADO", C::ComoLido),
-                  de(br, "FONTE_RECURSO", "FONTE_RECURSO", C::ComoLido),
-                  de(br, "COMPLEMENTO_FONTE_RECURSO", "COMPLEMENTO_FONTE_RECURSO", C::ComoLido)},
+                 {de("CODRE", "CODRECEITA", C::ComoLido), de("UNIORCAM", "CODORGAO", C::ComoLido),
+                  de("ORCADA", "RECORCPERANT", C::Valor), de("REALIZADA", "RECREALPERANT", C::Valor),
+                  de("RECURSO_VINCULADO", "CODRECVINC", C::ComoLido),
+                  de("NOMRE", "ESPECNATREC", C::ComoLido), de("TIPO", "TPNIVRECORC", C::ComoLido),
+                  de("NIVEL", "NUMNIVRECORC", C::ComoLido), de("CODRE_REF", "CARACPEC", C::ComoLido),
+                  de("COMPLEMENTO_RECURSO_VINCULADO", "COMPLEMENTO_RECURSO_VINCULADO", C::ComoLido),
+                  de("FONTE_RECURSO", "FONTE_RECURSO", C::ComoLido),
+                  de("COMPLEMENTO_FONTE_RECURSO", "COMPLEMENTO_FONTE_RECURSO", C::ComoLido)},
                  {"CODRECEITA", "CODORGAO", "CARACPEC", "COMPLEMENTO_RECURSO_VINCULADO", "FONTE_RECURSO",
                   "COMPLEMENTO_FONTE_RECURSO"}},
-            Tipo{QStringLiteral("REC_ANT.TXT"), QStringLiteral("RECEITA.TXT"), "VOLDA_REC_ANT", "TIPO",
+            Tipo{QStringLiteral("REC_ANT.TXT"), QStringLiteral("RECEITA.TXT"), &RECEITA_layout(), "VOLDA_REC_ANT", "TIPO",
                  "CODENTGRP", receita,
                  {"CODRECEITA", "CODORGAO", "CARACPEC", "CODRECVINC", "COMPLEMENTO_RECURSO_VINCULADO",
                   "FONTE_RECURSO", "COMPLEMENTO_FONTE_RECURSO"}},
@@ -136,34 +130,32 @@ const std::vector<Tipo>& tipos()
     return kTipos;
 }
 
-// The movement file of last year: account, unit, then twelve 13-character
-// amounts (debit and credit of each bimester).
+// The movement file of last year, one column per field of the layout that
+// wrote it.
 Tipo tipoMovimento(int anoAnterior)
 {
     const QString nome = QStringLiteral("BVMOVANT_%1.TXT").arg(anoAnterior);
-    std::vector<Coluna> colunas{{"CODRECEITA", 1, 20, C::ComoLido}, {"CODORGAO", 21, 4, C::ComoLido}};
-    const char* const valores[] = {"MOVDEBPRIBIM", "MOVCREPRIBIM", "MOVDEBSEGBIM", "MOVCRESEGBIM",
-                                   "MOVDEBTERBIM", "MOVCRETERBIM", "MOVDEBQUABIM", "MOVCREQUABIM",
-                                   "MOVDEBQUIBIM", "MOVCREQUIBIM", "MOVDEBSEXBIM", "MOVCRESEXBIM"};
-    int pos = 25;
-    for (const char* v : valores) {
-        colunas.push_back({v, pos, 13, C::Valor});
-        pos += 13;
-    }
-    return {nome, nome, "VOLDA_BVMOVANT", "TIPO", "CODENTGRP", std::move(colunas),
+    const char* const colunas[] = {"CODRECEITA",   "CODORGAO",     "MOVDEBPRIBIM", "MOVCREPRIBIM",
+                                   "MOVDEBSEGBIM", "MOVCRESEGBIM", "MOVDEBTERBIM", "MOVCRETERBIM",
+                                   "MOVDEBQUABIM", "MOVCREQUABIM", "MOVDEBQUIBIM", "MOVCREQUIBIM",
+                                   "MOVDEBSEXBIM", "MOVCRESEXBIM"};
+    const siapc::PadLayout& layout = BVMOVANT_layout();
+    std::vector<Coluna> cols;
+    for (std::size_t i = 0; i < layout.fields().size(); ++i)
+        cols.push_back({colunas[i], layout.fields()[i].name, i < 2 ? C::ComoLido : C::Valor});
+    return {nome, nome, &layout, "VOLDA_BVMOVANT", "TIPO", "CODENTGRP", std::move(cols),
             {"CODRECEITA", "CODORGAO"}, false};
 }
 
-db::Value converte(const Coluna& c, const QString& linha)
+db::Value converte(const PreviousYearFile& f, LayoutSpan campo, C conversao)
 {
-    const QString campo = ArquivoAnt::col(linha, c.de, c.largura);
-    switch (c.conversao) {
-    case C::ComoLido: return campo;
-    case C::Aparado: return campo.trimmed();
-    case C::Inteiro: return ArquivoAnt::integer(campo);
-    case C::Valor: return ArquivoAnt::amount(campo);
+    switch (conversao) {
+    case C::ComoLido: return f.text(campo);
+    case C::Aparado: return f.text(campo).trimmed();
+    case C::Inteiro: return f.integer(campo);
+    case C::Valor: return f.amount(campo);
     }
-    return campo;
+    return f.text(campo);
 }
 
 } // namespace
@@ -181,6 +173,20 @@ std::optional<CargaArquivo::Tipo> CargaArquivo::tipo(const QString& nome, int an
 
 siapc::StepResult CargaArquivo::CARGA_ARQUIVO(siapc::RunContext& ctx, const QString& nome, int anoAnterior)
 {
+    try {
+        db::Transaction tr(ctx.connection());
+        const siapc::StepResult r = carrega(ctx, tr, nome, anoAnterior);
+        if (r.ok)
+            tr.commit();
+        return r;
+    } catch (const db::DbError& e) {
+        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + nome + u'\r' + e.message()};
+    }
+}
+
+siapc::StepResult CargaArquivo::carrega(siapc::RunContext& ctx, db::Transaction& tr, const QString& nome,
+                                        int anoAnterior)
+{
     const std::optional<Tipo> t = tipo(nome, anoAnterior);
     if (!t)
         return {false, QStringLiteral("Arquivo desconhecido: ") + nome};
@@ -191,27 +197,33 @@ siapc::StepResult CargaArquivo::CARGA_ARQUIVO(siapc::RunContext& ctx, const QStr
         return {false, QStringLiteral("Arquivo ") + exibido
                            + QStringLiteral(" não encontrado no diretório especificado")};
 
-    const int detalhes = siapc::CONTA_LINHAS_ARQUIVO(path) - 2;
-    view.setFileProgress(0, qMax(detalhes, 0));
+    const int total = qMax(siapc::CONTA_LINHAS_ARQUIVO(path), 0);
+    view.setFileProgress(0, total);
     view.setStatusLabel(QStringLiteral("Aguarde..importando arquivo ") + nome);
     struct LimpaRotulo {
         siapc::RunView& view;
         ~LimpaRotulo() { view.setStatusLabel(QString()); }
     } limpa{view};
 
-    ArquivoAnt arquivo(path);
-    if (!arquivo.open())
+    std::optional<PreviousYearFile> aberto;
+    try {
+        aberto.emplace(path, *t->layout);
+    } catch (const ReadError&) {
         return {false, QStringLiteral("Erro na abertura do arquivo !!! ") + exibido};
+    }
+    PreviousYearFile& arquivo = *aberto;
     QString linha;
-    arquivo.readLine(linha);   // an empty file has an empty header, which the check refuses
+    arquivo.readHeader(linha);   // an empty file has an empty header, which the check refuses
     const siapc::StepResult cabecalho = ValidaArquivoAnt(linha, nome, ctx.CNPJ, anoAnterior);
     if (!cabecalho.ok)
         return cabecalho;
 
     QString colunas, parametros, condicao;
+    std::vector<LayoutSpan> campos;
     for (const Coluna& c : t->colunas) {
         colunas += QLatin1String(c.nome) + QStringLiteral(", ");
         parametros += u':' + QLatin1String(c.nome) + QStringLiteral(", ");
+        campos.push_back(arquivo.field(c.campo));
     }
     colunas += QLatin1String(t->colunaTipo) + QStringLiteral(", ") + QLatin1String(t->colunaDono);
     parametros += QStringLiteral(":VOLDA_TIPO, :VOLDA_DONO");
@@ -221,7 +233,6 @@ siapc::StepResult CargaArquivo::CARGA_ARQUIVO(siapc::RunContext& ctx, const QStr
                 + QLatin1String(t->colunaDono) + QStringLiteral(" = :VOLDA_DONO");
 
     try {
-        db::Transaction tr(ctx.connection());
         db::Statement existe(tr, QStringLiteral("select 1 from ") + QLatin1String(t->tabela)
                                      + QStringLiteral(" where ") + condicao);
         db::Statement insere(tr, QStringLiteral("insert into ") + QLatin1String(t->tabela) + QStringLiteral(" (")
@@ -230,35 +241,28 @@ siapc::StepResult CargaArquivo::CARGA_ARQUIVO(siapc::RunContext& ctx, const QStr
             st->bind("VOLDA_TIPO", ctx.TipoEntidade);
             st->bind("VOLDA_DONO", ctx.CodGrpEnt);
         }
-        int numero = 0;
-        while (arquivo.readLine(linha)) {
-            ++numero;
-            if (numero <= detalhes && !linha.contains(QStringLiteral("FINALIZADOR"))) {
-                std::vector<db::Value> valores;
-                valores.reserve(t->colunas.size());
-                for (const Coluna& c : t->colunas)
-                    valores.push_back(converte(c, linha));
-                for (std::size_t i = 0; i < t->colunas.size(); ++i) {
-                    const QString n = QLatin1String(t->colunas[i].nome);
-                    for (const char* k : t->chave)
-                        if (n == QLatin1String(k))
-                            existe.bind(n, valores[i]);
-                    insere.bind(n, valores[i]);
-                }
-                existe.open();
-                const bool jaExiste = existe.next();
-                existe.close();
-                if (!jaExiste)
-                    insere.execute();
+        std::vector<db::Value> valores(t->colunas.size());
+        while (arquivo.next()) {
+            for (std::size_t i = 0; i < t->colunas.size(); ++i)
+                valores[i] = converte(arquivo, campos[i], t->colunas[i].conversao);
+            for (std::size_t i = 0; i < t->colunas.size(); ++i) {
+                const QString n = QLatin1String(t->colunas[i].nome);
+                for (const char* k : t->chave)
+                    if (n == QLatin1String(k))
+                        existe.bind(n, valores[i]);
+                insere.bind(n, valores[i]);
             }
-            view.setFileProgress(numero, qMax(detalhes, 0));
+            existe.open();
+            const bool jaExiste = existe.next();
+            existe.close();
+            if (!jaExiste)
+                insere.execute();
+            view.setFileProgress(arquivo.lineNumber(), total);
         }
-        tr.commit();
+    } catch (const ReadError& e) {
+        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + nome + u'\r' + e.detail()};
     } catch (const db::DbError& e) {
         return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + nome + u'\r' + e.message()};
-    } catch (const std::exception& e) {
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + nome + u'\r'
-                           + QString::fromUtf8(e.what())};
     }
     return {true, QString()};
 }

@@ -7,30 +7,34 @@
 
 #include "siapc/run/PreviousYearServices.h"
 
-namespace volda::siapc {
-class RunContext;
+namespace volda::db {
+class Transaction;
 }
+namespace volda::siapc {
+class PadLayout;
+class RunContext;
+} // namespace volda::siapc
 
 namespace volda::siapc_previous {
 
-// CARGA_ARQUIVO: the fixed-width reader of last year's register files,
-// revenue files and movement file. Each kind names the file read in the
-// previous-year folder, the table filled, the columns cut out of each detail
-// line and the lookup key: a line whose key (with the owner) is already in
-// the table is skipped, existing rows are never changed. A file is stored
-// all or nothing, in one transaction.
+// CARGA_ARQUIVO: the import of last year's register files, revenue files
+// and movement file. Each kind names the file read in the previous-year
+// folder, the layout its lines were written with, the table filled, the
+// field each column is taken from and the lookup key: a line whose key
+// (with the owner) is already in the table is skipped, existing rows are
+// never changed. A file is stored all or nothing.
 class CargaArquivo {
 public:
     enum class Conversao { ComoLido, Aparado, Inteiro, Valor };
     struct Coluna {
-        const char* nome;
-        int de;        // 1-based position
-        int largura;   // characters cut out (and the column's width)
+        const char* nome;    // table column
+        const char* campo;   // field of the layout
         Conversao conversao;
     };
     struct Tipo {
         QString nome;              // "FUNCAO.TXT", ..., "BREC_ANT.TXT", "BVMOVANT_2025.TXT"
         QString arquivo;           // the file read
+        const siapc::PadLayout* layout;   // of its detail lines
         const char* tabela;
         const char* colunaTipo;    // owner columns
         const char* colunaDono;
@@ -44,9 +48,13 @@ public:
     static std::optional<Tipo> tipo(const QString& nome, int anoAnterior);
 
     // Reads `nome` from ctx.CaminhoTXTAnt (a folder without final separator)
-    // for the owner ctx.TipoEntidade / ctx.CodGrpEnt. The header must carry
-    // ctx.CNPJ and `anoAnterior`.
+    // for the owner ctx.TipoEntidade / ctx.CodGrpEnt, in a transaction of its
+    // own. The header must carry ctx.CNPJ and `anoAnterior`.
     static siapc::StepResult CARGA_ARQUIVO(siapc::RunContext& ctx, const QString& nome, int anoAnterior);
+    // The same within `tr`, which it never commits: on failure the caller
+    // rolls back.
+    static siapc::StepResult carrega(siapc::RunContext& ctx, db::Transaction& tr, const QString& nome,
+                                     int anoAnterior);
 };
 
 } // namespace volda::siapc_previous

@@ -11,7 +11,8 @@
 #include "platform/fs/FindFile.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/run/RunContext.h"
-#include "siapc_previous/ArquivoAnt.h"
+#include "siapc/writers/BAL_VER.h"
+#include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/ValidaArquivoAnt.h"
 
 namespace volda::siapc_previous {
@@ -24,34 +25,28 @@ struct Conta {
 };
 
 const char* const kValores[6] = {"SALANTCDEV", "SALANTCCRED", "MOVCDEB", "MOVCCRED", "SALATUCDEV", "SALATUCCRED"};
-
-bool valoresZerados(const QString& l)
-{
-    for (int i = 0; i < 6; ++i) {
-        const QString campo = ArquivoAnt::col(l, 25 + 13 * i, 13);
-        if (campo.left(11) != u"00000000000" || campo.mid(11, 2) != u"00")
-            return false;
-    }
-    return true;
-}
+const char* const kCampos[6] = {"SALDO_ANTERIOR_DEVEDOR", "SALDO_ANTERIOR_CREDOR", "DEBITO",
+                                "CREDITO",                "SALDO_ATUAL_DEVEDOR",   "SALDO_ATUAL_CREDOR"};
 
 } // namespace
 
 siapc::StepResult CargaBalanceteAnt::BVER_ANT_IMPORTAR(siapc::RunContext& ctx, int anoAnterior)
 {
-    siapc::RunView& view = ctx.view();
-    view.setStatusLabel(QStringLiteral("Importando : 4.4. BALANCETE DE VERIFICAÇÃO - PERÍODO ANTERIOR "));
     try {
         db::Transaction tr(ctx.connection());
-        db::Statement st(tr, QStringLiteral("delete from VOLDA_BVER_ANT where TIPO = :TIPO and CODENTGRP = :COD"));
-        st.bind("TIPO", ctx.TipoEntidade);
-        st.bind("COD", ctx.CodGrpEnt);
-        st.execute();
-        tr.commit();
+        const siapc::StepResult r = importa(ctx, tr, anoAnterior);
+        if (r.ok)
+            tr.commit();
+        return r;
     } catch (const db::DbError& e) {
-        return {false, QStringLiteral("Ocorreu erro na exclusão dos registros da tabela VOLDA_BVER_ANT\r")
-                           + e.message()};
+        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : BVER_ENC.TXT\r") + e.message()};
     }
+}
+
+siapc::StepResult CargaBalanceteAnt::importa(siapc::RunContext& ctx, db::Transaction& tr, int anoAnterior)
+{
+    siapc::RunView& view = ctx.view();
+    view.setStatusLabel(QStringLiteral("Importando : 4.4. BALANCETE DE VERIFICAÇÃO - PERÍODO ANTERIOR "));
 
     const QString exibido = ctx.CaminhoTXTAnt + QStringLiteral("/BVER_ENC.TXT");
     const QString path = ctx.CaminhoTXTAnt.trimmed().isEmpty()
@@ -61,48 +56,56 @@ siapc::StepResult CargaBalanceteAnt::BVER_ANT_IMPORTAR(siapc::RunContext& ctx, i
         return {false, QStringLiteral("Arquivo ") + exibido
                            + QStringLiteral(", não encontrado no caminho especificado")};
 
-    ArquivoAnt arquivo(path);
-    if (!arquivo.open())
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + exibido
-                           + QStringLiteral("\rO arquivo não pode ser aberto.")};
-    QString linha;
-    if (!arquivo.readLine(linha))
-        return {true, QString()};   // an empty file imports nothing
-    const siapc::StepResult cabecalho = ValidaArquivoAnt(linha, exibido, ctx.CNPJ, anoAnterior);
-    if (!cabecalho.ok)
-        return cabecalho;
-
-    const qint64 total = siapc::CONTA_LINHAS_ARQUIVO(path);
-    view.setFileProgress(0, total);
     std::vector<Conta> contas;
-    QHash<QString, qsizetype> indice;
     try {
-        qint64 lidas = 1;
-        while (arquivo.readLine(linha)) {
-            view.setFileProgress(++lidas, total);
-            if (linha.contains(QStringLiteral("FINALIZADOR")))
-                continue;
-            const QString conta = ArquivoAnt::col(linha, 1, 20);
-            const QString orgao = ArquivoAnt::col(linha, 21, 4);
-            const QString chave = conta + u'\x1f' + orgao;
+        PreviousYearFile arquivo(path, siapc::BAL_VER_layout());
+        QString linha;
+        if (arquivo.readHeader(linha)) {
+            const siapc::StepResult cabecalho = ValidaArquivoAnt(linha, exibido, ctx.CNPJ, anoAnterior);
+            if (!cabecalho.ok)
+                return cabecalho;
+        }
+        const qint64 total = siapc::CONTA_LINHAS_ARQUIVO(path);
+        view.setFileProgress(0, total);
+        const LayoutSpan conta = arquivo.field("BALCO");
+        const LayoutSpan orgao = arquivo.field("UNIORCAM");
+        std::array<LayoutSpan, 6> campos;
+        for (int i = 0; i < 6; ++i)
+            campos[i] = arquivo.field(kCampos[i]);
+        static const QString zero = QStringLiteral("0000000000000");
+        QHash<QString, qsizetype> indice;
+        while (arquivo.next()) {
+            view.setFileProgress(arquivo.lineNumber(), total);
+            const QString chave = arquivo.text(conta) + u'\x1f' + arquivo.text(orgao);
             std::array<Decimal, 6> valores;
-            for (int i = 0; i < 6; ++i)
-                valores[i] = ArquivoAnt::amount(ArquivoAnt::col(linha, 25 + 13 * i, 13));
+            bool zerados = true;
+            for (int i = 0; i < 6; ++i) {
+                valores[i] = arquivo.amount(campos[i]);
+                zerados = zerados && arquivo.text(campos[i]) == zero;
+            }
             const auto it = indice.constFind(chave);
             if (it != indice.constEnd()) {
                 for (int i = 0; i < 6; ++i)
                     contas[*it].valores[i] += valores[i];
                 continue;
             }
-            if (valoresZerados(linha))
+            if (zerados)
                 continue;
             indice.insert(chave, qsizetype(contas.size()));
-            contas.push_back({conta, orgao, ArquivoAnt::col(linha, 103, 148), ArquivoAnt::col(linha, 251, 1),
-                              ArquivoAnt::col(linha, 252, 2), ArquivoAnt::col(linha, 255, 1),
-                              ArquivoAnt::col(linha, 256, 1), ArquivoAnt::col(linha, 257, 1), valores});
+            contas.push_back({arquivo.text(conta), arquivo.text(orgao), arquivo.text("TITCO"), arquivo.text("TIPO"),
+                              arquivo.text("NIVEL"), arquivo.text("ANALITICA"), arquivo.text("GRUPO"),
+                              arquivo.text("ISF"), valores});
         }
+    } catch (const ReadError& e) {
+        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + exibido + u'\r' + e.detail()};
+    }
 
-        db::Transaction tr(ctx.connection());
+    // Read whole: only now do the owner's earlier rows give way.
+    try {
+        db::Statement apaga(tr, QStringLiteral("delete from VOLDA_BVER_ANT where TIPO = :TIPO and CODENTGRP = :COD"));
+        apaga.bind("TIPO", ctx.TipoEntidade);
+        apaga.bind("COD", ctx.CodGrpEnt);
+        apaga.execute();
         QString colunas = QStringLiteral("CODRECEITA, CODORGAO, ESPECCONTABAL, TPNIVCONTA, NUMNIVCONTA, "
                                          "CODCONTROLE, ESCRITURACAO, NATINFORMACAO, INDSUPFIN, TIPO, CODENTGRP");
         QString parametros = QStringLiteral(":CONTA, :ORGAO, :TITULO, :TPNIV, :NIVEL, '', :ESCR, :NAT, :ISF, "
@@ -128,12 +131,8 @@ siapc::StepResult CargaBalanceteAnt::BVER_ANT_IMPORTAR(siapc::RunContext& ctx, i
                 st.bind(QLatin1String(kValores[i]), c.valores[i]);
             st.execute();
         }
-        tr.commit();
     } catch (const db::DbError& e) {
         return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + exibido + u'\r' + e.message()};
-    } catch (const std::exception& e) {
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + exibido + u'\r'
-                           + QString::fromUtf8(e.what())};
     }
     return {true, QString()};
 }

@@ -7,56 +7,13 @@
 #include "siapc/run/RunParams.h"
 #include "siapc/writers/EMPENHO.h"
 #include "siapc/writers/LIQUIDAC.h"
-#include "siapc_previous/ArquivoAnt.h"
+#include "siapc/writers/PAGAMENT.h"
+#include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/ValidaArquivoAnt.h"
 
 namespace volda::siapc_previous {
 
 namespace {
-
-// Positions of the current-period layouts, which last year's files share.
-struct PosEmpenho {
-    int orgao, unidade, funcao, subfuncao, programa, projativ, rubrica, fonte, numero, data, valor,
-        sinal, complRecVinc, fonteRecurso, complFonte;
-};
-
-const PosEmpenho& posEmpenho()
-{
-    static const PosEmpenho p = [] {
-        const siapc::PadLayout& l = siapc::EMPENHO_layout();
-        return PosEmpenho{ArquivoAnt::position(l, "ORGAO"),
-                          ArquivoAnt::position(l, "UNIDADE"),
-                          ArquivoAnt::position(l, "FUNCAO"),
-                          ArquivoAnt::position(l, "SUBFUNCAO"),
-                          ArquivoAnt::position(l, "PROGRAMA"),
-                          ArquivoAnt::position(l, "PROJATIV"),
-                          ArquivoAnt::position(l, "RUBRICA_DESPESA"),
-                          ArquivoAnt::position(l, "FONTE"),
-                          ArquivoAnt::position(l, "NUMERO_EMPENHO"),
-                          ArquivoAnt::position(l, "DATAE"),
-                          ArquivoAnt::position(l, "VADEM"),
-                          ArquivoAnt::position(l, "sinal"),
-                          ArquivoAnt::position(l, "COMPLEMENTO_RECURSO_VINCULADO"),
-                          ArquivoAnt::position(l, "FONTE_RECURSO"),
-                          ArquivoAnt::position(l, "COMPLEMENTO_FONTE_RECURSO")};
-    }();
-    return p;
-}
-
-// LIQUIDAC.TXT and PAGAMENT.TXT share these positions.
-struct PosMovimento {
-    int numero, data, valor, sinal;
-};
-
-const PosMovimento& posMovimento()
-{
-    static const PosMovimento p = [] {
-        const siapc::PadLayout& l = siapc::LIQUIDAC_layout();
-        return PosMovimento{ArquivoAnt::position(l, "NUMERO_EMPENHO"), ArquivoAnt::position(l, "DATAE"),
-                            ArquivoAnt::position(l, "VAPAG"), ArquivoAnt::position(l, "sinal")};
-    }();
-    return p;
-}
 
 // Bimester 1..6 of a month text "01".."12"; 0 for any other text.
 int bimestre(const QString& mes)
@@ -107,106 +64,112 @@ CargaEmpenhosAnt::Resultado CargaEmpenhosAnt::le(Arquivo arquivo, const QString&
                                                  const std::function<void(qint64)>& progresso)
 {
     Resultado r;
-    ArquivoAnt f(path);
-    if (!f.open()) {
-        r.situacao = Situacao::NaoAberto;
-        return r;
-    }
-    QString linha;
-    if (!f.readLine(linha))
-        return r;   // an empty file counts as read
-    const siapc::StepResult cabecalho =
-        ValidaArquivoAnt(linha, path, m_opcoes.cnpj, m_opcoes.anoAnterior);
-    if (!cabecalho.ok) {
-        r.situacao = Situacao::CabecalhoRecusado;
-        r.mensagem = cabecalho.message;
-        return r;
-    }
-    bool primeira = true;
+    const siapc::PadLayout& layout = arquivo == Arquivo::EMPENHO    ? siapc::EMPENHO_layout()
+                                     : arquivo == Arquivo::LIQUIDAC ? siapc::LIQUIDAC_layout()
+                                                                    : siapc::PAGAMENT_layout();
+    std::optional<PreviousYearFile> aberto;
     try {
-        while (f.readLine(linha)) {
-            if (arquivo == Arquivo::EMPENHO && primeira) {
-                // The heading's start column holds for the whole file.
-                const int rub = posEmpenho().rubrica;
-                if (ArquivoAnt::col(linha, rub, 3) == u"000")
-                    m_inicioRubrica = rub + 3;
-                else
-                    m_inicioRubrica = m_opcoes.variante == Variante::Padrao ? rub + 1 : rub;
+        aberto.emplace(path, layout);
+    } catch (const ReadError& e) {
+        r.situacao = Situacao::NaoAberto;
+        r.mensagem = e.detail();
+        return r;
+    }
+    PreviousYearFile& f = *aberto;
+    try {
+        QString cabecalho;
+        if (!f.readHeader(cabecalho))
+            return r;   // an empty file counts as read
+        const siapc::StepResult valido = ValidaArquivoAnt(cabecalho, path, m_opcoes.cnpj, m_opcoes.anoAnterior);
+        if (!valido.ok) {
+            r.situacao = Situacao::CabecalhoRecusado;
+            r.mensagem = valido.message;
+            return r;
+        }
+        bool primeira = true;
+        while (f.next()) {
+            if (arquivo == Arquivo::EMPENHO) {
+                if (primeira) {
+                    // The heading's start column holds for the whole file.
+                    const LayoutSpan rub = f.field("RUBRICA_DESPESA");
+                    if (f.text(rub.part(0, 3)) == u"000")
+                        m_inicioRubrica = 3;
+                    else
+                        m_inicioRubrica = m_opcoes.variante == Variante::Padrao ? 1 : 0;
+                }
+                linhaEmpenho(f);
+            } else {
+                linhaMovimento(f, arquivo);
             }
             primeira = false;
-            if (!linha.contains(QStringLiteral("FINALIZADOR"))) {
-                if (arquivo == Arquivo::EMPENHO)
-                    linhaEmpenho(linha);
-                else
-                    linhaMovimento(linha, arquivo);
-            }
             ++r.linhasLidas;
             if (progresso)
                 progresso(r.linhasLidas);
         }
-    } catch (const std::exception& e) {
+    } catch (const ReadError& e) {
         r.situacao = Situacao::ErroLinha;
-        r.mensagem = QString::fromUtf8(e.what());
+        r.mensagem = e.detail();
     }
     return r;
 }
 
-void CargaEmpenhosAnt::linhaEmpenho(const QString& l)
+void CargaEmpenhosAnt::linhaEmpenho(const PreviousYearFile& f)
 {
-    const PosEmpenho& p = posEmpenho();
     const bool c13 = chave13();
-    // The key starts with the commitment's year: "000" + year + number.
-    const int inicioChave = c13 ? p.numero : p.numero + 3;
-    if (ArquivoAnt::col(l, inicioChave, 4) != QString::number(m_opcoes.anoAnterior))
+    // The key is "000" + the commitment's year + its number.
+    const LayoutSpan numero = f.field("NUMERO_EMPENHO");
+    const LayoutSpan chaveSpan = c13 ? numero : numero.part(3, 10);
+    if (f.text(chaveSpan.part(0, 4)) != QString::number(m_opcoes.anoAnterior))
         return;
-    const QString chave = ArquivoAnt::col(l, inicioChave, c13 ? 13 : 10);
+    const QString chave = f.text(chaveSpan);
     Linha* row = procura(chave);
     if (!row) {
         Linha n;
         n.EMPENHO = chave;
-        n.ORGAO = ArquivoAnt::col(l, p.orgao, 2);
-        n.UNIDADE = ArquivoAnt::col(l, p.unidade, 2);
-        n.FUNCAO = ArquivoAnt::col(l, p.funcao, 2);
-        n.SUBFUNCAO = ArquivoAnt::col(l, p.subfuncao, 3);
-        n.PROGRAMA = ArquivoAnt::col(l, p.programa, 4);
-        n.PROJATIV = ArquivoAnt::col(l, p.projativ + 1, 4);
+        n.ORGAO = f.text("ORGAO");
+        n.UNIDADE = f.text("UNIDADE");
+        n.FUNCAO = f.text("FUNCAO");
+        n.SUBFUNCAO = f.text("SUBFUNCAO");
+        n.PROGRAMA = f.text("PROGRAMA");
+        n.PROJATIV = f.text(f.field("PROJATIV").part(1, 4));
+        const LayoutSpan rubrica = f.field("RUBRICA_DESPESA");
         n.CATEC = m_opcoes.variante == Variante::Padrao
-                      ? ArquivoAnt::col(l, m_inicioRubrica, 12) + QStringLiteral("00")
-                      : ArquivoAnt::col(l, m_inicioRubrica, 15);
-        n.RECURSO = ArquivoAnt::col(l, p.fonte, 4);
-        n.COMPLEMENTO_RECURSO_VINCULADO = ArquivoAnt::col(l, p.complRecVinc, 4);
+                      ? f.text(rubrica.part(m_inicioRubrica, 12)) + QStringLiteral("00")
+                      : f.text(rubrica.part(m_inicioRubrica, 15));
+        n.RECURSO = f.text("FONTE");
+        n.COMPLEMENTO_RECURSO_VINCULADO = f.text("COMPLEMENTO_RECURSO_VINCULADO");
         if (m_opcoes.fonteRecurso) {
-            n.FONTE_RECURSO = ArquivoAnt::col(l, p.fonteRecurso, 4);
-            n.COMPLEMENTO_FONTE_RECURSO = ArquivoAnt::col(l, p.complFonte, 4);
+            n.FONTE_RECURSO = f.text("FONTE_RECURSO");
+            n.COMPLEMENTO_FONTE_RECURSO = f.text("COMPLEMENTO_FONTE_RECURSO");
         }
         m_indice.insert(chave, qsizetype(m_linhas.size()));
         m_linhas.push_back(std::move(n));
         row = &m_linhas.back();
     }
-    const int bim = bimestre(ArquivoAnt::col(l, p.data + 2, 2));
+    const int bim = bimestre(f.digits(f.field("DATAE")).mid(2, 2));
     if (bim == 0)
         return;
-    const Decimal valor = ArquivoAnt::amount(ArquivoAnt::col(l, p.valor, 11), ArquivoAnt::col(l, p.valor + 11, 2));
-    soma(row->EMPANTBIM[bim - 1], valor, ArquivoAnt::col(l, p.sinal, 1) == u"+");
+    soma(row->EMPANTBIM[bim - 1], f.amount("VADEM"), f.text("sinal") == u"+");
 }
 
-void CargaEmpenhosAnt::linhaMovimento(const QString& l, Arquivo arquivo)
+void CargaEmpenhosAnt::linhaMovimento(const PreviousYearFile& f, Arquivo arquivo)
 {
-    const PosMovimento& p = posMovimento();
-    const bool c13 = chave13();
-    const QString chave = c13 ? ArquivoAnt::col(l, p.numero, 13) : ArquivoAnt::col(l, p.numero + 3, 10);
+    const bool pagamento = arquivo == Arquivo::PAGAMENT;
+    const LayoutSpan numero = f.field("NUMERO_EMPENHO");
+    const QString chave = f.text(chave13() ? numero : numero.part(3, 10));
     Linha* row = procura(chave);
     if (!row)
         return;
+    const QString data = f.digits(f.field(pagamento ? "DTLAN" : "DATAE"));
     int bim = 1;
-    if (ArquivoAnt::col(l, p.data + 4, 4) == QString::number(m_opcoes.anoAnterior)) {
-        bim = bimestre(ArquivoAnt::col(l, p.data + 2, 2));
+    if (data.mid(4, 4) == QString::number(m_opcoes.anoAnterior)) {
+        bim = bimestre(data.mid(2, 2));
         if (bim == 0)
             return;
     }
-    const Decimal valor = ArquivoAnt::amount(ArquivoAnt::col(l, p.valor, 11), ArquivoAnt::col(l, p.valor + 11, 2));
+    const Decimal valor = f.amount(pagamento ? "VALOR" : "VAPAG");
     auto& colunas = arquivo == Arquivo::LIQUIDAC ? row->LIQANTBIM : row->PAGOANTBIM;
-    soma(colunas[bim - 1], valor, ArquivoAnt::col(l, p.sinal, 1) == u"+");
+    soma(colunas[bim - 1], valor, f.text("sinal") == u"+");
 }
 
 void CargaEmpenhosAnt::store(db::Transaction& tr, const QString& tipo, int codEntGrp) const

@@ -20,6 +20,8 @@ struct RunSettings;
 
 namespace volda::siapc_previous {
 
+class PreviousYearFile;
+
 // The commitment load: last year's EMPENHO.TXT, LIQUIDAC.TXT and
 // PAGAMENT.TXT read into one row per commitment with the amounts committed,
 // liquidated and paid in each bimester. Rows stay in memory until store().
@@ -77,14 +79,14 @@ public:
 
 private:
     bool chave13() const;
-    void linhaEmpenho(const QString& l);
-    void linhaMovimento(const QString& l, Arquivo arquivo);
+    void linhaEmpenho(const PreviousYearFile& f);
+    void linhaMovimento(const PreviousYearFile& f, Arquivo arquivo);
     Linha* procura(const QString& chave);
 
     Opcoes m_opcoes;
     std::vector<Linha> m_linhas;
     QHash<QString, qsizetype> m_indice;
-    int m_inicioRubrica = 0;   // heading's start column, fixed by the first detail line
+    int m_inicioRubrica = 0;   // heading's start within its field, fixed by the first detail line
 };
 
 } // namespace volda::siapc_previous

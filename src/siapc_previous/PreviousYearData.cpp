@@ -125,9 +125,9 @@ QString linhasAnteriores(bool legislativo, const QString& movimento)
     return t + QStringLiteral("BRUB_ANT.TXT \rBVER_ANT.TXT \r") + movimento + QStringLiteral(" \r");
 }
 
-// The owner's rows of the five previous-year tables, each statement on its
-// own; a failure is reported and the later deletes still run.
-StepResult excluiDono(RunContext& ctx, bool legislativo)
+// The owner's rows of the five previous-year tables, within `tr`; the
+// first refused delete is the failure (the caller rolls back).
+StepResult excluiDono(RunContext& ctx, db::Transaction& tr, bool legislativo)
 {
     struct Exclusao {
         const char* tabela;
@@ -138,22 +138,35 @@ StepResult excluiDono(RunContext& ctx, bool legislativo)
         lista.insert(lista.end(), {{"VOLDA_BREC_ANT", false}, {"VOLDA_REC_ANT", false}});
     lista.insert(lista.end(), {{"VOLDA_BRUB_ANT", false}, {"VOLDA_BRUB_ANT", true},
                                {"VOLDA_BVER_ANT", false}, {"VOLDA_BVMOVANT", false}});
-    StepResult r{true, QString()};
     for (const Exclusao& e : lista) {
         try {
-            db::Transaction tr(ctx.connection());
             db::Statement st(tr, QStringLiteral("delete from ") + QLatin1String(e.tabela)
                                      + QStringLiteral(" where TIPO = :TIPO and CODENTGRP = :COD"));
             st.bind("TIPO", ctx.TipoEntidade);
             st.bind("COD", e.donoZero ? 0 : ctx.CodGrpEnt);
             st.execute();
-            tr.commit();
         } catch (const db::DbError& err) {
-            r = {false, QStringLiteral("Ocorreu erro na exclusão dos registros da tabela ")
-                            + QLatin1String(e.tabela) + u'\r' + err.message()};
+            return {false, QStringLiteral("Ocorreu erro na exclusão dos registros da tabela ")
+                               + QLatin1String(e.tabela) + u'\r' + err.message()};
         }
     }
-    return r;
+    return {true, QString()};
+}
+
+// Runs `passos` in one transaction, committed only when it succeeds: the
+// owner's tables change as a whole or not at all.
+template <typename Passos>
+StepResult numaTransacao(RunContext& ctx, Passos&& passos)
+{
+    try {
+        db::Transaction tr(ctx.connection());
+        const StepResult r = passos(tr);
+        if (r.ok)
+            tr.commit();
+        return r;
+    } catch (const db::DbError& e) {
+        return {false, QStringLiteral("Ocorreu erro na gravação dos registros do ano anterior\r") + e.message()};
+    }
 }
 
 } // namespace
@@ -227,27 +240,29 @@ StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)
     if (!confirma(ctx, texto))
         return {false, kCancelado};
 
-    StepResult r = excluiDono(ctx, legislativo);
-    if (!r.ok)
-        return r;
-
+    // The whole set in one transaction: a file that fails leaves every
+    // table of the owner as it was.
     siapc::RunView& view = ctx.view();
-    int feitos = 0;
-    view.setOverallProgress(0, 5);
-    const auto marcado = [&ctx](PadItem item) { return ctx.params.pad[int(item)]; };
-    const auto passo = [&](bool executa, auto&& acao) {
-        if (!r.ok || !executa)
-            return;
-        r = acao();
-        view.setOverallProgress(++feitos, 5);
-    };
-    passo(marcado(PadItem::BREC_ANT) && !legislativo,
-          [&] { return CargaArquivo::CARGA_ARQUIVO(ctx, QStringLiteral("BREC_ANT.TXT"), anoAnterior); });
-    passo(marcado(PadItem::REC_ANT) && !legislativo,
-          [&] { return CargaArquivo::CARGA_ARQUIVO(ctx, QStringLiteral("REC_ANT.TXT"), anoAnterior); });
-    passo(marcado(PadItem::BRUB_ANT), [&] { return BRUB_ANT_IMPORTAR(ctx); });
-    passo(marcado(PadItem::BVER_ANT), [&] { return CargaBalanceteAnt::BVER_ANT_IMPORTAR(ctx, anoAnterior); });
-    passo(marcado(PadItem::BVMOVANT), [&] { return CargaArquivo::CARGA_ARQUIVO(ctx, movimento, anoAnterior); });
+    const StepResult r = numaTransacao(ctx, [&](db::Transaction& tr) {
+        StepResult r = excluiDono(ctx, tr, legislativo);
+        int feitos = 0;
+        view.setOverallProgress(0, 5);
+        const auto marcado = [&ctx](PadItem item) { return ctx.params.pad[int(item)]; };
+        const auto passo = [&](bool executa, auto&& acao) {
+            if (!r.ok || !executa)
+                return;
+            r = acao();
+            view.setOverallProgress(++feitos, 5);
+        };
+        passo(marcado(PadItem::BREC_ANT) && !legislativo,
+              [&] { return CargaArquivo::carrega(ctx, tr, QStringLiteral("BREC_ANT.TXT"), anoAnterior); });
+        passo(marcado(PadItem::REC_ANT) && !legislativo,
+              [&] { return CargaArquivo::carrega(ctx, tr, QStringLiteral("REC_ANT.TXT"), anoAnterior); });
+        passo(marcado(PadItem::BRUB_ANT), [&] { return importaEmpenhos(ctx, tr); });
+        passo(marcado(PadItem::BVER_ANT), [&] { return CargaBalanceteAnt::importa(ctx, tr, anoAnterior); });
+        passo(marcado(PadItem::BVMOVANT), [&] { return CargaArquivo::carrega(ctx, tr, movimento, anoAnterior); });
+        return r;
+    });
     view.setStatusLabel(QString());
     return r;
 }
@@ -295,10 +310,15 @@ StepResult PreviousYearData::ExcluiArquivosANT(RunContext& ctx)
                           + QStringLiteral("para ") + textoDono(ctx) + u'\r';
     if (!confirma(ctx, texto))
         return {false, kCancelado};
-    return excluiDono(ctx, legislativo);
+    return numaTransacao(ctx, [&](db::Transaction& tr) { return excluiDono(ctx, tr, legislativo); });
 }
 
 StepResult PreviousYearData::BRUB_ANT_IMPORTAR(RunContext& ctx)
+{
+    return numaTransacao(ctx, [&](db::Transaction& tr) { return importaEmpenhos(ctx, tr); });
+}
+
+StepResult PreviousYearData::importaEmpenhos(RunContext& ctx, db::Transaction& tr)
 {
     siapc::RunView& view = ctx.view();
     const QString rotulo = QStringLiteral("Importando : 4.3. BALANCETE POR RÚBRICA - PERÍODO ANTERIOR ");
@@ -349,14 +369,12 @@ StepResult PreviousYearData::BRUB_ANT_IMPORTAR(RunContext& ctx)
     }
 
     try {
-        db::Transaction tr(ctx.connection());
-        // The owner's earlier rows give way to the new set.
+        // Read whole: the owner's earlier rows give way to the new set.
         db::Statement st(tr, QStringLiteral("delete from VOLDA_BRUB_ANT where TIPO = :TIPO and CODENTGRP = :COD"));
         st.bind("TIPO", ctx.TipoEntidade);
         st.bind("COD", ctx.CodGrpEnt);
         st.execute();
         carga.store(tr, ctx.TipoEntidade, ctx.CodGrpEnt);
-        tr.commit();
     } catch (const db::DbError& e) {
         return {false, QStringLiteral("Ocorreu erro na gravação dos registros da tabela VOLDA_BRUB_ANT\r")
                            + e.message()};

@@ -5,6 +5,10 @@
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc_previous/bvmovant/BaseAnoAnterior.h"
 
+namespace volda::db {
+class Transaction;
+}
+
 namespace volda::siapc_previous {
 
 // The previous-year services: the five previous-period writers, the counts
@@ -33,6 +37,8 @@ public:
     // Last year's commitments into VOLDA_BRUB_ANT for the owner, stored all
     // or nothing. ctx.CaminhoTXTAnt is the folder without final separator.
     siapc::StepResult BRUB_ANT_IMPORTAR(siapc::RunContext& ctx);
+    // The same within `tr`, which it never commits.
+    static siapc::StepResult importaEmpenhos(siapc::RunContext& ctx, db::Transaction& tr);
 
 private:
     std::unique_ptr<BaseAnoAnterior> m_baseAnterior;

@@ -21,9 +21,9 @@ const PadLayout kLayout("PAGAMENT", 673, {
     {"brancos", 120, E::Blanks},
     {"brancos", 30, E::Blanks},
     {"DEBITO", 20, E::Numeric},
-    {"CODLO", 4, E::Numeric},
+    {"CODLO_DEBITO", 4, E::Numeric},
     {"CREDITO", 20, E::Numeric},
-    {"CODLO", 4, E::Numeric},
+    {"CODLO_CREDITO", 4, E::Numeric},
     {"PRODU", 400, E::Text},
     {"NUMLIQ", 20, E::Numeric},
 });

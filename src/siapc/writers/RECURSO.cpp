@@ -10,7 +10,7 @@ using F = RegisterField;
 const PadLayout kLayout("RECURSO", 244, {
     {"FONINDUSO", 4, E::Numeric},
     {"DESCRICAO", 80, E::Text},
-    {"DESCRICAO", 160, E::Text},
+    {"DESCRICAO_ESTENDIDA", 160, E::Text},
 });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "siapc_previous/bvmovant/ConstrutorBVMOVANT.h"
 
 #include <exception>
+#include <optional>
 
 #include <QFileInfo>
 
@@ -9,7 +10,8 @@
 #include "platform/db/Transaction.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/run/RunContext.h"
-#include "siapc_previous/ArquivoAnt.h"
+#include "siapc/writers/BAL_VER.h"
+#include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/ValidaArquivoAnt.h"
 
 namespace volda::siapc_previous {
@@ -76,13 +78,14 @@ StepResult ConstrutorBVMOVANT::Inserir_BVMOVANT(const QString& balco, const QStr
                                                 const QString& movContaDebito, const QString& movContaCredito,
                                                 int bimestre)
 {
-    Decimal debito, credito;
-    try {
-        debito = ArquivoAnt::amount(movContaDebito);
-        credito = ArquivoAnt::amount(movContaCredito);
-    } catch (const std::exception& e) {
-        return {false, kErroCriacao + mensagemDe(e)};
-    }
+    const std::optional<Decimal> lidoDebito = PreviousYearFile::parseAmount(movContaDebito);
+    const std::optional<Decimal> lidoCredito = PreviousYearFile::parseAmount(movContaCredito);
+    if (!lidoDebito || !lidoCredito)
+        return {false, kErroCriacao
+                           + QStringLiteral("'%1' não é um valor numérico válido")
+                                 .arg(lidoDebito ? movContaCredito : movContaDebito)};
+    const Decimal debito = *lidoDebito;
+    const Decimal credito = *lidoCredito;
     const int k = bimestre - 1;
     const Chave chave{balco, orgao};
     Movimentos& m = m_linhas[chave];
@@ -112,26 +115,34 @@ StepResult ConstrutorBVMOVANT::lerArquivo(const QString& arquivo, int bimestre, 
     const qint64 total = siapc::CONTA_LINHAS_ARQUIVO(arquivo);
     if (progresso)
         progresso->parte(0, total > 0 ? total : 0);
-    ArquivoAnt file(arquivo);
-    if (!file.open())
+    std::optional<PreviousYearFile> aberto;
+    try {
+        aberto.emplace(arquivo, siapc::BAL_VER_layout());
+    } catch (const ReadError&) {
         return {false, kErroCriacao + QStringLiteral("Não foi possível abrir o arquivo ") + arquivo + u'.'};
+    }
+    PreviousYearFile& file = *aberto;
     QString linha;
-    if (!file.readLine(linha))
+    if (!file.readHeader(linha))
         return {true, QString()};
     const StepResult cabecalho = ValidaArquivoAnt(linha, arquivo, m_ctx.CNPJ, m_anoAnterior);
     if (!cabecalho.ok)
         return cabecalho;
-    qint64 lidas = 1;
-    while (file.readLine(linha)) {
-        if (!linha.contains(QStringLiteral("FINALIZADOR"))) {
-            const StepResult r = Inserir_BVMOVANT(ArquivoAnt::col(linha, 1, 20), ArquivoAnt::col(linha, 21, 4),
-                                                  ArquivoAnt::col(linha, 51, 13), ArquivoAnt::col(linha, 64, 13),
-                                                  bimestre);
+    const LayoutSpan conta = file.field("BALCO");
+    const LayoutSpan orgao = file.field("UNIORCAM");
+    const LayoutSpan debito = file.field("DEBITO");
+    const LayoutSpan credito = file.field("CREDITO");
+    try {
+        while (file.next()) {
+            const StepResult r = Inserir_BVMOVANT(file.text(conta), file.text(orgao), file.text(debito),
+                                                  file.text(credito), bimestre);
             if (!r.ok)
-                return r;
+                file.fail(r.message.mid(kErroCriacao.size()));
+            if (progresso && file.lineNumber() % 200 == 0)
+                progresso->parte(file.lineNumber(), total);
         }
-        if (progresso && (++lidas % 200 == 0))
-            progresso->parte(lidas, total);
+    } catch (const ReadError& e) {
+        return {false, kErroCriacao + e.detail()};
     }
     if (progresso)
         progresso->parte(total, total);

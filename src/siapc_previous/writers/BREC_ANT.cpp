@@ -6,7 +6,7 @@
 #include "siapc/writers/BAL_REC.h"
 #include "siapc_previous/writers/OwnerRows.h"
 #include "siapc_previous/writers/PreviousWriters.h"
-#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearFile.h"
 
 namespace volda::siapc_previous {
 
@@ -33,7 +33,7 @@ const PadLayout kTableLayout("BREC_ANT", 242, {
     {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
 });
 
-const PadLayout kFileLayout("BREC_ANT", 242, {
+const PadLayout kFileLayout("BREC_ANT_ARQUIVO", 242, {
     {"CODRE", 20, E::Numeric},
     {"UNIORCAM", 4, E::Numeric},
     {"ORCADA", 13, E::Text},
@@ -71,34 +71,35 @@ void BREC_ANT::GERA_BREC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ct
 {
     const QString name = QStringLiteral("BAL_REC.TXT");
     const QString path = requirePreviousYearFile(ctx, name);
-    PreviousYearFile source(path);
+    PreviousYearFile source(path, siapc::BAL_REC_layout());
     if (source.isEmpty())
         return;   // header and trailer only, "nothing found"
 
-    const PadLayout& bal = siapc::BAL_REC_layout();
-    static const LayoutSpan code = spanOf(bal, "CODRE");
-    static const LayoutSpan unit = spanOf(bal, "UNIORCAM");
-    static const LayoutSpan budgeted = spanOf(bal, "ORCADA");
-    static const LayoutSpan realised = spanOf(bal, "REALIZADA");
-    static const LayoutSpan tied = spanOf(bal, "RECURSO_VINCULADO");
-    static const LayoutSpan name170 = spanOf(bal, "NOMRE");
-    static const LayoutSpan level = spanOf(bal, "TIPO");
-    static const LayoutSpan levelNumber = spanOf(bal, "NIVEL");
-    static const LayoutSpan peculiar = spanOf(bal, "CODRE_REF");
-    static const LayoutSpan tiedComplement = spanOf(bal, "COMPLEMENTO_RECURSO_VINCULADO");
-    static const LayoutSpan source4 = spanOf(bal, "FONTE_RECURSO");
-    static const LayoutSpan sourceComplement = spanOf(bal, "COMPLEMENTO_FONTE_RECURSO");
+    const LayoutSpan code = source.field("CODRE");
+    const LayoutSpan unit = source.field("UNIORCAM");
+    const LayoutSpan budgeted = source.field("ORCADA");
+    const LayoutSpan realised = source.field("REALIZADA");
+    const LayoutSpan tied = source.field("RECURSO_VINCULADO");
+    const LayoutSpan name170 = source.field("NOMRE");
+    const LayoutSpan level = source.field("TIPO");
+    const LayoutSpan levelNumber = source.field("NIVEL");
+    const LayoutSpan peculiar = source.field("CODRE_REF");
+    const LayoutSpan tiedComplement = source.field("COMPLEMENTO_RECURSO_VINCULADO");
+    const LayoutSpan source4 = source.field("FONTE_RECURSO");
+    const LayoutSpan sourceComplement = source.field("COMPLEMENTO_FONTE_RECURSO");
 
     file.beginRows();
-    QString line;
-    while (source.readDetail(line)) {
+    while (source.next()) {
+        // The amounts are copied as read, once they are known to be amounts.
+        source.amount(budgeted);
+        source.amount(realised);
         file.writeRecord(kFileLayout, {
-            code.of(line), unit.of(line),
-            source.exact(line, budgeted), source.exact(line, realised),
-            tied.of(line), name170.of(line),
-            source.exact(line, level), source.exact(line, levelNumber), source.exact(line, peculiar),
-            source.exactOrZeros(line, tiedComplement), source.exactOrZeros(line, source4),
-            source.exactOrZeros(line, sourceComplement)});
+            source.text(code), source.text(unit),
+            source.text(budgeted), source.text(realised),
+            source.text(tied), source.text(name170),
+            source.text(level), source.text(levelNumber), source.text(peculiar),
+            source.textOrZeros(tiedComplement), source.textOrZeros(source4),
+            source.textOrZeros(sourceComplement)});
     }
 }
 

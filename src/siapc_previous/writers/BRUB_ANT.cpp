@@ -11,7 +11,7 @@
 #include "siapc_previous/CargaEmpenhosAnt.h"
 #include "siapc_previous/ValidaArquivoAnt.h"
 #include "siapc_previous/writers/PreviousWriters.h"
-#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/writers/RoutineError.h"
 
 namespace volda::siapc_previous {

@@ -12,7 +12,7 @@
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BAL_VER.h"
 #include "siapc_previous/writers/PreviousWriters.h"
-#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/writers/RoutineError.h"
 
 namespace volda::siapc_previous {
@@ -120,37 +120,35 @@ void BVER_ANT::GERA_BVER_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ct
                         ui::DialogType::Warning);
         return;
     }
-    PreviousYearFile source(path);
+    PreviousYearFile source(path, siapc::BAL_VER_layout());
     if (source.isEmpty())
         return;
 
-    const PadLayout& bal = siapc::BAL_VER_layout();
-    static const LayoutSpan account = spanOf(bal, "BALCO");
-    static const LayoutSpan unit = spanOf(bal, "UNIORCAM");
-    static const std::array<LayoutSpan, 6> amounts = {
-        spanOf(bal, "SALDO_ANTERIOR_DEVEDOR"), spanOf(bal, "SALDO_ANTERIOR_CREDOR"),
-        spanOf(bal, "DEBITO"), spanOf(bal, "CREDITO"),
-        spanOf(bal, "SALDO_ATUAL_DEVEDOR"), spanOf(bal, "SALDO_ATUAL_CREDOR")};
-    static const LayoutSpan title = spanOf(bal, "TITCO");
-    static const LayoutSpan level = spanOf(bal, "TIPO");
-    static const LayoutSpan levelNumber = spanOf(bal, "NIVEL");
-    static const LayoutSpan bookkeeping = spanOf(bal, "ANALITICA");
-    static const LayoutSpan nature = spanOf(bal, "GRUPO");
-    static const LayoutSpan surplus = spanOf(bal, "ISF");
+    const LayoutSpan account = source.field("BALCO");
+    const LayoutSpan unit = source.field("UNIORCAM");
+    const std::array<LayoutSpan, 6> amounts = {
+        source.field("SALDO_ANTERIOR_DEVEDOR"), source.field("SALDO_ANTERIOR_CREDOR"),
+        source.field("DEBITO"), source.field("CREDITO"),
+        source.field("SALDO_ATUAL_DEVEDOR"), source.field("SALDO_ATUAL_CREDOR")};
+    const LayoutSpan title = source.field("TITCO");
+    const LayoutSpan level = source.field("TIPO");
+    const LayoutSpan levelNumber = source.field("NIVEL");
+    const LayoutSpan bookkeeping = source.field("ANALITICA");
+    const LayoutSpan nature = source.field("GRUPO");
+    const LayoutSpan surplus = source.field("ISF");
     static const QString zeroAmount = QStringLiteral("0000000000000");
 
     // One entry per account and unit, in their order; the source has
     // several lines of a key that differ in resource columns only.
     std::map<std::pair<QString, QString>, Row> rows;
-    QString line;
-    while (source.readDetail(line)) {
+    while (source.next()) {
         std::array<Decimal, 6> a;
         bool allZero = true;
         for (int i = 0; i < 6; ++i) {
-            a[i] = source.amount13(line, amounts[i]);
-            allZero = allZero && amounts[i].of(line) == zeroAmount;
+            a[i] = source.amount(amounts[i]);
+            allZero = allZero && source.text(amounts[i]) == zeroAmount;
         }
-        const std::pair<QString, QString> key{account.of(line), unit.of(line)};
+        const std::pair<QString, QString> key{source.text(account), source.text(unit)};
         auto it = rows.find(key);
         if (it != rows.end()) {
             for (int i = 0; i < 6; ++i)
@@ -159,8 +157,8 @@ void BVER_ANT::GERA_BVER_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ct
         }
         if (allZero)
             continue;
-        rows.emplace(key, Row{a, title.of(line), level.of(line), levelNumber.of(line),
-                              bookkeeping.of(line), nature.of(line), surplus.of(line)});
+        rows.emplace(key, Row{a, source.text(title), source.text(level), source.text(levelNumber),
+                              source.text(bookkeeping), source.text(nature), source.text(surplus)});
     }
 
     file.beginRows(qint64(rows.size()));

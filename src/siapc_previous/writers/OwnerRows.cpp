@@ -8,7 +8,7 @@
 #include "siapc/frame/PadFile.h"
 #include "siapc/frame/PadLayout.h"
 #include "siapc/run/RunContext.h"
-#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/writers/RoutineError.h"
 
 namespace volda::siapc_previous {

@@ -9,7 +9,7 @@
 #include "siapc/writers/RECEITA.h"
 #include "siapc_previous/writers/OwnerRows.h"
 #include "siapc_previous/writers/PreviousWriters.h"
-#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearFile.h"
 
 namespace volda::siapc_previous {
 
@@ -43,7 +43,7 @@ const PadLayout kTableLayout("REC_ANT", 199, {
     {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
 });
 
-const PadLayout kFileLayout("REC_ANT", 199, {
+const PadLayout kFileLayout("REC_ANT_ARQUIVO", 199, {
     {"CODRE", 20, E::Numeric},
     {"UNIORCAM", 4, E::Numeric},
     {"REALIZADA_JAN", 13, E::Text},
@@ -94,38 +94,35 @@ void REC_ANT::GERA_REC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ctx)
 {
     const QString name = QStringLiteral("RECEITA.TXT");
     const QString path = requirePreviousYearFile(ctx, name);
-    PreviousYearFile source(path);
+    PreviousYearFile source(path, siapc::RECEITA_layout());
     if (source.isEmpty())
         return;   // header and trailer only, "nothing found"
 
-    const PadLayout& rec = siapc::RECEITA_layout();
-    static const LayoutSpan code = spanOf(rec, "CODRE");
-    static const LayoutSpan unit = spanOf(rec, "UNIORCAM");
-    static const std::array<LayoutSpan, 12> months = [&rec] {
-        std::array<LayoutSpan, 12> m;
-        for (int i = 0; i < 12; ++i)
-            m[i] = spanOf(rec, kMonths[i]);
-        return m;
-    }();
-    static const LayoutSpan peculiar = spanOf(rec, "CODRE_REF");
-    static const LayoutSpan tied = spanOf(rec, "RECURSO_VINCULADO");
-    static const LayoutSpan tiedComplement = spanOf(rec, "COMPLEMENTO_RECURSO_VINCULADO");
-    static const LayoutSpan source4 = spanOf(rec, "FONTE_RECURSO");
-    static const LayoutSpan sourceComplement = spanOf(rec, "COMPLEMENTO_FONTE_RECURSO");
+    const LayoutSpan code = source.field("CODRE");
+    const LayoutSpan unit = source.field("UNIORCAM");
+    std::array<LayoutSpan, 12> months;
+    for (int i = 0; i < 12; ++i)
+        months[i] = source.field(kMonths[i]);
+    const LayoutSpan peculiar = source.field("CODRE_REF");
+    const LayoutSpan tied = source.field("RECURSO_VINCULADO");
+    const LayoutSpan tiedComplement = source.field("COMPLEMENTO_RECURSO_VINCULADO");
+    const LayoutSpan source4 = source.field("FONTE_RECURSO");
+    const LayoutSpan sourceComplement = source.field("COMPLEMENTO_FONTE_RECURSO");
 
     file.beginRows();
     std::vector<PadValue> values(19);
-    QString line;
-    while (source.readDetail(line)) {
-        values[0] = code.of(line);
-        values[1] = unit.of(line);
-        for (int i = 0; i < 12; ++i)
-            values[2 + i] = source.exact(line, months[i]);
-        values[14] = source.exact(line, peculiar);
-        values[15] = tied.of(line);
-        values[16] = source.exactOrZeros(line, tiedComplement);
-        values[17] = source.exactOrZeros(line, source4);
-        values[18] = source.exactOrZeros(line, sourceComplement);
+    while (source.next()) {
+        values[0] = source.text(code);
+        values[1] = source.text(unit);
+        for (int i = 0; i < 12; ++i) {
+            source.amount(months[i]);   // copied as read, once known to be an amount
+            values[2 + i] = source.text(months[i]);
+        }
+        values[14] = source.text(peculiar);
+        values[15] = source.text(tied);
+        values[16] = source.textOrZeros(tiedComplement);
+        values[17] = source.textOrZeros(source4);
+        values[18] = source.textOrZeros(sourceComplement);
         file.writeRecord(kFileLayout, values);
     }
 }

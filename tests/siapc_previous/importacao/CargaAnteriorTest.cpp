@@ -1,6 +1,7 @@
 // Import of last year's previous-period set, its emptying and the counts
 // that choose the source of the previous-period files.
 #include "ImportacaoFixture.h"
+#include "siapc_previous/CargaBalanceteAnt.h"
 
 namespace volda::siapc_previous::test {
 
@@ -36,7 +37,7 @@ QString bvmov(const QString& conta, const QString& debitoPrimeiro)
 QString bverEnc(const QString& conta, const QString& saldoDev, const QString& titulo,
                 const QString& movimento = QStringLiteral("0000000000100"))
 {
-    QString l = ImportacaoFixture::linha(269, {{1, conta}, {21, "0101"}, {103, titulo}, {251, "A"},
+    QString l = ImportacaoFixture::linha(273, {{1, conta}, {21, "0101"}, {103, titulo}, {251, "A"},
                                                {252, "05"}, {254, "X"}, {255, "S"}, {256, "P"}, {257, "F"},
                                                {258, "150000010001"}});
     for (int i = 0; i < 6; ++i)
@@ -170,31 +171,47 @@ TEST_F(CargaAnteriorTest, LegislativeEntityKeepsItsRevenueTables)
     EXPECT_EQ(ctx->TIPO_ENTIDADE, 0);
 }
 
-TEST_F(CargaAnteriorTest, AFailingFileStoresNothingAndStopsTheLaterSteps)
+// The set is imported as a whole: a file that fails, after others were
+// read, leaves every table of the owner as it was and stops the later steps.
+TEST_F(CargaAnteriorTest, AFailingFileLeavesEveryTableAsItWas)
 {
     const QString bom = balRec("41120000000000000000", "0000000100000", "0000000000000", "1500");
     const QString ruim = balRec("41120000000000000000", "00000001X0000", "0000000000000", "1600");
+    QString receitaRuim = receita("41120000000000000000");
+    receitaRuim.replace(24, 13, QStringLiteral("0000000 00100"));
     struct Caso {
         const char* nome;
-        QStringList linhas;
+        QStringList balRec;
         QString header;
+        QStringList receita;
         QString inicio;
     } casos[] = {
-        {"bad amount after a good line", {bom, ruim}, cabecalho(),
-         "Ocorreu erro na carga do arquivo : BREC_ANT.TXT\r'00000001X00,00' não é um valor numérico válido"},
-        {"header of the current year", {bom}, cabecalho("2026"),
+        {"bad amount after a good line", {bom, ruim}, cabecalho(), {receita("41120000000000000000")},
+         "Ocorreu erro na carga do arquivo : BREC_ANT.TXT\rLinha 3 do arquivo "},
+        {"header of the current year", {bom}, cabecalho("2026"), {receita("41120000000000000000")},
          "Verifique o arquivo : BREC_ANT.TXT\r\rpois o mesmo não pertence ao ano correspondente"},
+        {"bad amount in the second file", {bom}, cabecalho(), {receitaRuim},
+         "Ocorreu erro na carga do arquivo : REC_ANT.TXT\rLinha 2 do arquivo "},
     };
     for (const Caso& c : casos) {
+        for (const char* t : {"VOLDA_BREC_ANT", "VOLDA_REC_ANT", "VOLDA_BRUB_ANT", "VOLDA_BVER_ANT", "VOLDA_BVMOVANT"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         semeia("E", 1);
-        escreve("BAL_REC.TXT", c.linhas, c.header);
+        escreve("BAL_REC.TXT", c.balRec, c.header);
+        escreve("RECEITA.TXT", c.receita);
         escreve("BVMOVANT_2025.TXT", {bvmov("11110000000000000000", "0000000000150")});
-        marca({PadItem::BREC_ANT, PadItem::BVMOVANT});
+        marca({PadItem::BREC_ANT, PadItem::REC_ANT, PadItem::BVMOVANT});
+        dialogs.answerNext(ui::Button::Yes);
         const siapc::StepResult r = services.CarregaArquivosANT(*ctx);
         EXPECT_FALSE(r.ok) << c.nome;
         EXPECT_TRUE(r.message.startsWith(c.inicio)) << c.nome << ": " << r.message.toStdString();
-        EXPECT_EQ(linhasDono("VOLDA_BREC_ANT"), 0) << c.nome;
-        EXPECT_EQ(linhasDono("VOLDA_BVMOVANT"), 0) << c.nome << ": later step not run";
+        for (const char* t : {"VOLDA_BREC_ANT", "VOLDA_REC_ANT", "VOLDA_BRUB_ANT", "VOLDA_BVER_ANT", "VOLDA_BVMOVANT"})
+            EXPECT_EQ(valor(QStringLiteral("select list(CODRECEITA) from %1 where TIPO = 'E' and CODENTGRP = 1")
+                                .arg(QLatin1String(t))
+                                .replace(QStringLiteral("CODRECEITA) from VOLDA_BRUB_ANT"),
+                                         QStringLiteral("EMPENHO) from VOLDA_BRUB_ANT"))),
+                      "OLD")
+                << c.nome << ": " << t;
     }
 }
 
@@ -216,6 +233,32 @@ TEST_F(CargaAnteriorTest, MissingFilesOfThePreviousPeriodSet)
         EXPECT_FALSE(r.ok) << int(c.item);
         EXPECT_EQ(r.message, c.message);
     }
+}
+
+// The closing balance alone: a file that is missing or cut keeps the rows
+// imported before; the refusal names the file and the line.
+TEST_F(CargaAnteriorTest, ClosingBalanceReplacesTheRowsOnlyOnceReadWhole)
+{
+    semeia("E", 1);
+    siapc::StepResult r = CargaBalanceteAnt::BVER_ANT_IMPORTAR(*ctx, 2025);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Arquivo " + pasta.path() + "/BVER_ENC.TXT, não encontrado no caminho especificado");
+    EXPECT_EQ(valor("select list(CODRECEITA) from VOLDA_BVER_ANT where TIPO = 'E' and CODENTGRP = 1"), "OLD");
+
+    const QString inteira = bverEnc("11110000000000000000", "0000000001000", "CAIXA");
+    escreve("BVER_ENC.TXT", {inteira, inteira.left(150)});
+    r = CargaBalanceteAnt::BVER_ANT_IMPORTAR(*ctx, 2025);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("Ocorreu erro na carga do arquivo : " + pasta.path() + "/BVER_ENC.TXT\rLinha 3 do arquivo "))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.endsWith("a linha tem 150 caracteres; o leiaute BAL_VER tem 273.")) << r.message.toStdString();
+    EXPECT_EQ(valor("select list(CODRECEITA) from VOLDA_BVER_ANT where TIPO = 'E' and CODENTGRP = 1"), "OLD");
+
+    escreve("BVER_ENC.TXT", {inteira});
+    r = CargaBalanceteAnt::BVER_ANT_IMPORTAR(*ctx, 2025);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(valor("select list(CODRECEITA) from VOLDA_BVER_ANT where TIPO = 'E' and CODENTGRP = 1"),
+              "11110000000000000000");
 }
 
 TEST_F(CargaAnteriorTest, EmptyingRemovesOnlyTheOwnersRowsAfterConfirmation)

@@ -38,7 +38,9 @@ TEST_F(CargaAuxiliaresTest, RegisterFilesFillTheirTablesForTheOwnerSkippingKnown
     EXPECT_EQ(valor("select ORGNOME from VOLDA_ORGAO where ORGCOD = '01' and ORGTIPO = 'E'"), "JA IMPORTADO");
     EXPECT_EQ(valor("select ORGNOME from VOLDA_ORGAO where ORGCOD = '02' and ORGTIPO = 'E'"),
               "SECRETARIA DE OBRAS");
-    EXPECT_EQ(conta("VOLDA_ORGAO", "ORGTIPO = 'E' and ORGCODENTGRP = 1"), 2);
+    // Only the trailer ends a file: a name holding "FINALIZADOR" is a row.
+    EXPECT_EQ(conta("VOLDA_ORGAO", "ORGTIPO = 'E' and ORGCODENTGRP = 1"), 3);
+    EXPECT_EQ(valor("select ORGNOME from VOLDA_ORGAO where ORGCOD = '03'"), "FINALIZADOR NO NOME");
     EXPECT_EQ(conta("VOLDA_ORGAO", "ORGTIPO = 'G'"), 1);
     EXPECT_EQ(valor("select RUBRCOD || '|' || RUBRNOME || '|' || RUBRTPNIVEL || RUBRNUMNIVEL || '|' || RUBRANO"
                     " from VOLDA_RUBRICA where RUBRTIPO = 'E' and RUBRCODENTGRP = 1"),

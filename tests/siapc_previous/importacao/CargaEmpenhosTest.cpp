@@ -29,6 +29,12 @@ QString movimento(const QString& numero, const QString& data, const QString& val
                                           {55, sinal}});
 }
 
+// A payment line: the liquidation's columns, in a record of its own width.
+QString pagamento(const QString& numero, const QString& data, const QString& valor, const QString& sinal)
+{
+    return movimento(numero, data, valor, sinal).left(673);
+}
+
 } // namespace
 
 class CargaEmpenhosTest : public ImportacaoFixture {
@@ -65,8 +71,8 @@ TEST_F(CargaEmpenhosTest, AmountsAccumulatePerCommitmentAndBimester)
     escreve("LIQUIDAC.TXT", {movimento("0002025000123", "05012026", "0000000005000", "+"),
                              movimento("0002025000123", "20062025", "0000000002500", "+"),
                              movimento("0002024000999", "20062025", "0000000002500", "+")});
-    escreve("PAGAMENT.TXT", {movimento("0002025000123", "31122025", "0000000001000", "-"),
-                             movimento("0002025000777", "31122025", "0000000001000", "+")});
+    escreve("PAGAMENT.TXT", {pagamento("0002025000123", "31122025", "0000000001000", "-"),
+                             pagamento("0002025000777", "31122025", "0000000001000", "+")});
 
     const siapc::StepResult r = services.BRUB_ANT_IMPORTAR(*ctx);
 
@@ -126,10 +132,30 @@ TEST_F(CargaEmpenhosTest, MunicipalityVariantsTakeTheLongHeadingAndKey)
     EXPECT_EQ(valores("2021010000123"), "0 10000 0 0 0 0 0 0 2500 0 0 0 0 0 0 0 0 0");
 }
 
+// Only the trailer ends a file: a history text holding the word keeps its
+// commitment; a cut line stops the import, naming file and line.
+TEST_F(CargaEmpenhosTest, HistoryTextNeverEndsTheFileAndCutLinesAreRefused)
+{
+    QString historico = empenho(Empenho{});
+    historico.replace(300, 30, QStringLiteral("PAGO CONFORME FINALIZADOR 12  "));
+    escreve("EMPENHO.TXT", {historico});
+    siapc::StepResult r = services.BRUB_ANT_IMPORTAR(*ctx);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(valores("2025000123"), "0 10000 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+
+    escreve("EMPENHO.TXT", {empenho(Empenho{}), empenho(Empenho{}).left(80)});
+    r = services.BRUB_ANT_IMPORTAR(*ctx);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("Ocorreu erro na carga do arquivo : " + pasta.path()
+                                     + "/EMPENHO.TXT\rLinha 3 do arquivo "))
+        << r.message.toStdString();
+    EXPECT_EQ(valores("2025000123"), "0 10000 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0") << "earlier rows kept";
+}
+
 TEST_F(CargaEmpenhosTest, OptionalFilesAndRefusedHeaders)
 {
     escreve("EMPENHO.TXT", {empenho(Empenho{})});
-    escreve("PAGAMENT.TXT", {movimento("0002025000123", "31122025", "0000000001000", "+")});
+    escreve("PAGAMENT.TXT", {pagamento("0002025000123", "31122025", "0000000001000", "+")});
     ASSERT_TRUE(services.BRUB_ANT_IMPORTAR(*ctx).ok) << "no LIQUIDAC.TXT";
     EXPECT_EQ(valores("2025000123"), "0 10000 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1000");
 

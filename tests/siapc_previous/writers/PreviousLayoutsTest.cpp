@@ -15,7 +15,7 @@
 #include "siapc_previous/writers/BVER_ANT.h"
 #include "siapc_previous/writers/BVMOVANT.h"
 #include "siapc_previous/writers/LayoutSpan.h"
-#include "siapc_previous/writers/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/writers/REC_ANT.h"
 
 using namespace volda;
@@ -91,13 +91,11 @@ TEST(PreviousLayouts, MovementFileIsImportedWhereItIsWritten)
 {
     const auto tipo = CargaArquivo::tipo(QStringLiteral("BVMOVANT_2025.TXT"), 2025);
     ASSERT_TRUE(tipo.has_value());
+    EXPECT_EQ(tipo->layout, &BVMOVANT_layout());
     const auto& fields = BVMOVANT_layout().fields();
     ASSERT_EQ(tipo->colunas.size(), fields.size());
-    int from = 1;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(tipo->colunas[i].de, from) << tipo->colunas[i].nome;
-        EXPECT_EQ(tipo->colunas[i].largura, fields[i].width) << tipo->colunas[i].nome;
-        from += fields[i].width;
+        EXPECT_STREQ(tipo->colunas[i].campo, fields[i].name) << tipo->colunas[i].nome;
     }
 }
 

@@ -53,20 +53,21 @@ TEST_F(RevenueAnt, BrecAntFromLastYearsFile)
 {
     const QString full = balRecLine(QStringLiteral("0001"), QStringLiteral("    "), QStringLiteral("0002"));
     writePrevious(QStringLiteral("bal_rec.txt"),   // any case of the name
-                  {full, full.left(230),
-                   balRecLine(QStringLiteral("0001"), QStringLiteral("0000"), QStringLiteral("0000"),
-                              "SALDO FINALIZADOR")});
+                  {full, balRecLine(QStringLiteral("0001"), QStringLiteral("0000"), QStringLiteral("0000"),
+                                    "SALDO FINALIZADOR")});
 
     BREC_ANT writer;
     const QStringList lines = run(writer);
-    const QString head = QStringLiteral("11125001000000000000") + QStringLiteral("0101")
-                         + QStringLiteral("0000000123450") + QStringLiteral("-000000000005")
-                         + QStringLiteral("1500") + desc("IPTU") + QStringLiteral("A11001");
-    // The line holding "FINALIZADOR" is not converted, and the trailer
-    // counts the lines written.
+    const auto head = [](const char* description) {
+        return QStringLiteral("11125001000000000000") + QStringLiteral("0101") + QStringLiteral("0000000123450")
+               + QStringLiteral("-000000000005") + QStringLiteral("1500") + desc(description)
+               + QStringLiteral("A11001");
+    };
+    // Only the trailer ends the file: a description holding "FINALIZADOR"
+    // is a line like any other. Blank resource columns give zeros.
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], head + QStringLiteral("000100000002"));
-    EXPECT_EQ(lines[1], head + QStringLiteral("000000000000"));
+    EXPECT_EQ(lines[0], head("IPTU") + QStringLiteral("000100000002"));
+    EXPECT_EQ(lines[1], head("SALDO FINALIZADOR") + QStringLiteral("000100000000"));
     EXPECT_EQ(lines[0].size(), 242);
     EXPECT_EQ(lastStatus(), FileStatus::Written);
     EXPECT_TRUE(ctx->ARQUIVOEXPORTAR);

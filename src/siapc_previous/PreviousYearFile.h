@@ -1,0 +1,116 @@
+#pragma once
+
+#include <optional>
+
+#include <QFile>
+#include <QString>
+
+#include "platform/db/Decimal.h"
+#include "siapc/frame/PadErrors.h"
+#include "siapc/frame/PadLayout.h"
+#include "siapc_previous/writers/LayoutSpan.h"
+
+namespace volda::siapc {
+class RunContext;
+}
+
+namespace volda::siapc_previous {
+
+// A line of last year's file that cannot be taken in. `detail()` names the
+// file and the line ("Linha 7 do arquivo ...: ..."); as a run error the
+// message starts with "Erro ao importar arquivo.", so a run reports it as
+// an error of the run.
+class ReadError : public siapc::RunError {
+public:
+    explicit ReadError(const QString& detail);
+    const QString& detail() const { return m_detail; }
+
+private:
+    QString m_detail;
+};
+
+// The one reader of last year's PAD files. The detail lines have the shape
+// of the layout that wrote them; a field is looked up by its name in that
+// layout, so no reader keeps positions of its own.
+//
+//   PreviousYearFile f(path, siapc::BAL_REC_layout());
+//   const LayoutSpan code = f.field("CODRE");
+//   while (f.next()) use(f.text(code), f.amount(f.field("ORCADA")));
+//
+// Lines are cp1252, one byte per character, ended by CR LF (LF or CR alone
+// also end one). The first line is the header; the trailer "FINALIZADOR"
+// followed by ten digits ends the file only as its last line, and a file
+// without one is read to its end. Every other line must be exactly the
+// layout's width and hold no control character, else ReadError. Only the
+// current line (and the one after it) is held: flat memory for any size.
+class PreviousYearFile {
+public:
+    // Path of `fileName` in last year's folder, the name compared without
+    // regard to case; empty when there is no such file (or no folder).
+    static QString locate(const siapc::RunContext& ctx, const QString& fileName);
+    // The path a message names for `fileName`: the folder as typed + name.
+    static QString expectedPath(const siapc::RunContext& ctx, const QString& fileName);
+
+    // Opens `path`; throws ReadError when it cannot be opened.
+    PreviousYearFile(const QString& path, const siapc::PadLayout& layout);
+
+    const QString& path() const { return m_path; }
+    const siapc::PadLayout& layout() const { return m_layout; }
+    // True when the file holds no byte at all.
+    bool isEmpty() const { return m_file.size() == 0; }
+
+    // The first line; false when the file has no line.
+    bool readHeader(QString& header);
+    // The next detail line (the header is passed over when it was not read);
+    // false at the end of the file.
+    bool next();
+    const QString& line() const { return m_line; }
+    // 1-based number of the current line in the file.
+    qint64 lineNumber() const { return m_lineNumber; }
+
+    // Where the named field stands (std::logic_error for a name the layout
+    // does not have: a fault of the code).
+    LayoutSpan field(const char* name) const { return spanOf(m_layout, name); }
+    // The field's characters as read.
+    QString text(LayoutSpan span) const { return span.of(m_line); }
+    QString text(const char* name) const { return text(field(name)); }
+    // The field as read, or zeros when it is blank (resource columns left
+    // blank by older files).
+    QString textOrZeros(LayoutSpan span) const;
+    // The field, which must be digits only.
+    QString digits(LayoutSpan span) const;
+    // A whole number of digits only (a year).
+    int integer(LayoutSpan span) const;
+    // A 13-character amount (see parseAmount).
+    Decimal amount(LayoutSpan span) const;
+    Decimal amount(const char* name) const { return amount(field(name)); }
+
+    // Throws the ReadError for the current line, with `reason`.
+    [[noreturn]] void fail(const QString& reason) const;
+
+    // The amount of a field: all but its last 2 characters in units (blanks
+    // around them allowed, a leading "-" or "+"), the last 2 digits the
+    // cents. Nothing when that is not a number.
+    static std::optional<Decimal> parseAmount(QStringView field);
+    static std::optional<Decimal> parseAmount(QStringView units, QStringView cents);
+    // "FINALIZADOR" followed by exactly ten digits.
+    static bool isTrailer(QStringView line);
+
+private:
+    bool readRaw(QString& line);
+    void check() const;
+
+    QString m_path;
+    const siapc::PadLayout& m_layout;
+    QFile m_file;
+    qint64 m_rawLines = 0;        // lines taken from the file so far
+    bool m_headerRead = false;
+    bool m_done = false;
+    bool m_hasPending = false;    // the line after the current one, read ahead
+    QString m_pending;
+    qint64 m_pendingNumber = 0;
+    QString m_line;
+    qint64 m_lineNumber = 0;
+};
+
+} // namespace volda::siapc_previous
