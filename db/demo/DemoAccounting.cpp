@@ -55,7 +55,7 @@ QChar nature(char accountClass)
 
 enum class Kind : std::uint8_t {
     Opening, BudgetRevenue, BudgetExpense, Receipt, Deduction, Commitment, Annulment, Liquidation, Payment, Credit, Extra,
-    CloseResult, CloseBudget, CloseControl, Other
+    CloseResult, CloseBudget, CloseControl, CloseRestos, Other
 };
 
 struct KindInfo {
@@ -73,7 +73,7 @@ const KindInfo& info(Kind k)
         {3, "1.R.002", 'R', 9},  {4, "2.R.001", 'E', 9},  {4, "2.R.002", 'E', 9},  {5, "2.R.005", 'L', 12},
         {6, "2.R.009", 'P', 16}, {7, "1.O.010", 'C', 12}, {8, "4.R.27", 'X', 7},
         // December closing: results, budget, resource control.
-        {31, "9.E.001", 'Z', 6}, {32, "9.E.002", 'Z', 6}, {33, "9.E.003", 'Z', 6},
+        {31, "9.E.001", 'Z', 6}, {32, "9.E.002", 'Z', 6}, {33, "9.E.003", 'Z', 6}, {34, "9.E.004", 'Z', 6},
         {8, "4.R.99", 'Y', 7},
     };
     return table[int(k)];
@@ -161,6 +161,9 @@ private:
     std::vector<std::int64_t> m_openingCommitted;  // per bank
     std::vector<OpeningBalances> m_openings;       // last year's closing
     std::map<Key, std::int64_t> m_balances;        // debit minus credit, as written so far
+    // What is left unpaid at the year's end, per entity and resource:
+    // not liquidated, and liquidated.
+    std::map<std::pair<int, int>, std::pair<std::int64_t, std::int64_t>> m_unpaid;
 };
 
 std::vector<Line> Journal::closing(int entity, int resource, bool (*close)(std::string_view), const char* against) const
@@ -218,8 +221,14 @@ void Journal::prepare()
     const QDate last(year, 12, 31);
     for (const EntityDef& e : entities())
         for (int r = 0; r < int(resources().size()); ++r)
-            for (Kind k : {Kind::CloseResult, Kind::CloseBudget, Kind::CloseControl})
+            for (Kind k : {Kind::CloseResult, Kind::CloseBudget, Kind::CloseControl, Kind::CloseRestos})
                 add(k, e.code, last, r, e.code * 100 + r);
+    for (const CarriedCommitment& cc : unpaidCommitments(m, year)) {
+        auto& [unliquidated, liquidated] = m_unpaid[{cc.entity, m.allocations[cc.allocation].resource}];
+        unliquidated += cc.unliquidated;
+        for (const CarriedLiquidation& cl : cc.liquidations)
+            liquidated += cl.unpaid;
+    }
 
     std::map<std::pair<int, int>, std::int64_t> forecasts, allocations;
     for (const RevenueAccount& a : m.revenueAccounts)
@@ -300,6 +309,9 @@ Posting Journal::posting(int entity, const Entry& e) const
             p.lines.push_back({kResourceLiquidated, 0, payables});
         if (committed > 0)
             p.lines.push_back({kResourceCommitted, 0, committed});
+        // And as inscribed unpaid commitments.
+        pair(p.lines, kProcessedInscribed, kProcessedToPay, payables);
+        pair(p.lines, kUnprocessedInscribed, kUnprocessedToLiquidate, committed);
         p.ndoc = b.conta;
         p.history = QStringLiteral("SALDO DE ABERTURA DA CONTA BANCÁRIA %1").arg(b.conta);
         break;
@@ -311,9 +323,31 @@ Posting Journal::posting(int entity, const Entry& e) const
         break;
     case Kind::CloseBudget:
         p.resource = e.index;
-        p.lines = closing(entity, e.index, [](std::string_view b) { return b[0] == '5' || b[0] == '6'; }, nullptr);
+        p.lines = closing(entity, e.index,
+                          [](std::string_view b) { return (b[0] == '5' || b[0] == '6') && b[1] != '3'; }, nullptr);
         p.history = QStringLiteral("ENCERRAMENTO DAS CONTAS ORÇAMENTÁRIAS DO EXERCÍCIO DE %1").arg(year);
         break;
+    case Kind::CloseRestos: {
+        // What was executed of the unpaid commitments closes; what is still
+        // unpaid is inscribed for next year.
+        p.resource = e.index;
+        std::map<std::string_view, std::int64_t> net;
+        for (const Line& l : closing(entity, e.index, [](std::string_view b) { return b[1] == '3' && (b[0] == '5' || b[0] == '6'); }, nullptr))
+            net[l.balco] += l.debit - l.credit;
+        const auto it = m_unpaid.find({entity, e.index});
+        if (it != m_unpaid.end()) {
+            const auto [unliquidated, liquidated] = it->second;
+            net[kUnprocessedInscribed] += unliquidated;
+            net[kUnprocessedToLiquidate] -= unliquidated;
+            net[kProcessedInscribed] += liquidated;
+            net[kProcessedToPay] -= liquidated;
+        }
+        for (const auto& [balco, amount] : net)
+            if (amount != 0)
+                p.lines.push_back({balco.data(), std::max<std::int64_t>(0, amount), std::max<std::int64_t>(0, -amount)});
+        p.history = QStringLiteral("INSCRIÇÃO DOS RESTOS A PAGAR DO EXERCÍCIO DE %1").arg(year);
+        break;
+    }
     case Kind::CloseControl:
         p.resource = e.index;
         p.lines = closing(entity, e.index, [](std::string_view b) { return b == kResourceUsed; }, kResourceControl);
@@ -385,6 +419,8 @@ Posting Journal::posting(int entity, const Entry& e) const
         pair(p.lines, elements()[al.element].account, kSuppliers, l.amount);
         if (c.carriedFrom == 0)
             pair(p.lines, kCommittedToLiquidate, kLiquidatedToPay, l.amount);
+        else
+            pair(p.lines, kUnprocessedToLiquidate, kUnprocessedLiquidated, l.amount);
         pair(p.lines, kResourceCommitted, kResourceLiquidated, l.amount);
         p.ndoc = QString::number(c.nempg);
         p.docYear = c.carriedFrom ? c.carriedFrom : year;
@@ -402,6 +438,8 @@ Posting Journal::posting(int entity, const Entry& e) const
             p.lines.push_back({kWithheld, 0, pay.withheld});
         if (c.carriedFrom == 0)
             pair(p.lines, kLiquidatedToPay, kPaid, pay.amount);
+        else if (c.processed)
+            pair(p.lines, kProcessedToPay, kProcessedPaid, pay.amount);
         pair(p.lines, kResourceLiquidated, kResourceUsed, pay.amount);
         p.ndoc = QString::number(c.nempg);
         p.docYear = c.carriedFrom ? c.carriedFrom : year;

@@ -248,10 +248,21 @@ void checkYearFiles(const YearFiles& y)
            name + QStringLiteral("BVER_ENC difere do BAL_VER pelos lançamentos de encerramento (%1 contas)")
                       .arg(closing.size()));
     int open = 0;
-    for (const char* cls : {"00000003", "00000004", "00000005", "00000006"})
+    for (const char* cls : {"00000003", "00000004", "000000052", "000000062"})
         for (const auto& [account, balance] : closed.synthetic)
             open += account.startsWith(cls) && balance != 0;
     expect(open == 0, name + QStringLiteral("contas de resultado e do orçamento encerradas no BVER_ENC"));
+
+    // What is committed and not paid is inscribed as unpaid commitments.
+    std::int64_t unpaid = 0;
+    for (const QByteArray& l : detailLines(y.file("EMPENHO.txt")))
+        unpaid += signedAmount(l, 66, 78);
+    for (const QByteArray& l : payments)
+        unpaid -= signedAmount(l, 42, 54);
+    const auto inscribed = closed.synthetic.find("00000006300000000000");
+    expect(inscribed != closed.synthetic.end() && -inscribed->second == unpaid,
+           name + QStringLiteral("restos a pagar inscritos no BVER_ENC iguais ao empenhado menos o pago (%1)")
+                      .arg(double(unpaid) / 100, 0, 'f', 2));
 }
 
 void checkFiles(const QDir& dir, int year)

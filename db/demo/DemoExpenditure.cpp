@@ -214,18 +214,8 @@ void planCarriedOver(DemoContext& ctx, const Carryover& previous, std::vector<Pl
 
 } // namespace
 
-Carryover closeExercise(const DemoContext& ctx)
+std::vector<CarriedCommitment> unpaidCommitments(const DemoModel& m, int year)
 {
-    const DemoModel& m = ctx.model;
-    Carryover out;
-    out.year = ctx.year();
-    out.closing = m.closing;
-    out.banks = m.banks;
-    for (BankAccount& b : out.banks) {
-        const auto it = m.closing.find({b.entity, b.resource, QString::fromLatin1(account::kBank)});
-        b.opening = it == m.closing.end() ? 0 : it->second;
-    }
-
     std::vector<std::int64_t> paid(m.liquidations.size(), 0);
     for (const Payment& p : m.payments)
         paid[p.liquidation] += p.amount;
@@ -234,14 +224,13 @@ Carryover closeExercise(const DemoContext& ctx)
     std::map<std::tuple<int, int, int>, std::size_t> byNumber;   // (entity, year, nempg)
     std::vector<CarriedCommitment> all;
     for (const Commitment& c : m.commitments) {
-        const int year = c.carriedFrom ? c.carriedFrom : ctx.year();
-        const auto key = std::make_tuple(c.entity, year, c.nempg);
+        const auto key = std::make_tuple(c.entity, c.carriedFrom ? c.carriedFrom : year, c.nempg);
         if (!byNumber.count(key)) {
             byNumber[key] = all.size();
             CarriedCommitment cc;
             cc.nempg = c.nempg;
             cc.entity = c.entity;
-            cc.year = year;
+            cc.year = std::get<1>(key);
             cc.allocation = c.sourceAllocation >= 0 ? c.sourceAllocation : c.allocation;
             cc.breakdown = c.breakdown;
             cc.codif = c.codif;
@@ -253,15 +242,31 @@ Carryover closeExercise(const DemoContext& ctx)
     for (std::size_t i = 0; i < m.liquidations.size(); ++i) {
         const Liquidation& l = m.liquidations[i];
         const Commitment& c = m.commitments[l.commitment];
-        CarriedCommitment& cc = all[byNumber[{c.entity, c.carriedFrom ? c.carriedFrom : ctx.year(), c.nempg}]];
+        CarriedCommitment& cc = all[byNumber[{c.entity, c.carriedFrom ? c.carriedFrom : year, c.nempg}]];
         cc.unliquidated -= l.amount;
         cc.lastNumsub = std::max(cc.lastNumsub, l.numsub);
         if (l.amount > paid[i])
             cc.liquidations.push_back({l.numsub, l.date, l.amount - paid[i], l.invoiceNumber, l.invoiceSeries});
     }
+    std::vector<CarriedCommitment> unpaid;
     for (CarriedCommitment& cc : all)
         if (cc.unliquidated > 0 || !cc.liquidations.empty())
-            out.commitments.push_back(std::move(cc));
+            unpaid.push_back(std::move(cc));
+    return unpaid;
+}
+
+Carryover closeExercise(const DemoContext& ctx)
+{
+    const DemoModel& m = ctx.model;
+    Carryover out;
+    out.year = ctx.year();
+    out.closing = m.closing;
+    out.banks = m.banks;
+    for (BankAccount& b : out.banks) {
+        const auto it = m.closing.find({b.entity, b.resource, QString::fromLatin1(account::kBank)});
+        b.opening = it == m.closing.end() ? 0 : it->second;
+    }
+    out.commitments = unpaidCommitments(m, ctx.year());
     return out;
 }
 

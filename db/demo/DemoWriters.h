@@ -1,9 +1,13 @@
 #pragma once
 
+#include <vector>
+
 namespace volda::demo {
 
 class DemoContext;
 struct Carryover;
+struct CarriedCommitment;
+struct DemoModel;
 
 // One function per group of suite tables; the generator calls them in this
 // order, since later writers read what earlier ones left in the model.
@@ -40,5 +44,7 @@ void writeAccounting(DemoContext& ctx);
 // What the exercise leaves to the next: unpaid commitments, bank accounts
 // and the closing balances (call after writeAccounting).
 Carryover closeExercise(const DemoContext& ctx);
+// The commitments left unpaid at the end of `year`, one per number.
+std::vector<CarriedCommitment> unpaidCommitments(const DemoModel& m, int year);
 
 } // namespace volda::demo
