@@ -157,6 +157,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeLicitacon(ctx);
         log(name + QStringLiteral(": receita"));
         writeRevenue(ctx);
+        writeRcl(ctx);
         writeBanks(ctx);
         log(name + QStringLiteral(": contabilidade"));
         writeAccounting(ctx);

@@ -36,6 +36,10 @@ void writeExpenditureFiles(DemoContext& ctx);
 void writeLicitacon(DemoContext& ctx);
 // Revenue chart, revenue accounts, forecasts, receipts and deductions.
 void writeRevenue(DemoContext& ctx);
+// What the current net revenue statement reads beyond the revenue itself:
+// forecasts and treasury codes on the revenue accounts, a deduction netted
+// into a revenue row, the report signers, coat of arms and logo.
+void writeRcl(DemoContext& ctx);
 // Bank accounts (DESCON, DESCON_DETALHE) with their opening balances.
 void writeBanks(DemoContext& ctx);
 // Chart of accounts and the journal of every movement above, opened with
