@@ -156,6 +156,15 @@ DemonstrativoRcl::DemonstrativoRcl(const std::vector<LinhaAnexo>& linhas, const 
         const bool negrito = codigo == 1 || codigo == 3;
         e.setBold(QStringLiteral("TxDescricao"), negrito);
         e.setBold(QStringLiteral("TxValor"), negrito);
+        // The long adjustment texts take two lines instead of being cut.
+        if (e.field(QStringLiteral("DESCRICAO")).size() > 80) {
+            ReportElement& desc = e.element(QStringLiteral("TxDescricao"));
+            desc.wordWrap = true;
+            desc.font.pointSize = 9;
+            desc.rect.setHeight(10);
+            e.element(QStringLiteral("TxValor")).rect.setHeight(10);
+            e.band().height = 10;
+        }
     };
     d.pageFooter.height = 8;
     d.pageFooter.elements = {linha(1, w), rotulo(QRectF(0, 2, w, 5), QStringLiteral("Quellvar S/C Software Ltda."), 7)};
