@@ -1,5 +1,6 @@
 #include "app/Composicao.h"
 
+#include "licitacon/forms/ComandosLicitacon.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/ConfigContext.h"
 #include "shell/forms/ComandosCadastros.h"
@@ -26,6 +27,7 @@ shell::ComandosPrincipal ComporComandos(const shell::ServicosPrincipal& s, const
     shell::ComandosPrincipal comandos;
     comandos.siapcGerarArquivos = siapc::FabricaGeracaoSiapc(s, servicos.anoAnterior,
                                                              siapc_previous::AcoesArquivoBVMOVANT(s.config));
+    comandos.licitaconGerarArquivos = licitacon::FabricaGeracaoLicitacon(s);
     shell::PreencheComandosRelacoes(comandos, s);
     ui::MessageDialogs* dialogos = &s.dialogs;
     shell::PreencheComandosCadastros(comandos, s, [dialogos] { siapc::AjudaImportaArqAuxiliar(*dialogos); });

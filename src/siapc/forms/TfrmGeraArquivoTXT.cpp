@@ -35,6 +35,7 @@
 #include "shell/funcoes/FuncoesSistema.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/forms/AbaCadastroProprio.h"
+#include "siapc/forms/IconeEstado.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearTables.h"
@@ -490,22 +491,7 @@ void TfrmGeraArquivoTXT::DesabilitaBotoes(const QString& panel, bool habilita)
 
 QIcon TfrmGeraArquivoTXT::iconeEstado(FileStatus status)
 {
-    QColor cor;
-    switch (status) {
-    case FileStatus::Writing: cor = QColor(240, 180, 0); break;
-    case FileStatus::Written: cor = QColor(0, 150, 0); break;
-    case FileStatus::Incorrect: cor = QColor(210, 0, 0); break;
-    case FileStatus::NothingFound: cor = QColor(60, 100, 180); break;
-    case FileStatus::NotAvailable: cor = QColor(170, 170, 170); break;
-    }
-    QPixmap pm(14, 14);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(cor.darker(140));
-    p.setBrush(status == FileStatus::NotAvailable ? QBrush(Qt::NoBrush) : QBrush(cor));
-    p.drawEllipse(1, 1, 12, 12);
-    return QIcon(pm);
+    return IconeEstadoArquivo(status);
 }
 
 // ---------------------------------------------------------------- events

@@ -1,0 +1,53 @@
+#include "licitacon/forms/ComandosLicitacon.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "licitacon/forms/TfrmGeraArquivoTXTLicitaCon.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/forms/TFLocalizaEmpGrupo.h"
+#include "shell/forms/TFrmPesquisaEmpresa.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+QString pastaLogErros(const QString& pastaPrograma)
+{
+    if (QFileInfo(pastaPrograma).isWritable())
+        return pastaPrograma;
+    const QString dados = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dados);
+    return dados;
+}
+
+} // namespace
+
+shell::ComandosPrincipal::FabricaTela FabricaGeracaoLicitacon(const shell::ServicosPrincipal& s)
+{
+    shell::Tdm* dm = &s.dm;
+    ui::MessageDialogs* dialogs = &s.dialogs;
+    telemetry::GoogleAnalyticsProvider* telemetria = &s.telemetria;
+    const shell::ConfigContext config = s.config;
+    const auto relataErro = s.relataErro;
+    return [=]() -> QWidget* {
+        TfrmGeraArquivoTXTLicitaCon::Dependencias d{*dm, *dialogs, config, telemetria, relataErro, {}, {}, {}, {}, {}};
+        d.pastaLogErros = pastaLogErros(config.pastaPrograma);
+        d.pesquisaEntidade = [dm](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+            const auto e = shell::TFrmPesquisaEmpresa::Pesquisa(dm->Conexao(), parent);
+            if (!e)
+                return std::nullopt;
+            return std::make_pair(QString::number(e->EMPRESA), e->NOME);
+        };
+        d.pesquisaGrupo = [dm](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+            const auto g = shell::TFLocalizaEmpGrupo::Pesquisa(dm->Conexao(), parent);
+            if (!g)
+                return std::nullopt;
+            return std::make_pair(QString::number(g->GRUPO), g->DESCRICAO);
+        };
+        return new TfrmGeraArquivoTXTLicitaCon(std::move(d));
+    };
+}
+
+} // namespace volda::licitacon

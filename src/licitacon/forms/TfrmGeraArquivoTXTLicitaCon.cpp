@@ -1,0 +1,680 @@
+#include "licitacon/forms/TfrmGeraArquivoTXTLicitaCon.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "controls/forms/TEvDateEdit.h"
+#include "controls/forms/TEvGauge.h"
+#include "licitacon/run/CourtData.h"
+#include "licitacon/run/RelErros.h"
+#include "licitacon/run/RunContext.h"
+#include "licitacon/run/TdmLicitacon.h"
+#include "licitacon/screen/ConfiguracaoLicitacon.h"
+#include "platform/report/forms/PreviewDialogViewer.h"
+#include "platform/ui/MessageDialogs.h"
+#include "shell/basedados/ImprimeRelatorio.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/config/Ambiente.h"
+#include "shell/config/VoldaParam.h"
+#include "shell/funcoes/FuncoesDialogo.h"
+#include "shell/funcoes/FuncoesTexto.h"
+#include "siapc/forms/IconeEstado.h"
+#include "siapc/screen/ConfiguracaoTela.h"
+#include "siapc/screen/ConsultasTela.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+using siapc::FileStatus;
+using ui::DialogType;
+
+const QString kPorGrupo = QStringLiteral("GRUPO DE ENTIDADE");
+constexpr int kColunaCaminho = 4;
+constexpr qint64 kIntervaloPinturaMs = 100;
+
+const char* const kEstiloTitulo =
+    "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #008080, stop:1 black);"
+    " color: white; font: bold 14pt 'Tahoma'; padding: 6px; }";
+
+template <class W>
+W* nomeado(W* w, const char* nome)
+{
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+QPushButton* botao(const char* nome, const QString& caption)
+{
+    auto* b = nomeado(new QPushButton(caption), nome);
+    b->setMinimumHeight(30);
+    return b;
+}
+
+QToolButton* pesquisa(const char* nome)
+{
+    auto* b = nomeado(new QToolButton, nome);
+    b->setText(QStringLiteral("..."));
+    return b;
+}
+
+} // namespace
+
+TfrmGeraArquivoTXTLicitaCon::TfrmGeraArquivoTXTLicitaCon(Dependencias deps, QWidget* parent)
+    : shell::VoldaForm<QWidget>(deps.telemetria, parent)
+    , m_deps(std::move(deps))
+{
+    setObjectName(QStringLiteral("frmGeraArquivoTXTLicitaCon"));
+    setWindowTitle(QStringLiteral("Gerar Arquivos - LICITACON"));
+    if (m_deps.pastaLogErros.isEmpty())
+        m_deps.pastaLogErros = m_deps.config.pastaPrograma;
+    if (!m_deps.imprime) {
+        m_deps.imprime = [this](report::Report& r) {
+            report::PreviewDialogViewer viewer(this);
+            shell::ImprimeRelatorio(r, viewer);
+        };
+    }
+    if (!m_deps.escolhePasta)
+        m_deps.escolhePasta = [](QWidget* p) { return QFileDialog::getExistingDirectory(p); };
+    m_ctx = std::make_unique<RunContext>(m_deps.dm.Conexao(), m_deps.dialogs, *this);
+    montaTela();
+}
+
+TfrmGeraArquivoTXTLicitaCon::~TfrmGeraArquivoTXTLicitaCon() = default;
+
+// ---------------------------------------------------------------- layout
+
+void TfrmGeraArquivoTXTLicitaCon::montaTela()
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    pTitulo = nomeado(new QLabel, "pTitulo");
+    pTitulo->setStyleSheet(QString::fromLatin1(kEstiloTitulo));
+    v->addWidget(pTitulo);
+    v->addWidget(montaTopo());
+    lblStatus = nomeado(new QLabel, "lblStatus");
+    lblStatus->setStyleSheet(QStringLiteral("font-weight: bold; color: #004040;"));
+    v->addWidget(lblStatus);
+    v->addWidget(montaPaginas(), 1);
+
+    GTodos = nomeado(new controls::TEvGauge, "GTodos");
+    gParte = nomeado(new controls::TEvGauge, "gParte");
+    for (controls::TEvGauge* g : {GTodos, gParte}) {
+        g->setGaugeStyle(controls::TEvGaugeStyle::gsBar);
+        g->setAutoSize(false);
+        g->setFixedHeight(16);
+        g->setBoxColor(QColor(0, 128, 128));
+        g->setShowPercent(true);
+        g->Initialize(0, 1);
+        g->setProgress(0);
+        v->addWidget(g);
+    }
+
+    auto* botoes = new QHBoxLayout;
+    btnGeraArq = botao("btnGeraArq", QStringLiteral("Gerar Arquivos"));
+    btnVisualizar = botao("btnVisualizar", QStringLiteral("Imprimir Erros"));
+    BitParar = botao("BitParar", QStringLiteral("Cancelar"));
+    btnLiberar = botao("btnLiberar", QStringLiteral("Liberar Licitação/Contrato"));
+    // The unlock screen is not part of this version.
+    btnLiberar->setEnabled(false);
+    for (QPushButton* b : {btnGeraArq, btnVisualizar, BitParar, btnLiberar})
+        botoes->addWidget(b);
+    botoes->addStretch(1);
+    v->addLayout(botoes);
+
+    connect(btnGeraArq, &QPushButton::clicked, this, [this] { btnGeraArqClick(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+    connect(BitParar, &QPushButton::clicked, this, [this] { BitPararClick(); });
+}
+
+QWidget* TfrmGeraArquivoTXTLicitaCon::montaTopo()
+{
+    auto* topo = new QWidget;
+    auto* h = new QHBoxLayout(topo);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    auto* pasta = new QGroupBox(QStringLiteral(" Salvar Arquivos do LicitaCon em: "));
+    auto* hp = new QHBoxLayout(pasta);
+    edCaminho = nomeado(new QLineEdit, "edCaminho");
+    btnAbrir = pesquisa("btnAbrir");
+    hp->addWidget(edCaminho, 1);
+    hp->addWidget(btnAbrir);
+    h->addWidget(pasta, 3);
+
+    auto* data = new QGroupBox(QStringLiteral("Data"));
+    auto* hd = new QHBoxLayout(data);
+    editfim = nomeado(new controls::TEvDateEdit, "editfim");
+    hd->addWidget(editfim);
+    h->addWidget(data);
+
+    auto* por = new QGroupBox(QStringLiteral("Gerar LICITACON por:"));
+    auto* hg = new QHBoxLayout(por);
+    cbGeraLicitaconPor = nomeado(new QComboBox, "cbGeraLicitaconPor");
+    cbGeraLicitaconPor->addItems({QStringLiteral("ENTIDADE"), kPorGrupo});
+    hg->addWidget(cbGeraLicitaconPor);
+    h->addWidget(por);
+
+    PAINELEMPRESA = nomeado(new QGroupBox(QStringLiteral("Entidade")), "PAINELEMPRESA");
+    auto* he = new QHBoxLayout(PAINELEMPRESA);
+    edEmpresa = nomeado(new QLineEdit, "edEmpresa");
+    edEmpresa->setMaximumWidth(60);
+    btnEntidade = pesquisa("btnEntidade");
+    lblNome = nomeado(new QLabel, "lblNome");
+    he->addWidget(edEmpresa);
+    he->addWidget(btnEntidade);
+    he->addWidget(lblNome, 1);
+    h->addWidget(PAINELEMPRESA, 3);
+
+    PAINELGRUPO = nomeado(new QGroupBox(QStringLiteral("Grupo de Entidade")), "PAINELGRUPO");
+    auto* hr = new QHBoxLayout(PAINELGRUPO);
+    edgrupo = nomeado(new QLineEdit, "edgrupo");
+    edgrupo->setMaximumWidth(60);
+    spGrupo = pesquisa("spGrupo");
+    LBLGRUPO = nomeado(new QLabel, "LBLGRUPO");
+    hr->addWidget(edgrupo);
+    hr->addWidget(spGrupo);
+    hr->addWidget(LBLGRUPO, 1);
+    h->addWidget(PAINELGRUPO, 3);
+    PAINELGRUPO->hide();
+
+    edEmpresa->installEventFilter(this);
+    edgrupo->installEventFilter(this);
+    connect(btnAbrir, &QToolButton::clicked, this, [this] { btnAbrirClick(); });
+    connect(btnEntidade, &QToolButton::clicked, this, [this] { btnEntidadeClick(); });
+    connect(spGrupo, &QToolButton::clicked, this, [this] { spGrupoClick(); });
+    connect(cbGeraLicitaconPor, &QComboBox::currentIndexChanged, this, [this] { cbGeraLicitaconPorChange(); });
+    return topo;
+}
+
+QWidget* TfrmGeraArquivoTXTLicitaCon::montaPaginas()
+{
+    RzPageControl1 = nomeado(new QTabWidget, "RzPageControl1");
+
+    tsGerador = nomeado(new QWidget, "tsGerador");
+    auto* lg = new QVBoxLayout(tsGerador);
+    RzSplitter1 = nomeado(new QSplitter(Qt::Vertical), "RzSplitter1");
+
+    auto* arquivos = new QWidget;
+    auto* la = new QVBoxLayout(arquivos);
+    la->setContentsMargins(0, 0, 0, 0);
+    lstStatus = nomeado(new QTreeWidget, "lstStatus");
+    lstStatus->setRootIsDecorated(false);
+    lstStatus->setUniformRowHeights(true);
+    lstStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"), QStringLiteral("Data"),
+                                QStringLiteral("Tamanho"), QStringLiteral("Arquivo Gerado em...")});
+    lstStatus->header()->resizeSection(0, 170);
+    lstStatus->header()->resizeSection(1, 70);
+    lstStatus->header()->resizeSection(2, 90);
+    lstStatus->header()->resizeSection(3, 90);
+    la->addWidget(lstStatus, 1);
+    auto* legenda = new QHBoxLayout;
+    const std::pair<FileStatus, QString> itens[] = {
+        {FileStatus::Incorrect, QStringLiteral("Dados incorretos no arquivo")},
+        {FileStatus::Written, QStringLiteral("Gerado com Sucesso")},
+        {FileStatus::NothingFound, QStringLiteral("Nenhuma Informação Encontrada")},
+        {FileStatus::Writing, QStringLiteral("Sendo Preenchido")},
+    };
+    for (const auto& [estado, texto] : itens) {
+        auto* img = new QLabel;
+        img->setPixmap(siapc::IconeEstadoArquivo(estado).pixmap(14, 14));
+        legenda->addWidget(img);
+        legenda->addWidget(new QLabel(texto));
+        legenda->addSpacing(12);
+    }
+    legenda->addStretch(1);
+    la->addLayout(legenda);
+    RzSplitter1->addWidget(arquivos);
+
+    auto* erros = new QWidget;
+    auto* le = new QVBoxLayout(erros);
+    le->setContentsMargins(0, 0, 0, 0);
+    auto* titulo = new QLabel(QStringLiteral("Loq de Erros - Arquivos Exportados"));
+    titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    le->addWidget(titulo);
+    DBGridLog = nomeado(new QTableWidget(0, 6), "DBGridLog");
+    DBGridLog->setHorizontalHeaderLabels({QStringLiteral("..."), QStringLiteral("CODIGO"), QStringLiteral("ARQUIVO"),
+                                          QStringLiteral("CHAVE"), QStringLiteral("ERRO"), QStringLiteral("SOLUÇÃO")});
+    DBGridLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridLog->verticalHeader()->hide();
+    DBGridLog->horizontalHeader()->resizeSection(0, 30);
+    DBGridLog->horizontalHeader()->resizeSection(3, 260);
+    DBGridLog->horizontalHeader()->resizeSection(4, 320);
+    DBGridLog->horizontalHeader()->setStretchLastSection(true);
+    // Rows alternate between two greens; the selected row is salmon.
+    DBGridLog->setStyleSheet(QStringLiteral(
+        "QTableWidget { background: rgb(226,241,241); alternate-background-color: rgb(184,220,220); color: black; }"
+        " QTableWidget::item:selected { background: rgb(255,184,149); color: black; }"));
+    DBGridLog->setAlternatingRowColors(true);
+    le->addWidget(DBGridLog, 1);
+    RzSplitter1->addWidget(erros);
+    RzSplitter1->setChildrenCollapsible(true);
+    lg->addWidget(RzSplitter1, 1);
+    RzPageControl1->addTab(tsGerador, QStringLiteral("Geração de Arquivos"));
+
+    tsErro = nomeado(new QWidget, "tsErro");
+    auto* lerr = new QVBoxLayout(tsErro);
+    mErro = nomeado(new QPlainTextEdit, "mErro");
+    mErro->setReadOnly(true);
+    lerr->addWidget(mErro);
+    RzPageControl1->addTab(tsErro, QStringLiteral("Erros"));
+    RzPageControl1->setTabVisible(RzPageControl1->indexOf(tsErro), false);
+
+    connect(lstStatus, &QTreeWidget::itemDoubleClicked, this, [this] { lstStatusDblClick(); });
+    return RzPageControl1;
+}
+
+int TfrmGeraArquivoTXTLicitaCon::posicaoDivisor() const
+{
+    const QList<int> s = RzSplitter1->sizes();
+    const int total = s.value(0) + s.value(1);
+    return total > 0 ? int(std::lround(100.0 * s.value(0) / total)) : 100;
+}
+
+void TfrmGeraArquivoTXTLicitaCon::setPosicaoDivisor(int percent)
+{
+    const int total = std::max(RzSplitter1->height(), 100);
+    const int top = total * std::clamp(percent, 0, 100) / 100;
+    RzSplitter1->setSizes({top, total - top});
+}
+
+// ---------------------------------------------------------------- events
+
+void TfrmGeraArquivoTXTLicitaCon::relata(std::exception_ptr e)
+{
+    if (!m_deps.relataErro)
+        std::rethrow_exception(e);
+    m_deps.relataErro(e);
+}
+
+void TfrmGeraArquivoTXTLicitaCon::showEvent(QShowEvent* e)
+{
+    shell::VoldaForm<QWidget>::showEvent(e);
+    if (!m_mostrado && !e->spontaneous()) {
+        m_mostrado = true;
+        try {
+            FormShow();
+        } catch (...) {
+            relata(std::current_exception());
+        }
+    }
+}
+
+void TfrmGeraArquivoTXTLicitaCon::closeEvent(QCloseEvent* e)
+{
+    // Closing in the middle of a run would pull the screen from under it.
+    if (m_executando) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    shell::VoldaForm<QWidget>::closeEvent(e);
+}
+
+bool TfrmGeraArquivoTXTLicitaCon::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            try {
+                if (watched == edEmpresa)
+                    edEmpresaExit();
+                else if (watched == edgrupo)
+                    edgrupoExit();
+            } catch (...) {
+                relata(std::current_exception());
+            }
+        }
+    }
+    return shell::VoldaForm<QWidget>::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TfrmGeraArquivoTXTLicitaCon::FormShow()
+{
+    pTitulo->setText(TituloLicitacon(m_deps.dm.AtualizaMexer()));
+
+    const ConfiguracaoLicitacon cfg = LeConfiguracaoLicitacon(m_deps.config);
+    edCaminho->setText(cfg.caminho);
+    m_painelErro = cfg.painelErro;
+    const bool grupo = cfg.geraPor == kPorGrupo;
+    {
+        const QSignalBlocker b(cbGeraLicitaconPor);
+        cbGeraLicitaconPor->setCurrentIndex(grupo ? 1 : 0);
+    }
+    mostraPainelPorGrupo(grupo);
+    // The error grid starts hidden.
+    setPosicaoDivisor(100);
+
+    m_settings = TdmLicitacon::loadGeneralSettings(m_deps.dm.Conexao());
+    editfim->setDateText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TfrmGeraArquivoTXTLicitaCon::FormClose()
+{
+    ConfiguracaoLicitacon cfg;
+    cfg.painelErro = QString::number(posicaoDivisor());
+    cfg.geraPor = cbGeraLicitaconPor->currentText();
+    cfg.caminho = edCaminho->text();
+    GravaConfiguracaoLicitacon(m_deps.config, cfg);
+}
+
+void TfrmGeraArquivoTXTLicitaCon::mostraPainelPorGrupo(bool grupo)
+{
+    PAINELGRUPO->setVisible(grupo);
+    PAINELEMPRESA->setVisible(!grupo);
+}
+
+bool TfrmGeraArquivoTXTLicitaCon::porGrupo() const
+{
+    return cbGeraLicitaconPor->currentIndex() == 1;
+}
+
+void TfrmGeraArquivoTXTLicitaCon::cbGeraLicitaconPorChange()
+{
+    mostraPainelPorGrupo(porGrupo());
+}
+
+void TfrmGeraArquivoTXTLicitaCon::btnAbrirClick()
+{
+    const QString pasta = m_deps.escolhePasta(this);
+    if (!pasta.isEmpty())
+        edCaminho->setText(pasta.endsWith(u'/') ? pasta : pasta + u'/');
+}
+
+void TfrmGeraArquivoTXTLicitaCon::edEmpresaExit()
+{
+    if (shell::StrVazia(edEmpresa->text())) {
+        lblNome->clear();
+        return;
+    }
+    const auto entidade = siapc::LocalizaEntidadeTela(m_deps.dm.Conexao(), edEmpresa->text());
+    if (!entidade) {
+        edEmpresa->clear();
+        lblNome->clear();
+        btnEntidadeClick();
+        return;
+    }
+    lblNome->setText(entidade->nome);
+    if (entidade->tipo.trimmed().isEmpty())
+        m_deps.dialogs.messageBox(
+            QStringLiteral("Geração de Arquivos Texto Interrompido!!!"),
+            QStringLiteral("Tipo da Entidade Não Definido!\rEntre no módulo contas, no menu "
+                           "\"Cadastro Auxiliares\" - \"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
+            ui::BoxIcon::Warning, ui::Button::Ok);
+}
+
+void TfrmGeraArquivoTXTLicitaCon::btnEntidadeClick()
+{
+    if (!m_deps.pesquisaEntidade)
+        return;
+    if (const auto e = m_deps.pesquisaEntidade(this)) {
+        edEmpresa->setText(e->first);
+        lblNome->setText(e->second);
+    }
+}
+
+void TfrmGeraArquivoTXTLicitaCon::edgrupoExit()
+{
+    if (shell::StrVazia(edgrupo->text())) {
+        LBLGRUPO->clear();
+        return;
+    }
+    const auto grupo = siapc::LocalizaGrupoTela(m_deps.dm.Conexao(), edgrupo->text());
+    if (!grupo) {
+        edgrupo->clear();
+        LBLGRUPO->clear();
+        spGrupoClick();
+        return;
+    }
+    LBLGRUPO->setText(*grupo);
+}
+
+void TfrmGeraArquivoTXTLicitaCon::spGrupoClick()
+{
+    if (!m_deps.pesquisaGrupo)
+        return;
+    if (const auto g = m_deps.pesquisaGrupo(this)) {
+        edgrupo->setText(g->first);
+        LBLGRUPO->setText(g->second);
+        if (edgrupo->isEnabled())
+            edgrupo->setFocus();
+    }
+}
+
+void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
+{
+    if (m_executando)
+        return;
+    mErro->clear();
+    // Locked from the checks on: they let the screen repaint too.
+    setRunning(true);
+    struct Libera {
+        TfrmGeraArquivoTXTLicitaCon* tela;
+        ~Libera() { tela->setRunning(false); }
+    } libera{this};
+    try {
+        db::Connection& conexao = m_deps.dm.Conexao();
+        const bool grupo = porGrupo();
+        const QString codigo = (grupo ? edgrupo : edEmpresa)->text().trimmed();
+        const bool existe = grupo ? siapc::LocalizaGrupoTela(conexao, codigo).has_value()
+                                  : siapc::LocalizaEntidadeTela(conexao, codigo).has_value();
+        if (codigo.isEmpty() || !existe) {
+            shell::Mensagem(m_deps.dialogs,
+                            grupo ? QStringLiteral("Grupo não encontrada.") : QStringLiteral("Entidade não encontrada."),
+                            DialogType::Information);
+            (grupo ? edgrupo : edEmpresa)->setFocus();
+            return;
+        }
+        // The entity's or group's own row may choose the contract number;
+        // without one the previous choice stays.
+        if (const auto c = parseCode(codigo))
+            TdmLicitacon::applyOwnContract(conexao, grupo, *c, m_settings);
+
+        RunRequest req;
+        req.endDateText = editfim->DateText();
+        req.byGroup = grupo;
+        req.entityCode = edEmpresa->text();
+        req.groupCode = edgrupo->text();
+        req.folder = edCaminho->text();
+        req.errorLogFolder = m_deps.pastaLogErros;
+        try {
+            req.sharedIniPath = shell::ArquivoVoldaParamCompartilhado(m_deps.config);
+        } catch (const std::exception&) {
+            // Without the shared data folder the choice is not remembered.
+        }
+        req.settings = m_settings;
+
+        DBGridLog->setRowCount(0);
+        m_painelErro = LeConfiguracaoLicitacon(m_deps.config).painelErro;
+        const auto prep = TdmLicitacon::TEM_ERRO(*m_ctx, req);
+        if (!prep) {
+            showPage(siapc::RunPage::Errors);
+            return;
+        }
+        TdmLicitacon::GERA_LICITACON(*m_ctx, *prep);
+    } catch (...) {
+        relata(std::current_exception());
+    }
+}
+
+void TfrmGeraArquivoTXTLicitaCon::BitPararClick()
+{
+    m_cancelar = true;
+    QCoreApplication::processEvents();
+}
+
+void TfrmGeraArquivoTXTLicitaCon::btnVisualizarClick()
+{
+    if (mErro->toPlainText().isEmpty()) {
+        shell::Mensagem(m_deps.dialogs, QStringLiteral("Nenhuma Erro foi Encontrada."), DialogType::Information);
+        return;
+    }
+    try {
+        RelErros rel(RelErros::cabecalhoDaEntidade(m_deps.dm.Conexao()), mErro->toPlainText().split(u'\n'));
+        m_deps.imprime(rel.relatorio());
+    } catch (...) {
+        relata(std::current_exception());
+    }
+}
+
+void TfrmGeraArquivoTXTLicitaCon::lstStatusDblClick()
+{
+    try {
+        const QTreeWidgetItem* item = lstStatus->currentItem();
+        if (!item || item->columnCount() <= kColunaCaminho)
+            return;
+        const QString caminho = item->text(kColunaCaminho);
+        if (shell::StrVazia(caminho) || !QFileInfo::exists(caminho))
+            return;
+        const QString editor = siapc::EditorBlocoNotas(m_deps.config);
+        if (!editor.isEmpty())
+            shell::ExecutaPrograma(editor + QStringLiteral(" \"") + caminho + u'"');
+    } catch (...) {
+        // Opening a file for a look is a convenience; nothing to report.
+    }
+}
+
+// ---------------------------------------------------------------- LicitaconView
+
+void TfrmGeraArquivoTXTLicitaCon::clearStatusRows()
+{
+    lstStatus->clear();
+}
+
+int TfrmGeraArquivoTXTLicitaCon::addStatusRow(const QString& fileName)
+{
+    auto* item = new QTreeWidgetItem(lstStatus, QStringList{fileName});
+    item->setIcon(0, siapc::IconeEstadoArquivo(FileStatus::Writing));
+    lstStatus->scrollToItem(item);
+    lstStatus->setCurrentItem(item);
+    return lstStatus->topLevelItemCount() - 1;
+}
+
+void TfrmGeraArquivoTXTLicitaCon::setStatusRowState(int row, FileStatus status)
+{
+    if (QTreeWidgetItem* item = lstStatus->topLevelItem(row))
+        item->setIcon(0, siapc::IconeEstadoArquivo(status));
+}
+
+void TfrmGeraArquivoTXTLicitaCon::setStatusRowColumns(int row, const siapc::StatusRowColumns& c)
+{
+    QTreeWidgetItem* item = lstStatus->topLevelItem(row);
+    if (!item)
+        return;
+    item->setText(1, QString::number(c.lines));
+    item->setText(2, c.date);
+    item->setText(3, c.size);
+    item->setText(kColunaCaminho, c.path);
+}
+
+void TfrmGeraArquivoTXTLicitaCon::setFileProgress(qint64 position, qint64 maximum)
+{
+    const bool limite = position == 0 || position >= maximum;
+    if (!limite && m_ultimaPintura.isValid() && m_ultimaPintura.elapsed() < kIntervaloPinturaMs)
+        return;
+    m_ultimaPintura.start();
+    const int max = maximum > 0 ? int(std::min<qint64>(maximum, INT_MAX)) : 1;
+    gParte->Initialize(0, max);
+    gParte->setProgress(maximum > 0 ? int(std::min<qint64>(position, max)) : 0);
+    gParte->repaint();
+}
+
+void TfrmGeraArquivoTXTLicitaCon::setOverallProgress(int position, int maximum)
+{
+    GTodos->Initialize(0, maximum > 0 ? maximum : 1);
+    GTodos->setProgress(maximum > 0 ? position : 0);
+    GTodos->repaint();
+}
+
+void TfrmGeraArquivoTXTLicitaCon::setStatusLabel(const QString& text)
+{
+    lblStatus->setText(text);
+}
+
+void TfrmGeraArquivoTXTLicitaCon::setOutputFolderText(const QString& text)
+{
+    edCaminho->setText(text);
+}
+
+void TfrmGeraArquivoTXTLicitaCon::clearErrorMemo()
+{
+    mErro->clear();
+}
+
+void TfrmGeraArquivoTXTLicitaCon::appendErrorMemo(const QString& line)
+{
+    mErro->appendPlainText(line);
+}
+
+void TfrmGeraArquivoTXTLicitaCon::showPage(siapc::RunPage page)
+{
+    if (page == siapc::RunPage::Errors) {
+        RzPageControl1->setTabVisible(RzPageControl1->indexOf(tsErro), true);
+        RzPageControl1->setCurrentWidget(tsErro);
+        mErro->setFocus();
+    } else {
+        RzPageControl1->setCurrentWidget(tsGerador);
+    }
+}
+
+void TfrmGeraArquivoTXTLicitaCon::setRunning(bool running)
+{
+    m_executando = running;
+    // While a run goes on only "Cancelar" answers.
+    for (QWidget* w : std::initializer_list<QWidget*>{btnGeraArq, btnVisualizar, edCaminho, btnAbrir, editfim,
+                                                      cbGeraLicitaconPor, edEmpresa, btnEntidade, edgrupo, spGrupo})
+        w->setEnabled(!running);
+    BitParar->setEnabled(true);
+    m_ultimaPintura.invalidate();
+}
+
+void TfrmGeraArquivoTXTLicitaCon::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void TfrmGeraArquivoTXTLicitaCon::errorRowAdded()
+{
+    const auto& rows = m_ctx->errorLog.rows();
+    if (rows.empty())
+        return;
+    const siapc::ErrorLog::Row& r = rows.back();
+    const int n = DBGridLog->rowCount();
+    DBGridLog->insertRow(n);
+    const QString cells[] = {r.status, r.seq, r.tipo, r.id, r.erro, r.corrigir()};
+    for (int c = 0; c < 6; ++c)
+        DBGridLog->setItem(n, c, new QTableWidgetItem(cells[c]));
+    setPosicaoDivisor(PosicaoPainelErro(m_painelErro));
+}
+
+void TfrmGeraArquivoTXTLicitaCon::setPrintErrorsVisible(bool visible)
+{
+    btnVisualizar->setVisible(visible);
+}
+
+} // namespace volda::licitacon

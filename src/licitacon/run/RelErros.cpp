@@ -1,0 +1,98 @@
+#include "licitacon/run/RelErros.h"
+
+#include "licitacon/run/TdmLicitacon.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+namespace volda::licitacon {
+
+using namespace report;
+
+namespace {
+
+ReportElement rotulo(const QRectF& r, const QString& texto, double pontos = 9, bool negrito = false)
+{
+    ReportElement e{ElementKind::Label, r, texto};
+    e.font.pointSize = pontos;
+    e.font.bold = negrito;
+    return e;
+}
+
+ReportElement linha(double y, double w)
+{
+    return ReportElement{ElementKind::Line, QRectF(0, y, w, 0)};
+}
+
+} // namespace
+
+RelErros::Cabecalho RelErros::cabecalhoDaEntidade(db::Connection& connection)
+{
+    Cabecalho c;
+    const int entidade = TdmLicitacon::currentEntity(connection);
+    c.nome = TdmLicitacon::Retorna_Entidade(connection, QStringLiteral("NOME"), entidade);
+    c.endereco = TdmLicitacon::Retorna_Entidade(connection, QStringLiteral("ENDERECO"), entidade);
+    c.cnpj = TdmLicitacon::Retorna_Entidade(connection, QStringLiteral("CNPJ"), entidade);
+    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+    db::Statement ex(tr, QStringLiteral("select first 1 MEXER from CADCLI"));
+    ex.open();
+    if (ex.next())
+        c.exercicio = ex.text(0).trimmed();
+    db::Statement logo(tr, QStringLiteral("select first 1 LOGO from LOGO"));
+    logo.open();
+    if (logo.next())
+        c.logo = logo.blob(0);
+    return c;
+}
+
+RelErros::RelErros(const Cabecalho& cab, const QStringList& linhas)
+{
+    m_linhas = std::make_unique<TableRowSource>();
+    // A long line continues on the next ones, broken between words.
+    constexpr int kLargura = 125;
+    for (const QString& l : linhas) {
+        QString resto = l;
+        do {
+            int corte = int(resto.size());
+            if (corte > kLargura) {
+                corte = int(resto.lastIndexOf(u' ', kLargura));
+                if (corte <= 0)
+                    corte = kLargura;
+            }
+            m_linhas->append({{QStringLiteral("LINHA"), resto.left(corte)}});
+            resto = resto.mid(corte).trimmed();
+        } while (!resto.isEmpty());
+    }
+
+    ReportDefinition d;
+    const double w = d.pageSize.width() - d.margins.left() - d.margins.right();
+    ReportElement logo{ElementKind::Image, QRectF(0, 0, 20, 20)};
+    logo.image = cab.logo;
+    d.pageHeader.height = 38;
+    d.pageHeader.elements = {
+        logo,
+        rotulo(QRectF(23, 0, w - 63, 5), cab.nome, 10, true),
+        rotulo(QRectF(23, 5, w - 63, 5), cab.endereco, 8),
+        rotulo(QRectF(23, 10, w - 63, 5), cab.cnpj, 8),
+        rotulo(QRectF(23, 15, w - 63, 5), QStringLiteral("Exercício: ") + cab.exercicio, 8),
+        ReportElement{ElementKind::PageNumber, QRectF(w - 40, 0, 40, 5), QStringLiteral("Página %1 de %2")},
+        rotulo(QRectF(0, 23, w, 6), QStringLiteral("RELAÇÃO DE PROBLEMAS ENCONTRADOS"), 12, true),
+        linha(30, w),
+        rotulo(QRectF(0, 32, 40, 5), QStringLiteral("Erro:"), 9, true),
+    };
+    d.pageHeader.elements[5].font.pointSize = 8;
+    d.pageHeader.elements[5].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    d.pageHeader.elements[6].alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    // The memo grows with its text: one detail line per memo line.
+    ReportElement texto{ElementKind::Field, QRectF(0, 0, w, 4.5)};
+    texto.field = QStringLiteral("LINHA");
+    texto.font.pointSize = 8;
+    d.detail.height = 4.5;
+    d.detail.elements = {texto};
+    d.pageFooter.height = 4;
+    d.pageFooter.elements = {linha(1, w)};
+    m_relatorio = std::make_unique<Report>(d, m_linhas.get());
+    m_relatorio->settings().blankReportWhenNoData = true;
+    m_relatorio->settings().pdf.title = QStringLiteral("Relação de problemas encontrados");
+}
+
+} // namespace volda::licitacon
