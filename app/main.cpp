@@ -8,6 +8,7 @@
 
 #include "app/Composicao.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
+#include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/ProgramaPrincipal.h"
@@ -70,6 +71,11 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
          reports::rcl::relatorioRclHeadless},
         {QStringLiteral("rcl-anexo"), QStringLiteral("RREO anexo 3 em 12 colunas (calcula e grava o mês)"),
          reports::rcl::relatorioRclAnexoHeadless},
+        {QStringLiteral("ensino"), QStringLiteral("Anexo I - Educação (MDE+FUNDEB)"), anexos::relatorioEnsinoHeadless},
+        {QStringLiteral("fundeb"), QStringLiteral("Anexo II - FUNDEB"), anexos::relatorioFundebHeadless},
+        {QStringLiteral("saude"), QStringLiteral("Anexo III - Saúde (ASPS)"), anexos::relatorioSaudeHeadless},
+        {QStringLiteral("vereadores"), QStringLiteral("Anexo V - Remuneração dos vereadores"),
+         anexos::relatorioVereadoresHeadless},
     };
 }
 

@@ -159,6 +159,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeRevenue(ctx);
         writeRcl(ctx);
         writeBanks(ctx);
+        writeEnsinoSaude(ctx);
         log(name + QStringLiteral(": contabilidade"));
         writeAccounting(ctx);
         if (closing)

@@ -42,6 +42,10 @@ void writeRevenue(DemoContext& ctx);
 void writeRcl(DemoContext& ctx);
 // Bank accounts (DESCON, DESCON_DETALHE) with their opening balances.
 void writeBanks(DemoContext& ctx);
+// What the education, FUNDEB, health and councillors'-pay statements read
+// (origins of the revenue headings, FUNDEB deductions, sources, natures,
+// the health consortium's postings, the [ANEXO_5] settings).
+void writeEnsinoSaude(DemoContext& ctx);
 // Chart of accounts and the journal of every movement above, opened with
 // last year's closing balances and closed in December.
 void writeAccounting(DemoContext& ctx);

@@ -293,13 +293,11 @@ TEST_F(MunicipioTest, Anexo5Vereadores)
     EXPECT_TRUE(textos.filter("30% sobre (A)").size() == 1);
 }
 
-TEST(FormatoValor, Brasileiro)
+TEST(FormatoValor, Percentual)
 {
-    EXPECT_EQ(FormataValor(d("1234567.5")), "1.234.567,50");
-    EXPECT_EQ(FormataValor(d("-0.754")), "-0,75");
-    EXPECT_EQ(FormataValor(d("0")), "0,00");
-    EXPECT_EQ(FormataValorTexto("999.999"), "1.000,00");
-    EXPECT_EQ(FormataValorTexto("0031 / 0000"), "0031 / 0000");
+    EXPECT_EQ(FormataPercentual(d("1234.5")), "1.234,50%");
+    EXPECT_EQ(FormataPercentual(d("-0.754")), "-0,75%");
+    EXPECT_EQ(FormataPercentual(d("0")), "0,00%");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
 
 #include "reports/rcl_annexes/anexos/FormatoValor.h"
+#include "shell/funcoes/FuncoesNumero.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 #include "shell/basedados/ImprimeRelatorio.h"
 
@@ -110,7 +111,7 @@ void AdicionaSecao(report::Report& relatorio, const SecaoRelatorio& s)
         if (!c.campo.isEmpty()) {
             ReportElement e = campo(QRectF(x, 0, c.largura, kLinha), c.campo, al);
             if (c.valor)
-                e.formatField = FormataValorTexto;
+                e.formatField = [](const QString& t) { return shell::FormataValorRelatorio(t); };
             def->detail.elements << e;
         }
         x += c.largura;

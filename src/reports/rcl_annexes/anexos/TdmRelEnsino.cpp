@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "reports/rcl_annexes/anexos/FormatoValor.h"
+#include "shell/funcoes/FuncoesNumero.h"
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 #include "reports/rcl_annexes/consultas/TdmGeralVOLDA.h"
@@ -125,29 +126,29 @@ report::Report TdmRelEnsino::RelatorioAnexo1()
     AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO CONSTITUCIONAL DA RECEITA DA EDUCAÇÃO (MDE+FUNDEB), A PARTIR "
                                      "DAS CONTAS"),
                       TresColunas(colRec, camposRec), d.rec,
-                      {{QStringLiteral("SUBTOTAL"), FormataValor(d.subtotalReceita), QStringLiteral("subtotalReceita")},
+                      {{QStringLiteral("SUBTOTAL"), shell::FormataValorRelatorio(d.subtotalReceita), QStringLiteral("subtotalReceita")},
                        {QStringLiteral("TOTAL I - BASE DA RECEITA EDUCAÇÃO (MDE+FUNDEB) - 25% DA RECEITA AJUSTADA"),
-                        FormataValor(d.baseVinculada), QStringLiteral("totalI"), true}}});
+                        shell::FormataValorRelatorio(d.baseVinculada), QStringLiteral("totalI"), true}}});
     AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO CONSTITUCIONAL DA RECEITA DA EDUCAÇÃO (MDE+FUNDEB) A PARTIR DOS "
                                      "RECURSOS VINCULADOS"),
                       TresColunas({QStringLiteral("Código F.R."), QStringLiteral("Nome da Receita (2º Nível)"),
                        QStringLiteral("Valor Arrecadado")}, {QStringLiteral("FONCODIGO"), QStringLiteral("NOME2"), QStringLiteral("TOTALREC")}),
                       d.recFonte,
                       {{QStringLiteral("TOTAL II - BASE DA RECEITA EDUCAÇÃO (MDE+FUNDEB) - 25% DA RECEITA AJUSTADA"),
-                        FormataValor(d.totalFonte), QStringLiteral("totalII"), true}}});
+                        shell::FormataValorRelatorio(d.totalFonte), QStringLiteral("totalII"), true}}});
     AdicionaSecao(
         r, {QStringLiteral("CÁLCULO DA DESPESA CONSTITUCIONAL COM EDUCAÇÃO (MDE+FUNDEB), POR RECURSOS VINCULADOS"),
             TresColunas({QStringLiteral("Código F.R."), QStringLiteral("Subfunção"), QStringLiteral("Valor Liquidado")}, {QStringLiteral("FONCODIGO"), QStringLiteral("SUBFUNCAO"), QStringLiteral("VALORLIQ")}),
             d.desp,
-            {{QStringLiteral("SUBTOTAL I"), FormataValor(d.subtotal1), QStringLiteral("subtotal1")},
-             {rotuloFundeb(d.perdaFundeb), FormataValor(d.linhaFundeb), QStringLiteral("linhaFundeb")},
-             {QStringLiteral("SUBTOTAL II"), FormataValor(d.subtotal2), QStringLiteral("subtotal2")},
+            {{QStringLiteral("SUBTOTAL I"), shell::FormataValorRelatorio(d.subtotal1), QStringLiteral("subtotal1")},
+             {rotuloFundeb(d.perdaFundeb), shell::FormataValorRelatorio(d.linhaFundeb), QStringLiteral("linhaFundeb")},
+             {QStringLiteral("SUBTOTAL II"), shell::FormataValorRelatorio(d.subtotal2), QStringLiteral("subtotal2")},
              {QStringLiteral("(-) Despesa liquidada com rendimentos de aplicação financeira da MDE e do FUNDEB"),
-              FormataValor(d.linhaRendimentos), QStringLiteral("linhaRendimentos")},
-             {QStringLiteral("SUBTOTAL III"), FormataValor(d.subtotal3), QStringLiteral("subtotal3")},
+              shell::FormataValorRelatorio(d.linhaRendimentos), QStringLiteral("linhaRendimentos")},
+             {QStringLiteral("SUBTOTAL III"), shell::FormataValorRelatorio(d.subtotal3), QStringLiteral("subtotal3")},
              {QStringLiteral("TOTAL III - GASTOS CONSTITUCIONAIS COM EDUCAÇÃO (MDE+FUNDEB) - Valor Aplicado"),
-              FormataValor(d.subtotal3), QStringLiteral("valorAplicado"), true},
-             {QStringLiteral("% de Aplicação"), FormataValor(d.percentual), QStringLiteral("percentual"), true}}});
+              shell::FormataValorRelatorio(d.subtotal3), QStringLiteral("valorAplicado"), true},
+             {QStringLiteral("% de Aplicação"), shell::FormataValorRelatorio(d.percentual), QStringLiteral("percentual"), true}}});
     return r;
 }
 
@@ -167,51 +168,51 @@ report::Report TdmRelEnsino::RelatorioAnexo2()
                                                QStringLiteral("VALORLIQ")};
     AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO CONSTITUCIONAL DA RECEITA DO FUNDEB, A PARTIR DAS CONTAS"),
                       TresColunas(colRec, camposRec), d.rec,
-                      {{QStringLiteral("SUBTOTAL"), FormataValor(d.subtotalReceita), QStringLiteral("subtotalReceita")},
+                      {{QStringLiteral("SUBTOTAL"), shell::FormataValorRelatorio(d.subtotalReceita), QStringLiteral("subtotalReceita")},
                        {QStringLiteral("TOTAL I - BASE DA RECEITA DO FUNDEB - 20% DA RECEITA AJUSTADA"),
-                        FormataValor(d.baseVinculada), QStringLiteral("totalI"), true}}});
+                        shell::FormataValorRelatorio(d.baseVinculada), QStringLiteral("totalI"), true}}});
     AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO CONSTITUCIONAL DA RECEITA DO FUNDEB A PARTIR DOS RECURSOS "
                                      "VINCULADOS"),
                       TresColunas({QStringLiteral("Código F.R."), QStringLiteral("Nome da Receita (2º Nível)"),
                        QStringLiteral("Valor Arrecadado")}, {QStringLiteral("FONCODIGO"), QStringLiteral("NOME2"), QStringLiteral("TOTALREC")}),
                       d.recFonte,
-                      {{QStringLiteral("TOTAL II"), FormataValor(d.totalFonte), QStringLiteral("totalII"), true}}});
+                      {{QStringLiteral("TOTAL II"), shell::FormataValorRelatorio(d.totalFonte), QStringLiteral("totalII"), true}}});
     AdicionaSecao(r, {QStringLiteral("CÁLCULO DA DESPESA CONSTITUCIONAL COM FUNDEB, POR RECURSO VINCULADO"),
                       TresColunas(colDesp, camposDesp), d.desp,
-                      {{QStringLiteral("SUBTOTAL I"), FormataValor(d.subtotal1), QStringLiteral("subtotal1")},
-                       {rotuloFundeb(d.perdaFundeb), FormataValor(d.linhaFundeb), QStringLiteral("linhaFundeb")},
-                       {QStringLiteral("SUBTOTAL II"), FormataValor(d.subtotal2), QStringLiteral("subtotal2")},
+                      {{QStringLiteral("SUBTOTAL I"), shell::FormataValorRelatorio(d.subtotal1), QStringLiteral("subtotal1")},
+                       {rotuloFundeb(d.perdaFundeb), shell::FormataValorRelatorio(d.linhaFundeb), QStringLiteral("linhaFundeb")},
+                       {QStringLiteral("SUBTOTAL II"), shell::FormataValorRelatorio(d.subtotal2), QStringLiteral("subtotal2")},
                        {QStringLiteral("(-) Despesa liquidada com rendimentos de aplicação financeira do FUNDEB"),
-                        FormataValor(d.linhaRendimentos), QStringLiteral("linhaRendimentos")},
-                       {QStringLiteral("SUBTOTAL III"), FormataValor(d.subtotal3), QStringLiteral("subtotal3")},
+                        shell::FormataValorRelatorio(d.linhaRendimentos), QStringLiteral("linhaRendimentos")},
+                       {QStringLiteral("SUBTOTAL III"), shell::FormataValorRelatorio(d.subtotal3), QStringLiteral("subtotal3")},
                        {QStringLiteral("TOTAL III - GASTOS CONSTITUCIONAIS COM O FUNDEB - Valor Aplicado"),
-                        FormataValor(d.subtotal3), QStringLiteral("valorAplicado"), true},
-                       {QStringLiteral("% de Aplicação"), FormataValor(d.percentual), QStringLiteral("percentual"),
+                        shell::FormataValorRelatorio(d.subtotal3), QStringLiteral("valorAplicado"), true},
+                       {QStringLiteral("% de Aplicação"), shell::FormataValorRelatorio(d.percentual), QStringLiteral("percentual"),
                         true}}});
     AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO PARA APLICAÇÃO DOS 60% DOS RECURSOS DO FUNDEB"), TresColunas(colRec, camposRec), d.rec60,
-                      {{QStringLiteral("TOTAL IV"), FormataValor(d.totalIV), QStringLiteral("totalIV")},
-                       {QStringLiteral("BASE DA RECEITA - 60% DO RETORNO DO FUNDEB"), FormataValor(d.base60),
+                      {{QStringLiteral("TOTAL IV"), shell::FormataValorRelatorio(d.totalIV), QStringLiteral("totalIV")},
+                       {QStringLiteral("BASE DA RECEITA - 60% DO RETORNO DO FUNDEB"), shell::FormataValorRelatorio(d.base60),
                         QStringLiteral("base60"), true}}});
     AdicionaSecao(r, {QStringLiteral("APLICAÇÃO DOS RECURSOS DO FUNDEB DESTINADA AO PAGAMENTO DOS PROFISSIONAIS DO "
                                      "MAGISTÉRIO - EXERCÍCIO ATUAL"),
                       TresColunas(colDesp, camposDesp), d.desp60,
-                      {{QStringLiteral("TOTAL V - Valor Aplicado"), FormataValor(d.totalV), QStringLiteral("totalV"),
+                      {{QStringLiteral("TOTAL V - Valor Aplicado"), shell::FormataValorRelatorio(d.totalV), QStringLiteral("totalV"),
                         true},
-                       {QStringLiteral("% de Aplicação"), FormataValor(d.percentualV), QStringLiteral("percentualV"),
+                       {QStringLiteral("% de Aplicação"), shell::FormataValorRelatorio(d.percentualV), QStringLiteral("percentualV"),
                         true}}});
     AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO DO SUPERÁVIT DO FUNDEB - EXERCÍCIO ANTERIOR"),
                       TresColunas({QString(), QStringLiteral("Descrição"), QStringLiteral("Valor Contábil")}, {QString(), QString(), QString()}),
                       nullptr,
                       {{QStringLiteral("Rendimentos do FUNDEB - Exercício de %1").arg(anterior),
-                        FormataValor(d.rendimentosAnt), QStringLiteral("rendimentosAnt")},
-                       {QStringLiteral("Plus do FUNDEB - Exercício de %1").arg(anterior), FormataValor(d.plusAnt),
+                        shell::FormataValorRelatorio(d.rendimentosAnt), QStringLiteral("rendimentosAnt")},
+                       {QStringLiteral("Plus do FUNDEB - Exercício de %1").arg(anterior), shell::FormataValorRelatorio(d.plusAnt),
                         QStringLiteral("plusAnt")},
-                       {QStringLiteral("TOTAL VI"), FormataValor(d.totalVI), QStringLiteral("totalVI"), true},
+                       {QStringLiteral("TOTAL VI"), shell::FormataValorRelatorio(d.totalVI), QStringLiteral("totalVI"), true},
                        {QStringLiteral("LIMITE PARA APLICAÇÃO NO 1º TRIMESTRE DO EXERCÍCIO SEGUINTE: 5%"),
-                        FormataValor(d.limite5), QStringLiteral("limite5"), true}}});
+                        shell::FormataValorRelatorio(d.limite5), QStringLiteral("limite5"), true}}});
     AdicionaSecao(r, {QStringLiteral("DESPESAS LIQUIDADAS COM RECURSOS DO SUPERÁVIT DO FUNDEB - EXERCÍCIO ATUAL"),
                       TresColunas(colDesp, camposDesp), d.despSuperavit,
-                      {{QStringLiteral("TOTAL VII"), FormataValor(d.totalVII), QStringLiteral("totalVII"), true}}});
+                      {{QStringLiteral("TOTAL VII"), shell::FormataValorRelatorio(d.totalVII), QStringLiteral("totalVII"), true}}});
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/report/TableRowSource.h"
 #include "reports/rcl_annexes/anexos/FormatoValor.h"
+#include "shell/funcoes/FuncoesNumero.h"
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 #include "reports/rcl_annexes/consultas/TdmGeralVOLDA.h"
@@ -87,10 +88,10 @@ report::Report TdmRelOutros::RelatorioAnexo5(const ParametrosAnexo5& p, int habi
                                    QStringLiteral("Valor Arrecadado")},
                                   {QStringLiteral("CODRE"), QStringLiteral("NOMRE"), QStringLiteral("TOTALREC")}),
                       d.rec,
-                      {{QStringLiteral("SUBTOTAL"), FormataValor(d.totalRec), QStringLiteral("subtotalReceita")},
-                       {QStringLiteral("(+) Perda com o FUNDEB"), FormataValor(d.perdaFUNDEB),
+                      {{QStringLiteral("SUBTOTAL"), shell::FormataValorRelatorio(d.totalRec), QStringLiteral("subtotalReceita")},
+                       {QStringLiteral("(+) Perda com o FUNDEB"), shell::FormataValorRelatorio(d.perdaFUNDEB),
                         QStringLiteral("perdaFundeb")},
-                       {QStringLiteral("TOTAL I - RECEITA TOTAL DO MUNICÍPIO"), FormataValor(d.receitaTotal),
+                       {QStringLiteral("TOTAL I - RECEITA TOTAL DO MUNICÍPIO"), shell::FormataValorRelatorio(d.receitaTotal),
                         QStringLiteral("totalI"), true}},
                       QStringLiteral("TIPO"),
                       QStringLiteral("TIPO_TITULO")});
@@ -99,23 +100,23 @@ report::Report TdmRelOutros::RelatorioAnexo5(const ParametrosAnexo5& p, int habi
                      QStringLiteral("Valor Liquidado")},
                     {QStringLiteral("CATECSUB"), QStringLiteral("NOME"), QStringLiteral("TOTALLIQ")});
     AdicionaSecao(r, {QStringLiteral("REMUNERAÇÃO DOS VEREADORES"), colPag, d.desp,
-                      {{QStringLiteral("TOTAL II - CONTAS DE DESPESA"), FormataValor(d.totalDespesa),
+                      {{QStringLiteral("TOTAL II - CONTAS DE DESPESA"), shell::FormataValorRelatorio(d.totalDespesa),
                         QStringLiteral("totalII"), true}}});
     AdicionaSecao(
         r, {QStringLiteral("RESTOS A PAGAR NÃO PROCESSADOS"), colPag, d.restos,
-            {{QStringLiteral("TOTAL III - RESTOS A PAGAR NÃO PROCESSADOS"), FormataValor(d.totalRestos),
+            {{QStringLiteral("TOTAL III - RESTOS A PAGAR NÃO PROCESSADOS"), shell::FormataValorRelatorio(d.totalRestos),
               QStringLiteral("totalIII"), true},
-             {QStringLiteral("TOTAL DA REMUNERAÇÃO DOS VEREADORES (II + III)"), FormataValor(d.totalRemuneracao),
+             {QStringLiteral("TOTAL DA REMUNERAÇÃO DOS VEREADORES (II + III)"), shell::FormataValorRelatorio(d.totalRemuneracao),
               QStringLiteral("totalRemuneracao"), true}}});
     AdicionaSecao(
         r, {QStringLiteral("VERIFICAÇÃO DO LIMITE LEGAL CONFORME DISPOSTO NO INCISO VII DO ARTIGO 29 DA CF"),
             TresColunas({QString(), QStringLiteral("Descrição"), QStringLiteral("Valor")}, {}),
             nullptr,
-            {{QStringLiteral("Receita Total do Município"), FormataValor(d.receitaTotal), QStringLiteral("receitaTotal")},
+            {{QStringLiteral("Receita Total do Município"), shell::FormataValorRelatorio(d.receitaTotal), QStringLiteral("receitaTotal")},
              {QStringLiteral("Limite Legal - inciso VII do art. 29 da Constituição Federal (5% s/ Receita Total do "
                              "Município) "),
-              FormataValor(d.limite), QStringLiteral("limite")},
-             {QStringLiteral("Total da Remuneração dos Vereadores"), FormataValor(d.totalRemuneracao),
+              shell::FormataValorRelatorio(d.limite), QStringLiteral("limite")},
+             {QStringLiteral("Total da Remuneração dos Vereadores"), shell::FormataValorRelatorio(d.totalRemuneracao),
               QStringLiteral("remuneracao")},
              {QStringLiteral("Percentual Total da Remuneração de Vereadores sobre a Receita Total do Município"),
               FormataPercentual(d.percentual), QStringLiteral("percentual"), true}}});

@@ -1,6 +1,7 @@
 #include "reports/rcl_annexes/anexos/TdmRelSaude.h"
 
 #include "reports/rcl_annexes/anexos/FormatoValor.h"
+#include "shell/funcoes/FuncoesNumero.h"
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 #include "reports/rcl_annexes/consultas/TdmGeralVOLDA.h"
@@ -40,25 +41,25 @@ report::Report TdmRelSaude::RelatorioAnexo3()
                       TresColunas({QStringLiteral("Código da Receita"), QStringLiteral("Nome da Receita"),
                        QStringLiteral("Valor Arrecadado")}, {QStringLiteral("CODRE"), QStringLiteral("NOMRE"), QStringLiteral("TOTALREC")}),
                       d.rec,
-                      {{QStringLiteral("SUBTOTAL"), FormataValor(d.subtotalReceita), QStringLiteral("subtotalReceita")},
+                      {{QStringLiteral("SUBTOTAL"), shell::FormataValorRelatorio(d.subtotalReceita), QStringLiteral("subtotalReceita")},
                        {QStringLiteral("TOTAL I - BASE DA RECEITA DA SAÚDE (ASPS) - 15% DA RECEITA"),
-                        FormataValor(d.base15), QStringLiteral("totalI"), true}}});
+                        shell::FormataValorRelatorio(d.base15), QStringLiteral("totalI"), true}}});
     AdicionaSecao(r, {QStringLiteral("CÁLCULO DA DESPESA CONSTITUCIONAL COM SAÚDE (ASPS)"),
                       TresColunas({QStringLiteral("Cód. FR / CO"), QStringLiteral("Subfunção"), QStringLiteral("Valor Liquidado")}, {QStringLiteral("FONCODIGO"), QStringLiteral("SUBFUNCAO"), QStringLiteral("VALORLIQ")}),
                       d.desp,
-                      {{QStringLiteral("SUBTOTAL I"), FormataValor(d.totalDesp), QStringLiteral("subtotal1")}}});
+                      {{QStringLiteral("SUBTOTAL I"), shell::FormataValorRelatorio(d.totalDesp), QStringLiteral("subtotal1")}}});
     AdicionaSecao(r, {QStringLiteral("EXECUÇÃO DO CONSÓRCIO PÚBLICO"),
                       TresColunas({QStringLiteral("Cód. Conta"), QStringLiteral("Descrição"), QStringLiteral("Valor Contábil")}, {QStringLiteral("BALCO"), QStringLiteral("TITCO"), QStringLiteral("VALOR")}),
                       d.cons,
-                      {{QStringLiteral("SUBTOTAL II"), FormataValor(d.totalCons), QStringLiteral("subtotal2")}}});
+                      {{QStringLiteral("SUBTOTAL II"), shell::FormataValorRelatorio(d.totalCons), QStringLiteral("subtotal2")}}});
     AdicionaSecao(r, {QStringLiteral("DESPESAS NÃO COMPUTÁVEIS"),
                       TresColunas({QStringLiteral("FR+CO / Cód. ND"), QStringLiteral("Subfunção"),
                        QStringLiteral("Valor Liquidado")}, {QStringLiteral("FONCODIGO"), QStringLiteral("SUBFUNCAO"), QStringLiteral("VALORLIQ")}),
                       d.dedu,
-                      {{QStringLiteral("SUBTOTAL III"), FormataValor(d.totalDedu), QStringLiteral("subtotal3")},
+                      {{QStringLiteral("SUBTOTAL III"), shell::FormataValorRelatorio(d.totalDedu), QStringLiteral("subtotal3")},
                        {QStringLiteral("TOTAL III - GASTOS CONSTITUCIONAIS COM SAÚDE (ASPS) - Valor Aplicado"),
-                        FormataValor(d.valorAplicado), QStringLiteral("valorAplicado"), true},
-                       {QStringLiteral("% de Aplicação"), FormataValor(d.percentual), QStringLiteral("percentual"),
+                        shell::FormataValorRelatorio(d.valorAplicado), QStringLiteral("valorAplicado"), true},
+                       {QStringLiteral("% de Aplicação"), shell::FormataValorRelatorio(d.percentual), QStringLiteral("percentual"),
                         true}}});
     return r;
 }

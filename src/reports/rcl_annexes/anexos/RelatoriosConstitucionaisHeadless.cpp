@@ -1,0 +1,79 @@
+#include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
+
+#include <QDate>
+
+#include "platform/report/PdfFileViewer.h"
+#include "platform/ui/MessageDialogs.h"
+#include "reports/rcl_annexes/anexos/ParametrosAnexo5.h"
+#include "reports/rcl_annexes/anexos/TdmRelEnsino.h"
+#include "reports/rcl_annexes/anexos/TdmRelOutros.h"
+#include "reports/rcl_annexes/anexos/TdmRelSaude.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/config/VoldaParam.h"
+#include "shell/relatorios/RelatorioLinhaComando.h"
+
+namespace volda::anexos {
+
+namespace {
+
+// Sets the frame of `modulo` from the options: entity, 1 January to the end
+// of the month (or of the year).
+void definePeriodo(ModuloRelatorio& modulo, const shell::OpcoesRelatorio& o)
+{
+    QString fim;
+    if (!o.mes.isEmpty()) {
+        const QDate d(modulo.ano.toInt(), o.mes.toInt(), 1);
+        if (d.isValid())
+            fim = QDate(d.year(), d.month(), d.daysInMonth()).toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    modulo.DefinePeriodo(o.entidade, QString(), fim);
+    modulo.LocalizaEntidade(o.entidade);
+}
+
+// Runs one statement into the PDF; input errors become a warning.
+template <class Modulo, class Imprime>
+bool executa(shell::ContextoRelatorio& ctx, Imprime imprime)
+{
+    report::PdfFileViewer pdf(ctx.opcoes.pdf);
+    try {
+        Modulo modulo(AmbienteDoTdm(ctx.dm));
+        definePeriodo(modulo, ctx.opcoes);
+        imprime(modulo, pdf);
+    } catch (const ErroRelatorio& e) {
+        ctx.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
+        return false;
+    }
+    return pdf.pages() > 0;
+}
+
+} // namespace
+
+bool relatorioEnsinoHeadless(shell::ContextoRelatorio& ctx)
+{
+    return executa<TdmRelEnsino>(ctx, [](TdmRelEnsino& m, report::ReportViewer& v) { m.imprimeAnexo1(v); });
+}
+
+bool relatorioFundebHeadless(shell::ContextoRelatorio& ctx)
+{
+    return executa<TdmRelEnsino>(ctx, [](TdmRelEnsino& m, report::ReportViewer& v) { m.imprimeAnexo2(v); });
+}
+
+bool relatorioSaudeHeadless(shell::ContextoRelatorio& ctx)
+{
+    return executa<TdmRelSaude>(ctx, [](TdmRelSaude& m, report::ReportViewer& v) { m.imprimeAnexo3(v); });
+}
+
+bool relatorioVereadoresHeadless(shell::ContextoRelatorio& ctx)
+{
+    const QString arquivo = shell::ArquivoVoldaParamCompartilhado(ctx.dm.contexto());
+    return executa<TdmRelOutros>(ctx, [&arquivo](TdmRelOutros& m, report::ReportViewer& v) {
+        const ParametrosAnexo5 p = LeParametrosAnexo5(arquivo);
+        int habitantes = HabitantesInformados(p.habitantes);
+        if (habitantes == 0)
+            habitantes = HabitantesInformados(m.ambiente().habitantes);
+        m.imprimeAnexo5(p, habitantes, v);
+    });
+}
+
+} // namespace volda::anexos
