@@ -14,7 +14,7 @@ using report::ReportElement;
 
 constexpr double kLargura = 197.3;   // A4 less the margins
 constexpr double kLinha = 4.6;
-constexpr double kColunaNome = 32.0;
+constexpr double kColunaNome = 40.0;
 constexpr double kColunaValor = 160.0;
 
 ReportElement texto(const QRectF& r, const QString& t, double pontos = 8.0, bool negrito = false,

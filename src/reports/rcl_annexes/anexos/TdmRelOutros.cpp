@@ -75,10 +75,10 @@ report::Report TdmRelOutros::RelatorioAnexo5(const ParametrosAnexo5& p, int habi
     report::Report r = NovoRelatorio(Cabecalho(QStringLiteral("ANEXO V - LIMITE DE REMUNERAÇÃO DOS VEREADORES")));
     AdicionaSecao(r, {QStringLiteral("VERIFICAÇÃO DO LIMITE LEGAL CONFORME DISPOSTO NO INCISO VI DO ARTIGO 29 DA CF"),
                       {{QStringLiteral("Mês"), QStringLiteral("MES"), 29.3, false},
-                       {QStringLiteral("Subs. Dep. Estadual RS (A)"), QStringLiteral("SUBS_DEP_ESTADUAL"), 42.0, true},
-                       {QStringLiteral("Subs. Máx. Vereador (B) ") + d.faixa.legenda,
+                       {QStringLiteral("Dep. Estadual RS (A)"), QStringLiteral("SUBS_DEP_ESTADUAL"), 42.0, true},
+                       {QStringLiteral("Máx. (B) ") + d.faixa.legenda,
                         QStringLiteral("SUBS_MAX_VEREADOR"), 42.0, true},
-                       {QStringLiteral("Subs. Fixado Vereador/13º (C)"), QStringLiteral("SUBS_FIX_VEREADOR"), 42.0,
+                       {QStringLiteral("Fixado/13º (C)"), QStringLiteral("SUBS_FIX_VEREADOR"), 42.0,
                         true},
                        {QStringLiteral("Excesso (D) [C > B]"), QStringLiteral("EXCESSO_SUBS_MAX"), 42.0, true}},
                       d.tabelaMeses,
