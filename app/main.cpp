@@ -9,13 +9,12 @@
 #include "app/Composicao.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
-#include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/ProgramaPrincipal.h"
 #include "shell/forms/VoldaApplication.h"
-#include "shell/principal/VerificaVersaoBase.h"
 #include "licitacon/cli/LicitaconCommandLine.h"
 #include "shell/config/VoldaParam.h"
+#include "shell/principal/EntradaSemJanela.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 #include "siapc/cli/ConsoleMessageDialogs.h"
 #include "siapc/cli/SiapcCommandLine.h"
@@ -101,18 +100,11 @@ int runRelatorio(int argc, char** argv)
         opcoes->pastaKolv.isEmpty() ? shell::ConfigContext::fromApplication()
                                     : shell::ConfigContext::forFolder(opcoes->pastaKolv, env);
     siapc::ConsoleMessageDialogs dialogs(out);
-    try {
-        shell::Tdm dm(config, dialogs, credenciaisDoAmbiente(env));
-        if (!shell::VerificaVersaoBase(dm.Conexao(), dialogs, true))
-            return 1;
+    return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, {1, 1},
+                                          [&](shell::Tdm& dm) {
         const app::Servicos servicos = app::ComporServicos(dm, config);
         return shell::executaRelatorio(*opcoes, relatoriosHeadless(servicos), dm, dialogs, out, err);
-    } catch (const shell::ProgramTermination&) {
-        return 1;
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()) << Qt::endl;
-        return 1;
-    }
+    });
 }
 
 // A LicitaCon run without a window: the same start-up checks,
@@ -135,10 +127,10 @@ int runLicitacon(int argc, char** argv)
         opcoes->kolvFolder.isEmpty() ? shell::ConfigContext::fromApplication()
                                      : shell::ConfigContext::forFolder(opcoes->kolvFolder, env);
     siapc::ConsoleMessageDialogs dialogs(out);
-    try {
-        shell::Tdm dm(config, dialogs, credenciaisDoAmbiente(env));
-        if (!shell::VerificaVersaoBase(dm.Conexao(), dialogs, true))
-            return int(siapc::ExitStatus::Failure);
+    const shell::CodigosSaidaEntrada codigos{int(siapc::ExitStatus::Failure),
+                                             int(siapc::ExitStatus::Failure)};
+    return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, codigos,
+                                          [&](shell::Tdm& dm) {
         dm.Login().LoginUsuario = opcoes->login;
         dm.Login().NomeUsuario = opcoes->userName;
         dm.Login().NivelAcesso = opcoes->accessLevel;
@@ -151,12 +143,7 @@ int runLicitacon(int argc, char** argv)
         return int(licitacon::runLicitaconFromCommandLine(*opcoes, dm.Conexao(), dialogs, out,
                                                           errorLogFolder(config.pastaPrograma),
                                                           compartilhado));
-    } catch (const shell::ProgramTermination&) {
-        return int(siapc::ExitStatus::Failure);
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()) << Qt::endl;
-        return int(siapc::ExitStatus::Failure);
-    }
+    });
 }
 
 } // namespace
@@ -208,8 +195,9 @@ int main(int argc, char** argv)
     const shell::CredenciaisBanco credenciais = credenciaisDoAmbiente(env);
 
     siapc::ConsoleMessageDialogs dialogs(out);
-    try {
-        shell::Tdm dm(config, dialogs, credenciais);
+    const shell::CodigosSaidaEntrada codigos{int(siapc::ExitStatus::Refused),
+                                             int(siapc::ExitStatus::Failure)};
+    return shell::ExecutaEntradaSemJanela(config, credenciais, dialogs, err, codigos, [&](shell::Tdm& dm) {
         dm.Login().LoginUsuario = options->login;
         dm.Login().NomeUsuario = options->userName;
         dm.Login().NivelAcesso = options->accessLevel;
@@ -219,10 +207,5 @@ int main(int argc, char** argv)
         return int(siapc::runSiapcFromCommandLine(*options, dm.Conexao(), dialogs, out,
                                                   errorLogFolder(config.pastaPrograma),
                                                   servicos.anoAnterior.get()));
-    } catch (const shell::ProgramTermination&) {
-        return int(siapc::ExitStatus::Failure);
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()) << Qt::endl;
-        return int(siapc::ExitStatus::Failure);
-    }
+    });
 }

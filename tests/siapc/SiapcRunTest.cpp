@@ -160,15 +160,16 @@ TEST_F(SiapcRun, HeaderCutsOrPadsTheEntityNameToEightyBytes)
     EXPECT_EQ(r.right(12), QString(12, u'0'));
 }
 
-TEST_F(SiapcRun, AnErrorInsideAWriterLeavesTheLinesWrittenBeforeIt)
+TEST_F(SiapcRun, AnErrorInsideAWriterLeavesNoFileOfThatName)
 {
     ASSERT_TRUE(validate());
     ctx->pass = RunPass::Normal;
     FailingWriter w;
     EXPECT_THROW(w.run(*ctx), std::runtime_error);
-    EXPECT_TRUE(readFile(runFolder() + QStringLiteral("/LISTA.txt")).endsWith("\r\nA\r\nB\r\n"));
+    // Neither a cut file under the final name nor its temporary.
+    EXPECT_TRUE(QDir(runFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     ASSERT_EQ(view.rows.size(), 1u);
-    EXPECT_EQ(view.rows[0].state, FileStatus::Writing);
+    EXPECT_EQ(view.rows[0].state, FileStatus::NotWritten);
 }
 
 TEST_F(SiapcRun, FoldersOfBothPassesFollowPeriodAndOwner)

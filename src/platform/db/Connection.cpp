@@ -112,6 +112,12 @@ void Connection::attach(bool create, int pageSize, const QString& defaultCharset
         dpb.str(isc_dpb_sql_role_name, m_params.role.toUtf8());
     dpb.str(isc_dpb_lc_ctype, m_params.charset.trimmed().toUpper().toLatin1());
     dpb.num(isc_dpb_sql_dialect, m_params.dialect);
+    if (m_params.isRemote()) {
+        if (m_params.connectTimeoutSeconds > 0)
+            dpb.num(isc_dpb_connect_timeout, m_params.connectTimeoutSeconds);
+        if (m_params.keepAliveSeconds > 0)
+            dpb.num(isc_dpb_dummy_packet_interval, m_params.keepAliveSeconds);
+    }
     if (create) {
         dpb.num(isc_dpb_page_size, pageSize);
         dpb.num(isc_dpb_set_db_sql_dialect, m_params.dialect);

@@ -16,6 +16,17 @@ struct ConnectionParams {
     QString charset = QStringLiteral("UTF8");
     int dialect = 3;
 
+    // How long a transaction waits for a row another attachment holds
+    // before it fails with a lock conflict (0: does not wait at all). A wait
+    // without bound would hang a run behind another user's open edit.
+    int lockTimeoutSeconds = 10;
+    // A server that does not complete the attachment within this time fails
+    // it ("server not answering"); applies to remote databases.
+    int connectTimeoutSeconds = 15;
+    // Seconds between the client's keep-alive packets on an idle remote
+    // connection, so a dead server is noticed (0: the client's default).
+    int keepAliveSeconds = 60;
+
     // True when `database` names a server ("srv:/path", "srv/3050:C:\x").
     // A single drive letter before ':' is a local Windows path.
     bool isRemote() const;

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include "platform/db/MemTable.h"
+#include "platform/fs/AtomicFileWriter.h"
 
 namespace volda::db {
 
@@ -260,11 +260,9 @@ void DataPacket::fromXml(const QByteArray& xml, MemTable& table)
 
 void DataPacket::save(const MemTable& table, const QString& fileName)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toXml(table)) < 0 || !f.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(fileName, f.errorString())
-                                     .toStdString());
+    // Whole or not at all: a full disk leaves the earlier file, never an
+    // empty or cut one. FileWriteError names the file and the reason.
+    fs::AtomicFileWriter::writeWhole(fileName, toXml(table));
 }
 
 void DataPacket::load(const QString& fileName, MemTable& table)

@@ -20,6 +20,33 @@ bool DbError::hasCode(long code) const
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
 }
 
+bool DbError::isLockConflict() const
+{
+    constexpr long kDeadlock = 335544336;         // isc_deadlock
+    constexpr long kLockConflict = 335544345;     // isc_lock_conflict
+    constexpr long kUpdateConflict = 335544451;   // isc_update_conflict
+    constexpr long kLockTimeout = 335544510;      // isc_lock_timeout
+    return hasCode(kDeadlock) || hasCode(kLockConflict) || hasCode(kUpdateConflict)
+           || hasCode(kLockTimeout);
+}
+
+bool DbError::isConnectionLost() const
+{
+    constexpr long kCodes[] = {
+        335544721,  // isc_network_error
+        335544726,  // isc_net_read_err
+        335544727,  // isc_net_write_err
+        335544741,  // isc_lost_db_connection
+        335544648,  // isc_conn_lost
+        335544528,  // isc_shutdown
+        335544856,  // isc_att_shutdown
+    };
+    for (long c : kCodes)
+        if (hasCode(c))
+            return true;
+    return false;
+}
+
 DbError& DbError::withSql(const QString& sql)
 {
     m_sql = sql;

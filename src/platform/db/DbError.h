@@ -24,6 +24,11 @@ public:
     // code), 0 when there is none.
     long errorCode() const { return m_codes.empty() ? 0 : m_codes.front(); }
     bool hasCode(long code) const;
+    // Another attachment holds the rows: a lock conflict, a lock wait that
+    // timed out, an update conflict or a deadlock.
+    bool isLockConflict() const;
+    // The connection is gone or the server stopped answering.
+    bool isConnectionLost() const;
     int sqlCode() const { return m_sqlCode; }
     const QString& sqlState() const { return m_sqlState; }
     // The statement that failed, when there was one.

@@ -45,7 +45,13 @@ void Transaction::start()
     st.check();
     tpb->insertTag(&st, isc_tpb_read_committed);
     tpb->insertTag(&st, isc_tpb_rec_version);
-    tpb->insertTag(&st, isc_tpb_wait);
+    const int lockTimeout = m_conn.params().lockTimeoutSeconds;
+    if (lockTimeout > 0) {
+        tpb->insertTag(&st, isc_tpb_wait);
+        tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeout);
+    } else {
+        tpb->insertTag(&st, isc_tpb_nowait);
+    }
     tpb->insertTag(&st, m_mode == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write);
     const unsigned len = tpb->getBufferLength(&st);
     const unsigned char* buf = tpb->getBuffer(&st);

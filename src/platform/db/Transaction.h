@@ -12,7 +12,9 @@ namespace volda::db {
 class Connection;
 class Statement;
 
-// RAII transaction: read committed, record version, waits on locks.
+// RAII transaction: read committed, record version, waits on locks for at
+// most the connection's lockTimeoutSeconds, then fails with a lock conflict
+// (isLockConflict() of the DbError).
 // Starting throws DbError. The destructor rolls back when still active, so
 // leaving a scope by an exception undoes its work. Not copyable.
 class Transaction {

@@ -14,7 +14,7 @@
 #include "shell/forms/VoldaApplication.h"
 #include "shell/funcoes/FuncoesSistema.h"
 #include "shell/principal/AcessoParametros.h"
-#include "shell/principal/VerificaVersaoBase.h"
+#include "shell/principal/VerificacoesInicio.h"
 #include "telemetry/GoogleAnalyticsProvider.h"
 #include "telemetry/TGoogleAnalytics.h"
 #include "telemetry/TelemetryDeployment.h"
@@ -49,10 +49,8 @@ int ExecutaProgramaPrincipal(VoldaApplication& app, const OpcoesInicio& opcoes,
     // functions and the SIAPC module makes its state per run.
     try {
         dm.emplace(opcoes.config, dialogs, opcoes.credenciais);
-        if (!VerificaVersaoBase(dm->Conexao(), dialogs, true)) {
-            dm->FechaConexao();
+        if (!PassaVerificacoesInicio(*dm, dialogs))
             return 0;
-        }
     } catch (const ProgramTermination&) {
         return 1;
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "shell/principal/VerificaVersaoBase.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
@@ -18,12 +19,17 @@ QString MensagemVersaoBase(int scriptAtual)
 bool VerificaVersaoBase(db::Connection& conexao, ui::MessageDialogs& dialogs, bool mostraMensagem)
 {
     int script = 0;
-    {
+    try {
         db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
         db::Statement st(tr, QStringLiteral("SELECT NROSCRIPT FROM VERSAO"));
         st.open();
         if (st.next())
             script = int(st.int64(0));
+    } catch (const db::DbError& e) {
+        // No VERSAO table: a database older than any script level.
+        constexpr long kTabelaDesconhecida = 335544580;   // isc_dsql_relation_err
+        if (!e.hasCode(kTabelaDesconhecida))
+            throw;
     }
     if (script >= kScriptMinimo)
         return true;

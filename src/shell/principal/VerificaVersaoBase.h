@@ -17,7 +17,9 @@ inline constexpr int kScriptMinimo = 19249;
 // The schema gate of the start-up: true when the database's NROSCRIPT is at
 // least kScriptMinimo. Below it (a missing VERSAO row reads as 0), and with
 // `mostraMensagem`, the "Atenção" box tells the user which script is needed;
-// the result is false. Database errors reach the caller.
+// the result is false; a database without the VERSAO table reads as 0 too.
+// Other database errors reach the caller. Entry points call it through
+// PassaVerificacoesInicio.
 bool VerificaVersaoBase(db::Connection& conexao, ui::MessageDialogs& dialogs, bool mostraMensagem);
 
 // The text of that box for a database at `scriptAtual`.

@@ -10,6 +10,7 @@ QString ConsoleRunView::stateText(FileStatus status)
     case FileStatus::Writing: return QStringLiteral("Sendo Preenchido");
     case FileStatus::NothingFound: return QStringLiteral("Nenhuma Informação Encontrada");
     case FileStatus::NotAvailable: return QStringLiteral("Não disponível nesta versão");
+    case FileStatus::NotWritten: return QStringLiteral("Não gerado");
     }
     return QString();
 }

@@ -14,6 +14,7 @@ QIcon IconeEstadoArquivo(FileStatus status)
     case FileStatus::Incorrect: cor = QColor(210, 0, 0); break;
     case FileStatus::NothingFound: cor = QColor(60, 100, 180); break;
     case FileStatus::NotAvailable: cor = QColor(170, 170, 170); break;
+    case FileStatus::NotWritten: cor = QColor(60, 60, 60); break;
     }
     QPixmap pm(14, 14);
     pm.fill(Qt::transparent);

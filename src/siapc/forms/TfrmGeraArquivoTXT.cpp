@@ -346,6 +346,7 @@ QWidget* TfrmGeraArquivoTXT::montaPaginas()
         {FileStatus::Written, QStringLiteral("Gerado com Sucesso")},
         {FileStatus::Incorrect, QStringLiteral("Dados incorretos no arquivo")},
         {FileStatus::NothingFound, QStringLiteral("Nenhuma Informação Encontrada")},
+        {FileStatus::NotWritten, QStringLiteral("Não gerado")},
     };
     for (const auto& [estado, texto] : itens) {
         auto* img = new QLabel;
@@ -1033,6 +1034,10 @@ void TfrmGeraArquivoTXT::setStatusRowState(int row, FileStatus status)
     item->setIcon(0, iconeEstado(status));
     if (status == FileStatus::NotAvailable)
         item->setToolTip(0, QStringLiteral("Arquivo não disponível nesta versão"));
+    if (status == FileStatus::NotWritten) {
+        item->setText(4, QStringLiteral("Não gerado"));
+        item->setToolTip(0, QStringLiteral("A geração parou antes deste arquivo ficar completo"));
+    }
 }
 
 void TfrmGeraArquivoTXT::setStatusRowColumns(int row, const StatusRowColumns& c)

@@ -1,6 +1,6 @@
 #include "siapc/frame/PadFile.h"
 
-#include "platform/text/Cp1252.h"
+#include "platform/text/FileText.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/run/RunContext.h"
@@ -15,25 +15,19 @@ constexpr qint64 kProgressEveryRows = 256;
 } // namespace
 
 PadFile::PadFile(RunContext& ctx, const QString& path, Header header)
-    : m_ctx(ctx), m_path(path), m_file(path)
+    : m_ctx(ctx), m_path(path), m_file(path, fs::AtomicFileWriter::Earlier::RemoveAtOpen)
 {
-    if (QFile::exists(path) && !QFile::remove(path))
-        throw PadFileError(QStringLiteral("Não foi possível substituir o arquivo %1 (%2).")
-                               .arg(path, m_file.errorString()));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    try {
+        m_file.open();
+    } catch (const fs::FileWriteError& e) {
         throw PadFileError(QStringLiteral("Não foi possível criar o arquivo %1 (%2).")
-                               .arg(path, m_file.errorString()));
+                               .arg(path, e.reason()));
+    }
     put(headerLine(ctx, header), true);
 }
 
-PadFile::~PadFile()
-{
-    try {
-        flush();
-    } catch (...) {
-        // Destroyed by an earlier error: that error is the one reported.
-    }
-}
+// Not finished: the temporary goes with m_file, no partial file is left.
+PadFile::~PadFile() = default;
 
 QString PadFile::headerLine(const RunContext& ctx, Header header)
 {
@@ -98,7 +92,7 @@ void PadFile::advance()
 
 void PadFile::put(const QString& line, bool lineEnd)
 {
-    m_buffer += text::toCp1252(line);
+    m_buffer += text::toFileBytes(line);
     if (lineEnd)
         m_buffer += "\r\n";
     if (m_buffer.size() >= kFlushAt)
@@ -109,12 +103,13 @@ void PadFile::flush()
 {
     if (m_buffer.isEmpty() || !m_file.isOpen())
         return;
-    const qint64 written = m_file.write(m_buffer);
-    const bool ok = written == m_buffer.size() && m_file.flush();
+    try {
+        m_file.write(m_buffer);
+    } catch (const fs::FileWriteError& e) {
+        m_buffer.clear();
+        throw PadFileError(QStringLiteral("Erro ao gravar o arquivo %1 (%2).").arg(m_path, e.reason()));
+    }
     m_buffer.clear();
-    if (!ok)
-        throw PadFileError(QStringLiteral("Erro ao gravar o arquivo %1 (%2).")
-                               .arg(m_path, m_file.errorString()));
 }
 
 void PadFile::finish()
@@ -124,7 +119,11 @@ void PadFile::finish()
     m_ctx.view().setFileProgress(m_rowsSeen, m_expected);
     put(trailerLine(m_count), false);
     flush();
-    m_file.close();
+    try {
+        m_file.commit();
+    } catch (const fs::FileWriteError& e) {
+        throw PadFileError(QStringLiteral("Erro ao gravar o arquivo %1 (%2).").arg(m_path, e.reason()));
+    }
     m_finished = true;
 }
 

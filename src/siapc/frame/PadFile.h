@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
+
+#include "platform/fs/AtomicFileWriter.h"
 
 #include "siapc/frame/PadLayout.h"
 #include "siapc/run/RunView.h"
@@ -13,15 +14,18 @@ class RunContext;
 
 // The open PAD file of one writer: header written on open, detail lines
 // through a buffer, trailer on finish. Lines are cp1252, one byte per
-// character, CR LF after every line but the trailer. The buffer is flushed
-// when it fills, on finish and when the object is destroyed, so a file left
-// by an error holds every line written before it.
+// character (control characters and characters without a cp1252 byte are
+// replaced, text::toFileBytes), CR LF after every line but the trailer.
+// An earlier file of the same name is deleted on open; the new one is
+// written under a temporary name and gets its final name in finish(), so a
+// file with the final name is always whole. Destroyed without finish() (an
+// error, a cancel inside the writer) the temporary is removed.
 class PadFile {
 public:
     enum class Header { Standard, WithRemittance };
 
-    // Creates (replacing) the file at `path` and writes the header line.
-    // Throws PadFileError when the file cannot be created.
+    // Deletes the file at `path`, opens its temporary and writes the header
+    // line. Throws PadFileError when the file cannot be created.
     PadFile(RunContext& ctx, const QString& path, Header header = Header::Standard);
     ~PadFile();
     PadFile(const PadFile&) = delete;
@@ -50,8 +54,8 @@ public:
     int detailLines() const { return m_count; }
     const QString& path() const { return m_path; }
 
-    // Writes the trailer and closes the file. Throws PadFileError on a write
-    // failure. The status the frame reports follows from the calls above.
+    // Writes the trailer, closes the file and gives it its final name.
+    // Throws PadFileError on a write failure (the temporary is removed). The status the frame reports follows from the calls above.
     void finish();
     FileStatus finalStatus() const;
 
@@ -67,7 +71,7 @@ private:
 
     RunContext& m_ctx;
     QString m_path;
-    QFile m_file;
+    fs::AtomicFileWriter m_file;
     QByteArray m_buffer;
     int m_count = 0;
     qint64 m_rowsSeen = 0;

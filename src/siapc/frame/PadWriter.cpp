@@ -18,7 +18,7 @@ void PadWriter::run(RunContext& ctx)
     const QString path = ctx.passFolder() + name;
 
     FileStatus status;
-    {
+    try {
         PadFile file(ctx, path, header());
         view.setStatusLabel(caption());
         view.processEvents();
@@ -27,6 +27,10 @@ void PadWriter::run(RunContext& ctx)
         view.setOverallProgress(ctx.filesDone, ctx.filesTotal);
         file.finish();
         status = file.finalStatus();
+    } catch (...) {
+        // The file went with its temporary; the list says so.
+        view.setStatusRowState(row, FileStatus::NotWritten);
+        throw;
     }
     registerFinalStatus(ctx, row, path, status);
 

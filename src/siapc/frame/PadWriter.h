@@ -46,8 +46,8 @@ class RunContext;
 // writeRecord() marks the file as having rows on its first call; a writer
 // that reads rows but may write none of them calls file.beginRows() itself.
 // Validation failures: ctx.ADICIONA_ERRO(...) and file.markIncorrect().
-// Any exception leaves the file as far as written (the frame flushes it) and
-// the row at state "2"; it ends the run.
+// Any exception leaves no file of that name (the frame removes its
+// temporary) and ends the run.
 //
 // How to register it for its item: add its factory to the table in
 // frame/PadWriterRegistry.cpp (one line: the item and a lambda making the

@@ -11,6 +11,7 @@ enum class FileStatus {
     Writing = 2,    // "2": "Sendo Preenchido"
     NothingFound = 3,  // "3": "Nenhuma Informação Encontrada"
     NotAvailable = 4,  // item whose writer this version does not have; no file
+    NotWritten = 5,    // the run stopped before this file was complete: no file of this run
 };
 
 // Columns of a finished status row.

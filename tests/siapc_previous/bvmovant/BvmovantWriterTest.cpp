@@ -259,7 +259,7 @@ TEST_F(BvmovantWriterTest, MissingPreviousDatabaseIsAnErrorOfTheRun)
             }
         }
         // Never reported as a written file.
-        EXPECT_EQ(t.view.rows.back().state, siapc::FileStatus::Writing);
+        EXPECT_EQ(t.view.rows.back().state, siapc::FileStatus::NotWritten);
     }
 }
 

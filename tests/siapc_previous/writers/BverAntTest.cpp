@@ -129,5 +129,5 @@ TEST_F(BverAnt, AmountThatIsNoNumberEndsTheRun)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao importar arquivo.\rLinha 3 do arquivo ")))
             << e.message().toStdString();
     }
-    EXPECT_EQ(view.rows.back().state, FileStatus::Writing);
+    EXPECT_EQ(view.rows.back().state, FileStatus::NotWritten);
 }

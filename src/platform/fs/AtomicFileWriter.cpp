@@ -1,0 +1,173 @@
+#include "platform/fs/AtomicFileWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace volda::fs {
+
+namespace {
+
+AtomicFileWriter::WriteHook& hook()
+{
+    static AtomicFileWriter::WriteHook h;
+    return h;
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+QString fileErrorReason(int e)
+{
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("disco cheio");
+    case EACCES:
+    case EPERM: return QStringLiteral("permissão negada");
+    case EROFS: return QStringLiteral("disco somente para leitura");
+    case ENOENT: return QStringLiteral("pasta não encontrada");
+    case ENOTDIR: return QStringLiteral("caminho inválido");
+    case EISDIR: return QStringLiteral("existe uma pasta com esse nome");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("arquivo em uso");
+    case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
+    case ENAMETOOLONG: return QStringLiteral("nome de arquivo longo demais");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("arquivos abertos demais");
+    default: return QString::fromLocal8Bit(std::strerror(e));
+    }
+}
+
+FileWriteError::FileWriteError(QString path, int errorNumber, QString reason)
+    : std::runtime_error(std::string()),
+      m_path(std::move(path)),
+      m_errno(errorNumber),
+      m_reason(std::move(reason))
+{
+    m_message = QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(m_path, m_reason);
+    static_cast<std::runtime_error&>(*this) = std::runtime_error(m_message.toStdString());
+}
+
+AtomicFileWriter::AtomicFileWriter(QString finalPath, Earlier earlier)
+    : m_finalPath(std::move(finalPath)), m_earlier(earlier)
+{
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    discard();
+}
+
+void AtomicFileWriter::setWriteHook(WriteHook h)
+{
+    hook() = std::move(h);
+}
+
+void AtomicFileWriter::fail(int errorNumber)
+{
+    discard();
+    throw FileWriteError(m_finalPath, errorNumber, fileErrorReason(errorNumber));
+}
+
+void AtomicFileWriter::open()
+{
+    discard();
+    m_committed = false;
+    m_written = 0;
+    if (m_earlier == Earlier::RemoveAtOpen && ::unlink(native(m_finalPath).constData()) != 0
+        && errno != ENOENT)
+        fail(errno);
+    // Hidden, and unique per process and writer, so two runs writing the same
+    // name never share a temporary.
+    static std::atomic<unsigned> counter{0};
+    const QFileInfo info(m_finalPath);
+    m_tempPath = info.dir().filePath(QStringLiteral(".%1.%2-%3.tmp")
+                                         .arg(info.fileName())
+                                         .arg(::getpid())
+                                         .arg(++counter));
+    m_fd = ::open(native(m_tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        const int e = errno;
+        m_tempPath.clear();
+        fail(e);
+    }
+}
+
+void AtomicFileWriter::write(QByteArrayView bytes)
+{
+    if (m_fd < 0)
+        fail(EBADF);
+    if (hook())
+        if (const int e = hook()(m_finalPath, m_written))
+            fail(e);
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        p += n;
+        left -= n;
+        m_written += n;
+    }
+}
+
+void AtomicFileWriter::commit()
+{
+    if (m_fd < 0)
+        fail(EBADF);
+    if (::fsync(m_fd) != 0)
+        fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(native(m_tempPath).constData());
+        m_tempPath.clear();
+        fail(e);
+    }
+    if (::rename(native(m_tempPath).constData(), native(m_finalPath).constData()) != 0) {
+        const int e = errno;
+        ::unlink(native(m_tempPath).constData());
+        m_tempPath.clear();
+        fail(e);
+    }
+    m_tempPath.clear();
+    m_committed = true;
+}
+
+void AtomicFileWriter::discard() noexcept
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.isEmpty()) {
+        ::unlink(native(m_tempPath).constData());
+        m_tempPath.clear();
+    }
+}
+
+void AtomicFileWriter::writeWhole(const QString& finalPath, QByteArrayView bytes)
+{
+    AtomicFileWriter w(finalPath);
+    w.open();
+    w.write(bytes);
+    w.commit();
+}
+
+} // namespace volda::fs

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one policy for text that goes into a fixed-width or separated court
+// file (the PAD frame, the procurement files): one character stays one byte,
+// so a record keeps its width and a file its line count, whatever the
+// database holds.
+namespace volda::text {
+
+// Line breaks, tabs and the other C0 controls become a blank; NUL, DEL, the
+// C1 controls (among them the five positions cp1252 leaves undefined: 0x81,
+// 0x8D, 0x8F, 0x90, 0x9D) and every character without a cp1252 byte become
+// "?". Text without such characters comes back unchanged.
+QString cleanFileText(QStringView s);
+
+// cleanFileText, then the cp1252 bytes.
+QByteArray toFileBytes(QStringView s);
+
+} // namespace volda::text

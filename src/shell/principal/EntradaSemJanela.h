@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+#include <QTextStream>
+
+#include "shell/basedados/ParametrosConexao.h"
+#include "shell/config/ConfigContext.h"
+
+namespace volda::ui {
+class MessageDialogs;
+}
+
+namespace volda::shell {
+
+class Tdm;
+
+// Exit codes of a headless entry for the two ends it decides itself.
+struct CodigosSaidaEntrada {
+    int recusada;   // the start-up checks refused (schema too old)
+    int falha;      // database missing, or an error escaped the body
+};
+
+// The frame of every headless entry (`volda --siapc`, `--licitacon`,
+// `--relatorio NAME`): creates the shared data module (the exercise's
+// database tested and opened), passes the same start-up checks as the
+// window (PassaVerificacoesInicio) and only then runs `corpo`, whose result
+// is the exit code. An error that escapes is written to `err` as a
+// Portuguese sentence (technical detail after it) and gives `falha`.
+int ExecutaEntradaSemJanela(const ConfigContext& config, const CredenciaisBanco& credenciais,
+                            ui::MessageDialogs& dialogs, QTextStream& err,
+                            CodigosSaidaEntrada codigos, const std::function<int(Tdm&)>& corpo);
+
+} // namespace volda::shell

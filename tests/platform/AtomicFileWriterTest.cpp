@@ -1,0 +1,125 @@
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/fs/AtomicFileWriter.h"
+
+using namespace volda::fs;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Only the files a user would see: no temporary may be left behind.
+QStringList entries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct HookGuard {
+    explicit HookGuard(AtomicFileWriter::WriteHook h) { AtomicFileWriter::setWriteHook(std::move(h)); }
+    ~HookGuard() { AtomicFileWriter::setWriteHook({}); }
+};
+
+} // namespace
+
+TEST(AtomicFileWriter, TheFinalNameAppearsOnlyWhenTheFileIsComplete)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("EMPENHO.txt");
+    AtomicFileWriter w(path);
+    w.open();
+    w.write("cabecalho\r\n");
+    EXPECT_FALSE(QFile::exists(path));
+    w.write("FINALIZADOR0000000000");
+    w.commit();
+    EXPECT_EQ(contents(path), QByteArray("cabecalho\r\nFINALIZADOR0000000000"));
+    EXPECT_EQ(entries(dir), QStringList{"EMPENHO.txt"});
+}
+
+TEST(AtomicFileWriter, AFailedOrAbandonedWriteLeavesNoPartialFinalFile)
+{
+    struct Case {
+        const char* name;
+        AtomicFileWriter::Earlier earlier;
+        bool failWrite;          // full disk on the second write; else abandoned
+        QStringList leftFiles;   // what the folder holds afterwards
+        QByteArray earlierAfter;
+    } cases[] = {
+        {"disk full, earlier kept", AtomicFileWriter::Earlier::KeepUntilCommit, true, {"X.txt"}, "old"},
+        {"disk full, earlier removed", AtomicFileWriter::Earlier::RemoveAtOpen, true, {}, "<missing>"},
+        {"abandoned by an exception", AtomicFileWriter::Earlier::KeepUntilCommit, false, {"X.txt"}, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("X.txt");
+        put(path, "old");
+        HookGuard hook([&](const QString&, qint64 written) { return c.failWrite && written > 0 ? ENOSPC : 0; });
+        {
+            AtomicFileWriter w(path, c.earlier);
+            w.open();
+            w.write("first part ");
+            if (c.failWrite) {
+                try {
+                    w.write("second part");
+                    FAIL() << "the write did not fail";
+                } catch (const FileWriteError& e) {
+                    EXPECT_EQ(e.reason(), QStringLiteral("disco cheio"));
+                    EXPECT_EQ(e.errorNumber(), ENOSPC);
+                    EXPECT_TRUE(e.message().contains(path));
+                    EXPECT_FALSE(e.message().contains(QStringLiteral("Unknown")));
+                }
+            }
+        }
+        EXPECT_EQ(entries(dir), c.leftFiles);
+        EXPECT_EQ(contents(path), c.earlierAfter);
+    }
+}
+
+TEST(AtomicFileWriter, ReasonsOfTheSystemAreNamedInPortuguese)
+{
+    EXPECT_EQ(fileErrorReason(ENOSPC), QStringLiteral("disco cheio"));
+    EXPECT_EQ(fileErrorReason(EACCES), QStringLiteral("permissão negada"));
+    EXPECT_EQ(fileErrorReason(ENOENT), QStringLiteral("pasta não encontrada"));
+
+    QTemporaryDir dir;
+    AtomicFileWriter w(dir.filePath("sem_pasta/X.txt"));
+    try {
+        w.open();
+        FAIL() << "opened in a missing folder";
+    } catch (const FileWriteError& e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("pasta não encontrada"));
+    }
+}
+
+TEST(AtomicFileWriter, TwoWritersOfOneNameEachLeaveAWholeFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("CREDOR.txt");
+    AtomicFileWriter a(path);
+    AtomicFileWriter b(path);
+    a.open();
+    b.open();
+    a.write("run A complete");
+    b.write("run B complete");
+    b.commit();
+    a.commit();
+    EXPECT_EQ(contents(path), QByteArray("run A complete"));
+    EXPECT_EQ(entries(dir), QStringList{"CREDOR.txt"});
+}

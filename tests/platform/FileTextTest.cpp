@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "platform/text/FileText.h"
+
+using namespace volda::text;
+
+// Text from the database written into a court file: every character stays
+// one byte, control characters never break a record.
+TEST(FileText, ControlsAndCharactersWithoutACp1252ByteAreReplacedOneForOne)
+{
+    struct Case {
+        const char* name;
+        QString in;
+        QByteArray bytes;
+    } cases[] = {
+        {"plain and accented", QStringLiteral(u"JOSÉ DA SILVA Ç"), QByteArray("JOS\xC9 DA SILVA \xC7")},
+        {"cp1252 specials", QStringLiteral(u"\u20AC\u2013\u201C"), QByteArray("\x80\x96\x93")},
+        {"CR LF inside a name", QStringLiteral(u"ANA\r\nMARIA"), QByteArray("ANA  MARIA")},
+        {"tab and other C0", QStringLiteral(u"A\tB\x1B" "C"), QByteArray("A B C")},
+        {"NUL and DEL", QString(QChar(u'A')) + QChar(0) + QChar(0x7F), QByteArray("A??")},
+        {"undefined cp1252 positions",
+         QStringLiteral(u"\u0081\u008D\u008F\u0090\u009D"), QByteArray("?????")},
+        {"other C1 controls", QStringLiteral(u"\u0080\u0085"), QByteArray("??")},
+        {"outside cp1252", QStringLiteral(u"a\u03B1\u4E2D"), QByteArray("a??")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = toFileBytes(c.in);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(bytes.size(), c.in.size());
+        EXPECT_FALSE(bytes.contains('\0'));
+        EXPECT_EQ(cleanFileText(c.in).size(), c.in.size());
+    }
+    EXPECT_EQ(cleanFileText(u"ANA\r\nMARIA\u0081"), QStringLiteral("ANA  MARIA?"));
+}

@@ -1,0 +1,54 @@
+#include <chrono>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "support/FixtureDatabase.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+using namespace volda;
+using namespace volda::db;
+
+// Another user holding a row: a second attachment of the same process keeps
+// an update uncommitted. The waiting side gives up after its lock timeout
+// instead of hanging, with an error that says it met a lock.
+TEST(LockTimeout, AWaitForARowHeldByAnotherUserIsBounded)
+{
+    test::FixtureDatabase::Options o;
+    o.runSchema = false;
+    test::FixtureDatabase fixture(o);
+    fixture.exec("CREATE TABLE TABEMPRESA (EMPRESA INTEGER NOT NULL PRIMARY KEY, TRAVA DATE)");
+    fixture.exec("INSERT INTO TABEMPRESA (EMPRESA) VALUES (1)");
+
+    auto other = Connection::open(fixture.params());
+    Transaction holding(*other);
+    Statement hold(holding, "UPDATE TABEMPRESA SET TRAVA = CURRENT_DATE WHERE EMPRESA = 1");
+    hold.execute();
+
+    ConnectionParams p = fixture.params();
+    p.lockTimeoutSeconds = 2;
+    auto mine = Connection::open(p);
+    Transaction tr(*mine);
+    Statement st(tr, "UPDATE TABEMPRESA SET TRAVA = NULL WHERE EMPRESA = 1");
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        st.execute();
+        FAIL() << "updated a row another attachment holds";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.what();
+        EXPECT_FALSE(e.isConnectionLost());
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // It did wait; the engine counts the time-out in one-second ticks.
+    EXPECT_GE(waited, std::chrono::milliseconds(700));
+    EXPECT_LT(waited, std::chrono::seconds(8));
+
+    // Once the other user lets go, the same update goes through.
+    holding.rollback();
+    Transaction again(*mine);
+    Statement st2(again, "UPDATE TABEMPRESA SET TRAVA = NULL WHERE EMPRESA = 1");
+    EXPECT_NO_THROW(st2.execute());
+}
