@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "shell/erros/MensagemErroBanco.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadWriterRegistry.h"
@@ -51,6 +52,16 @@ bool itemRuns(const RunContext& ctx, PadItem item)
     }
 }
 
+// Rows "Não gerado" for the files of `item` from its writer `from` on.
+void listNotWritten(RunContext& ctx, PadItem item, std::size_t from = 0)
+{
+    RunView& view = ctx.view();
+    const auto writers = writersFor(item, ctx);
+    for (std::size_t j = from; j < writers.size(); ++j)
+        view.setStatusRowState(view.addStatusRow(ctx.PREFIXO + writers[j]->fileName()),
+                               FileStatus::NotWritten);
+}
+
 void runItem(RunContext& ctx, PadItem item)
 {
     auto writers = writersFor(item, ctx);
@@ -61,8 +72,51 @@ void runItem(RunContext& ctx, PadItem item)
         view.setStatusRowState(row, FileStatus::NotAvailable);
         return;
     }
-    for (auto& w : writers)
-        w->run(ctx);
+    for (std::size_t j = 0; j < writers.size(); ++j) {
+        try {
+            writers[j]->run(ctx);
+        } catch (const RunCancelled&) {
+            throw;
+        } catch (...) {
+            listNotWritten(ctx, item, j + 1);
+            throw;
+        }
+    }
+}
+
+// The ticked items of both passes in run order, with their pass.
+struct PlannedItem {
+    RunPass pass;
+    PadItem item;
+};
+
+std::vector<PlannedItem> plannedItems(const RunContext& ctx)
+{
+    std::vector<PlannedItem> items;
+    for (int i = 0; i < kPadItemCount; ++i)
+        if (ctx.params.pad[i] && itemRuns(ctx, PadItem(i)))
+            items.push_back({RunPass::Normal, PadItem(i)});
+    for (int i = 0; i < kMgsItemCount; ++i) {
+        const PadItem item = padItemOf(MgsItem(i));
+        if (ctx.params.mgs[i] && itemRuns(ctx, item))
+            items.push_back({RunPass::Mgs, item});
+    }
+    return items;
+}
+
+// A stop by a database or file error: one Portuguese sentence, the
+// technical text in the details log (or in the message when that log cannot
+// be written), and the list says which files were not written.
+void reportStop(RunContext& ctx, const QString& sentence, const QString& details)
+{
+    QString text = sentence + QStringLiteral("\r\rA geração foi interrompida: os arquivos marcados como "
+                                             "\"Não gerado\" não foram gravados.");
+    if (!details.isEmpty()) {
+        const QString log = shell::RegistraDetalhesTecnicos(ctx.params.errorLogFolder, details);
+        text += log.isEmpty() ? QStringLiteral("\r\rDetalhes técnicos:\r") + details
+                              : QStringLiteral("\r\rDetalhes técnicos em ") + log + u'.';
+    }
+    shell::Mensagem(ctx.dialogs(), text, ui::DialogType::Error);
 }
 
 // The screen back to rest, whatever way the run ended.
@@ -80,15 +134,20 @@ struct ViewRestore {
 
 // The log's own file: when the run ends, however it ends, its rows go to
 // "LOG_ERROS_VOLDA.XML", written when rows were logged or the file is missing.
-struct ErrorLogFile {
-    RunContext& ctx;
-    QString path;
-    ~ErrorLogFile()
-    {
-        if (!ctx.errorLog.isEmpty() || !QFile::exists(path))
-            ctx.errorLog.save(path);   // a by-product: the rows are on the memo too
-    }
-};
+// A log with rows that cannot be saved is reported, never passed over.
+void saveErrorLogFile(RunContext& ctx)
+{
+    const QString path = QDir(ctx.params.errorLogFolder).filePath(QStringLiteral("LOG_ERROS_VOLDA.XML"));
+    if (ctx.errorLog.isEmpty() && QFile::exists(path))
+        return;
+    QString error;
+    if (ctx.errorLog.save(path, &error) || ctx.errorLog.isEmpty())
+        return;
+    const QString text = QStringLiteral("O log de erros não pôde ser gravado: ") + error
+                         + QStringLiteral("\rOs erros encontrados estão listados na aba Erros.");
+    ctx.view().appendErrorMemo(text);
+    shell::Mensagem(ctx.dialogs(), text, DialogType::Warning);
+}
 
 } // namespace
 
@@ -167,9 +226,12 @@ void TdmPAD::fixEntityCodes(RunContext& ctx)
         db::Statement fill(tr, QStringLiteral("update TABEMPRESA set CODAUDESP = EMPRESA"
                                               " where CODAUDESP IS NULL"));
         fill.execute();
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         // The fill is optional for the run: drop it with the cleared locks.
+        // Rows another user holds stop the run instead (after the rollback).
         tr.rollback();
+        if (e.isLockConflict() || e.isConnectionLost())
+            throw;
         return;
     }
     db::Statement restore(tr, QStringLiteral("update TABEMPRESA set TRAVA = :TRAVA,"
@@ -210,8 +272,6 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx)
     const QString logPath = QDir(ctx.params.errorLogFolder).filePath(errorLogFileName());
     if (!ctx.errorLog.save(logPath, &logError))
         shell::Mensagem(ctx.dialogs(), logError, DialogType::Warning);
-    ErrorLogFile logFile{ctx, QDir(ctx.params.errorLogFolder)
-                                  .filePath(QStringLiteral("LOG_ERROS_VOLDA.XML"))};
 
     view.clearStatusRows();
     view.setFileProgress(0, 0);
@@ -228,27 +288,46 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx)
     view.setOverallProgress(0, ctx.filesTotal);
     view.processEvents();
 
+    const RunOutcome outcome = runWriters(ctx);
+    saveErrorLogFile(ctx);
+    return outcome;
+}
+
+RunOutcome TdmPAD::runWriters(RunContext& ctx)
+{
+    RunView& view = ctx.view();
     if (view.cancelRequested()) {
         shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada!"), DialogType::Error);
         return RunOutcome::Cancelled;
     }
 
-    fixDeductionCodes(ctx);
-    fixEntityCodes(ctx);
-    ctx.TIPO_ENTIDADE = tipoEntidade(ctx);
+    // Items not started when the run stops are listed as not written.
+    std::vector<PlannedItem> planned;
+    std::size_t next = 0;
+    auto stop = [&](const QString& sentence, const QString& details) {
+        if (planned.empty() && next == 0)
+            planned = plannedItems(ctx);
+        for (std::size_t k = next; k < planned.size(); ++k)
+            listNotWritten(ctx, planned[k].item);
+        reportStop(ctx, sentence, details);
+        return RunOutcome::Failed;
+    };
 
     try {
-        for (int i = 0; i < kPadItemCount; ++i) {
-            const auto item = PadItem(i);
-            if (ctx.params.pad[i] && itemRuns(ctx, item))
-                runItem(ctx, item);
+        // Both fixes run in one transaction each: a lock held by another
+        // user past the time-out rolls back what they changed.
+        fixDeductionCodes(ctx);
+        fixEntityCodes(ctx);
+        ctx.TIPO_ENTIDADE = tipoEntidade(ctx);
+        planned = plannedItems(ctx);
+        for (; next < planned.size(); ++next) {
+            ctx.pass = planned[next].pass;
+            const std::size_t current = next;
+            next = current + 1;   // a failing item lists its own remaining files
+            runItem(ctx, planned[current].item);
+            next = current;
         }
         ctx.pass = RunPass::Mgs;
-        for (int i = 0; i < kMgsItemCount; ++i) {
-            const PadItem item = padItemOf(MgsItem(i));
-            if (ctx.params.mgs[i] && itemRuns(ctx, item))
-                runItem(ctx, item);
-        }
     } catch (const RunCancelled&) {
         shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!"),
                         DialogType::Information);
@@ -256,6 +335,11 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx)
     } catch (const RunError& e) {
         shell::Mensagem(ctx.dialogs(), e.message(), DialogType::Error);
         return RunOutcome::Failed;
+    } catch (const db::DbError& e) {
+        const shell::ErroBancoTraduzido t = shell::TraduzErroBanco(e);
+        return stop(t.mensagem, t.detalhes);
+    } catch (const PadFileError& e) {
+        return stop(e.message(), QString());
     }
 
     if (ctx.errorsLogged()) {

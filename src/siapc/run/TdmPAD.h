@@ -14,7 +14,8 @@ enum class RunOutcome {
     ErrorsLogged,     // "Arquivos Gerados Com Erro, ..." + the "Erros" tab
     NothingToExport,  // "Nenhum Arquivo para Ser Exportado!"
     Cancelled,        // "Operação Cancelada!" / "Operação Cancelada pelo Usuário!"
-    Failed,           // a RunError (for example last year's file missing), shown as error
+    Failed,           // a RunError (for example last year's file missing), a database or
+                      // file error: shown as error, the files not written listed
 };
 
 // The SIAPC data module's run operations: resolve the entity or group,
@@ -43,8 +44,11 @@ public:
     static bool CHECA_SEQ_SAGRES(RunContext& ctx);
 
     // The run: error log emptied and saved, code fixes, the ticked writers of
-    // both passes, the outcome message. Database and file errors propagate
-    // (after the screen is restored); a RunError is shown and gives Failed.
+    // both passes, the outcome message. A RunError is shown and gives Failed;
+    // so does a database or file error, shown as a Portuguese sentence (the
+    // technical text goes to "VOLDA_DETALHES_ERROS.log" beside the error
+    // log), with every file the run did not complete listed as "Não gerado".
+    // A log with rows that cannot be saved is reported.
     static RunOutcome GERA_PAD(RunContext& ctx);
 
     // Run values from the parameter table: the general row, then the
@@ -58,6 +62,10 @@ public:
     static void fixEntityCodes(RunContext& ctx);
     static int tipoEntidade(RunContext& ctx);
 
+private:
+    static RunOutcome runWriters(RunContext& ctx);
+
+public:
     // Name of the error-log file written at the start of every run.
     static QString errorLogFileName() { return QStringLiteral("LOG_ERROS_VOLDRA.XML"); }
 };

@@ -279,6 +279,31 @@ TEST_F(RegisterFiles, SourcesWithoutZeroCodes)
     EXPECT_EQ(at(l[1], 1, 4), u"0015");
 }
 
+// A name typed with a line break, or holding bytes cp1252 leaves undefined,
+// must not split the record nor put NUL bytes into the file.
+TEST_F(RegisterFiles, CreditorNameWithLineBreakAndUndefinedBytesKeepsTheRecordWhole)
+{
+    volda::db::ConnectionParams p = s_db->params();
+    p.charset = QStringLiteral("WIN1252");   // the suite's own bytes, as other modules store them
+    {
+        auto raw = volda::db::Connection::open(p);
+        raw->executeImmediate(QStringLiteral(u"insert into DESFOR (CODIF, NOME, INSMF, CODTIP) values "
+                                             u"(7, 'ANA\r\nMARIA \u0081\u008D\u008F\u0090\u009D FIM', '1', '01')"));
+    }
+    exec("insert into DESPES (PKEMP, CODIF) values (1, 7)");
+    CREDOR w;
+    w.run(*ctx);
+    QFile f(out.filePath(w.fileName()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains('\0'));
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 3);   // header, one record, trailer
+    EXPECT_EQ(lines[1].size(), 238 + 1);   // the record and its CR
+    EXPECT_EQ(lines[2], QByteArray("FINALIZADOR0000000001"));
+    EXPECT_EQ(lines[1].mid(10, 60).trimmed(), QByteArray("ANA  MARIA ????? FIM"));
+}
+
 TEST_F(RegisterFiles, CreditorsWithACommitment)
 {
     exec("insert into DESFOR (CODIF, NOME, INSMF, INEST, INSCIM, CODTIP, ENDER, CEPCI, UF, CEP, TELEF, FAX)"

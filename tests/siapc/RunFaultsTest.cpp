@@ -1,0 +1,185 @@
+// A run that stops (full disk, another user's lock) leaves no file of its own
+// under a final name that it did not complete, says which files were not
+// written and restores what it changed; a log that cannot be saved is told.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/fs/AtomicFileWriter.h"
+#include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
+#include "siapc/run/PreviousYearTables.h"
+#include "siapc/run/TdmPAD.h"
+#include "RecordingRunView.h"
+
+using namespace volda;
+using namespace volda::siapc;
+using volda::siapc::test::RecordingRunView;
+
+namespace {
+
+struct HookGuard {
+    explicit HookGuard(fs::AtomicFileWriter::WriteHook h) { fs::AtomicFileWriter::setWriteHook(std::move(h)); }
+    ~HookGuard() { fs::AtomicFileWriter::setWriteHook({}); }
+};
+
+class RunFaults : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { s_db = std::make_unique<volda::test::FixtureDatabase>(); }
+    static void TearDownTestSuite() { s_db.reset(); }
+
+    void SetUp() override
+    {
+        for (const char* t : {"CADCLI", "TABEMPRESA", "VOLDA_PARAM", "RECORC_DEDUCOES", "CADDECRETO",
+                              "DESDIS", "DESALD", "DESFOR", "DESPES"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
+        db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP, TRAVA) values "
+                  "(1, 'PREFEITURA', '12.345.678/0001-90', 1, 1, '2024-02-29')");
+        db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG)"
+                                 " values ('C', '%1', '%2/')")
+                      .arg(out.filePath(QStringLiteral("pad")), out.filePath(QStringLiteral("mgs"))));
+        // The run's own attachment waits one second at most for a lock.
+        db::ConnectionParams p = db().params();
+        p.lockTimeoutSeconds = 1;
+        conn = db::Connection::open(p);
+        ctx = std::make_unique<RunContext>(*conn, dialogs, view, &previous);
+        ctx->params.month = 3;
+        ctx->params.periodStart = QDate(2024, 3, 1);
+        ctx->params.periodEnd = QDate(2024, 3, 31);
+        ctx->params.entityCode = QStringLiteral("1");
+        ctx->params.errorLogFolder = out.path();
+        const RunSettings s = TdmPAD::loadSettings(*conn);
+        ctx->params.outputFolder = s.pathExecUg;
+        ctx->params.mgsFolder = s.pathMgsUg;
+    }
+
+    static volda::test::FixtureDatabase& db() { return *s_db; }
+    void tick(PadItem item) { ctx->params.pad[int(item)] = true; }
+    bool validate() { return TdmPAD::ValidaGerarPADPor(*ctx) && !TdmPAD::TEM_ERRO(*ctx); }
+    QString runFolder() const { return out.filePath(QStringLiteral("pad/2024_MES_03/UG_1")); }
+    QStringList filesIn(const QString& folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    FileStatus stateOf(const QString& name) const
+    {
+        for (const auto& r : view.rows)
+            if (r.name == name)
+                return r.state;
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return FileStatus::Writing;
+    }
+
+    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
+    QTemporaryDir out;
+    std::unique_ptr<db::Connection> conn;
+    volda::test::RecordingMessageDialogs dialogs;
+    RecordingRunView view;
+    PreviousYearTables previous;
+    std::unique_ptr<RunContext> ctx;
+};
+
+} // namespace
+
+TEST_F(RunFaults, FullDiskStopsTheRunWithoutACutFileAndListsWhatWasNotWritten)
+{
+    tick(PadItem::FUNCAO);
+    tick(PadItem::CTA_DISP);
+    tick(PadItem::CTA_OPER);
+    ctx->params.mgs[int(MgsItem::CREDOR)] = true;
+    ASSERT_TRUE(validate());
+    // A complete file of an earlier run under the name that fails now.
+    QDir().mkpath(runFolder());
+    {
+        QFile old(runFolder() + QStringLiteral("/CTA_DISP.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier run");
+    }
+    HookGuard full([](const QString& path, qint64) {
+        return path.endsWith(QStringLiteral("CTA_DISP.txt")) ? ENOSPC : 0;
+    });
+
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Failed);
+
+    // FUNCAO was written whole; CTA_DISP left neither a cut file nor its
+    // temporary; nothing after it was written.
+    EXPECT_EQ(filesIn(runFolder()), QStringList{"FUNCAO.TXT"});
+    EXPECT_TRUE(filesIn(ctx->CaminhoTXTMGS).isEmpty());
+    EXPECT_EQ(view.rowNames(), QStringList({"FUNCAO.TXT", "CTA_DISP.txt", "CTA_OPER.txt", "CREDOR.TXT"}));
+    EXPECT_NE(stateOf("FUNCAO.TXT"), FileStatus::NotWritten);
+    EXPECT_EQ(stateOf("CTA_DISP.txt"), FileStatus::NotWritten);
+    EXPECT_EQ(stateOf("CTA_OPER.txt"), FileStatus::NotWritten);
+    EXPECT_EQ(stateOf("CREDOR.TXT"), FileStatus::NotWritten);
+    ASSERT_FALSE(dialogs.shown().empty());
+    const auto& last = dialogs.shown().back();
+    EXPECT_EQ(last.type, ui::DialogType::Error);
+    EXPECT_TRUE(last.text.contains(QStringLiteral("CTA_DISP.txt (disco cheio)"))) << last.text.toStdString();
+    EXPECT_TRUE(last.text.contains(QStringLiteral("\"Não gerado\"")));
+    EXPECT_FALSE(last.text.contains(QStringLiteral("Unknown error")));
+}
+
+TEST_F(RunFaults, AnotherUsersLockStopsTheRunAndLeavesTheLockDatesAsTheyWere)
+{
+    // The code fill is needed, and another user has the entity's row open.
+    db().exec("update TABEMPRESA set CODAUDESP = null");
+    auto other = db::Connection::open(db().params());
+    db::Transaction holding(*other);
+    db::Statement hold(holding, "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
+    hold.execute();
+
+    tick(PadItem::CTA_OPER);
+    ASSERT_TRUE(validate());
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Failed);
+    holding.rollback();
+
+    ASSERT_FALSE(dialogs.shown().empty());
+    const auto& last = dialogs.shown().back();
+    EXPECT_TRUE(last.text.startsWith(QStringLiteral("Outro usuário está com os mesmos registros em uso")))
+        << last.text.toStdString();
+    // The technical text is in the details log, not in the sentence.
+    EXPECT_FALSE(last.text.contains(QStringLiteral("update TABEMPRESA")));
+    QFile details(out.filePath(QStringLiteral("VOLDA_DETALHES_ERROS.log")));
+    ASSERT_TRUE(details.open(QIODevice::ReadOnly));
+    const QByteArray technical = details.readAll();
+    EXPECT_TRUE(technical.contains("Códigos Firebird: 335544")) << technical.toStdString();
+    EXPECT_TRUE(technical.contains("TABEMPRESA"));
+    EXPECT_EQ(stateOf("CTA_OPER.txt"), FileStatus::NotWritten);
+    EXPECT_TRUE(filesIn(runFolder()).isEmpty());
+
+    db::Transaction tr(*conn, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, "select TRAVA, CODAUDESP from TABEMPRESA where EMPRESA = 1");
+    st.open();
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.value(0).toDate(), QDate(2024, 2, 29));
+    EXPECT_TRUE(st.isNull(1));
+}
+
+TEST_F(RunFaults, AnErrorLogThatCannotBeSavedIsReported)
+{
+    // A decree with an invalid origin puts a row into the error log.
+    db().exec("insert into CADDECRETO (DECRETO, DECRETONUM, DTLAN) values (1, '77', '2024-02-01')");
+    db().exec("insert into DESDIS (FICHA, EMPRESA, DOTAC, CREDITO, EXTRA) values (10, 1, 0, 'EX', 'N')");
+    db().exec("insert into DESALD (FICHA, DECRETO, IE, VALOR, ORIGEM) values (10, 1, 1, 10, 'EX')");
+    tick(PadItem::DECRETO);
+    ASSERT_TRUE(validate());
+    HookGuard full([](const QString& path, qint64) {
+        return path.endsWith(QStringLiteral("LOG_ERROS_VOLDA.XML")) ? ENOSPC : 0;
+    });
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::ErrorsLogged);
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("LOG_ERROS_VOLDA.XML"))));
+    ASSERT_FALSE(dialogs.shown().empty());
+    const auto& last = dialogs.shown().back();
+    EXPECT_EQ(last.type, ui::DialogType::Warning);
+    EXPECT_TRUE(last.text.startsWith(QStringLiteral("O log de erros não pôde ser gravado")));
+    EXPECT_TRUE(last.text.contains(QStringLiteral("disco cheio")));
+    EXPECT_TRUE(view.memo.last().startsWith(QStringLiteral("O log de erros não pôde ser gravado")));
+}
