@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "siapc/cli/ConsoleMessageDialogs.h"
+#include "siapc/cli/ConsoleRunView.h"
 #include "siapc/cli/SiapcCommandLine.h"
 
 using namespace volda::siapc;
@@ -35,4 +37,21 @@ TEST(SiapcCommandLine, RefusesBadOptions)
         EXPECT_FALSE(parseSiapcOptions(args, &error)) << args.join(u' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// A CR inside a message (the boxes' line break) would send the terminal's
+// cursor back and let the next part overwrite the first.
+TEST(SiapcCommandLine, LineBreaksOfMessagesBecomeLineEndsOnTheTerminal)
+{
+    QString printed;
+    QTextStream out(&printed);
+    ConsoleMessageDialogs dialogs(out);
+    dialogs.messageBox(QStringLiteral("Erro"), QStringLiteral("Primeira parte.\r\rSegunda\r\nTerceira"),
+                       volda::ui::BoxIcon::Error, volda::ui::Button::Ok);
+    ConsoleRunView view(out);
+    view.appendErrorMemo(QStringLiteral("O log de erros não pôde ser gravado: disco cheio.\rVeja a aba Erros."));
+    out.flush();
+    EXPECT_FALSE(printed.contains(u'\r'));
+    EXPECT_TRUE(printed.contains(QStringLiteral("[Erro] Primeira parte.\n\nSegunda\nTerceira\n")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("disco cheio.\nVeja a aba Erros.\n")));
 }

@@ -8,6 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageDialogs.h"
+#include "shell/basedados/FalhaConexao.h"
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/TestaConexao.h"
 #include "shell/basedados/TextoValor.h"
@@ -67,11 +68,14 @@ db::ConnectionParams Tdm::ConexaoBeforeConnect()
 {
     const QString ano = leKolvPrograma(QStringLiteral("ano"));
     const QString arquivo = QStringLiteral("KOLV") + ano + QStringLiteral(".FDB");
-    if (!TestaConexao(m_ctx, m_credenciais, arquivo, QStringLiteral("D"))) {
-        m_dialogs.messageBox(kErroBase,
-                             QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
-                             ui::BoxIcon::Error, ui::Button::Ok);
-        throw ProgramTermination(QStringLiteral("Base de dados do exercício não encontrada: ") + arquivo);
+    QString caminho;
+    if (const auto falha = TestaConexaoFalha(m_ctx, m_credenciais, arquivo, QStringLiteral("D"), &caminho)) {
+        // Each cause its own text: a user can act on a wrong password or a
+        // server that is down, not on "not found".
+        const CausaFalhaConexao causa = ClassificaFalhaConexao(*falha, caminho);
+        m_dialogs.messageBox(kErroBase, MensagemFalhaConexao(causa, caminho), ui::BoxIcon::Error, ui::Button::Ok);
+        throw ProgramTermination(QStringLiteral("Base de dados do exercício não pôde ser aberta: ") + caminho
+                                 + QStringLiteral(" (") + falha->message() + u')');
     }
     return ParametrosConexaoPadrao(m_credenciais, CaminhoPorCodigo(m_ctx, QStringLiteral("B")) + arquivo);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
+
+#include "platform/db/DbError.h"
 
 #include "shell/basedados/ParametrosConexao.h"
 #include "shell/config/ConfigContext.h"
@@ -14,6 +18,12 @@ namespace volda::shell {
 // itself (a year offset that is not a number) reach the caller.
 bool TestaConexao(const ConfigContext& ctx, const CredenciaisBanco& credenciais, const QString& arquivo,
                   const QString& codigoCaminho);
+
+// The same trial, saying why it failed: nullopt when it opened, otherwise
+// the error; `caminho` receives the full path tried.
+std::optional<db::DbError> TestaConexaoFalha(const ConfigContext& ctx, const CredenciaisBanco& credenciais,
+                                             const QString& arquivo, const QString& codigoCaminho,
+                                             QString* caminho = nullptr);
 
 // True when the Firebird client library can be loaded and answers; the
 // check made before the chart-of-accounts connection.

@@ -297,6 +297,11 @@ ErrorReport ClassificaExcecao(const ExceptionInfo& info)
     }
     case ExceptionKind::Database: {
         ErrorReport r = RegrasMensagemBanco(m);
+        // No rule knew it (the engine's English text as is): the Portuguese
+        // sentence, the technical text as the details part.
+        if (!info.traducao.isEmpty() && r.boxes.size() == 1 && r.boxes[0].text == m)
+            r.boxes[0].text = info.traducao + QStringLiteral("\r\rDetalhes técnicos:\r")
+                              + QString(info.detalhes).replace(u'\n', u'\r');
         r.reconnect = r.reconnect || info.connectionLost;
         return r;
     }

@@ -4,6 +4,7 @@
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/config/CaminhoPorCodigo.h"
 #include "shell/erros/AppException.h"
+#include "shell/erros/MensagemErroBanco.h"
 #include "shell/erros/TextoErro.h"
 
 namespace volda::shell {
@@ -36,6 +37,9 @@ ExceptionInfo DescreveExcecao(std::exception_ptr e)
             || err.hasCode(kConexaoPerdida) || upperText(err.message()).contains(QLatin1String("UNABLE TO COMPLETE"));
         if (MensagemErroInterBase(i.iscCode, i.message))
             i.kind = ExceptionKind::InterBaseClient;
+        const ErroBancoTraduzido t = TraduzErroBanco(err);
+        i.traducao = t.mensagem;
+        i.detalhes = t.detalhes;
         return i;
     } catch (const ErroConfiguracao& err) {
         return com(ExceptionKind::Other, err.message());

@@ -22,6 +22,10 @@ struct ExceptionInfo {
     long iscCode = 0;               // primary Firebird code (InterBaseClient)
     bool connectionLost = false;    // the error says the connection is gone
     bool debuggerAttached = false;  // AccessViolation is shown only then
+    // A database error no rule knows is shown as this Portuguese sentence
+    // with the technical text as its details part (empty: the message).
+    QString traducao;
+    QString detalhes;
 };
 
 } // namespace volda::shell

@@ -22,6 +22,16 @@ QString semAtalho(QString caption)
 
 } // namespace
 
+QString ConsoleMessageDialogs::terminalText(const QString& text)
+{
+    // The boxes' line breaks are CR; printed as is, a CR sends the cursor
+    // back and the next part overwrites the first on the terminal.
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
 ui::Button ConsoleMessageDialogs::messageDlg(const QString& text, ui::DialogType type,
                                              ui::Buttons buttons, const ui::DialogOptions& options)
 {
@@ -33,7 +43,7 @@ ui::Button ConsoleMessageDialogs::messageBox(const QString& caption, const QStri
                                              const ui::DialogOptions& options)
 {
     const ui::Button resposta = firstAnswer(buttons);
-    m_out << u'[' << caption << QStringLiteral("] ") << text;
+    m_out << u'[' << caption << QStringLiteral("] ") << terminalText(text);
     const std::vector<ui::Button> oferecidos = ui::offeredButtons(buttons);
     if (oferecidos.size() > 1) {
         // A question: the choices, and the answer the run takes by itself.

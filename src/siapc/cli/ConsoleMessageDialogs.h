@@ -17,6 +17,9 @@ public:
     ui::Button messageBox(const QString& caption, const QString& text, ui::BoxIcon icon, ui::Buttons buttons,
                           const ui::DialogOptions& options = {}) override;
 
+    // A box text for the terminal: every CR (CR LF) becomes a line end.
+    static QString terminalText(const QString& text);
+
 private:
     QTextStream& m_out;
 };

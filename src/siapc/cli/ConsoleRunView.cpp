@@ -1,5 +1,7 @@
 #include "siapc/cli/ConsoleRunView.h"
 
+#include "siapc/cli/ConsoleMessageDialogs.h"
+
 namespace volda::siapc {
 
 QString ConsoleRunView::stateText(FileStatus status)
@@ -47,7 +49,7 @@ void ConsoleRunView::setOutputFolderText(const QString& text)
 
 void ConsoleRunView::appendErrorMemo(const QString& line)
 {
-    m_out << line << Qt::endl;
+    m_out << ConsoleMessageDialogs::terminalText(line) << Qt::endl;
 }
 
 } // namespace volda::siapc

@@ -80,3 +80,41 @@ TEST(ExceptionHandler, LostConnectionIsReopenedOnce)
     EXPECT_FALSE(semDm.AppException(ptr(perdida)));
     EXPECT_EQ(dialogs.shown().size(), 1u);
 }
+
+// Database errors no rule knows reach the user as a Portuguese sentence; the
+// engine's English text, codes and SQL only as the details part.
+TEST(ExceptionHandler, UnknownDatabaseErrorsAreShownInPortugueseWithDetails)
+{
+    struct Case {
+        const char* nome;
+        db::DbError erro;
+        const char* inicio;
+    } cases[] = {
+        {"lock time-out",
+         db::DbError("lock time-out on wait transaction\ndeadlock\nupdate conflicts with concurrent update",
+                     {335544510, 335544336, 335544451}, -901, "40001", "update TABEMPRESA set TRAVA = null"),
+         "Outro usuário está com os mesmos registros em uso"},
+        {"connection shutdown", db::DbError("connection shutdown", {335544856}, -902),
+         "A conexão com o servidor da Base de Dados foi perdida"},
+        {"I/O error", db::DbError("I/O error during \"read\" operation for file \"/d/KOLV2024.FDB\"", {335544344}),
+         "O servidor não conseguiu ler ou gravar o arquivo da Base de Dados"},
+        {"anything else", db::DbError("arithmetic exception, numeric overflow", {335544321 + 1000}),
+         "Ocorreu um erro na Base de Dados"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        const ErrorReport r = ClassificaExcecao(DescreveExcecao(ptr(c.erro)));
+        ASSERT_EQ(r.boxes.size(), 1u);
+        const QString& texto = r.boxes[0].text;
+        EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.inicio))) << texto.toStdString();
+        const qsizetype detalhes = texto.indexOf(QStringLiteral("\r\rDetalhes técnicos:\r"));
+        ASSERT_GT(detalhes, 0);
+        // The English text only after the sentence, with its codes and SQL.
+        EXPECT_FALSE(texto.left(detalhes).contains(c.erro.message().left(10)));
+        EXPECT_TRUE(texto.mid(detalhes).contains(QString::number(c.erro.errorCode())));
+        if (!c.erro.sql().isEmpty()) {
+            EXPECT_TRUE(texto.mid(detalhes).contains(c.erro.sql()));
+        }
+        EXPECT_FALSE(texto.contains(u'\n'));
+    }
+}

@@ -1,0 +1,91 @@
+#include "shell/basedados/FalhaConexao.h"
+
+#include <QFileInfo>
+
+#include "platform/db/ConnectionParams.h"
+#include "platform/db/DbError.h"
+
+namespace volda::shell {
+
+namespace {
+
+constexpr long kBadDbFormat = 335544323;     // isc_bad_db_format
+constexpr long kIoReadErr = 335544736;       // isc_io_read_err
+constexpr long kIoError = 335544344;         // isc_io_error
+constexpr long kIoOpenErr = 335544734;       // isc_io_open_err
+constexpr long kAlreadyOpened = 335545107;   // isc_already_opened
+constexpr long kLockDirAccess = 335544992;   // isc_lock_dir_access
+constexpr long kLogin = 335544472;           // isc_login
+constexpr long kSemResposta[] = {
+    335544721,  // isc_network_error
+    335544722,  // isc_net_connect_err
+    335544723,  // isc_net_connect_listen_err
+    335544726,  // isc_net_read_err
+    335544727,  // isc_net_write_err
+    335544704,  // isc_net_lookup_err
+    335544741,  // isc_lost_db_connection
+    335544421,  // isc_connect_reject: something else answers on that port
+};
+
+QString servidorDe(const QString& caminho)
+{
+    const QString c = caminho.trimmed();
+    const qsizetype dois = c.indexOf(u':');
+    QString servidor = dois > 0 ? c.left(dois) : c;
+    if (const qsizetype barra = servidor.indexOf(u'/'); barra > 0)
+        servidor = servidor.left(barra);
+    return servidor;
+}
+
+} // namespace
+
+CausaFalhaConexao ClassificaFalhaConexao(const db::DbError& e, const QString& caminho)
+{
+    db::ConnectionParams p;
+    p.database = caminho;
+    if (e.hasCode(kLogin))
+        return CausaFalhaConexao::SenhaRecusada;
+    for (long c : kSemResposta)
+        if (e.hasCode(c))
+            return CausaFalhaConexao::ServidorNaoResponde;
+    if (e.hasCode(kAlreadyOpened) || e.hasCode(kLockDirAccess))
+        return CausaFalhaConexao::EmUso;
+    if (!p.isRemote() && !QFileInfo::exists(caminho.trimmed()))
+        return CausaFalhaConexao::ArquivoAusente;
+    // A file shorter than a database page fails its first read.
+    if (e.hasCode(kBadDbFormat) || e.hasCode(kIoReadErr)
+        || (e.hasCode(kIoError) && e.message().contains(QLatin1String("\"read\""))))
+        return CausaFalhaConexao::NaoEBanco;
+    if (e.hasCode(kIoOpenErr))
+        return CausaFalhaConexao::ArquivoAusente;
+    return CausaFalhaConexao::Outra;
+}
+
+QString MensagemFalhaConexao(CausaFalhaConexao causa, const QString& caminho)
+{
+    const QString fim = QStringLiteral(" O Sistema será finalizado.");
+    switch (causa) {
+    case CausaFalhaConexao::ArquivoAusente:
+        return QStringLiteral("Base de Dados do sistema não encontrada !!!") + fim;
+    case CausaFalhaConexao::NaoEBanco:
+        return QStringLiteral("O arquivo ") + caminho
+               + QStringLiteral(" não é uma Base de Dados do Firebird ou está danificado !!!") + fim;
+    case CausaFalhaConexao::EmUso:
+        return QStringLiteral("A Base de Dados ") + caminho
+               + QStringLiteral(" está aberta por outro processo (outro servidor Firebird ou outro "
+                                "programa) e não pode ser usada agora !!!")
+               + fim;
+    case CausaFalhaConexao::SenhaRecusada:
+        return QStringLiteral("O servidor recusou o usuário ou a senha da Base de Dados ") + caminho
+               + QStringLiteral(" !!! Verifique a senha configurada.") + fim;
+    case CausaFalhaConexao::ServidorNaoResponde:
+        return QStringLiteral("O servidor da Base de Dados (") + servidorDe(caminho)
+               + QStringLiteral(") não respondeu !!! Verifique se o servidor Firebird e a rede estão no ar.")
+               + fim;
+    case CausaFalhaConexao::Outra:
+        break;
+    }
+    return QStringLiteral("Não foi possível abrir a Base de Dados ") + caminho + QStringLiteral(" !!!") + fim;
+}
+
+} // namespace volda::shell

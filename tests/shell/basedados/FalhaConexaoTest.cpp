@@ -1,0 +1,122 @@
+// Each reason a database cannot be opened gets its own message, and a server
+// that does not answer fails the attachment within the connect time-out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "shell/basedados/FalhaConexao.h"
+
+using namespace volda;
+using namespace volda::shell;
+
+namespace {
+
+// The cause the engine gives for opening `params`, or Outra when it opened.
+CausaFalhaConexao causaAoAbrir(const db::ConnectionParams& params)
+{
+    try {
+        db::Connection::open(params)->close();
+    } catch (const db::DbError& e) {
+        const CausaFalhaConexao c = ClassificaFalhaConexao(e, params.database);
+        if (c == CausaFalhaConexao::Outra) {
+            std::string codes;
+            for (long x : e.codes())
+                codes += std::to_string(x) + " ";
+            ADD_FAILURE() << codes << e.what();
+        }
+        return c;
+    }
+    ADD_FAILURE() << "opened " << params.database.toStdString();
+    return CausaFalhaConexao::Outra;
+}
+
+db::ConnectionParams em(const QString& caminho)
+{
+    db::ConnectionParams p;
+    p.database = caminho;
+    return p;
+}
+
+} // namespace
+
+TEST(FalhaConexao, MissingFileAndFileThatIsNoDatabaseAreToldApart)
+{
+    QTemporaryDir dir;
+    const QString ausente = dir.filePath("KOLV2024.FDB");
+    EXPECT_EQ(causaAoAbrir(em(ausente)), CausaFalhaConexao::ArquivoAusente);
+    EXPECT_EQ(MensagemFalhaConexao(CausaFalhaConexao::ArquivoAusente, ausente),
+              QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+
+    for (const qsizetype tamanho : {qsizetype(2), qsizetype(20000)}) {
+        SCOPED_TRACE(tamanho);
+        const QString lixo = dir.filePath(QStringLiteral("LIXO%1.FDB").arg(tamanho));
+        QFile f(lixo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(tamanho, 'x'));
+        f.close();
+        EXPECT_EQ(causaAoAbrir(em(lixo)), CausaFalhaConexao::NaoEBanco);
+    }
+    EXPECT_TRUE(MensagemFalhaConexao(CausaFalhaConexao::NaoEBanco, "/d/X.FDB")
+                    .startsWith(QStringLiteral("O arquivo /d/X.FDB não é uma Base de Dados do Firebird")));
+}
+
+TEST(FalhaConexao, ADatabaseHeldByAnotherProcessIsInUse)
+{
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        GTEST_SKIP() << "isql-fb not installed";
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath("KOLV2024.FDB");
+    db::Connection::createDatabase(em(caminho))->close();
+    QProcess outro;
+    outro.start(isql, {"-q", "-user", "SYSDBA", "-password", "masterkey", caminho});
+    ASSERT_TRUE(outro.waitForStarted());
+    outro.write("select 'PRONTO' from rdb$database;\n");
+    QByteArray saida;
+    for (int i = 0; i < 100 && !saida.contains("PRONTO"); ++i) {
+        outro.waitForReadyRead(100);
+        saida += outro.readAllStandardOutput();
+    }
+    ASSERT_TRUE(saida.contains("PRONTO")) << saida.toStdString();
+    EXPECT_EQ(causaAoAbrir(em(caminho)), CausaFalhaConexao::EmUso);
+    outro.closeWriteChannel();
+    outro.waitForFinished();
+}
+
+TEST(FalhaConexao, AServerThatDoesNotAnswerFailsWithinTheConnectTimeout)
+{
+    // Accepts the connection and never says a word: a frozen server.
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+    db::ConnectionParams p = em(QStringLiteral("127.0.0.1/%1:/dados/KOLV2024.FDB").arg(mudo.serverPort()));
+    p.connectTimeoutSeconds = 2;
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(causaAoAbrir(p), CausaFalhaConexao::ServidorNaoResponde);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+    EXPECT_EQ(MensagemFalhaConexao(CausaFalhaConexao::ServidorNaoResponde, p.database),
+              QStringLiteral("O servidor da Base de Dados (127.0.0.1) não respondeu !!! Verifique se o servidor "
+                             "Firebird e a rede estão no ar. O Sistema será finalizado."));
+
+    // Nobody listening at all: the same cause, at once.
+    const quint16 porta = mudo.serverPort();
+    mudo.close();
+    p.database = QStringLiteral("127.0.0.1/%1:/dados/KOLV2024.FDB").arg(porta);
+    EXPECT_EQ(causaAoAbrir(p), CausaFalhaConexao::ServidorNaoResponde);
+}
+
+TEST(FalhaConexao, RefusedLoginHasItsOwnMessage)
+{
+    // The embedded engine checks no password; the server's refusal code is.
+    const db::DbError recusa(QStringLiteral("Your user name and password are not defined."), {335544472});
+    EXPECT_EQ(ClassificaFalhaConexao(recusa, "srv:/dados/KOLV2024.FDB"), CausaFalhaConexao::SenhaRecusada);
+    EXPECT_TRUE(MensagemFalhaConexao(CausaFalhaConexao::SenhaRecusada, "srv:/dados/KOLV2024.FDB")
+                    .contains(QStringLiteral("recusou o usuário ou a senha")));
+}
