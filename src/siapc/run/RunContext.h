@@ -1,8 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <unordered_map>
-
 #include <QDate>
 #include <QString>
 
@@ -82,11 +79,6 @@ public:
     void ADICIONA_ERRO(const QString& seq, const QString& tipo, const QString& id,
                        const QString& erro, const QString& solucao);
 
-    // BUSCA_HISTORICO_SAGRES: history text of an accounting sequence number
-    // of the run's entities (cleaned for the court file), empty when none.
-    // The history set is loaded on first use in this run.
-    QString BUSCA_HISTORICO_SAGRES(int sequence);
-
     // Folder the current pass writes into, with a final "/".
     QString passFolder() const;
     bool isMgsPass() const { return pass == RunPass::Mgs; }
@@ -97,7 +89,6 @@ private:
     RunView& m_view;
     PreviousYearServices* m_previousYear;
     bool m_errorsLogged = false;
-    std::optional<std::unordered_map<int, QString>> m_history;
 };
 
 } // namespace volda::siapc

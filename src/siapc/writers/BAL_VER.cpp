@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/JournalScan.h"
 
 namespace volda::siapc {
 
@@ -74,82 +76,129 @@ struct Sums {
     }
 };
 
-// The six conditional sums over the journal alias `z`; the period is bound
-// as :INI and :FIM.
-QString sumColumns(const QString& z, int highest)
+// The journal lines that count for a run's balances, summed once per account
+// (for the synthetic lines) and once per analytic key (unit, account,
+// indicator, linked-resource pair, resource-source pair), as the database
+// would group them. Both are bounded by the chart, not by the journal.
+struct AnalyticGroup {
+    std::optional<QString> uniorcam;
+    QString balco;   // as stored in the first line met
+    const journal::ChartAccount* account = nullptr;
+    std::optional<QString> isf;
+    QString rv, crv, fr, cfr;
+    Sums sums;
+    std::int64_t currentLines = 0;
+};
+
+struct JournalSums {
+    std::unordered_map<QString, Sums> byAccount;   // code without trailing blanks
+    std::vector<AnalyticGroup> groups;
+};
+
+bool isOneOf(const QString& code, std::initializer_list<const char16_t*> codes)
 {
-    const QString kind = QString::number(highest);
-    const QString opening = z + QStringLiteral(".IE <= 1");
-    const QString movement = z + QStringLiteral(".IE > 1 AND ") + z + QStringLiteral(".IE <= ") + kind
-                             + QStringLiteral(" AND ") + z + QStringLiteral(".DATAE BETWEEN :INI AND :FIM");
-    const QString current = z + QStringLiteral(".IE <= ") + kind + QStringLiteral(" AND ") + z
-                            + QStringLiteral(".DATAE <= :FIM");
-    const auto sum = [&z](const QString& cond, const char* col, const char* as) {
-        return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN %2.%3 END), 0) AS %4")
-            .arg(cond, z, QLatin1String(col), QLatin1String(as));
-    };
-    return sum(opening, "DEBIT", "OPEN_D") + QStringLiteral(", ") + sum(opening, "CREDI", "OPEN_C")
-        + QStringLiteral(", ") + sum(movement, "DEBIT", "MOV_D") + QStringLiteral(", ")
-        + sum(movement, "CREDI", "MOV_C") + QStringLiteral(", ") + sum(current, "DEBIT", "CUR_D")
-        + QStringLiteral(", ") + sum(current, "CREDI", "CUR_C");
+    const QStringView c = journal::withoutTrailingBlanks(code);
+    for (const char16_t* x : codes)
+        if (c == QStringView(x))
+            return true;
+    return false;
 }
 
-// Entries that count in at least one of the three selections.
-QString countedEntries(const QString& z, int highest)
+// One streaming pass over the journal: the opening entries (kind 1 and
+// below, any date), the movement (kinds 2..highest from 1 January to the
+// period end) and the current balance (kinds up to the highest, up to the
+// period end).
+JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
+                        const journal::Chart& chart, const journal::EntityUnits& units)
 {
-    return QStringLiteral(" (%1.IE <= 1 OR (%1.IE <= %2 AND %1.DATAE <= :FIM))").arg(z).arg(highest);
-}
-
-Sums sumsOf(const db::Statement& st)
-{
-    return {st.decimal("OPEN_D"), st.decimal("OPEN_C"), st.decimal("MOV_D"),
-            st.decimal("MOV_C"),  st.decimal("CUR_D"),  st.decimal("CUR_C")};
-}
-
-void bindPeriod(db::Statement& st, const RunContext& ctx)
-{
+    db::Statement st(tr, QStringLiteral("SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI, A.ISF,"
+                                        " A.FONINDUSO, A.FONRO, A.FONCODIGO FROM CONDIA_TCE A"
+                                        " WHERE (A.IE <= 1 OR (A.IE <= :HIGHEST AND A.DATAE <= :FIM))")
+                             + ctx.filter.andSql(QStringLiteral("A"), QStringLiteral("UG")));
+    enum { UG, BALCO, IE, DATAE, DEBIT, CREDI, ISF, FONINDUSO, FONRO, FONCODIGO };
     ctx.filter.bind(st);
-    st.bind("INI", QDate(ctx.ANO.trimmed().toInt(), 1, 1));
+    st.bind("HIGHEST", highest);
     st.bind("FIM", ctx.DtFim);
-}
+    st.open();
+    const QDate first(ctx.ANO.trimmed().toInt(), 1, 1);
+    const auto nullable = [&st](int column) {
+        return st.isNull(column) ? std::nullopt : std::optional<QString>(st.text(column));
+    };
 
-// Chart codes compare as the database compares them: trailing blanks do not count.
-QString codeKey(const QString& code)
-{
-    qsizetype n = code.size();
-    while (n > 0 && code.at(n - 1) == u' ')
-        --n;
-    return code.left(n);
-}
+    JournalSums out;
+    std::unordered_map<QString, std::size_t> groupIndex;
+    while (st.next()) {
+        const std::int64_t kind = st.int64(IE);
+        const QDate date = st.date(DATAE);
+        const bool opening = kind <= 1;
+        const bool current = kind <= highest && date <= ctx.DtFim;
+        const bool movement = kind > 1 && current && date >= first;
+        const bool hasDebit = !st.isNull(DEBIT), hasCredit = !st.isNull(CREDI);
+        const Decimal debit = hasDebit ? st.decimal(DEBIT) : Decimal();
+        const Decimal credit = hasCredit ? st.decimal(CREDI) : Decimal();
+        Sums row;
+        if (opening) { row.openD = debit; row.openC = credit; }
+        if (movement) { row.movD = debit; row.movC = credit; }
+        if (current) { row.curD = debit; row.curC = credit; }
 
-// Conditions on the account code of the analytic entries.
-const QString kLinkedAccounts = QStringLiteral(
-    "(A.BALCO STARTING WITH '82111' OR A.BALCO STARTING WITH '111' OR A.BALCO STARTING WITH '114')");
-const QString kSourceAccounts = QStringLiteral(
-    "(A.BALCO STARTING WITH '72111' OR A.BALCO STARTING WITH '82111' OR A.BALCO STARTING WITH '111'"
-    " OR A.BALCO STARTING WITH '114'"
-    " OR COALESCE(A.ISF, C.IDENTIFICADOR_SUP_FINAN, 'X') = 'F')");
+        const QString balco = st.text(BALCO);
+        QString code = journal::withoutTrailingBlanks(balco).toString();
+        out.byAccount[code].add(row);
 
-QString analyticQuery(const RunContext& ctx, int highest)
-{
-    return QStringLiteral(
-               "SELECT B.TIPO_TCE4 AS UNIORCAM, A.BALCO, C.TITCO, C.TIPO, C.GRUPO, C.D_C,"
-               " COALESCE(A.ISF, C.IDENTIFICADOR_SUP_FINAN) AS ISF,"
-               " CASE WHEN %1 THEN COALESCE(A.FONINDUSO, '0') ELSE '0' END AS RECURSO_VINCULADO,"
-               " CASE WHEN %1 AND COALESCE(A.FONRO, '0') NOT IN ('1001', '1002', '1070')"
-               "   THEN COALESCE(A.FONRO, '0') ELSE '0' END AS COMPLEMENTO_RECURSO_VINCULADO,"
-               " CASE WHEN %2 THEN COALESCE(A.FONCODIGO, '0000') ELSE '0000' END AS FONTE_RECURSO,"
-               " CASE WHEN %2 THEN COALESCE(A.FONRO, '0') ELSE '0' END AS COMPLEMENTO_FONTE_RECURSO, ")
-               .arg(kLinkedAccounts, kSourceAccounts)
-        + sumColumns(QStringLiteral("A"), highest)
-        + QStringLiteral(", COUNT(CASE WHEN A.IE <= %1 AND A.DATAE <= :FIM THEN 1 END) AS CUR_N").arg(highest)
-        + QStringLiteral(" FROM CONDIA_TCE A"
-                         " JOIN TABEMPRESA B ON B.EMPRESA = A.UG"
-                         " JOIN CONPLA_TCE C ON C.BALCO = A.BALCO"
-                         " WHERE C.TIPO = 'A' AND")
-        + countedEntries(QStringLiteral("A"), highest) + ctx.filter.andSql(QStringLiteral("A"), QStringLiteral("UG"))
-        + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11"
-                         " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11");
+        const auto unit = units.find(st.int64(UG));
+        const auto account = chart.find(code);
+        if (unit == units.end() || account == chart.end() || !account->second.analytic())
+            continue;
+        const journal::ChartAccount& c = account->second;
+        const std::optional<QString> lineIsf = nullable(ISF);
+        AnalyticGroup g;
+        g.uniorcam = unit->second;
+        g.isf = lineIsf ? lineIsf : c.isf;
+        const QString fonro = st.isNull(FONRO) ? QStringLiteral("0") : st.text(FONRO);
+        if (journal::carriesLinkedResource(balco)) {
+            g.rv = st.isNull(FONINDUSO) ? QStringLiteral("0") : st.text(FONINDUSO);
+            g.crv = isOneOf(fonro, {u"1001", u"1002", u"1070"}) ? QStringLiteral("0") : fonro;
+        } else {
+            g.rv = g.crv = QStringLiteral("0");
+        }
+        if (journal::carriesSource(balco, lineIsf, c.isf)) {
+            g.fr = st.isNull(FONCODIGO) ? QStringLiteral("0000") : st.text(FONCODIGO);
+            g.cfr = fonro;
+        } else {
+            g.fr = QStringLiteral("0000");
+            g.cfr = QStringLiteral("0");
+        }
+
+        QString key;
+        journal::appendKey(key, g.uniorcam);
+        journal::appendKey(key, code);
+        journal::appendKey(key, g.isf);
+        for (const QString* t : {&g.rv, &g.crv, &g.fr, &g.cfr})
+            journal::appendKey(key, *t);
+        const auto [it, added] = groupIndex.try_emplace(std::move(key), out.groups.size());
+        if (added) {
+            g.balco = balco;
+            g.account = &c;
+            out.groups.push_back(std::move(g));
+        }
+        AnalyticGroup& group = out.groups[it->second];
+        group.sums.add(row);
+        if (current)
+            ++group.currentLines;
+    }
+
+    // The order the analytic merge reads them in: unit (none first), account,
+    // indicator (none first), linked-resource pair, resource-source pair.
+    std::sort(out.groups.begin(), out.groups.end(), [](const AnalyticGroup& a, const AnalyticGroup& b) {
+        if (int c = journal::compareNullable(a.uniorcam, b.uniorcam)) return c < 0;
+        if (int c = journal::compareText(a.balco, b.balco)) return c < 0;
+        if (int c = journal::compareNullable(a.isf, b.isf)) return c < 0;
+        if (int c = journal::compareText(a.rv, b.rv)) return c < 0;
+        if (int c = journal::compareText(a.crv, b.crv)) return c < 0;
+        if (int c = journal::compareText(a.fr, b.fr)) return c < 0;
+        return journal::compareText(a.cfr, b.cfr) < 0;
+    });
+    return out;
 }
 
 // A working line of the analytic merge, keyed (in output order) by unit,
@@ -253,44 +302,22 @@ QString BAL_VER::caption() const
     return kSyntheticCaption;
 }
 
-void BAL_VER::writeDetails(PadFile& file, RunContext& ctx)
-{
-    // The file counts as data exported and as written whatever it holds.
-    file.beginRows();
-    writeSynthetic(file, ctx);
-    ctx.view().setStatusLabel(kAnalyticCaption);
-    ctx.view().processEvents();
-    writeAnalytic(file, ctx);
-}
+namespace {
 
-void BAL_VER::writeSynthetic(PadFile& file, RunContext& ctx)
+void writeSynthetic(PadFile& file, db::Transaction& tr, const journal::Chart& chart,
+                             const std::unordered_map<QString, Sums>& byAccount)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-
-    // The journal summed once per account, then added into every ancestor
-    // of the account: level i, ancestor code -> sums.
+    // Each account's sums added into every ancestor of the account: level
+    // i, ancestor code -> sums.
     std::array<std::unordered_map<QString, Sums>, 10> byLevel;
-    {
-        QString levels;
-        for (int i = 1; i <= 10; ++i)
-            levels += QStringLiteral("Y.N%1, ").arg(i);
-        db::Statement st(tr, QStringLiteral("SELECT ") + levels
-                                 + QStringLiteral("S.* FROM (SELECT Z.BALCO, ")
-                                 + sumColumns(QStringLiteral("Z"), highestKind())
-                                 + QStringLiteral(" FROM CONDIA_TCE Z WHERE")
-                                 + countedEntries(QStringLiteral("Z"), highestKind())
-                                 + ctx.filter.andSql(QStringLiteral("Z"), QStringLiteral("UG"))
-                                 + QStringLiteral(" GROUP BY Z.BALCO) S"
-                                                  " JOIN CONPLA_TCE Y ON Y.BALCO = S.BALCO"));
-        bindPeriod(st, ctx);
-        st.open();
-        while (st.next()) {
-            const Sums sums = sumsOf(st);
-            for (int i = 0; i < 10; ++i) {
-                if (st.isNull(i))
-                    continue;
-                byLevel[i][codeKey(st.text(i))].add(sums);
-            }
+    for (const auto& [code, sums] : byAccount) {
+        const auto account = chart.find(code);
+        if (account == chart.end())
+            continue;
+        for (int i = 0; i < 10; ++i) {
+            const std::optional<QString>& ancestor = account->second.levels[i];
+            if (ancestor)
+                byLevel[i][journal::withoutTrailingBlanks(*ancestor).toString()].add(sums);
         }
     }
 
@@ -307,22 +334,17 @@ void BAL_VER::writeSynthetic(PadFile& file, RunContext& ctx)
         st.open();
         const auto& sums = byLevel[level - 1];
         while (st.next()) {
-            const QString balco = st.text("BALCO");
-            const auto it = sums.find(codeKey(balco));
+            const QString balco = st.text(0);
+            const auto it = sums.find(journal::withoutTrailingBlanks(balco).toString());
             const Amounts a = it == sums.end() ? Sums().amounts() : it->second.amounts();
-            writeLine(file, balco, QStringLiteral("0000"), a, st.text("TITCO"), st.text("TIPO"),
-                      st.text("GRUPO"), QString(), noResources);
+            writeLine(file, balco, QStringLiteral("0000"), a, st.text(1), st.text(2), st.text(3), QString(),
+                      noResources);
         }
     }
 }
 
-void BAL_VER::writeAnalytic(PadFile& file, RunContext& ctx)
+void writeAnalytic(PadFile& file, const std::vector<AnalyticGroup>& groups)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, analyticQuery(ctx, highestKind()));
-    bindPeriod(st, ctx);
-    st.open();
-
     // Keys that only carry movement or current balances gather under the
     // linked-resource pair "0", "0"; the map keeps the output order.
     std::map<WorkKey, WorkRow> rows;
@@ -330,28 +352,27 @@ void BAL_VER::writeAnalytic(PadFile& file, RunContext& ctx)
     // and keep the chart's title, type and group as stored; keys first met
     // in the merge take them trimmed.
     std::map<WorkKey, WorkRow> laidOut;
-    while (st.next()) {
-        const Amounts add = sumsOf(st).amounts();
-        QString rv = st.text("RECURSO_VINCULADO").trimmed();
-        QString crv = st.text("COMPLEMENTO_RECURSO_VINCULADO").trimmed();
-        if (st.int64("CUR_N") > 0)
-            laidOut.try_emplace(WorkKey{st.text("UNIORCAM").trimmed(), st.text("BALCO").trimmed(), rv, crv,
-                                        st.text("FONTE_RECURSO").trimmed(),
-                                        st.text("COMPLEMENTO_FONTE_RECURSO").trimmed(), st.text("ISF").trimmed()},
-                                WorkRow{st.text("TITCO"), st.text("TIPO"), st.text("GRUPO"), Amounts{}});
+    for (const AnalyticGroup& g : groups) {
+        const Amounts add = g.sums.amounts();
+        const journal::ChartAccount& c = *g.account;
+        const QString uniorcam = g.uniorcam.value_or(QString()).trimmed();
+        const QString balco = g.balco.trimmed();
+        const QString isf = g.isf.value_or(QString()).trimmed();
+        QString rv = g.rv.trimmed();
+        QString crv = g.crv.trimmed();
+        if (g.currentLines > 0)
+            laidOut.try_emplace(WorkKey{uniorcam, balco, rv, crv, g.fr.trimmed(), g.cfr.trimmed(), isf},
+                                WorkRow{c.titco, c.tipo, c.grupo, Amounts{}});
         const bool keepsPair = (rv != u"0" || crv != u"0")
                                && (!add[AntDev].isZero() || !add[AntCred].isZero());
         if (!keepsPair) {
             rv = QStringLiteral("0");
             crv = QStringLiteral("0");
         }
-        const WorkKey key = {st.text("UNIORCAM").trimmed(), st.text("BALCO").trimmed(), rv, crv,
-                             st.text("FONTE_RECURSO").trimmed(),
-                             st.text("COMPLEMENTO_FONTE_RECURSO").trimmed(), st.text("ISF").trimmed()};
+        const WorkKey key = {uniorcam, balco, rv, crv, g.fr.trimmed(), g.cfr.trimmed(), isf};
         auto it = rows.find(key);
         if (it == rows.end())
-            it = rows.emplace(key, WorkRow{st.text("TITCO").trimmed(), st.text("TIPO").trimmed(),
-                                           st.text("GRUPO").trimmed(), Amounts{}})
+            it = rows.emplace(key, WorkRow{c.titco.trimmed(), c.tipo.trimmed(), c.grupo.trimmed(), Amounts{}})
                      .first;
         merge(it->second, add);
     }
@@ -367,6 +388,23 @@ void BAL_VER::writeAnalytic(PadFile& file, RunContext& ctx)
         writeLine(file, key[1], key[0], row.amounts, chart.titco, chart.tipo, chart.grupo, key[6],
                   {key[2], key[3], key[4], key[5]});
     }
+}
+
+} // namespace
+
+void BAL_VER::writeDetails(PadFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const journal::Chart chart = journal::readChart(tr);
+    const JournalSums sums =
+        readJournal(tr, ctx, highestKind(), chart, journal::readEntityUnits(tr, ctx.filter));
+
+    // The file counts as data exported and as written whatever it holds.
+    file.beginRows();
+    writeSynthetic(file, tr, chart, sums.byAccount);
+    ctx.view().setStatusLabel(kAnalyticCaption);
+    ctx.view().processEvents();
+    writeAnalytic(file, sums.groups);
 }
 
 } // namespace volda::siapc

@@ -30,9 +30,6 @@ protected:
     void writeDetails(PadFile& file, RunContext& ctx) override;
 
 private:
-    void writeSynthetic(PadFile& file, RunContext& ctx);
-    void writeAnalytic(PadFile& file, RunContext& ctx);
-
     Variant m_variant;
 };
 

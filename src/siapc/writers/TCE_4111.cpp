@@ -1,9 +1,18 @@
 #include "siapc/writers/TCE_4111.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <QDate>
+
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/CamposTCE.h"
+#include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/JournalScan.h"
 
 namespace volda::siapc {
 
@@ -32,52 +41,122 @@ const PadLayout kLayout("TCE_4111", 272, {
     {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
 });
 
-const char* const kCommitmentEvents =
-    "'2.R.001', '2.R.002', '2.R.005', '2.R.007', '2.R.009', '2.R.055.1', '2.R.055.2'";
-const char* const kPaymentEvents =
-    "'3.R.040', '3.R.041', '3.R.044', '3.R.046', '3.R.047', '3.R.048', '3.R.049', '3.R.510',"
-    " '3.R.0511', '3.R.052', '3.R.055', '4.R.27'";
-const char* const kLiquidationEvents =
-    "'3.R.004', '3.R.009', '3.R.013', '3.R.014', '3.R.016', '3.R.018', '3.R.020', '3.R.020.1',"
-    " '3.R.021', '3.R.022', '3.R.023', '3.R.025', '3.R.030', '3.R.054'";
+// Document kind of a line by its event: "1" commitment, "2" payment,
+// "3" liquidation, "0" any other.
+const char16_t* const kCommitmentEvents[] = {u"2.R.001", u"2.R.002", u"2.R.005", u"2.R.007",
+                                             u"2.R.009", u"2.R.055.1", u"2.R.055.2"};
+const char16_t* const kPaymentEvents[] = {u"3.R.040", u"3.R.041", u"3.R.044", u"3.R.046",
+                                          u"3.R.047", u"3.R.048", u"3.R.049", u"3.R.510",
+                                          u"3.R.0511", u"3.R.052", u"3.R.055", u"4.R.27"};
+const char16_t* const kLiquidationEvents[] = {u"3.R.004", u"3.R.009", u"3.R.013", u"3.R.014", u"3.R.016",
+                                              u"3.R.018", u"3.R.020", u"3.R.020.1", u"3.R.021",
+                                              u"3.R.022", u"3.R.023", u"3.R.025", u"3.R.030", u"3.R.054"};
 
-// One side of the journal: debits ('D', DEBIT) or credits ('C', CREDI).
-QString branch(const RunContext& ctx, const char* side, const char* amount)
+template <std::size_t N>
+bool isOneOf(const std::optional<QString>& event, const char16_t* const (&events)[N])
 {
-    const QString sourced = QStringLiteral(
-        "(a.BALCO STARTING WITH '72111' OR a.BALCO STARTING WITH '82111'"
-        " OR a.BALCO STARTING WITH '111' OR a.BALCO STARTING WITH '114'"
-        " OR COALESCE(a.ISF, c.IDENTIFICADOR_SUP_FINAN, 'X') = 'F')");
-    return QStringLiteral(
-               "SELECT a.UG, a.BALCO, CAST('%1' AS CHAR(1)) AS D_C, a.SEQ_SAGRES, a.DATAE,"
-               " CASE WHEN c.TIPO = 'A' THEN b.TIPO_TCE4 ELSE '0000' END AS UNIORCAM,"
-               " CASE WHEN a.EVENTO IN (%3) THEN '000' || a.ANO_DOC || LPAD(a.NDOC, 6, '0')"
-               " ELSE a.NDOC END AS NDOC,"
-               " CASE WHEN a.EVENTO IN (%3) THEN '1' WHEN a.EVENTO IN (%4) THEN '2'"
-               " WHEN a.EVENTO IN (%5) THEN '3' ELSE '0' END AS TIPO_DOC,"
-               " c.GRUPO, COALESCE(a.ISF, c.IDENTIFICADOR_SUP_FINAN) AS ISF,"
-               " CASE WHEN %6 THEN COALESCE(a.FONCODIGO, '0000') ELSE '0000' END AS FONTE_RECURSO,"
-               " CASE WHEN %6 THEN COALESCE(a.FONRO, '0') ELSE '0' END AS COMPLEMENTO_FONTE_RECURSO,"
-               " SUBSTRING(a.BLCONT FROM 5 FOR 12) AS BLOCO,"
-               " SUM(a.%2) AS VALOR"
-               " FROM CONDIA_TCE a"
-               " JOIN TABEMPRESA b ON b.EMPRESA = a.UG"
-               " JOIN CONPLA_TCE c ON c.BALCO = a.BALCO"
-               " WHERE a.SEQ_SAGRES >= 0 AND a.IE BETWEEN 2 AND 34 AND a.DATAE <= :FIM")
-               .arg(QLatin1String(side), QLatin1String(amount), QLatin1String(kCommitmentEvents),
-                    QLatin1String(kPaymentEvents), QLatin1String(kLiquidationEvents), sourced)
-        + ctx.filter.andSql(QStringLiteral("b"))
-        + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13"
-                         " HAVING CAST(SUM(a.%1) AS NUMERIC(15, 2)) > 0")
-              .arg(QLatin1String(amount));
+    if (!event)
+        return false;
+    const QStringView e = journal::withoutTrailingBlanks(*event);
+    for (const char16_t* x : events)
+        if (e == QStringView(x))
+            return true;
+    return false;
 }
 
-QString query(const RunContext& ctx)
+QChar documentKind(const std::optional<QString>& event)
 {
-    // The two sides never share a row, so UNION ALL lists what UNION would.
-    return branch(ctx, "D", "DEBIT") + QStringLiteral(" UNION ALL ") + branch(ctx, "C", "CREDI")
-        + QStringLiteral(" ORDER BY 4, 3 DESC, 2");
+    if (isOneOf(event, kCommitmentEvents))
+        return u'1';
+    if (isOneOf(event, kPaymentEvents))
+        return u'2';
+    if (isOneOf(event, kLiquidationEvents))
+        return u'3';
+    return u'0';
 }
+
+std::optional<QString> nullable(const db::Statement& st, int column)
+{
+    if (st.isNull(column))
+        return std::nullopt;
+    return st.text(column);
+}
+
+// One line of the file: the sum of the journal lines of one entity, account,
+// side, date, unit, document, document kind, group, indicator, source and
+// block within a sequence number.
+struct Line {
+    std::int64_t ug = 0;
+    QString balco;
+    bool debit = true;
+    QDate datae;
+    std::optional<QString> uniorcam, ndoc, grupo, isf, bloco;
+    QChar tipoDoc;
+    QString fonte, complemento;
+    Decimal sum;
+};
+
+// The journal lines of one sequence number, grouped. A sequence number holds
+// the lines of one entry, so this stays small whatever the journal's size.
+class Entry {
+public:
+    void clear()
+    {
+        m_lines.clear();
+        m_index.clear();
+        m_history.reset();
+    }
+
+    // The entry's history: the first of its texts in text order, so that
+    // lines that disagree always give the same one.
+    void seeHistory(std::optional<QString>&& text)
+    {
+        if (text && (!m_history || journal::compareText(*text, *m_history) < 0))
+            m_history = std::move(text);
+    }
+
+    void add(Line&& line, const Decimal& amount)
+    {
+        QString key = QString::number(line.ug);
+        key += line.debit ? u'D' : u'C';
+        key += QString::number(line.datae.toJulianDay());
+        journal::appendKey(key, line.balco);
+        for (const auto* t : {&line.uniorcam, &line.ndoc, &line.grupo, &line.isf, &line.bloco})
+            journal::appendKey(key, *t);
+        key += line.tipoDoc;
+        journal::appendKey(key, line.fonte);
+        journal::appendKey(key, line.complemento);
+        const auto [it, added] = m_index.try_emplace(std::move(key), m_lines.size());
+        if (added) {
+            line.sum = amount;
+            m_lines.push_back(std::move(line));
+        } else {
+            m_lines[it->second].sum += amount;
+        }
+    }
+
+    // Debits before credits, then by account.
+    std::vector<Line>& sortedLines()
+    {
+        std::stable_sort(m_lines.begin(), m_lines.end(), [](const Line& a, const Line& b) {
+            if (a.debit != b.debit)
+                return a.debit;
+            return journal::compareText(a.balco, b.balco) < 0;
+        });
+        return m_lines;
+    }
+
+    QString history() const
+    {
+        return m_history ? shell::TIRACARACTERTCE(shell::TrocaQuebraLinha(*m_history, QStringLiteral(" ")))
+                         : QString();
+    }
+
+private:
+    std::vector<Line> m_lines;
+    std::unordered_map<QString, std::size_t> m_index;
+    std::optional<QString> m_history;
+};
 
 } // namespace
 
@@ -100,29 +179,121 @@ QString TCE_4111::documentNumber(const RunSettings& settings, const QString& ndo
 void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, query(ctx));
+    const journal::Chart chart = journal::readChart(tr);
+    const journal::EntityUnits units = journal::readEntityUnits(tr, ctx.filter);
+
+    // The journal in sequence order, one entry at a time (the index on
+    // SEQ_SAGRES gives the order without a sort). Every line of an entry
+    // counts for its history; the file takes the numbered entries of kinds
+    // 2 to 34 up to the period end.
+    db::Statement st(tr, QStringLiteral("SELECT A.SEQ_SAGRES, A.UG, A.BALCO, A.DATAE, A.IE, A.EVENTO, A.ANO_DOC,"
+                                        " A.NDOC, A.ISF, A.FONCODIGO, A.FONRO, A.BLCONT, A.DEBIT, A.CREDI, A.DISCRI"
+                                        " FROM CONDIA_TCE A WHERE A.SEQ_SAGRES >= 0")
+                             + ctx.filter.andSql(QStringLiteral("A"), QStringLiteral("UG"))
+                             + QStringLiteral(" ORDER BY A.SEQ_SAGRES"));
+    enum { SEQ, UG, BALCO, DATAE, IE, EVENTO, ANO_DOC, NDOC, ISF, FONCODIGO, FONRO, BLCONT, DEBIT, CREDI, DISCRI };
     ctx.filter.bind(st);
-    st.bind("FIM", ctx.DtFim);
     st.open();
+
+    Entry entry;
+    std::int64_t sequence = -1;
+    const auto flush = [&] {
+        std::vector<Line>& lines = entry.sortedLines();
+        QString history;
+        bool historyRead = false;
+        for (const Line& l : lines) {
+            if (l.sum.sign() <= 0)
+                continue;
+            if (!historyRead) {
+                history = entry.history();
+                historyRead = true;
+            }
+            const QString tipoDoc(l.tipoDoc);
+            file.writeRecord(kLayout, {
+                l.balco,
+                l.uniorcam.value_or(QString()),
+                sequence,
+                l.bloco.value_or(QString()),
+                documentNumber(ctx.settings, l.ndoc.value_or(QString()), tipoDoc, QString::number(l.ug)),
+                l.datae,
+                l.sum,
+                l.debit ? QStringLiteral("D") : QStringLiteral("C"),
+                history,
+                tipoDoc,
+                l.grupo.value_or(QString()),
+                l.isf.value_or(QString()),
+                l.fonte,
+                l.complemento,
+            });
+        }
+        entry.clear();
+    };
+
     while (st.next()) {
-        const QString tipoDoc = st.text("TIPO_DOC");
-        file.writeRecord(kLayout, {
-            st.value("BALCO"),
-            st.value("UNIORCAM"),
-            st.value("SEQ_SAGRES"),
-            st.value("BLOCO"),
-            documentNumber(ctx.settings, st.text("NDOC"), tipoDoc, st.text("UG")),
-            st.value("DATAE"),
-            st.decimal("VALOR"),
-            st.value("D_C"),
-            ctx.BUSCA_HISTORICO_SAGRES(int(st.int64("SEQ_SAGRES"))),
-            tipoDoc,
-            st.value("GRUPO"),
-            st.value("ISF"),
-            st.value("FONTE_RECURSO"),
-            st.value("COMPLEMENTO_FONTE_RECURSO"),
-        });
+        const std::int64_t seq = st.int64(SEQ);
+        if (seq != sequence) {
+            flush();
+            sequence = seq;
+        }
+        entry.seeHistory(nullable(st, DISCRI));
+
+        if (st.isNull(IE))
+            continue;
+        const std::int64_t kind = st.int64(IE);
+        const QDate date = st.date(DATAE);
+        if (kind < 2 || kind > 34 || date > ctx.DtFim)
+            continue;
+        const std::int64_t ug = st.int64(UG);
+        const auto unit = units.find(ug);
+        if (unit == units.end())
+            continue;
+        const QString balco = st.text(BALCO);
+        const auto account = chart.find(journal::withoutTrailingBlanks(balco).toString());
+        if (account == chart.end())
+            continue;
+        const journal::ChartAccount& c = account->second;
+
+        Line line;
+        line.ug = ug;
+        line.balco = balco;
+        line.datae = date;
+        line.uniorcam = c.analytic() ? unit->second : std::optional<QString>(QStringLiteral("0000"));
+        const std::optional<QString> event = nullable(st, EVENTO);
+        line.tipoDoc = documentKind(event);
+        line.ndoc = nullable(st, NDOC);
+        if (line.tipoDoc == u'1') {
+            const std::optional<QString> year = nullable(st, ANO_DOC);
+            if (line.ndoc && year) {
+                const QString& n = *line.ndoc;
+                line.ndoc = QStringLiteral("000") + *year
+                            + (n.size() >= 6 ? n.left(6) : QString(6 - n.size(), u'0') + n);
+            } else {
+                line.ndoc.reset();
+            }
+        }
+        line.grupo = c.grupo.isNull() ? std::nullopt : std::optional<QString>(c.grupo);
+        const std::optional<QString> lineIsf = nullable(st, ISF);
+        line.isf = lineIsf ? lineIsf : c.isf;
+        if (journal::carriesSource(balco, lineIsf, c.isf)) {
+            line.fonte = st.isNull(FONCODIGO) ? QStringLiteral("0000") : st.text(FONCODIGO);
+            line.complemento = st.isNull(FONRO) ? QStringLiteral("0") : st.text(FONRO);
+        } else {
+            line.fonte = QStringLiteral("0000");
+            line.complemento = QStringLiteral("0");
+        }
+        if (!st.isNull(BLCONT))
+            line.bloco = st.text(BLCONT).mid(4, 12);
+
+        if (!st.isNull(DEBIT)) {
+            Line debit = line;
+            entry.add(std::move(debit), st.decimal(DEBIT));
+        }
+        if (!st.isNull(CREDI)) {
+            line.debit = false;
+            entry.add(std::move(line), st.decimal(CREDI));
+        }
     }
+    flush();
 }
 
 } // namespace volda::siapc

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <unordered_map>
+
+#include <QString>
+#include <QStringView>
+
+namespace volda::db {
+class Transaction;
+}
+
+namespace volda::siapc {
+
+class EntityFilter;
+
+// Helpers of the writers that read the journal (CONDIA_TCE) in one streaming
+// pass and group it in memory instead of making the database sort it.
+namespace journal {
+
+// Text compared as the database compares it: trailing blanks do not count.
+QStringView withoutTrailingBlanks(QStringView s);
+// Order of two texts as the database sorts them (shorter one filled with
+// blanks), by UTF-16 code unit.
+int compareText(QStringView a, QStringView b);
+// Order of two nullable texts; null sorts first, as in an ascending ORDER BY.
+int compareNullable(const std::optional<QString>& a, const std::optional<QString>& b);
+
+// Appends a text to a grouping key: trailing blanks dropped, null told apart
+// from every text.
+void appendKey(QString& key, const std::optional<QString>& text);
+
+// One account of the court's chart (CONPLA_TCE).
+struct ChartAccount {
+    QString balco;
+    QString titco, tipo, grupo, dc;
+    std::optional<QString> isf;                      // IDENTIFICADOR_SUP_FINAN
+    std::array<std::optional<QString>, 10> levels;   // N1..N10
+    bool analytic() const { return withoutTrailingBlanks(tipo) == u"A"; }
+};
+
+// The chart, keyed by account code without trailing blanks. A few thousand
+// rows at most: it does not grow with the journal.
+using Chart = std::unordered_map<QString, ChartAccount>;
+Chart readChart(db::Transaction& tr);
+
+// TIPO_TCE4 (budget unit of the journal files) of each of the run's entities.
+using EntityUnits = std::unordered_map<std::int64_t, std::optional<QString>>;
+EntityUnits readEntityUnits(db::Transaction& tr, const EntityFilter& filter);
+
+// Accounts whose lines carry their resource source: codes starting with
+// 72111, 82111, 111 or 114, or a financial-surplus indicator (the line's,
+// else the account's) of "F".
+bool carriesSource(QStringView balco, const std::optional<QString>& lineIsf,
+                   const std::optional<QString>& accountIsf);
+// Accounts whose lines carry their linked resource: codes starting with
+// 82111, 111 or 114.
+bool carriesLinkedResource(QStringView balco);
+
+} // namespace journal
+} // namespace volda::siapc
