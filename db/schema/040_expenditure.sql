@@ -97,6 +97,10 @@ CREATE TABLE DESPES (
 CREATE INDEX IX_DESPES_FICHA ON DESPES (FICHA);
 CREATE INDEX IX_DESPES_NEMPG ON DESPES (NEMPG);
 CREATE INDEX IX_DESPES_CODIF ON DESPES (CODIF);
+-- The first row of a commitment number within an allocation, in key order
+-- (description of EMPENHO.txt): found through this index, not by walking
+-- the primary key.
+CREATE INDEX IX_DESPES_NEMPG_FICHA ON DESPES (NEMPG, FICHA, PKEMP);
 
 -- Liquidations of a commitment (NUMSUB within the commitment).
 CREATE TABLE DESSUB (

@@ -74,11 +74,12 @@ FieldType fieldTypeOf(unsigned type, int subType, int scale, unsigned charsetId)
     }
 }
 
+// A Firebird date counts days from 17 November 1858 (Julian day 2400001) in
+// the proleptic Gregorian calendar, as QDate does: no call into the client
+// library for every date read.
 QDate decodeDate(ISC_DATE d)
 {
-    unsigned y = 0, m = 0, day = 0;
-    Connection::util()->decodeDate(d, &y, &m, &day);
-    return QDate(int(y), int(m), int(day));
+    return QDate::fromJulianDay(qint64(d) + 2400001);
 }
 
 QTime decodeTime(ISC_TIME t)

@@ -41,8 +41,12 @@ QByteArray toCp1252(QStringView s)
 {
     QByteArray out;
     out.resize(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i)
-        out[i] = toCp1252(s[i]);
+    char* bytes = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        // Most text is ASCII: no call and no look-up for it.
+        bytes[i] = u < 0x80 ? static_cast<char>(u) : toCp1252(s[i]);
+    }
     return out;
 }
 
@@ -58,8 +62,11 @@ QString fromCp1252(QByteArrayView bytes)
 {
     QString out;
     out.resize(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = fromCp1252(bytes[i]);
+    QChar* chars = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        chars[i] = b < 0x80 ? QChar(char16_t(b)) : fromCp1252(bytes[i]);
+    }
     return out;
 }
 

@@ -208,6 +208,24 @@ TEST_F(StatementTest, DatesTimesTimestampsAndOtherTypesRoundTrip)
     EXPECT_EQ(sel.columns()[2].type, FieldType::Time);
 }
 
+TEST_F(StatementTest, DatesWrittenByTheEngineReadAsTheSameCalendarDays)
+{
+    // Dates made by the engine itself, not by our encoder: the day count is
+    // read without the client library's help.
+    Transaction tr(conn());
+    const struct { const char* literal; QDate date; } cases[] = {
+        {"0001-01-01", QDate(1, 1, 1)},     {"1582-10-15", QDate(1582, 10, 15)},
+        {"1858-11-17", QDate(1858, 11, 17)}, {"1900-02-28", QDate(1900, 2, 28)},
+        {"2000-02-29", QDate(2000, 2, 29)},  {"2026-12-31", QDate(2026, 12, 31)},
+        {"9999-12-31", QDate(9999, 12, 31)},
+    };
+    for (const auto& c : cases) {
+        Statement sel(tr, QStringLiteral("SELECT CAST('%1' AS DATE) FROM RDB$DATABASE").arg(QLatin1String(c.literal)));
+        sel.execute();
+        EXPECT_EQ(sel.date(0), c.date) << c.literal;
+    }
+}
+
 TEST_F(StatementTest, PortugueseTextAndBlobsRoundTripInBothCharsets)
 {
     const QString nome = QStringLiteral("Prefeitura de São João — Ação, côté ÀÉÎÕÜ ç");
