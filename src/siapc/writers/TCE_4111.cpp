@@ -115,10 +115,13 @@ public:
             m_history = std::move(text);
     }
 
-    void add(Line&& line, const Decimal& amount)
+    // What tells one line of the file from another, but for its side.
+    static QString keyOf(const Line& line)
     {
-        QString key = QString::number(line.ug);
-        key += line.debit ? u'D' : u'C';
+        QString key;
+        key.reserve(96);
+        key += QString::number(line.ug);
+        key += u'\x02';
         key += QString::number(line.datae.toJulianDay());
         journal::appendKey(key, line.balco);
         for (const auto* t : {&line.uniorcam, &line.ndoc, &line.grupo, &line.isf, &line.bloco})
@@ -126,10 +129,17 @@ public:
         key += line.tipoDoc;
         journal::appendKey(key, line.fonte);
         journal::appendKey(key, line.complemento);
+        return key;
+    }
+
+    void add(const Line& line, QString key, bool debit, const Decimal& amount)
+    {
+        key += debit ? u'D' : u'C';
         const auto [it, added] = m_index.try_emplace(std::move(key), m_lines.size());
         if (added) {
-            line.sum = amount;
-            m_lines.push_back(std::move(line));
+            m_lines.push_back(line);
+            m_lines.back().debit = debit;
+            m_lines.back().sum = amount;
         } else {
             m_lines[it->second].sum += amount;
         }
@@ -284,14 +294,14 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
         if (!st.isNull(BLCONT))
             line.bloco = st.text(BLCONT).mid(4, 12);
 
-        if (!st.isNull(DEBIT)) {
-            Line debit = line;
-            entry.add(std::move(debit), st.decimal(DEBIT));
-        }
-        if (!st.isNull(CREDI)) {
-            line.debit = false;
-            entry.add(std::move(line), st.decimal(CREDI));
-        }
+        const bool hasDebit = !st.isNull(DEBIT), hasCredit = !st.isNull(CREDI);
+        if (!hasDebit && !hasCredit)
+            continue;
+        const QString key = Entry::keyOf(line);
+        if (hasDebit)
+            entry.add(line, key, true, st.decimal(DEBIT));
+        if (hasCredit)
+            entry.add(line, key, false, st.decimal(CREDI));
     }
     flush();
 }
