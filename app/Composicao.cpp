@@ -1,6 +1,7 @@
 #include "app/Composicao.h"
 
 #include "licitacon/forms/ComandosLicitacon.h"
+#include "reports/rcl_annexes/forms/ComandosLC101.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/ConfigContext.h"
 #include "shell/forms/ComandosCadastros.h"
@@ -31,6 +32,9 @@ shell::ComandosPrincipal ComporComandos(const shell::ServicosPrincipal& s, const
     shell::PreencheComandosRelacoes(comandos, s);
     ui::MessageDialogs* dialogos = &s.dialogs;
     shell::PreencheComandosCadastros(comandos, s, [dialogos] { siapc::AjudaImportaArqAuxiliar(*dialogos); });
+    reports::rcl::DialogosLC101 lc101;
+    lc101.rreoAnexoI = reports::rcl::FabricaRclAnexo3(s);
+    comandos.relLC101 = reports::rcl::FabricaLC101(lc101);
     return comandos;
 }
 

@@ -5,6 +5,10 @@
 #include "platform/report/ReportLayout.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
+#include "reports/rcl_annexes/forms/TFrmRREO_RCL_Anexo3.h"
+
+#include <QComboBox>
+#include <QPushButton>
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
 
@@ -324,4 +328,66 @@ TEST_F(Anexo3Test, StatementPageDocument)
         }
     }
     EXPECT_EQ(negritos, 2);
+}
+
+namespace {
+
+class GuardaDocumento : public report::ReportViewer {
+public:
+    explicit GuardaDocumento(std::vector<report::PageDocument>* docs) : m_docs(docs) {}
+    void show(const report::PageDocument& d, const report::ReportSettings&) override { m_docs->push_back(d); }
+
+private:
+    std::vector<report::PageDocument>* m_docs;
+};
+
+} // namespace
+
+TEST_F(Anexo3Test, ScreenRefusesNoMonthThenPrintsAndStoresTheChosenOne)
+{
+    std::vector<report::PageDocument> docs;
+    TFrmRREO_RCL_Anexo3 tela(deps(), nullptr,
+                             [&docs](QWidget*) { return std::make_unique<GuardaDocumento>(&docs); });
+    tela.show();
+    ASSERT_EQ(tela.combomes()->count(), 12);
+    EXPECT_EQ(tela.combomes()->itemText(2), QStringLiteral("03 - Março"));
+    EXPECT_EQ(tela.combomes()->currentIndex(), -1);
+
+    tela.BtnImprimir()->click();
+    EXPECT_TRUE(docs.empty());
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("Selecione o mês de referência."));
+    EXPECT_EQ(linhasGravadas(), 0);
+
+    tela.combomes()->setCurrentIndex(4);
+    tela.BtnImprimir()->click();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_TRUE(docs[0].allTexts().contains(QStringLiteral("Mês de Referência 05 - Maio")));
+    EXPECT_EQ(linhasGravadas("MES = '05'"), 36);
+    tela.BtnImprimir()->click(); // a second run replaces the month
+    EXPECT_EQ(linhasGravadas("MES = '05'"), 36);
+}
+
+TEST_F(Anexo3Test, AnnexReportHasMonthCaptionsSignaturesAndGroups)
+{
+    s_atual->exec(QStringLiteral("DELETE FROM PARAMRELATORIO"));
+    s_atual->exec(QStringLiteral("INSERT INTO PARAMRELATORIO (ID, NOME1, CARGO1, CPF1, ASSINA1, NOME2, ASSINA2, NOME4, "
+                                 "ASSINA4) VALUES (0, 'FULANO', 'PREFEITO', '1', 'S', 'OCULTO', 'N', 'QUARTO', 'S')"));
+    OpcoesAnexo3 o = mes("09");
+    TDM_RREO_ANEXO3 m(deps(), o);
+    ASSERT_TRUE(m.CALCULA_ANEXO3(false, QString(), false));
+    std::unique_ptr<report::TableRowSource> fonte;
+    const auto relatorio = montaRelatorioAnexo3(m, fonte);
+    const report::PageDocument doc = relatorio->generate();
+    const QStringList t = doc.allTexts();
+    EXPECT_TRUE(t.contains(QStringLiteral("OUT/2023 A SET/2024")));
+    EXPECT_EQ(doc.findNamed(QStringLiteral("legenda3"))->text, QStringLiteral("DEZ/2023"));
+    EXPECT_TRUE(t.contains(QStringLiteral("FULANO")));
+    EXPECT_TRUE(t.contains(QStringLiteral("QUARTO")));
+    EXPECT_FALSE(t.contains(QStringLiteral("OCULTO")));
+    EXPECT_NE(doc.findNamed(QStringLiteral("assinatura4.NOME1")), nullptr);
+    EXPECT_EQ(doc.findNamed(QStringLiteral("assinatura6.NOME1")), nullptr);
+    EXPECT_FALSE(t.contains(QStringLiteral("MESES")));
+    EXPECT_TRUE(t.contains(QStringLiteral("R$ 1")));
+    s_atual->exec(QStringLiteral("DELETE FROM PARAMRELATORIO"));
 }
