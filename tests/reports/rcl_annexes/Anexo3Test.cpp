@@ -8,6 +8,14 @@
 #include "reports/rcl_annexes/forms/TFrmRREO_RCL_Anexo3.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include "platform/db/DataPacket.h"
+#include "platform/db/MemTable.h"
+#include "reports/rcl_annexes/XmlForFiles.h"
 #include <QPushButton>
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
@@ -39,6 +47,7 @@ void contas(test::FixtureDatabase& db, int ano)
     for (const auto& f : fichas) {
         db.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR) VALUES (%1, %2, '%3', '%4', %5)")
                     .arg(f[0], f[1], f[2], QString::fromLatin1(f[0]) == QStringLiteral("6") ? "S" : "N", f[3]));
+        db.exec(QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE, TIPO) VALUES ('%1', 'CONTA %1', 'A')").arg(f[2]));
     }
 }
 
@@ -390,4 +399,61 @@ TEST_F(Anexo3Test, AnnexReportHasMonthCaptionsSignaturesAndGroups)
     EXPECT_FALSE(t.contains(QStringLiteral("MESES")));
     EXPECT_TRUE(t.contains(QStringLiteral("R$ 1")));
     s_atual->exec(QStringLiteral("DELETE FROM PARAMRELATORIO"));
+}
+
+TEST_F(Anexo3Test, ParameterFilesAreImportedOnceAndStoredAsDataPackets)
+{
+    QTemporaryDir pasta;
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(pasta.path());
+    db::MemTable tabela({db::Column{QStringLiteral("SEQ"), db::FieldType::Integer},
+                         db::Column{QStringLiteral("CONTAS"), db::FieldType::Text, 255}});
+    tabela.append({1, QStringLiteral("001002;003004")});
+    db::DataPacket::save(tabela, QStringLiteral("despsa_pessoal_ro.xml"));
+
+    XmlForFiles xml(s_atual->connection(), [] { return &s_anterior->connection(); });
+    db::MemTable lida;
+    EXPECT_TRUE(xml.CarregaXML(lida, QStringLiteral("despsa_pessoal_ro.xml")));
+    EXPECT_EQ(lida.value(0, QStringLiteral("CONTAS")).toString(), QStringLiteral("001002;003004"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("despsa_pessoal_ro.xml")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("_IMPORTADO_DESPSA_PESSOAL_RO.XML")));
+
+    // Second time: no disk file, the stored row is read.
+    db::MemTable denovo;
+    EXPECT_TRUE(xml.CarregaXML(denovo, QStringLiteral("despsa_pessoal_ro.xml")));
+    EXPECT_EQ(denovo.rowCount(), 1);
+    // Saving over it replaces the stored table; last year's database has none.
+    tabela.setValue(0, QStringLiteral("CONTAS"), QStringLiteral("999"));
+    xml.SalvaXML(tabela, QStringLiteral("DESPSA_PESSOAL_RO.XML"));
+    ASSERT_TRUE(xml.CarregaXML(denovo, QStringLiteral("DESPSA_PESSOAL_RO.XML")));
+    EXPECT_EQ(denovo.value(0, QStringLiteral("CONTAS")).toString(), QStringLiteral("999"));
+    db::MemTable intocada;
+    EXPECT_FALSE(xml.CarregaXML(intocada, QStringLiteral("DESPSA_PESSOAL_RO.XML"), true));
+    EXPECT_EQ(intocada.columnCount(), 0);
+
+    db::MemTable arquivo;
+    xml.CRIA_XML_PI(arquivo);
+    EXPECT_TRUE(xml.ImportaXML(QStringLiteral("DESPSA_PESSOAL_PI.XML")));
+    ASSERT_TRUE(xml.CarregaXML(denovo, QStringLiteral("DESPSA_PESSOAL_PI.XML")));
+    EXPECT_EQ(denovo.value(0, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Receitas PSF e PACS"));
+    QDir::setCurrent(antes);
+    s_atual->exec(QStringLiteral("DELETE FROM XMLFORFILES"));
+}
+
+TEST_F(Anexo3Test, PostingDetailQueryListsTheMonthsRevenueWithItsDeductions)
+{
+    EXPECT_TRUE(TDM_RREO_ANEXO3::RETORNA_RCL(QStringLiteral("2018")).isEmpty());
+    EXPECT_TRUE(TDM_RREO_ANEXO3::RETORNA_RCL(QStringLiteral("2027")).isEmpty());
+    const QString sql = TDM_RREO_ANEXO3::RETORNA_RCL(QStringLiteral("2024"));
+    db::Transaction tr(s_atual->connection());
+    db::Statement st(tr, sql);
+    st.bind(QStringLiteral("MES"), 3);
+    st.open();
+    QMap<QString, Decimal> porConta;
+    while (st.next())
+        porConta[st.text(QStringLiteral("CODRE")).trimmed()] += st.decimal(QStringLiteral("REALIZADA"));
+    // March: the IPTU receipt, and its deduction under the deduction account.
+    EXPECT_EQ(porConta.value(QStringLiteral("1112.50.0.1.00.00.00.00")), d("50.00"));
+    EXPECT_EQ(porConta.value(QStringLiteral("9112.50.0.1.00.00.00.00")), d("-5.00"));
+    EXPECT_EQ(porConta.size(), 2);
 }
