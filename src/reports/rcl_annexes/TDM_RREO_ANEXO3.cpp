@@ -186,24 +186,22 @@ void TDM_RREO_ANEXO3::CalculaMeses()
         const ValoresMes corrente = executa(atual ? m_dep.conexao : anterior(), consulta->sql, m);
         if (corrente.dotacao)
             l->dotAtual = comSinal(divide(*corrente.dotacao, div), sinal);
-        for (int n = m; n >= 1 && coluna > 0; --n, --coluna) {
-            const auto it = corrente.valor.find(n);
-            if (it == corrente.valor.end())
-                continue;
-            l->meses[coluna - 1] = comSinal(divide(it->second, div), sinal);
-            total += l->meses[coluna - 1];
-        }
+        // Months from `ultimo` backwards into the free columns; a month
+        // without postings keeps its 0 and still takes its column.
+        auto preenche = [&](const ValoresMes& v, int ultimo) {
+            for (int n = ultimo; n >= 1 && coluna > 0; --n, --coluna) {
+                const auto it = v.valor.find(n);
+                if (it == v.valor.end())
+                    continue;
+                l->meses[coluna - 1] = comSinal(divide(it->second, div), sinal);
+                total += l->meses[coluna - 1];
+            }
+        };
+        preenche(corrente, m);
         if (coluna > 0) {
             if (m_temAnoAnterior && !m_temDigitacao) {
                 const auto anteriorSql = TDmMontaAnexo3::GetFiltro(m_ctx, l->codigo, false, QStringLiteral(">="));
-                const ValoresMes passado = executa(anterior(), anteriorSql->sql, m + 1);
-                for (int e = 12; coluna > 0; --e, --coluna) {
-                    const auto it = passado.valor.find(e);
-                    if (it == passado.valor.end())
-                        continue;
-                    l->meses[coluna - 1] = comSinal(divide(it->second, div), sinal);
-                    total += l->meses[coluna - 1];
-                }
+                preenche(executa(anterior(), anteriorSql->sql, m + 1), 12);
             } else {
                 // Rows stored or typed for the previous exercise: their
                 // December window, already signed. December first when
