@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "licitacon/forms/TFrmSelecaoLicit.h"
 #include "licitacon/forms/TfrmGeraArquivoTXTLicitaCon.h"
+#include "licitacon/selecao/TdmGeralVOLDA.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/TFLocalizaEmpGrupo.h"
 #include "shell/forms/TFrmPesquisaEmpresa.h"
@@ -31,6 +33,9 @@ shell::ComandosPrincipal::FabricaTela FabricaGeracaoLicitacon(const shell::Servi
     telemetry::GoogleAnalyticsProvider* telemetria = &s.telemetria;
     const shell::ConfigContext config = s.config;
     const auto relataErro = s.relataErro;
+    // The sent lists of the whole program: their last search outlives the
+    // screens that show it.
+    auto dados = std::make_shared<TdmGeralVOLDA>([dm]() -> db::Connection& { return dm->Conexao(); });
     return [=]() -> QWidget* {
         TfrmGeraArquivoTXTLicitaCon::Dependencias d{*dm, *dialogs, config, telemetria, relataErro, {}, {}, {}, {}, {}};
         d.pastaLogErros = pastaLogErros(config.pastaPrograma);
@@ -45,6 +50,11 @@ shell::ComandosPrincipal::FabricaTela FabricaGeracaoLicitacon(const shell::Servi
             if (!g)
                 return std::nullopt;
             return std::make_pair(QString::number(g->GRUPO), g->DESCRICAO);
+        };
+        d.abreSelecaoLicit = [=](QWidget* parent, const EscopoSelecao& escopo,
+                                 const std::function<void()>& antesDeMostrar) {
+            TFrmSelecaoLicit::Abre({*dados, *dialogs, [dm] { return dm->Mexer(); }, telemetria}, escopo, parent,
+                                   antesDeMostrar);
         };
         return new TfrmGeraArquivoTXTLicitaCon(std::move(d));
     };

@@ -136,8 +136,7 @@ void TfrmGeraArquivoTXTLicitaCon::montaTela()
     btnVisualizar = botao("btnVisualizar", QStringLiteral("Imprimir Erros"));
     BitParar = botao("BitParar", QStringLiteral("Cancelar"));
     btnLiberar = botao("btnLiberar", QStringLiteral("Liberar Licitação/Contrato"));
-    // The unlock screen is not part of this version.
-    btnLiberar->setEnabled(false);
+    btnLiberar->setEnabled(bool(m_deps.abreSelecaoLicit));
     for (QPushButton* b : {btnGeraArq, btnVisualizar, BitParar, btnLiberar})
         botoes->addWidget(b);
     botoes->addStretch(1);
@@ -146,6 +145,7 @@ void TfrmGeraArquivoTXTLicitaCon::montaTela()
     connect(btnGeraArq, &QPushButton::clicked, this, [this] { btnGeraArqClick(); });
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
     connect(BitParar, &QPushButton::clicked, this, [this] { BitPararClick(); });
+    connect(btnLiberar, &QPushButton::clicked, this, [this] { btnLiberarClick(); });
 }
 
 QWidget* TfrmGeraArquivoTXTLicitaCon::montaTopo()
@@ -495,28 +495,58 @@ void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
         if (const auto c = parseCode(codigo))
             TdmLicitacon::applyOwnContract(conexao, grupo, *c, m_settings);
 
-        RunRequest req;
-        req.endDateText = editfim->DateText();
-        req.byGroup = grupo;
-        req.entityCode = edEmpresa->text();
-        req.groupCode = edgrupo->text();
-        req.folder = edCaminho->text();
-        req.errorLogFolder = m_deps.pastaLogErros;
-        try {
-            req.sharedIniPath = shell::ArquivoVoldaParamCompartilhado(m_deps.config);
-        } catch (const std::exception&) {
-            // Without the shared data folder the choice is not remembered.
-        }
-        req.settings = m_settings;
-
         DBGridLog->setRowCount(0);
         m_painelErro = LeConfiguracaoLicitacon(m_deps.config).painelErro;
-        const auto prep = TdmLicitacon::TEM_ERRO(*m_ctx, req);
+        const auto prep = TdmLicitacon::TEM_ERRO(*m_ctx, pedido());
         if (!prep) {
             showPage(siapc::RunPage::Errors);
             return;
         }
         TdmLicitacon::GERA_LICITACON(*m_ctx, *prep);
+    } catch (...) {
+        relata(std::current_exception());
+    }
+}
+
+RunRequest TfrmGeraArquivoTXTLicitaCon::pedido() const
+{
+    RunRequest req;
+    req.endDateText = editfim->DateText();
+    req.byGroup = porGrupo();
+    req.entityCode = edEmpresa->text();
+    req.groupCode = edgrupo->text();
+    req.folder = edCaminho->text();
+    req.errorLogFolder = m_deps.pastaLogErros;
+    try {
+        req.sharedIniPath = shell::ArquivoVoldaParamCompartilhado(m_deps.config);
+    } catch (const std::exception&) {
+        // Without the shared data folder the choice is not remembered.
+    }
+    req.settings = m_settings;
+    return req;
+}
+
+void TfrmGeraArquivoTXTLicitaCon::btnLiberarClick()
+{
+    if (m_executando || !m_deps.abreSelecaoLicit)
+        return;
+    const bool grupo = porGrupo();
+    QLineEdit* codigo = grupo ? edgrupo : edEmpresa;
+    if (codigo->text().trimmed().isEmpty()) {
+        m_deps.dialogs.messageBox(QStringLiteral("Atenção"),
+                                  grupo ? QStringLiteral("Informe o Grupo de Entidade Contábil!")
+                                        : QStringLiteral("Informe a Entidade Contábil!"),
+                                  ui::BoxIcon::Information, ui::Button::Ok);
+        codigo->setFocus();
+        return;
+    }
+    try {
+        // The pre-run checks run first, as for a run; their failures go to
+        // the error memo.
+        m_deps.abreSelecaoLicit(this, EscopoSelecao{grupo, edEmpresa->text(), edgrupo->text()}, [this] {
+            DBGridLog->setRowCount(0);
+            TdmLicitacon::TEM_ERRO(*m_ctx, pedido());
+        });
     } catch (...) {
         relata(std::current_exception());
     }
@@ -650,6 +680,7 @@ void TfrmGeraArquivoTXTLicitaCon::setRunning(bool running)
                                                       cbGeraLicitaconPor, edEmpresa, btnEntidade, edgrupo, spGrupo})
         w->setEnabled(!running);
     BitParar->setEnabled(true);
+    btnLiberar->setEnabled(!running && bool(m_deps.abreSelecaoLicit));
     m_ultimaPintura.invalidate();
 }
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include "licitacon/forms/TFrmSelecaoLicit.h"
 #include "licitacon/run/LicitaconView.h"
 #include "licitacon/run/Preparation.h"
 #include "shell/config/ConfigContext.h"
@@ -71,6 +72,12 @@ public:
         std::function<void(report::Report&)> imprime;
         // The folder dialog; default: the platform's.
         std::function<QString(QWidget* parent)> escolhePasta;
+        // Opens the search-and-unlock screen of sent procurements and
+        // contracts for a scope, calling `antesDeMostrar` once the scope is
+        // accepted; without it "Liberar Licitação/Contrato" stays disabled.
+        using AbreSelecao = std::function<void(QWidget* parent, const EscopoSelecao& escopo,
+                                               const std::function<void()>& antesDeMostrar)>;
+        AbreSelecao abreSelecaoLicit;
     };
 
     explicit TfrmGeraArquivoTXTLicitaCon(Dependencias deps, QWidget* parent = nullptr);
@@ -89,6 +96,7 @@ public:
     void BitPararClick();
     void btnVisualizarClick();
     void lstStatusDblClick();
+    void btnLiberarClick();
 
     bool emExecucao() const { return m_executando; }
     const RunSettings& settings() const { return m_settings; }
@@ -127,6 +135,8 @@ private:
     void mostraPainelPorGrupo(bool grupo);
     bool porGrupo() const;
     void relata(std::exception_ptr e);
+    // The run request of the screen's fields as they stand.
+    RunRequest pedido() const;
 
     Dependencias m_deps;
     std::unique_ptr<RunContext> m_ctx;

@@ -17,9 +17,7 @@ QString cancelada(const QString& motivo)
 // The database's refusal as a sentence the user can act on.
 QString fraseErroBanco(const db::DbError& e)
 {
-    const QString m = e.message().toLower();
-    if (m.contains(QLatin1String("lock conflict")) || m.contains(QLatin1String("deadlock"))
-        || m.contains(QLatin1String("update conflicts")))
+    if (e.isLockConflict())
         return QStringLiteral("O registro está sendo alterado por outro usuário. Tente novamente em instantes.");
     return QStringLiteral("O banco de dados recusou a alteração: ") + e.message().section(u'\n', 0, 0);
 }

@@ -54,6 +54,7 @@ public:
     {
         TfrmGeraArquivoTXTLicitaCon::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}};
         d.pastaLogErros = out.path();
+        d.abreSelecaoLicit = abreSelecao;
         d.imprime = [this](report::Report& r) { impresso = r.generate().allTexts(); };
         tela = std::make_unique<TfrmGeraArquivoTXTLicitaCon>(std::move(d));
         tela->resize(1000, 700);
@@ -63,6 +64,7 @@ public:
     }
     QString iniUsuario() const { return shell::ArquivoVoldaParamUsuario(config); }
 
+    TfrmGeraArquivoTXTLicitaCon::Dependencias::AbreSelecao abreSelecao;
     QTemporaryDir programa, usuario;
     shell::ConfigContext config;
     std::unique_ptr<shell::Tdm> dm;
@@ -170,4 +172,36 @@ TEST(ExportScreenSettings, ErrorPanelPosition)
     EXPECT_EQ(PosicaoPainelErro("99"), 70);
     EXPECT_EQ(PosicaoPainelErro("45"), 45);
     EXPECT_EQ(PosicaoPainelErro("4,5"), 70);
+}
+
+TEST_F(ExportScreen, UnlockButtonAsksForTheScopeThenChecksAndOpensTheSearch)
+{
+    std::vector<EscopoSelecao> abertos;
+    abreSelecao = [&](QWidget*, const EscopoSelecao& e, const std::function<void()>& antesDeMostrar) {
+        abertos.push_back(e);
+        antesDeMostrar();
+    };
+    auto& t = abre();
+    ASSERT_TRUE(t.btnLiberar->isEnabled());
+    t.edEmpresa->clear();
+    t.btnLiberarClick();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Informe a Entidade Contábil!"));
+    t.cbGeraLicitaconPor->setCurrentIndex(1);
+    t.edgrupo->setText(QStringLiteral("  "));
+    t.btnLiberarClick();
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Informe o Grupo de Entidade Contábil!"));
+    EXPECT_TRUE(abertos.empty());
+
+    // With a scope the pre-run checks run and their failures reach the memo,
+    // without the run.
+    t.edgrupo->setText(QStringLiteral("10"));
+    t.edCaminho->setText(out.path() + QStringLiteral("/nao-existe"));
+    t.btnLiberarClick();
+    ASSERT_EQ(abertos.size(), 1u);
+    EXPECT_TRUE(abertos[0].porGrupo);
+    EXPECT_EQ(abertos[0].grupo, QStringLiteral("10"));
+    EXPECT_TRUE(t.mErro->toPlainText().contains(QStringLiteral("não encontrado ou inacessível")));
+    EXPECT_EQ(t.lstStatus->topLevelItemCount(), 0);
 }

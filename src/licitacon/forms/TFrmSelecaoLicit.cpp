@@ -1,0 +1,411 @@
+#include "licitacon/forms/TFrmSelecaoLicit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "controls/forms/TEvDateEdit.h"
+#include "licitacon/selecao/TdmGeralVOLDA.h"
+#include "platform/ui/MessageDialogs.h"
+#include "shell/forms/CentraNaTela.h"
+#include "shell/forms/GradePesquisa.h"
+#include "shell/forms/MostraModalFundo.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+const char* const kEstiloTitulo =
+    "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #000080, stop:1 #6080c0);"
+    " color: white; font: bold 12pt 'Tahoma'; padding: 8px; }";
+const char* const kEstiloGrade =
+    "QHeaderView::section { color: white; font-weight: bold; padding: 3px;"
+    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6080c0, stop:1 #000080);"
+    " border: 1px solid #30406a; }";
+// Digits optional, "/" kept: "12    /  " until the field is left.
+const QString kMascaraProcesso = QStringLiteral("000000/00;_");
+
+template <class W>
+W* nomeado(W* w, const char* nome)
+{
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+// The sent mark drawn in the "Status" column.
+const QPixmap& marcaEnviado()
+{
+    static const QPixmap p = [] {
+        QPixmap m(14, 14);
+        m.fill(Qt::transparent);
+        QPainter pt(&m);
+        pt.setRenderHint(QPainter::Antialiasing);
+        pt.setBrush(QColor(0, 140, 60));
+        pt.setPen(Qt::NoPen);
+        pt.drawEllipse(0, 0, 14, 14);
+        pt.setPen(QPen(Qt::white, 2));
+        pt.drawPolyline(QPolygon({QPoint(3, 7), QPoint(6, 10), QPoint(11, 4)}));
+        return m;
+    }();
+    return p;
+}
+
+// Zebra rows by record number, the selected cell in amber, the model's text
+// colour, and the sent mark instead of the "Status" text.
+class DelegadoEnviados : public QStyledItemDelegate {
+public:
+    DelegadoEnviados(int colunaStatus, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_colunaStatus(colunaStatus)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->fillRect(option.rect, shell::GradePesquisa::CorFundo(index.row(), option.state));
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        opt.backgroundBrush = Qt::NoBrush;
+        const QColor cor = index.data(Qt::ForegroundRole).value<QColor>();
+        opt.palette.setColor(QPalette::Text, cor);
+        opt.palette.setColor(QPalette::HighlightedText, cor);
+        if (index.column() == m_colunaStatus) {
+            if (index.data(Qt::UserRole).toString().trimmed() == u"S")
+                painter->drawPixmap(option.rect.left() + 5, option.rect.top() + 1, marcaEnviado());
+            return;
+        }
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+
+private:
+    int m_colunaStatus;
+};
+
+QLabel* rotulo(const QString& texto)
+{
+    return new QLabel(texto);
+}
+
+} // namespace
+
+TFrmSelecaoLicit::TFrmSelecaoLicit(Dependencias deps, EscopoSelecao escopo, QWidget* parent)
+    : VoldaForm<QDialog>(deps.telemetria, parent)
+    , m_deps(std::move(deps))
+    , m_escopo(std::move(escopo))
+{
+    setObjectName(QStringLiteral("FrmSelecaoLicit"));
+    setWindowTitle(QStringLiteral("Licitações/Contratos Enviados ao TCE"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(1241, 852);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 6);
+    auto* titulo = new QLabel(QStringLiteral("Lista de Licitações/Contratos Encerrados e já Enviados ao TCE"));
+    titulo->setStyleSheet(QLatin1String(kEstiloTitulo));
+    v->addWidget(titulo);
+
+    PgSeleciona = nomeado(new QTabWidget, "PgSeleciona");
+    TabLicit = nomeado(montaLicitacoes(), "TabLicit");
+    TabContrato = nomeado(montaContratos(), "TabContrato");
+    PgSeleciona->addTab(TabLicit, QStringLiteral("Licitação"));
+    PgSeleciona->addTab(TabContrato, QStringLiteral("Contrato"));
+    v->addWidget(PgSeleciona, 1);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    BitBtn2 = nomeado(new QPushButton(QStringLiteral("Fechar")), "BitBtn2");
+    BitBtn2->setAutoDefault(false);
+    BitBtn2->setMinimumWidth(110);
+    rodape->addWidget(BitBtn2);
+    rodape->addSpacing(8);
+    v->addLayout(rodape);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QWidget* TFrmSelecaoLicit::montaLicitacoes()
+{
+    auto* pagina = new QWidget;
+    auto* v = new QVBoxLayout(pagina);
+    auto* filtros = new QGridLayout;
+    edCodTCE = nomeado(new QLineEdit, "edCodTCE");
+    DtEnvioDe = nomeado(new controls::TEvDateEdit, "DtEnvioDe");
+    DtEnvioAte = nomeado(new controls::TEvDateEdit, "DtEnvioAte");
+    edtlicitacao = nomeado(new QLineEdit, "edtlicitacao");
+    edtlicitacao->setInputMask(kMascaraProcesso);
+    edAno = nomeado(new QLineEdit, "edAno");
+    edAno->setMaxLength(4);
+    cboModalidade = nomeado(new QComboBox, "cboModalidade");
+    cboModalidade->addItems(modalidades());
+    cboModalidade->setCurrentIndex(cboModalidade->count() - 1);
+    edModalidade = nomeado(new QLineEdit, "edModalidade");
+    edProcAdm = nomeado(new QLineEdit, "edProcAdm");
+    MaskEdit1 = nomeado(new QLineEdit, "MaskEdit1");
+    MaskEdit1->setMaxLength(4);
+    edDesc = nomeado(new QLineEdit, "edDesc");
+    cboSituacao = nomeado(new QComboBox, "cboSituacao");
+    cboSituacao->addItems(situacoes());
+    cboSituacao->setCurrentIndex(cboSituacao->count() - 1);
+    btnPesquisa = nomeado(new QPushButton(QStringLiteral("&Pesquisar")), "btnPesquisa");
+    btnPesquisa->setAutoDefault(false);
+
+    int c = 0;
+    auto campo = [&](const QString& texto, QWidget* w, int largura = 1) {
+        filtros->addWidget(rotulo(texto), 0, c, 1, largura);
+        filtros->addWidget(w, 1, c, 1, largura);
+        c += largura;
+    };
+    campo(QStringLiteral("Cód. Licitação (TCE)"), edCodTCE);
+    filtros->addWidget(rotulo(QStringLiteral("Período por Data de Envio")), 0, c, 1, 2);
+    auto* de = new QHBoxLayout;
+    de->addWidget(rotulo(QStringLiteral("de")));
+    de->addWidget(DtEnvioDe);
+    auto* ate = new QHBoxLayout;
+    ate->addWidget(rotulo(QStringLiteral("até")));
+    ate->addWidget(DtEnvioAte);
+    filtros->addLayout(de, 1, c++);
+    filtros->addLayout(ate, 1, c++);
+    campo(QStringLiteral("Proc. Licitatório"), edtlicitacao);
+    campo(QStringLiteral("Ano L."), edAno);
+    campo(QStringLiteral("Modalidade"), cboModalidade);
+    campo(QStringLiteral("Nº Modalidade"), edModalidade);
+    campo(QStringLiteral("Proc. Admin."), edProcAdm);
+    campo(QStringLiteral("Ano A."), MaskEdit1);
+    campo(QStringLiteral("Objeto"), edDesc, 2);
+    campo(QStringLiteral("Situação"), cboSituacao);
+    filtros->addWidget(btnPesquisa, 1, c);
+    v->addLayout(filtros);
+
+    DBGrid3 = nomeado(montaGrade(m_deps.dados.cdsLic(), true), "DBGrid3");
+    v->addWidget(DBGrid3, 1);
+    PLicitacao = nomeado(new QMenu(this), "PLicitacao");
+    connect(PLicitacao->addAction(QStringLiteral("Desbloquear")), &QAction::triggered, this,
+            [this] { MenuItem3Click(); });
+    connect(DBGrid3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PLicitacao->exec(DBGrid3->viewport()->mapToGlobal(p)); });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{edCodTCE, DtEnvioDe, DtEnvioAte, edtlicitacao, edAno,
+                                                      cboModalidade, edModalidade, edProcAdm, MaskEdit1, edDesc,
+                                                      cboSituacao})
+        w->installEventFilter(this);
+    connect(btnPesquisa, &QPushButton::clicked, this, [this] { btnPesquisaClick(); });
+    return pagina;
+}
+
+QWidget* TFrmSelecaoLicit::montaContratos()
+{
+    auto* pagina = new QWidget;
+    auto* v = new QVBoxLayout(pagina);
+    auto* filtros = new QGridLayout;
+    edContrato = nomeado(new QLineEdit, "edContrato");
+    edContratoDet = nomeado(new QLineEdit, "edContratoDet");
+    DtEnvioDe1 = nomeado(new controls::TEvDateEdit, "DtEnvioDe1");
+    DtEnvioAte1 = nomeado(new controls::TEvDateEdit, "DtEnvioAte1");
+    MaskEdit4 = nomeado(new QLineEdit, "MaskEdit4");
+    MaskEdit4->setInputMask(kMascaraProcesso);
+    MaskEdit9 = nomeado(new QLineEdit, "MaskEdit9");
+    btnPesquisaC = nomeado(new QPushButton(QStringLiteral("&Pesquisar")), "btnPesquisaC");
+    btnPesquisaC->setAutoDefault(false);
+
+    filtros->addWidget(rotulo(QStringLiteral("Contrato")), 0, 0);
+    filtros->addWidget(edContrato, 1, 0);
+    filtros->addWidget(rotulo(QStringLiteral("Contrato Detalhado")), 0, 1);
+    filtros->addWidget(edContratoDet, 1, 1);
+    filtros->addWidget(rotulo(QStringLiteral("Período por Data de Envio")), 0, 2, 1, 2);
+    auto* de = new QHBoxLayout;
+    de->addWidget(rotulo(QStringLiteral("de")));
+    de->addWidget(DtEnvioDe1);
+    auto* ate = new QHBoxLayout;
+    ate->addWidget(rotulo(QStringLiteral("até")));
+    ate->addWidget(DtEnvioAte1);
+    filtros->addLayout(de, 1, 2);
+    filtros->addLayout(ate, 1, 3);
+    filtros->addWidget(rotulo(QStringLiteral("Proc. Licitatório")), 0, 4);
+    filtros->addWidget(MaskEdit4, 1, 4);
+    filtros->addWidget(rotulo(QStringLiteral("Objeto")), 0, 5);
+    filtros->addWidget(MaskEdit9, 1, 5);
+    filtros->setColumnStretch(5, 1);
+    filtros->addWidget(btnPesquisaC, 1, 6);
+    v->addLayout(filtros);
+
+    DBGrid1 = nomeado(montaGrade(m_deps.dados.cdsContratos(), false), "DBGrid1");
+    v->addWidget(DBGrid1, 1);
+    PContrato = nomeado(new QMenu(this), "PContrato");
+    connect(PContrato->addAction(QStringLiteral("Desbloquear")), &QAction::triggered, this,
+            [this] { MenuItem1Click(); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PContrato->exec(DBGrid1->viewport()->mapToGlobal(p)); });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{edContrato, edContratoDet, DtEnvioDe1, DtEnvioAte1, MaskEdit4,
+                                                      MaskEdit9})
+        w->installEventFilter(this);
+    connect(btnPesquisaC, &QPushButton::clicked, this, [this] { btnPesquisaCClick(); });
+    return pagina;
+}
+
+QTableView* TFrmSelecaoLicit::montaGrade(QAbstractItemModel& modelo, bool licitacoes)
+{
+    auto* grade = new QTableView;
+    grade->setModel(&modelo);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    grade->setWordWrap(false);
+    grade->verticalHeader()->setDefaultSectionSize(20);
+    grade->verticalHeader()->hide();
+    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grade->horizontalHeader()->setStyleSheet(QLatin1String(kEstiloGrade));
+    const int status =
+        licitacoes ? m_deps.dados.licitacoes().colunaDoCampo("ENVIOU_TCE") : m_deps.dados.contratos().colunaDoCampo("ENVIOU_TCE");
+    grade->setItemDelegate(new DelegadoEnviados(status, grade));
+    grade->setColumnWidth(status, 48);
+    for (int c = 1; c < modelo.columnCount(); ++c)
+        grade->setColumnWidth(c, 120);
+    if (licitacoes)
+        grade->setColumnWidth(m_deps.dados.licitacoes().colunaDoCampo("DISCR"), 360);
+    else
+        grade->setColumnWidth(m_deps.dados.contratos().colunaDoCampo("OBJETO"), 360);
+    return grade;
+}
+
+bool TFrmSelecaoLicit::FormShow()
+{
+    if (!m_deps.dados.defineEscopo(m_escopo.porGrupo, m_escopo.entidade, m_escopo.grupo)) {
+        mostraErro();
+        return false;
+    }
+    m_deps.dados.AbreTabela_SelecaoLicit();
+    for (QTableView* g : {DBGrid3, DBGrid1})
+        if (g->model()->rowCount() > 0)
+            g->setCurrentIndex(g->model()->index(0, 0));
+    return true;
+}
+
+void TFrmSelecaoLicit::mostraErro()
+{
+    m_deps.dialogs.messageBox(QStringLiteral("VOLDA"), m_deps.dados.MsgErro, ui::BoxIcon::None, ui::Button::Ok);
+}
+
+void TFrmSelecaoLicit::btnPesquisaClick()
+{
+    PesquisaLicitacao p;
+    p.CodTCE = edCodTCE->text();
+    p.DtEnvioDe = DtEnvioDe->DateText();
+    p.DtEnvioAte = DtEnvioAte->DateText();
+    p.Licitacao = edtlicitacao->text();
+    p.Ano = edAno->text();
+    p.Modalidade = cboModalidade->currentText();
+    p.NroModalidade = edModalidade->text();
+    p.ProcAdm = edProcAdm->text();
+    p.ProcAno = MaskEdit1->text();
+    p.Desc = edDesc->text();
+    p.Situacao = cboSituacao->currentText();
+    if (!m_deps.dados.pesquisa_licitacao(p))
+        mostraErro();
+}
+
+void TFrmSelecaoLicit::btnPesquisaCClick()
+{
+    PesquisaContrato p;
+    p.Contrato = edContrato->text();
+    p.ContratoDet = edContratoDet->text();
+    p.DtEnvioDe = DtEnvioDe1->DateText();
+    p.DtEnvioAte = DtEnvioAte1->DateText();
+    p.Licitacao = MaskEdit4->text();
+    p.Desc = MaskEdit9->text();
+    if (!m_deps.dados.pesquisa_contrato(p))
+        mostraErro();
+}
+
+void TFrmSelecaoLicit::MenuItem3Click()
+{
+    const QModelIndex atual = DBGrid3->currentIndex();
+    if (!m_deps.dados.desbloqueiaLicitacao(atual.isValid() ? atual.row() : -1))
+        mostraErro();
+}
+
+void TFrmSelecaoLicit::MenuItem1Click()
+{
+    const QModelIndex atual = DBGrid1->currentIndex();
+    if (!m_deps.dados.desbloqueiaContrato(atual.isValid() ? atual.row() : -1))
+        mostraErro();
+}
+
+void TFrmSelecaoLicit::edtlicitacaoExit(QLineEdit* campo)
+{
+    const QString mexer = m_deps.mexer ? m_deps.mexer() : QString();
+    if (const auto numero = completaNumero(campo->text(), 6, mexer)) {
+        campo->setText(*numero);
+    } else {
+        m_deps.dialogs.messageBox(QStringLiteral("VOLDA"),
+                                  QStringLiteral("Informe o número do processo licitatório antes da barra."),
+                                  ui::BoxIcon::Information, ui::Button::Ok);
+    }
+    update();
+}
+
+void TFrmSelecaoLicit::edContratoExit()
+{
+    const QString mexer = m_deps.mexer ? m_deps.mexer() : QString();
+    if (const auto codigo = completaNumero(edContrato->text(), 4, mexer)) {
+        edContrato->setText(*codigo);
+    } else {
+        m_deps.dialogs.messageBox(QStringLiteral("VOLDA"),
+                                  QStringLiteral("Informe o número do contrato antes da barra."),
+                                  ui::BoxIcon::Information, ui::Button::Ok);
+    }
+    update();
+}
+
+bool TFrmSelecaoLicit::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving a number field completes what was typed (a masked field that
+    // is not complete gives no editingFinished).
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == edtlicitacao || watched == MaskEdit4)
+            edtlicitacaoExit(static_cast<QLineEdit*>(watched));
+        else if (watched == edContrato)
+            edContratoExit();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(event)->key();
+        const bool lista = qobject_cast<QComboBox*>(watched) != nullptr;
+        const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+        // Enter (and Down in the edits) goes to the next field, Up in the
+        // edits to the previous one.
+        if (enter || (!lista && tecla == Qt::Key_Down)) {
+            focusNextChild();
+            return true;
+        }
+        if (!lista && tecla == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+    }
+    return VoldaForm<QDialog>::eventFilter(watched, event);
+}
+
+void TFrmSelecaoLicit::Abre(Dependencias deps, const EscopoSelecao& escopo, QWidget* parent,
+                            const std::function<void()>& antesDeMostrar)
+{
+    TFrmSelecaoLicit tela(std::move(deps), escopo, parent);
+    if (!tela.FormShow())
+        return;
+    if (antesDeMostrar)
+        antesDeMostrar();
+    shell::CentraNaTela(tela);
+    shell::MostraModalFundo(tela);
+}
+
+} // namespace volda::licitacon

@@ -1,0 +1,136 @@
+// The search-and-unlock screen on a fixture database: the lists it opens
+// with, the number completion on leaving a field, the keyboard, the search
+// button and "Desbloquear" with its messages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "controls/forms/TEvDateEdit.h"
+#include "licitacon/fixture/LicitaconFixture.h"
+#include "licitacon/forms/TFrmSelecaoLicit.h"
+#include "licitacon/selecao/TdmGeralVOLDA.h"
+
+using namespace volda;
+using namespace volda::licitacon;
+using volda::licitacon::test::LicitaconRun;
+
+namespace {
+
+class SelecaoLicitScreen : public LicitaconRun {
+public:
+    TdmGeralVOLDA dados{[]() -> db::Connection& { return db().connection(); }};
+
+    std::unique_ptr<TFrmSelecaoLicit> abre(const EscopoSelecao& escopo)
+    {
+        auto tela = std::make_unique<TFrmSelecaoLicit>(
+            TFrmSelecaoLicit::Dependencias{dados, dialogs, [] { return QStringLiteral("2024"); }, nullptr}, escopo);
+        return tela;
+    }
+
+    static void enviada(int numlic, const char* comp)
+    {
+        addProcurement(numlic, {{"COMP", comp}, {"ENVIOTCE", "S"}, {"DTENVIO_TCE", QDate(2024, 6, 30)}});
+        db().exec(QStringLiteral("update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2024-06-30' "
+                                 "where NUMLIC = %1")
+                      .arg(numlic));
+    }
+};
+
+} // namespace
+
+TEST_F(SelecaoLicitScreen, SearchesAndUnlocksFromThePopUp)
+{
+    enviada(1, "3");
+    enviada(2, "5");
+    addContract(QStringLiteral("0001/24"), 1, {{"ENVIOU_TCE", "S"}, {"DTENVIO_TCE", QDate(2024, 6, 30)}});
+    auto tela = abre({false, QStringLiteral("1"), QString()});
+    ASSERT_TRUE(tela->FormShow());
+    EXPECT_EQ(tela->DBGrid3->model()->rowCount(), 2);
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(tela->DBGrid3->model()->headerData(2, Qt::Horizontal).toString(),
+              QStringLiteral("Cód. Licitação (TC)"));
+    EXPECT_EQ(tela->cboSituacao->count(), 6);
+    EXPECT_EQ(tela->cboModalidade->count(), 14);
+
+    tela->cboSituacao->setCurrentText(QStringLiteral("DESERTA"));
+    tela->btnPesquisaClick();
+    ASSERT_EQ(tela->DBGrid3->model()->rowCount(), 1);
+    EXPECT_EQ(tela->DBGrid3->model()->data(tela->DBGrid3->model()->index(0, 3)).toString(),
+              QStringLiteral("000002/24"));
+    // Drawn in red: neither open nor closed.
+    EXPECT_EQ(tela->DBGrid3->model()->data(tela->DBGrid3->model()->index(0, 3), Qt::ForegroundRole).value<QColor>(),
+              QColor(255, 0, 0));
+
+    tela->DtEnvioDe->setDateText(QStringLiteral("01/07/2024"));
+    tela->btnPesquisaClick();
+    EXPECT_EQ(tela->DBGrid3->model()->rowCount(), 0);
+    tela->MenuItem3Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Licitação não Enviada ao TCE!!!")});
+    dialogs.clear();
+
+    tela->DtEnvioDe->setDateText(QString());
+    tela->btnPesquisaClick();
+    tela->DBGrid3->setCurrentIndex(tela->DBGrid3->model()->index(0, 0));
+    tela->MenuItem3Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(tela->DBGrid3->model()->rowCount(), 0);
+
+    tela->DBGrid1->setCurrentIndex(tela->DBGrid1->model()->index(0, 0));
+    tela->MenuItem1Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 0);
+
+    // Opening it again keeps the last search.
+    auto outra = abre({false, QStringLiteral("1"), QString()});
+    ASSERT_TRUE(outra->FormShow());
+    EXPECT_EQ(outra->DBGrid3->model()->rowCount(), 0);
+}
+
+TEST_F(SelecaoLicitScreen, GroupWithoutEntitiesIsRefused)
+{
+    auto tela = abre({true, QString(), QStringLiteral("11")});
+    EXPECT_FALSE(tela->FormShow());
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!")});
+}
+
+TEST_F(SelecaoLicitScreen, NumbersCompleteAndKeysMoveOnWhenAFieldIsLeft)
+{
+    auto tela = abre({false, QStringLiteral("1"), QString()});
+    ASSERT_TRUE(tela->FormShow());
+    tela->show();
+    QApplication::setActiveWindow(tela.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+
+    tela->edtlicitacao->setFocus();
+    QTest::keyClicks(tela->edtlicitacao, QStringLiteral("12"));
+    QTest::keyClick(tela->edtlicitacao, Qt::Key_Return);
+    EXPECT_EQ(tela->edtlicitacao->text(), QStringLiteral("000012/24"));
+    EXPECT_TRUE(tela->edAno->hasFocus());
+    QTest::keyClick(tela->edAno, Qt::Key_Up);
+    EXPECT_TRUE(tela->edtlicitacao->hasFocus());
+    QTest::keyClick(tela->edtlicitacao, Qt::Key_Down);
+    EXPECT_TRUE(tela->edAno->hasFocus());
+    QTest::keyClick(tela->edAno, Qt::Key_Down);
+    EXPECT_TRUE(tela->cboModalidade->hasFocus());
+    QTest::keyClick(tela->cboModalidade, Qt::Key_Return);
+    EXPECT_TRUE(tela->edModalidade->hasFocus());
+
+    tela->PgSeleciona->setCurrentWidget(tela->TabContrato);
+    tela->edContrato->setFocus();
+    QTest::keyClicks(tela->edContrato, QStringLiteral("7"));
+    QTest::keyClick(tela->edContrato, Qt::Key_Return);
+    EXPECT_EQ(tela->edContrato->text(), QStringLiteral("0007/24"));
+
+    // A year without a number is refused gently.
+    tela->MaskEdit4->setFocus();
+    QTest::keyClicks(tela->MaskEdit4, QStringLiteral("/"));
+    QTest::keyClicks(tela->MaskEdit4, QStringLiteral("23"));
+    tela->edContrato->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Informe o número do processo licitatório antes da barra.")});
+}
