@@ -2,6 +2,7 @@
 
 #include "licitacon/forms/ComandosLicitacon.h"
 #include "reports/rcl_annexes/forms/ComandosLC101.h"
+#include "reports/rcl_annexes/forms/ComandosRelatorios.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/ConfigContext.h"
 #include "shell/forms/ComandosCadastros.h"
@@ -30,6 +31,7 @@ shell::ComandosPrincipal ComporComandos(const shell::ServicosPrincipal& s, const
                                                              siapc_previous::AcoesArquivoBVMOVANT(s.config));
     comandos.licitaconGerarArquivos = licitacon::FabricaGeracaoLicitacon(s);
     shell::PreencheComandosRelacoes(comandos, s);
+    anexos::PreencheComandosRelatorios(comandos, s);
     ui::MessageDialogs* dialogos = &s.dialogs;
     shell::PreencheComandosCadastros(comandos, s, [dialogos] { siapc::AjudaImportaArqAuxiliar(*dialogos); });
     reports::rcl::DialogosLC101 lc101;

@@ -79,13 +79,22 @@ int HabitantesInformados(const QString& texto)
     return t.toInt();
 }
 
-ParametrosAnexo5 LeParametrosAnexo5(const QString& arquivo)
+ParametrosAnexo5 LeParametrosAnexo5(const QString& arquivo, QStringList* erros)
 {
     const ini::IniFile f(arquivo);
     ParametrosAnexo5 p;
     p.habitantes = f.readString(kSecao, QStringLiteral("HABITANTES")).trimmed();
-    p.colunaA = leLista(f, QStringLiteral("QUADRO1_A"));
-    p.colunaC = leLista(f, QStringLiteral("QUADRO1_C"));
+    const auto le = [&](const QString& chave, std::array<Decimal, 13>& valores) {
+        try {
+            valores = leLista(f, chave);
+        } catch (const ErroRelatorio& e) {
+            if (!erros)
+                throw;
+            *erros << e.mensagem();
+        }
+    };
+    le(QStringLiteral("QUADRO1_A"), p.colunaA);
+    le(QStringLiteral("QUADRO1_C"), p.colunaC);
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/Decimal.h"
 
@@ -20,9 +21,11 @@ struct ParametrosAnexo5 {
 };
 
 // Reads the section. An empty key leaves its thirteen values at 0, a short
-// list leaves the missing months at 0; a piece that is not an amount (or a
-// list of more than thirteen) throws ErroRelatorio naming the key.
-ParametrosAnexo5 LeParametrosAnexo5(const QString& arquivo);
+// list leaves the missing months at 0. A piece that is not an amount (or a
+// list of more than thirteen) throws ErroRelatorio naming the key; with
+// `erros`, the message is added there instead and that key's values stay
+// at 0 while the other keys are read.
+ParametrosAnexo5 LeParametrosAnexo5(const QString& arquivo, QStringList* erros = nullptr);
 // Writes the three keys (amounts "0,00" each followed by ";"); false when
 // the file cannot be written.
 bool GravaParametrosAnexo5(const QString& arquivo, const ParametrosAnexo5& p);

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "controls/forms/TEvDateEdit.h"
+#include "controls/forms/TEvNumEdit.h"
+#include "platform/ini/IniFile.h"
+#include "platform/report/PageDocument.h"
+#include "platform/report/Report.h"
+#include "reports/rcl_annexes/FixtureAnexos.h"
+#include "reports/rcl_annexes/forms/TFrmRelEnsino.h"
+#include "reports/rcl_annexes/forms/TFrmRelOutros.h"
+#include "reports/rcl_annexes/forms/TFrmRelSaude.h"
+#include "shell/basedados/Tdm.h"
+#include "support/RecordingMessageDialogs.h"
+
+using namespace volda;
+using namespace volda::anexos;
+using test::MunicipioTest;
+
+namespace {
+
+// The screens over the fixture's municipality: a shared data module of
+// their own, prints captured as page texts.
+struct Telas {
+    explicit Telas(test::FixtureDatabase& db)
+    {
+        db.writeKolvIni(programa.path());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("APPDATA"), programa.path());
+        config = shell::ConfigContext::forFolder(programa.path() + u'/', env);
+        shell::CredenciaisBanco c;
+        c.usuario = QStringLiteral("SYSDBA");
+        c.senha = QStringLiteral("masterkey");
+        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
+    }
+    DependenciasRelatorio deps()
+    {
+        DependenciasRelatorio d{*dm, dialogs, nullptr, nullptr, {}, {}, {}};
+        d.imprime = [this](report::Report& r, QWidget*) { impresso = r.generate().allTexts(); };
+        d.arquivoParametros = programa.filePath(QStringLiteral("VOLDAPARAM.ini"));
+        return d;
+    }
+    void clica(FrameRelatorio& f, int item)
+    {
+        dialogs.clear();
+        impresso.clear();
+        f.ListView1Click(f.ListView1()->topLevelItem(item));
+    }
+
+    QTemporaryDir programa;
+    shell::ConfigContext config;
+    test::RecordingMessageDialogs dialogs;
+    std::unique_ptr<shell::Tdm> dm;
+    QStringList impresso;
+};
+
+// The education screen: the typed entity names itself and heads the
+// statement; empty dates are the exercise; a code that is not a number is
+// refused with a message and nothing prints.
+TEST_F(MunicipioTest, TelaEnsino)
+{
+    Telas t(db());
+    TFrmRelEnsino tela(t.deps());
+    tela.show();
+    FrameRelatorio& f = *tela.frame();
+    ASSERT_EQ(f.ListView1()->topLevelItemCount(), 2);
+    f.edEmpresa()->setText(QStringLiteral("1"));
+    f.edEmpresaExit();
+    EXPECT_EQ(f.lblNome()->text(), "PREFEITURA MUNICIPAL");
+
+    t.clica(f, 1);
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("Anexo II - ÍNDICES CONSTITUCIONAIS REFERENTES AO FUNDEB")));
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("Período de 01/01/2024 a 31/12/2024")));
+    EXPECT_TRUE(t.impresso.contains("PREFEITURA MUNICIPAL"));
+    EXPECT_FALSE(f.ListView1()->topLevelItem(1)->icon(0).isNull());
+    EXPECT_TRUE(f.ListView1()->topLevelItem(0)->icon(0).isNull());
+
+    f.edEmpresa()->setText(QStringLiteral("1 or 1=1"));
+    t.clica(f, 0);
+    EXPECT_TRUE(t.impresso.isEmpty());
+    ASSERT_EQ(t.dialogs.shown().size(), 1u);
+    EXPECT_TRUE(t.dialogs.texts().first().contains(QStringLiteral("Código de entidade inválido")));
+}
+
+TEST_F(MunicipioTest, TelaSaude)
+{
+    Telas t(db());
+    TFrmRelSaude tela(t.deps());
+    tela.show();
+    tela.frame()->dtIni()->setDateText(QStringLiteral("01/01/2024"));
+    tela.frame()->dtFim()->setDateText(QStringLiteral("30/06/2024"));
+    t.clica(*tela.frame(), 0);
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("Período de 01/01/2024 a 30/06/2024")));
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("CONSÓRCIO PÚBLICO DE SAÚDE")));
+}
+
+// The councillors' screen reads [ANEXO_5] when shown (a malformed value is
+// told and leaves its edits at 0; an empty population takes the entity
+// row's), prints with the population's band and writes the inputs back
+// when it closes.
+TEST_F(MunicipioTest, TelaOutrosParametros)
+{
+    Telas t(db());
+    const QString ini = t.programa.filePath(QStringLiteral("VOLDAPARAM.ini"));
+    ini::IniFile::writeValue(ini, "ANEXO_5", "QUADRO1_A", "1000,00;abc;");
+    ini::IniFile::writeValue(ini, "ANEXO_5", "QUADRO1_C", QString("250,00;").repeated(13));
+    auto* tela = new TFrmRelOutros(t.deps());
+    tela->show();
+    ASSERT_EQ(t.dialogs.shown().size(), 1u);
+    EXPECT_TRUE(t.dialogs.texts().first().contains("QUADRO1_A"));
+    EXPECT_EQ(tela->edtA(0)->Value(), Decimal::fromInt(0));
+    EXPECT_EQ(tela->edtC(12)->Value(), Decimal::fromScaled(25000, 2));
+    EXPECT_EQ(tela->edtHabitantes()->Value(), Decimal::fromInt(12000));
+
+    tela->edtA(0)->setValue(Decimal::fromScaled(3477464, 2));
+    t.clica(*tela->frame(), 0);
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("ANEXO V - LIMITE DE REMUNERAÇÃO DOS VEREADORES")));
+    EXPECT_TRUE(t.impresso.filter("30% sobre (A)").size() == 1);
+    EXPECT_TRUE(t.impresso.contains("34.774,64"));
+
+    tela->edtHabitantes()->setText(QStringLiteral("500001"));
+    t.clica(*tela->frame(), 0);
+    EXPECT_TRUE(t.impresso.filter("75% sobre (A)").size() == 1);
+
+    tela->close();   // frees the screen
+    EXPECT_EQ(ini::IniFile::readValue(ini, "ANEXO_5", "HABITANTES"), "500001");
+    EXPECT_EQ(ini::IniFile::readValue(ini, "ANEXO_5", "QUADRO1_A"), "34774,64;" + QString("0,00;").repeated(12));
+}
+
+} // namespace
