@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -122,4 +124,32 @@ TEST(AtomicFileWriter, TwoWritersOfOneNameEachLeaveAWholeFile)
     a.commit();
     EXPECT_EQ(contents(path), QByteArray("run A complete"));
     EXPECT_EQ(entries(dir), QStringList{"CREDOR.txt"});
+}
+
+TEST(AtomicFileWriter, TemporariesOfAKilledRunGoAtTheNextOpen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("EMPENHO.txt");
+    // 2147483646 is above any pid_max: a process that is gone.
+    const auto old = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    };
+    put(dir.filePath(".EMPENHO.txt.2147483646-3.tmp"), "cut by a kill");
+    old(".EMPENHO.txt.2147483646-3.tmp");
+    put(dir.filePath(".EMPENHO.txt.2147483646-4.tmp"), "recent: maybe another machine's writer");
+    const QString mine = QStringLiteral(".EMPENHO.txt.%1-999.tmp").arg(QCoreApplication::applicationPid());
+    put(dir.filePath(mine), "a live writer of this process");
+    old(mine);
+    put(dir.filePath(".OUTRO.txt.2147483646-1.tmp"), "another name");
+    old(".OUTRO.txt.2147483646-1.tmp");
+    AtomicFileWriter w(path);
+    w.open();
+    w.write("whole");
+    w.commit();
+    EXPECT_EQ(entries(dir), QStringList({".EMPENHO.txt." + QString::number(QCoreApplication::applicationPid())
+                                             + "-999.tmp",
+                                         ".EMPENHO.txt.2147483646-4.tmp", ".OUTRO.txt.2147483646-1.tmp",
+                                         "EMPENHO.txt"}));
 }

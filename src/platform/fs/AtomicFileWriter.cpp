@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace volda::fs {
 
@@ -24,6 +27,31 @@ AtomicFileWriter::WriteHook& hook()
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+// Temporaries of this name left by a process that no longer runs (killed
+// mid-file) are removed. A process id is only known on this machine, so a
+// temporary must also be an hour old: a writer on another machine sharing
+// the folder keeps its file growing.
+void removeStaleTemporaries(const QFileInfo& info)
+{
+    const QRegularExpression pattern(QStringLiteral("^\\.%1\\.(\\d+)-\\d+\\.tmp$")
+                                         .arg(QRegularExpression::escape(info.fileName())));
+    const QDir dir = info.dir();
+    const QString prefix = u'.' + info.fileName() + u'.';
+    for (const QString& entry : dir.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
+        const auto m = pattern.match(entry);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid == ::getpid() || pid <= 0)
+            continue;
+        const QFileInfo temp(dir.filePath(entry));
+        if (temp.lastModified().secsTo(QDateTime::currentDateTime()) < 3600)
+            continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH)
+            ::unlink(native(temp.filePath()).constData());
+    }
 }
 
 } // namespace
@@ -92,6 +120,7 @@ void AtomicFileWriter::open()
     // name never share a temporary.
     static std::atomic<unsigned> counter{0};
     const QFileInfo info(m_finalPath);
+    removeStaleTemporaries(info);
     m_tempPath = info.dir().filePath(QStringLiteral(".%1.%2-%3.tmp")
                                          .arg(info.fileName())
                                          .arg(::getpid())

@@ -33,7 +33,9 @@ QString fileErrorReason(int errorNumber);
 // its final name only when complete (data synced first), so a file with the
 // final name is always whole: a write error, an exception, a kill or a
 // concurrent writer of the same name never leave a partial final file.
-// Destroyed without commit(), the temporary is removed. Not copyable.
+// Destroyed without commit(), the temporary is removed; temporaries of the
+// same name left by a killed process are removed by the next open(). Not
+// copyable.
 class AtomicFileWriter {
 public:
     enum class Earlier {
