@@ -148,8 +148,10 @@ TEST(AtomicFileWriter, TemporariesOfAKilledRunGoAtTheNextOpen)
     w.open();
     w.write("whole");
     w.commit();
-    EXPECT_EQ(entries(dir), QStringList({".EMPENHO.txt." + QString::number(QCoreApplication::applicationPid())
-                                             + "-999.tmp",
-                                         ".EMPENHO.txt.2147483646-4.tmp", ".OUTRO.txt.2147483646-1.tmp",
-                                         "EMPENHO.txt"}));
+    QStringList expected({".EMPENHO.txt." + QString::number(QCoreApplication::applicationPid()) + "-999.tmp",
+                          ".EMPENHO.txt.2147483646-4.tmp", ".OUTRO.txt.2147483646-1.tmp", "EMPENHO.txt"});
+    QStringList left = entries(dir);
+    expected.sort();
+    left.sort();
+    EXPECT_EQ(left, expected);
 }
