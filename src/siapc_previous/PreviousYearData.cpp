@@ -12,9 +12,11 @@
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/run/TdmPAD.h"
 #include "siapc_previous/CargaArquivo.h"
 #include "siapc_previous/CargaBalanceteAnt.h"
 #include "siapc_previous/CargaEmpenhosAnt.h"
+#include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/ValidaArquivoAnt.h"
 #include "siapc_previous/writers/BVMOVANT.h"
 #include "siapc_previous/writers/PreviousWriters.h"
@@ -222,6 +224,37 @@ bool PreviousYearData::HabilitaArqAuxMovAnt(RunContext& ctx)
     const bool importado = c[0] > 0 || c[1] > 0 || c[3] > 0 || c[4] > 0;
     ctx.ImpArqAntTabela = importado;
     return !importado;
+}
+
+QStringList PreviousYearData::ArquivosAusentes(RunContext& ctx)
+{
+    // BVMOVANT reads last exercise's database, not the folder.
+    struct Necessario {
+        PadItem item;
+        bool legislativoTambem;
+        const char* arquivo;
+    };
+    static const Necessario kNecessarios[] = {
+        {PadItem::BREC_ANT, false, "BAL_REC.TXT"},  {PadItem::REC_ANT, false, "RECEITA.TXT"},
+        {PadItem::BRUB_ANT, true, "EMPENHO.TXT"},   {PadItem::BRUB_ANT, true, "LIQUIDAC.TXT"},
+        {PadItem::BRUB_ANT, true, "PAGAMENT.TXT"},  {PadItem::BVER_ANT, true, "BVER_ENC.TXT"},
+    };
+    std::optional<bool> legislativo;
+    QStringList ausentes;
+    for (const Necessario& n : kNecessarios) {
+        if (!ctx.params.pad[int(n.item)])
+            continue;
+        if (!n.legislativoTambem) {
+            if (!legislativo)
+                legislativo = siapc::TdmPAD::tipoEntidade(ctx) == 2;
+            if (*legislativo)
+                continue;
+        }
+        const QString nome = QLatin1String(n.arquivo);
+        if (PreviousYearFile::locate(ctx, nome).isEmpty())
+            ausentes << nome;
+    }
+    return ausentes;
 }
 
 StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)

@@ -29,6 +29,7 @@ public:
     siapc::PreviousYearCounts GetQtdeRegistrosAnt(siapc::RunContext& ctx) override;
     bool HabilitaArqAuxCadAnt(siapc::RunContext& ctx) override;
     bool HabilitaArqAuxMovAnt(siapc::RunContext& ctx) override;
+    QStringList ArquivosAusentes(siapc::RunContext& ctx) override;
 
     siapc::StepResult CarregaArquivosAuxiliares(siapc::RunContext& ctx) override;
     siapc::StepResult CarregaArquivosANT(siapc::RunContext& ctx) override;

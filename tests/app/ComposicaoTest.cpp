@@ -143,5 +143,44 @@ TEST_F(ComposicaoTest, MunicipalityListsReachThePreviousYearImportAndWriter)
     EXPECT_EQ(linhas[1].mid(21, 15), QStringLiteral("331901100000009"));
 }
 
+// A run that reads last year's files refuses an empty, incomplete or omitted
+// folder before it writes any file, naming what is missing (exit 3).
+TEST_F(ComposicaoTest, PreviousYearFolderIsCheckedBeforeAnyFileIsWritten)
+{
+    const Servicos servicos = ComporServicos(*dm, config);
+    escreve(QDir(anterior.path()).filePath(QStringLiteral("EMPENHO.TXT")), QStringLiteral("2025"), {});
+    struct Caso {
+        const char* nome;
+        QString pasta;
+        QString mensagem;
+    } casos[] = {
+        {"incomplete", anterior.path(),
+         QStringLiteral("Arquivos do ano anterior não encontrados no diretório ") + anterior.path()
+             + QStringLiteral(": BAL_REC.TXT, RECEITA.TXT, LIQUIDAC.TXT, PAGAMENT.TXT, BVER_ENC.TXT.")},
+        {"omitted", QString(),
+         QStringLiteral("Diretório dos arquivos auxiliares não informado! Informe o diretório com os arquivos do "
+                        "ano anterior: BAL_REC.TXT, RECEITA.TXT, EMPENHO.TXT, LIQUIDAC.TXT, PAGAMENT.TXT, "
+                        "BVER_ENC.TXT.")},
+    };
+    for (const Caso& c : casos) {
+        QStringList args{"volda", "--siapc", "--mes", "12", "--entidade", "1", "--pasta-kolv", programa.path()};
+        if (!c.pasta.isEmpty())
+            args << "--pasta-ant" << c.pasta;
+        QString erro;
+        auto options = siapc::parseSiapcOptions(args, &erro);
+        ASSERT_TRUE(options) << erro.toStdString();
+        QString saida;
+        QTextStream console(&saida);
+        dialogs.clear();
+        const siapc::ExitStatus status = siapc::runSiapcFromCommandLine(
+            *options, dm->Conexao(), dialogs, console, out.path(), servicos.anoAnterior.get());
+        EXPECT_EQ(status, siapc::ExitStatus::Refused) << c.nome;
+        EXPECT_TRUE(dialogs.texts().join(u'|').contains(c.mensagem))
+            << c.nome << ": " << dialogs.texts().join(u'|').toStdString();
+        const QDir pad(out.filePath(QStringLiteral("pad/2026_MES_12/UG_1")));
+        EXPECT_TRUE(pad.entryList(QDir::Files).isEmpty()) << c.nome << ": " << pad.entryList().join(u' ').toStdString();
+    }
+}
+
 } // namespace
 } // namespace volda::app

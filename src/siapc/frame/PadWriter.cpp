@@ -17,22 +17,25 @@ void PadWriter::run(RunContext& ctx)
     view.processEvents();
     const QString path = ctx.passFolder() + name;
 
-    FileStatus status;
     try {
-        PadFile file(ctx, path, header());
-        view.setStatusLabel(caption());
-        view.processEvents();
-        writeDetails(file, ctx);
-        ++ctx.filesDone;
-        view.setOverallProgress(ctx.filesDone, ctx.filesTotal);
-        file.finish();
-        status = file.finalStatus();
+        FileStatus status;
+        {
+            PadFile file(ctx, path, header());
+            view.setStatusLabel(caption());
+            view.processEvents();
+            writeDetails(file, ctx);
+            ++ctx.filesDone;
+            view.setOverallProgress(ctx.filesDone, ctx.filesTotal);
+            file.finish();
+            status = file.finalStatus();
+        }
+        registerFinalStatus(ctx, row, path, status);
     } catch (...) {
-        // The file went with its temporary; the list says so.
+        // The file went with its temporary; the list says so, and the row
+        // never stays "being written".
         view.setStatusRowState(row, FileStatus::NotWritten);
         throw;
     }
-    registerFinalStatus(ctx, row, path, status);
 
     view.processEvents();
     if (view.cancelRequested())

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 #include "siapc/frame/PadItem.h"
 #include "siapc/frame/PadWriter.h"
@@ -42,6 +43,12 @@ public:
     // True when no movement rows are imported (counts 0, 1, 3, 4 all 0 or
     // less); sets ctx.ImpArqAntTabela to the opposite.
     virtual bool HabilitaArqAuxMovAnt(RunContext& ctx) = 0;
+
+    // The files of last year's set that the run's ticked previous-period
+    // items read from ctx.CaminhoTXTAnt and that the folder lacks, in the
+    // order of the items; checked before a run that reads last year's files
+    // writes anything.
+    virtual QStringList ArquivosAusentes(RunContext& ctx) = 0;
 
     virtual StepResult CarregaArquivosAuxiliares(RunContext& ctx) = 0;
     virtual StepResult CarregaArquivosANT(RunContext& ctx) = 0;

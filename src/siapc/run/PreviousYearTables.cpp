@@ -76,6 +76,11 @@ bool PreviousYearTables::HabilitaArqAuxMovAnt(RunContext& ctx)
     return none;
 }
 
+QStringList PreviousYearTables::ArquivosAusentes(RunContext&)
+{
+    return {};   // no writer here reads last year's files
+}
+
 StepResult PreviousYearTables::CarregaArquivosAuxiliares(RunContext&)
 {
     return notAvailable();

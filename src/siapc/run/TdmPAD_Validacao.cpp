@@ -239,12 +239,16 @@ bool TdmPAD::TEM_ERRO(RunContext& ctx)
 
     const bool previousTicked = p.pad[int(PadItem::BREC_ANT)] || p.pad[int(PadItem::REC_ANT)]
                                 || p.pad[int(PadItem::BRUB_ANT)] || p.pad[int(PadItem::BVER_ANT)];
+    // Last year's files are checked once the owner is known (below).
+    bool previousFiles = false;
     if (previousTicked && ctx.previousYear()) {
         const bool fromFiles = ctx.previousYear()->HabilitaArqAuxMovAnt(ctx);
-        if (fromFiles && !QDir(ctx.CaminhoTXTAnt).exists()) {
+        if (fromFiles && !ctx.CaminhoTXTAnt.isEmpty() && !QDir(ctx.CaminhoTXTAnt).exists()) {
             fail(ctx, QStringLiteral("Diretório ") + ctx.CaminhoTXTAnt
                           + QStringLiteral("não encontrado ou inacessível!"));
             result = true;
+        } else {
+            previousFiles = fromFiles;
         }
     }
 
@@ -266,6 +270,23 @@ bool TdmPAD::TEM_ERRO(RunContext& ctx)
         else
             fail(ctx, QStringLiteral("Entidade Contábil %1 não encontrada!").arg(p.entityCode.trimmed()));
         result = true;
+    }
+
+    // A run that reads last year's files needs all of them before it writes
+    // anything: a missing one would stop it halfway.
+    if (previousFiles && ctx.identityLoaded) {
+        const QStringList missing = ctx.previousYear()->ArquivosAusentes(ctx);
+        if (!missing.isEmpty() && ctx.CaminhoTXTAnt.isEmpty()) {
+            fail(ctx, QStringLiteral("Diretório dos arquivos auxiliares não informado! Informe o diretório com "
+                                     "os arquivos do ano anterior: ")
+                          + missing.join(QStringLiteral(", ")) + u'.');
+            result = true;
+        } else if (!missing.isEmpty()) {
+            fail(ctx, QStringLiteral("Arquivos do ano anterior não encontrados no diretório ") + ctx.CaminhoTXTAnt
+                          + QStringLiteral(": ") + missing.join(QStringLiteral(", "))
+                          + QStringLiteral(". Verifique o diretório dos arquivos auxiliares."));
+            result = true;
+        }
     }
 
     if (!ctx.sDtFim.isEmpty() && ctx.identityLoaded) {
