@@ -11,6 +11,12 @@
 #include <QTextStream>
 
 #include "app/Composicao.h"
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include "siapc/forms/TfrmGeraArquivoTXT.h"
 #include "platform/text/Cp1252.h"
 #include "shell/basedados/Tdm.h"
 #include "siapc/cli/SiapcCommandLine.h"
@@ -180,6 +186,38 @@ TEST_F(ComposicaoTest, PreviousYearFolderIsCheckedBeforeAnyFileIsWritten)
         const QDir pad(out.filePath(QStringLiteral("pad/2026_MES_12/UG_1")));
         EXPECT_TRUE(pad.entryList(QDir::Files).isEmpty()) << c.nome << ": " << pad.entryList().join(u' ').toStdString();
     }
+}
+
+// The generation screen with the composed services: an empty folder is
+// refused before any file, and no status row is left "being written".
+TEST_F(ComposicaoTest, ScreenRefusesAnEmptyPreviousYearFolder)
+{
+    const Servicos servicos = ComporServicos(*dm, config);
+    siapc::TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, servicos.anoAnterior.get(),
+                                             {},  {},      {},     {},      {}, {}};
+    d.pastaLogErros = out.path();
+    siapc::TfrmGeraArquivoTXT tela(std::move(d));
+    tela.show();
+    tela.CboMesSIAPC->setCurrentIndex(11);
+    tela.edEmpresa->setText(QStringLiteral("1"));
+    for (int i = 0; i < tela.ckItens->count(); ++i)
+        tela.ckItens->item(i)->setCheckState(Qt::Unchecked);
+    for (siapc::PadItem item : {siapc::PadItem::CTA_OPER, siapc::PadItem::BREC_ANT, siapc::PadItem::BVER_ANT})
+        tela.ckItens->item(int(item))->setCheckState(Qt::Checked);
+    tela.edCaminhoAnt->setText(anterior.path());
+    dialogs.clear();
+
+    tela.btnGeraArqClick();
+
+    EXPECT_TRUE(tela.mErro->toPlainText().contains(
+        QStringLiteral("Arquivos do ano anterior não encontrados no diretório ") + anterior.path()
+        + QStringLiteral(": BAL_REC.TXT, BVER_ENC.TXT.")))
+        << tela.mErro->toPlainText().toStdString();
+    const QDir pad(out.filePath(QStringLiteral("pad/2026_MES_12/UG_1")));
+    EXPECT_TRUE(pad.entryList(QDir::Files).isEmpty()) << pad.entryList().join(u' ').toStdString();
+    for (int i = 0; i < tela.lstStatus->topLevelItemCount(); ++i)
+        for (int c = 0; c < tela.lstStatus->columnCount(); ++c)
+            EXPECT_NE(tela.lstStatus->topLevelItem(i)->text(c), QStringLiteral("Sendo Preenchido"));
 }
 
 } // namespace

@@ -129,9 +129,5 @@ TEST_F(BverAnt, AmountThatIsNoNumberEndsTheRun)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao importar arquivo.\rLinha 3 do arquivo ")))
             << e.message().toStdString();
     }
-<<<<<<< HEAD
     EXPECT_EQ(view.rows.back().state, FileStatus::NotWritten);
-=======
-    EXPECT_EQ(view.rows.back().state, FileStatus::NothingFound);
->>>>>>> 893221a (A run that reads last year's files refuses an empty, incomplete or omitted folder before writing, naming the missing files; a file's status row never stays 'being written' after the run stops)
 }
