@@ -1,5 +1,7 @@
 #include "licitacon/forms/TFrmSelecaoLicit.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -156,7 +158,17 @@ QWidget* TFrmSelecaoLicit::montaLicitacoes()
     cboSituacao = nomeado(new QComboBox, "cboSituacao");
     cboSituacao->addItems(situacoes());
     cboSituacao->setCurrentIndex(cboSituacao->count() - 1);
+    for (QLineEdit* e : {edAno, MaskEdit1})
+        e->setMaximumWidth(60);
+    for (QLineEdit* e : {edCodTCE, edModalidade, edProcAdm})
+        e->setMaximumWidth(110);
+    edDesc->setMinimumWidth(160);
+    for (controls::TEvDateEdit* d : {DtEnvioDe, DtEnvioAte})
+        d->setMinimumWidth(96);
+    cboModalidade->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboModalidade->setMinimumContentsLength(16);
     btnPesquisa = nomeado(new QPushButton(QStringLiteral("&Pesquisar")), "btnPesquisa");
+
     btnPesquisa->setAutoDefault(false);
 
     int c = 0;
@@ -181,6 +193,7 @@ QWidget* TFrmSelecaoLicit::montaLicitacoes()
     campo(QStringLiteral("Nº Modalidade"), edModalidade);
     campo(QStringLiteral("Proc. Admin."), edProcAdm);
     campo(QStringLiteral("Ano A."), MaskEdit1);
+    filtros->setColumnStretch(c, 1);
     campo(QStringLiteral("Objeto"), edDesc, 2);
     campo(QStringLiteral("Situação"), cboSituacao);
     filtros->addWidget(btnPesquisa, 1, c);
@@ -214,6 +227,8 @@ QWidget* TFrmSelecaoLicit::montaContratos()
     MaskEdit4 = nomeado(new QLineEdit, "MaskEdit4");
     MaskEdit4->setInputMask(kMascaraProcesso);
     MaskEdit9 = nomeado(new QLineEdit, "MaskEdit9");
+    for (controls::TEvDateEdit* d : {DtEnvioDe1, DtEnvioAte1})
+        d->setMinimumWidth(96);
     btnPesquisaC = nomeado(new QPushButton(QStringLiteral("&Pesquisar")), "btnPesquisaC");
     btnPesquisaC->setAutoDefault(false);
 
@@ -269,13 +284,6 @@ QTableView* TFrmSelecaoLicit::montaGrade(QAbstractItemModel& modelo, bool licita
     const int status =
         licitacoes ? m_deps.dados.licitacoes().colunaDoCampo("ENVIOU_TCE") : m_deps.dados.contratos().colunaDoCampo("ENVIOU_TCE");
     grade->setItemDelegate(new DelegadoEnviados(status, grade));
-    grade->setColumnWidth(status, 48);
-    for (int c = 1; c < modelo.columnCount(); ++c)
-        grade->setColumnWidth(c, 120);
-    if (licitacoes)
-        grade->setColumnWidth(m_deps.dados.licitacoes().colunaDoCampo("DISCR"), 360);
-    else
-        grade->setColumnWidth(m_deps.dados.contratos().colunaDoCampo("OBJETO"), 360);
     return grade;
 }
 
@@ -286,9 +294,14 @@ bool TFrmSelecaoLicit::FormShow()
         return false;
     }
     m_deps.dados.AbreTabela_SelecaoLicit();
-    for (QTableView* g : {DBGrid3, DBGrid1})
+    for (QTableView* g : {DBGrid3, DBGrid1}) {
+        // Titles and values whole; a long object is cut, not the grid.
+        g->resizeColumnsToContents();
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            g->setColumnWidth(c, std::clamp(g->columnWidth(c) + 8, 48, 360));
         if (g->model()->rowCount() > 0)
             g->setCurrentIndex(g->model()->index(0, 0));
+    }
     return true;
 }
 
