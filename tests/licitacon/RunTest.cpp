@@ -243,3 +243,34 @@ TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEvents)
     run();
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QStringLiteral("2024-06-30"));
 }
+
+TEST_F(LicitaconChecks, MarkingIsAllOrNothing)
+{
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}});
+    addContract("0001/2024", 1);
+    addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}});
+    // The contract update, the last of the four, is refused.
+    db().exec("create exception VOLDA_TESTE_RECUSA 'recusado'");
+    db().exec("create trigger VOLDA_TESTE_RECUSA for CONTRATOS before update as begin"
+              " exception VOLDA_TESTE_RECUSA; end");
+    const auto prep = prepare();
+    ASSERT_TRUE(prep);
+    EXPECT_ANY_THROW(TdmLicitacon::MARCA_ENVIADOS(db().connection(), *prep));
+    db().exec("drop trigger VOLDA_TESTE_RECUSA");
+    db().exec("drop exception VOLDA_TESTE_RECUSA");
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLICITACAO where NUMLIC = 1"), QString());
+}
+
+TEST_F(LicitaconChecks, EntityOfThePrintedListOwnOrSuiteClient)
+{
+    db().exec("update TABEMPRESA set ENDERECO = 'RUA DA CAMARA, 5', MNOME = 'T' where EMPRESA = 2");
+    auto& c = db().connection();
+    EXPECT_EQ(TdmLicitacon::currentEntity(c), 1);
+    EXPECT_EQ(TdmLicitacon::Retorna_Entidade(c, "NOME", 1), "MUNICIPIO DE EXEMPLO");
+    EXPECT_EQ(TdmLicitacon::Retorna_Entidade(c, "ENDERECO", 1), "PRACA CENTRAL, 1");
+    EXPECT_EQ(TdmLicitacon::Retorna_Entidade(c, "NOME", 2), "CAMARA MUNICIPAL DE EXEMPLO");
+    EXPECT_EQ(TdmLicitacon::Retorna_Entidade(c, "ENDERECO", 2), "RUA DA CAMARA, 5");
+    EXPECT_EQ(TdmLicitacon::Retorna_Entidade(c, "CNPJ", 2), "98.765.432/0001-10");
+}
