@@ -39,8 +39,7 @@
 #include "shell/config/VoldaParam.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesTexto.h"
-#include "siapc/forms/IconeEstado.h"
-#include "siapc/screen/ConfiguracaoTela.h"
+#include "siapc/forms/ListaStatusArquivos.h"
 #include "siapc/screen/ConsultasTela.h"
 
 namespace volda::licitacon {
@@ -51,8 +50,6 @@ using siapc::FileStatus;
 using ui::DialogType;
 
 const QString kPorGrupo = QStringLiteral("GRUPO DE ENTIDADE");
-constexpr int kColunaCaminho = 4;
-constexpr qint64 kIntervaloPinturaMs = 100;
 
 const char* const kEstiloTitulo =
     "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #008080, stop:1 black);"
@@ -218,34 +215,16 @@ QWidget* TfrmGeraArquivoTXTLicitaCon::montaPaginas()
     auto* arquivos = new QWidget;
     auto* la = new QVBoxLayout(arquivos);
     la->setContentsMargins(0, 0, 0, 0);
-    lstStatus = nomeado(new QTreeWidget, "lstStatus");
-    lstStatus->setRootIsDecorated(false);
-    lstStatus->setUniformRowHeights(true);
+    lstStatus = siapc::CriaListaStatus("lstStatus");
     lstStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"), QStringLiteral("Data"),
-                                QStringLiteral("Tamanho"), QStringLiteral("Arquivo Gerado em...")});
-    lstStatus->header()->resizeSection(0, 170);
-    lstStatus->header()->resizeSection(1, 70);
-    lstStatus->header()->resizeSection(2, 90);
-    lstStatus->header()->resizeSection(3, 90);
     la->addWidget(lstStatus, 1);
-    auto* legenda = new QHBoxLayout;
-    const std::pair<FileStatus, QString> itens[] = {
+    la->addLayout(siapc::CriaLegendaStatus({
         {FileStatus::Incorrect, QStringLiteral("Dados incorretos no arquivo")},
         {FileStatus::Written, QStringLiteral("Gerado com Sucesso")},
         {FileStatus::NothingFound, QStringLiteral("Nenhuma Informação Encontrada")},
         {FileStatus::Writing, QStringLiteral("Sendo Preenchido")},
-    };
-    for (const auto& [estado, texto] : itens) {
-        auto* img = new QLabel;
-        img->setPixmap(siapc::IconeEstadoArquivo(estado).pixmap(14, 14));
-        legenda->addWidget(img);
-        legenda->addWidget(new QLabel(texto));
-        legenda->addSpacing(12);
-    }
-    legenda->addStretch(1);
-    la->addLayout(legenda);
+    }));
     RzSplitter1->addWidget(arquivos);
 
     auto* erros = new QWidget;
@@ -574,19 +553,7 @@ void TfrmGeraArquivoTXTLicitaCon::btnVisualizarClick()
 
 void TfrmGeraArquivoTXTLicitaCon::lstStatusDblClick()
 {
-    try {
-        const QTreeWidgetItem* item = lstStatus->currentItem();
-        if (!item || item->columnCount() <= kColunaCaminho)
-            return;
-        const QString caminho = item->text(kColunaCaminho);
-        if (shell::StrVazia(caminho) || !QFileInfo::exists(caminho))
-            return;
-        const QString editor = siapc::EditorBlocoNotas(m_deps.config);
-        if (!editor.isEmpty())
-            shell::ExecutaPrograma(editor + QStringLiteral(" \"") + caminho + u'"');
-    } catch (...) {
-        // Opening a file for a look is a convenience; nothing to report.
-    }
+    siapc::AbreArquivoDaLinha(lstStatus, m_deps.config);
 }
 
 // ---------------------------------------------------------------- LicitaconView
@@ -598,47 +565,27 @@ void TfrmGeraArquivoTXTLicitaCon::clearStatusRows()
 
 int TfrmGeraArquivoTXTLicitaCon::addStatusRow(const QString& fileName)
 {
-    auto* item = new QTreeWidgetItem(lstStatus, QStringList{fileName});
-    item->setIcon(0, siapc::IconeEstadoArquivo(FileStatus::Writing));
-    lstStatus->scrollToItem(item);
-    lstStatus->setCurrentItem(item);
-    return lstStatus->topLevelItemCount() - 1;
+    return siapc::AdicionaLinhaStatus(lstStatus, fileName);
 }
 
 void TfrmGeraArquivoTXTLicitaCon::setStatusRowState(int row, FileStatus status)
 {
-    if (QTreeWidgetItem* item = lstStatus->topLevelItem(row))
-        item->setIcon(0, siapc::IconeEstadoArquivo(status));
+    siapc::EstadoLinhaStatus(lstStatus, row, status);
 }
 
 void TfrmGeraArquivoTXTLicitaCon::setStatusRowColumns(int row, const siapc::StatusRowColumns& c)
 {
-    QTreeWidgetItem* item = lstStatus->topLevelItem(row);
-    if (!item)
-        return;
-    item->setText(1, QString::number(c.lines));
-    item->setText(2, c.date);
-    item->setText(3, c.size);
-    item->setText(kColunaCaminho, c.path);
+    siapc::ColunasLinhaStatus(lstStatus, row, c);
 }
 
 void TfrmGeraArquivoTXTLicitaCon::setFileProgress(qint64 position, qint64 maximum)
 {
-    const bool limite = position == 0 || position >= maximum;
-    if (!limite && m_ultimaPintura.isValid() && m_ultimaPintura.elapsed() < kIntervaloPinturaMs)
-        return;
-    m_ultimaPintura.start();
-    const int max = maximum > 0 ? int(std::min<qint64>(maximum, INT_MAX)) : 1;
-    gParte->Initialize(0, max);
-    gParte->setProgress(maximum > 0 ? int(std::min<qint64>(position, max)) : 0);
-    gParte->repaint();
+    siapc::ProgressoArquivo(gParte, m_ultimaPintura, position, maximum);
 }
 
 void TfrmGeraArquivoTXTLicitaCon::setOverallProgress(int position, int maximum)
 {
-    GTodos->Initialize(0, maximum > 0 ? maximum : 1);
-    GTodos->setProgress(maximum > 0 ? position : 0);
-    GTodos->repaint();
+    siapc::ProgressoGeral(GTodos, position, maximum);
 }
 
 void TfrmGeraArquivoTXTLicitaCon::setStatusLabel(const QString& text)

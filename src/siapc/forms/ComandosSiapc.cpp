@@ -11,9 +11,7 @@
 
 namespace volda::siapc {
 
-namespace {
-
-QString pastaLogErros(const QString& pastaPrograma)
+QString PastaLogErros(const QString& pastaPrograma)
 {
     if (QFileInfo(pastaPrograma).isWritable())
         return pastaPrograma;
@@ -22,7 +20,27 @@ QString pastaLogErros(const QString& pastaPrograma)
     return dados;
 }
 
-} // namespace
+PesquisaTela PesquisaEntidadeTela(shell::Tdm& dm)
+{
+    shell::Tdm* d = &dm;
+    return [d](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+        const auto e = shell::TFrmPesquisaEmpresa::Pesquisa(d->Conexao(), parent);
+        if (!e)
+            return std::nullopt;
+        return std::make_pair(QString::number(e->EMPRESA), e->NOME);
+    };
+}
+
+PesquisaTela PesquisaGrupoTela(shell::Tdm& dm)
+{
+    shell::Tdm* d = &dm;
+    return [d](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+        const auto g = shell::TFLocalizaEmpGrupo::Pesquisa(d->Conexao(), parent);
+        if (!g)
+            return std::nullopt;
+        return std::make_pair(QString::number(g->GRUPO), g->DESCRICAO);
+    };
+}
 
 shell::ComandosPrincipal::FabricaTela FabricaGeracaoSiapc(const shell::ServicosPrincipal& s,
                                                           std::shared_ptr<PreviousYearServices> anoAnterior,
@@ -39,19 +57,9 @@ shell::ComandosPrincipal::FabricaTela FabricaGeracaoSiapc(const shell::ServicosP
         d.anoAnterior = anoAnterior.get();
         d.bvmovant = bvmovant;
         d.relataErro = relataErro;
-        d.pastaLogErros = pastaLogErros(config.pastaPrograma);
-        d.pesquisaEntidade = [dm](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
-            const auto e = shell::TFrmPesquisaEmpresa::Pesquisa(dm->Conexao(), parent);
-            if (!e)
-                return std::nullopt;
-            return std::make_pair(QString::number(e->EMPRESA), e->NOME);
-        };
-        d.pesquisaGrupo = [dm](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
-            const auto g = shell::TFLocalizaEmpGrupo::Pesquisa(dm->Conexao(), parent);
-            if (!g)
-                return std::nullopt;
-            return std::make_pair(QString::number(g->GRUPO), g->DESCRICAO);
-        };
+        d.pastaLogErros = PastaLogErros(config.pastaPrograma);
+        d.pesquisaEntidade = PesquisaEntidadeTela(*dm);
+        d.pesquisaGrupo = PesquisaGrupoTela(*dm);
         return new TfrmGeraArquivoTXT(std::move(d));
     };
 }

@@ -1,12 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include <QString>
 
 #include "shell/forms/ProgramaPrincipal.h"
 #include "siapc/forms/AcoesBVMOVANT.h"
 #include "siapc/run/PreviousYearServices.h"
 
 namespace volda::siapc {
+
+// Pieces the generation screens' factories share: the entity and group
+// searches over the shared data module, and the folder of the error log.
+using PesquisaTela = std::function<std::optional<std::pair<QString, QString>>(QWidget* parent)>;
+PesquisaTela PesquisaEntidadeTela(shell::Tdm& dm);
+PesquisaTela PesquisaGrupoTela(shell::Tdm& dm);
+QString PastaLogErros(const QString& pastaPrograma);
 
 // The group bar's "Gerar Arquivos" of SIAPC: makes the generation screen
 // with the program-wide services. The error log goes to the program's

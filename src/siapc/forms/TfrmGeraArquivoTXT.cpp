@@ -35,7 +35,7 @@
 #include "shell/funcoes/FuncoesSistema.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/forms/AbaCadastroProprio.h"
-#include "siapc/forms/IconeEstado.h"
+#include "siapc/forms/ListaStatusArquivos.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearTables.h"
@@ -54,8 +54,6 @@ using ui::DialogType;
 
 const QString kPorGrupo = QStringLiteral("GRUPO DE ENTIDADE");
 const QString kCadastroEmEdicao = QStringLiteral("Existe(m) cadastro(s) auxiliar(es) em edição, verifique");
-constexpr int kColunaCaminho = 4;
-constexpr qint64 kIntervaloPinturaMs = 100;
 
 const char* const kEstiloTitulo =
     "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #008080, stop:1 black);"
@@ -329,34 +327,15 @@ QWidget* TfrmGeraArquivoTXT::montaPaginas()
 
     tsGerador = nomeado(new QWidget, "tsGerador");
     auto* lg = new QVBoxLayout(tsGerador);
-    lstStatus = nomeado(new QTreeWidget, "lstStatus");
-    lstStatus->setRootIsDecorated(false);
-    lstStatus->setUniformRowHeights(true);
-    lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Linhas"),
-                                QStringLiteral("Data"), QStringLiteral("Tamanho"),
-                                QStringLiteral("Arquivo Gerado em...")});
-    lstStatus->header()->resizeSection(0, 160);
-    lstStatus->header()->resizeSection(1, 70);
-    lstStatus->header()->resizeSection(2, 90);
-    lstStatus->header()->resizeSection(3, 90);
+    lstStatus = CriaListaStatus("lstStatus");
     lg->addWidget(lstStatus, 1);
-    auto* legenda = new QHBoxLayout;
-    const std::pair<FileStatus, QString> itens[] = {
+    lg->addLayout(CriaLegendaStatus({
         {FileStatus::Writing, QStringLiteral("Sendo Preenchido")},
         {FileStatus::Written, QStringLiteral("Gerado com Sucesso")},
         {FileStatus::Incorrect, QStringLiteral("Dados incorretos no arquivo")},
         {FileStatus::NothingFound, QStringLiteral("Nenhuma Informação Encontrada")},
         {FileStatus::NotWritten, QStringLiteral("Não gerado")},
-    };
-    for (const auto& [estado, texto] : itens) {
-        auto* img = new QLabel;
-        img->setPixmap(iconeEstado(estado).pixmap(14, 14));
-        legenda->addWidget(img);
-        legenda->addWidget(rotulo(texto));
-        legenda->addSpacing(12);
-    }
-    legenda->addStretch(1);
-    lg->addLayout(legenda);
+    }));
     pgPrincipal->addTab(tsGerador, QStringLiteral("Geração de Arquivos"));
 
     tsArquivo = nomeado(new QWidget, "tsArquivo");
@@ -490,10 +469,6 @@ void TfrmGeraArquivoTXT::DesabilitaBotoes(const QString& panel, bool habilita)
         aba->DesabilitaBotoes(habilita);
 }
 
-QIcon TfrmGeraArquivoTXT::iconeEstado(FileStatus status)
-{
-    return IconeEstadoArquivo(status);
-}
 
 // ---------------------------------------------------------------- events
 
@@ -869,19 +844,7 @@ void TfrmGeraArquivoTXT::btnPararClick()
 
 void TfrmGeraArquivoTXT::lstStatusDblClick()
 {
-    try {
-        const QTreeWidgetItem* item = lstStatus->currentItem();
-        if (!item || item->columnCount() <= kColunaCaminho)
-            return;
-        const QString caminho = item->text(kColunaCaminho);
-        if (shell::StrVazia(caminho) || !QFileInfo::exists(caminho))
-            return;
-        const QString editor = EditorBlocoNotas(m_deps.config);
-        if (!editor.isEmpty())
-            shell::ExecutaPrograma(editor + QStringLiteral(" \"") + caminho + u'"');
-    } catch (...) {
-        // Opening a file for a look is a convenience; nothing to report.
-    }
+    AbreArquivoDaLinha(lstStatus, m_deps.config);
 }
 
 void TfrmGeraArquivoTXT::btnCarregarArquivoClick()
@@ -1019,57 +982,27 @@ void TfrmGeraArquivoTXT::clearStatusRows()
 
 int TfrmGeraArquivoTXT::addStatusRow(const QString& fileName)
 {
-    auto* item = new QTreeWidgetItem(lstStatus, QStringList{fileName});
-    item->setIcon(0, iconeEstado(FileStatus::Writing));
-    lstStatus->scrollToItem(item);
-    lstStatus->setCurrentItem(item);
-    return lstStatus->topLevelItemCount() - 1;
+    return AdicionaLinhaStatus(lstStatus, fileName);
 }
 
 void TfrmGeraArquivoTXT::setStatusRowState(int row, FileStatus status)
 {
-    QTreeWidgetItem* item = lstStatus->topLevelItem(row);
-    if (!item)
-        return;
-    item->setIcon(0, iconeEstado(status));
-    if (status == FileStatus::NotAvailable)
-        item->setToolTip(0, QStringLiteral("Arquivo não disponível nesta versão"));
-    if (status == FileStatus::NotWritten) {
-        item->setText(4, QStringLiteral("Não gerado"));
-        item->setToolTip(0, QStringLiteral("A geração parou antes deste arquivo ficar completo"));
-    }
+    EstadoLinhaStatus(lstStatus, row, status);
 }
 
 void TfrmGeraArquivoTXT::setStatusRowColumns(int row, const StatusRowColumns& c)
 {
-    QTreeWidgetItem* item = lstStatus->topLevelItem(row);
-    if (!item)
-        return;
-    item->setText(1, QString::number(c.lines));
-    item->setText(2, c.date);
-    item->setText(3, c.size);
-    item->setText(kColunaCaminho, c.path);
+    ColunasLinhaStatus(lstStatus, row, c);
 }
 
 void TfrmGeraArquivoTXT::setFileProgress(qint64 position, qint64 maximum)
 {
-    // Called for every few records: the bar is repainted at most every
-    // kIntervaloPinturaMs, and always at its start and end.
-    const bool limite = position == 0 || position >= maximum;
-    if (!limite && m_ultimaPintura.isValid() && m_ultimaPintura.elapsed() < kIntervaloPinturaMs)
-        return;
-    m_ultimaPintura.start();
-    const int max = maximum > 0 ? int(std::min<qint64>(maximum, INT_MAX)) : 1;
-    gParte->Initialize(0, max);
-    gParte->setProgress(maximum > 0 ? int(std::min<qint64>(position, max)) : 0);
-    gParte->repaint();
+    ProgressoArquivo(gParte, m_ultimaPintura, position, maximum);
 }
 
 void TfrmGeraArquivoTXT::setOverallProgress(int position, int maximum)
 {
-    GTodos->Initialize(0, maximum > 0 ? maximum : 1);
-    GTodos->setProgress(maximum > 0 ? position : 0);
-    GTodos->repaint();
+    ProgressoGeral(GTodos, position, maximum);
 }
 
 void TfrmGeraArquivoTXT::setStatusLabel(const QString& text)

@@ -170,7 +170,6 @@ private:
     // The entity gate of the register tabs.
     std::optional<IdentidadeCadastro> portaoCadastro();
     AbaCadastroProprio* abaPorChave(const QString& panel) const;
-    static QIcon iconeEstado(FileStatus status);
 
     Dependencias m_deps;
     std::unique_ptr<PreviousYearServices> m_anoAnteriorProprio;
