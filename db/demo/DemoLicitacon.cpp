@@ -350,7 +350,9 @@ void writeLicitacon(DemoContext& ctx)
         // The contract of a homologated procurement.
         if (scenario == 4 || scenario == 3)
             continue;
-        const QString codigo = QStringLiteral("%1/%2").arg(i + 1, 4, 10, QLatin1Char('0')).arg(year);
+        // The suite's contract code: number and two-digit year, 7 characters.
+        const QString codigo = QStringLiteral("%1/%2").arg(i + 1, 4, 10, QLatin1Char('0')).arg(year % 100, 2, 10,
+                                                                                           QLatin1Char('0'));
         const QDate vigeni = DemoContext::nextWorkday(dthom.addDays(8));
         const QDate vigenf = vigeni.addDays(364);
         contrato.add({codigo, codigo, QString::number(year), "C", nlic, entity, proclic, winner, money(awarded),

@@ -274,3 +274,19 @@ TEST_F(LicitaconChecks, EntityOfThePrintedListOwnOrSuiteClient)
     EXPECT_EQ(TdmLicitacon::Retorna_Entidade(c, "ENDERECO", 2), "RUA DA CAMARA, 5");
     EXPECT_EQ(TdmLicitacon::Retorna_Entidade(c, "CNPJ", 2), "98.765.432/0001-10");
 }
+
+TEST_F(LicitaconChecks, FileErrorStopsTheRunMarksNothingAndSaysNotWritten)
+{
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}});
+    const auto prep = prepare();
+    ASSERT_TRUE(prep);
+    // The folder goes away between the checks and the run.
+    ASSERT_TRUE(QDir(out.path()).removeRecursively());
+    EXPECT_ANY_THROW(TdmLicitacon::GERA_LICITACON(*ctx, *prep));
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].state, siapc::FileStatus::NotWritten);
+    EXPECT_FALSE(view.running);
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}

@@ -224,6 +224,7 @@ QWidget* TfrmGeraArquivoTXTLicitaCon::montaPaginas()
         {FileStatus::Written, QStringLiteral("Gerado com Sucesso")},
         {FileStatus::NothingFound, QStringLiteral("Nenhuma Informação Encontrada")},
         {FileStatus::Writing, QStringLiteral("Sendo Preenchido")},
+        {FileStatus::NotWritten, QStringLiteral("Não gerado")},
     }));
     RzSplitter1->addWidget(arquivos);
 

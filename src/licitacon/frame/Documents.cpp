@@ -1,9 +1,7 @@
 #include "licitacon/frame/Documents.h"
 
-#include <QSaveFile>
-
 #include "licitacon/run/RunContext.h"
-#include "siapc/frame/PadErrors.h"
+#include "platform/fs/AtomicFileWriter.h"
 
 namespace volda::licitacon {
 
@@ -43,10 +41,7 @@ QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& 
         name = stem + u'_' + QString::number(n) + ext;
     ctx.documentNames().insert(name.toLower());
 
-    const QString path = ctx.prep.folder + name;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
-        throw siapc::PadFileError(QStringLiteral("Não foi possível gravar o documento %1.").arg(path));
+    fs::AtomicFileWriter::writeWhole(ctx.prep.folder + name, content);
     return name;
 }
 

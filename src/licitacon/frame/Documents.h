@@ -17,7 +17,7 @@ QString safeDocumentName(const QString& raw);
 // renamed when complete. Two documents of one run never share a file: a
 // name already written in this run gets "_2", "_3", ... before its
 // extension. Returns the name written, which the record carries.
-// Throws siapc::PadFileError when the file cannot be written.
+// Throws fs::FileWriteError when the file cannot be written.
 QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& content);
 
 } // namespace volda::licitacon

@@ -13,8 +13,9 @@ QString cleanField(const QString& text)
         if (c == u'|') {
             out += u'/';
             lastBreak = false;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            // A CR LF pair (or any run of breaks) is one blank.
+        } else if (c == u'\r' || c == u'\n' || c == u'\t') {
+            // A CR LF pair (or any run of breaks) is one blank; other
+            // control characters are left to the file-text policy.
             if (!lastBreak)
                 out += u' ';
             lastBreak = true;

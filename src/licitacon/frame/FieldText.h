@@ -11,9 +11,9 @@ namespace volda::licitacon {
 
 // Text of one LicitaCon field before it is joined into a record. A value can
 // never break the record: the field separator "|" becomes "/", and every
-// TAB, CR, LF or other control character becomes a blank (a run of line
-// breaks one blank). Characters without a cp1252 byte are left to the
-// encoder, which writes "?" for them.
+// run of TAB, CR and LF one blank. The court-file text policy
+// (text::toFileBytes) then turns other controls and characters without a
+// cp1252 byte into a blank or "?".
 QString cleanField(const QString& text);
 
 // The fields joined by "|", each cleaned; no bar before the first field or

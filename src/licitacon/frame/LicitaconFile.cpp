@@ -1,10 +1,10 @@
 #include "licitacon/frame/LicitaconFile.h"
 
-#include <QSaveFile>
 
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
-#include "platform/text/Cp1252.h"
+#include "platform/fs/AtomicFileWriter.h"
+#include "platform/text/FileText.h"
 #include "siapc/frame/PadErrors.h"
 
 namespace volda::licitacon {
@@ -63,7 +63,7 @@ void LicitaconFile::writeRecord(const QStringList& fields)
 {
     if (!m_hasRows)
         beginRows(0);
-    m_buffer += text::toCp1252(joinRecord(fields));
+    m_buffer += text::toFileBytes(joinRecord(fields));
     m_buffer += kLineEnd;
     ++m_records;
     if (m_buffer.size() >= kFlushAt)
@@ -86,15 +86,11 @@ void LicitaconFile::finish()
     m_body.close();
     m_ctx.view().setFileProgress(m_rowsSeen, m_expected);
 
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("criar"));
+    fs::AtomicFileWriter out(m_path, fs::AtomicFileWriter::Earlier::RemoveAtOpen);
+    out.open();
     if (m_records > 0 || m_headerWhenEmpty) {
         const qint64 count = m_headerCount >= 0 ? m_headerCount : m_records + 1;
-        QByteArray header = text::toCp1252(m_ctx.prep.CABECALHO + QString::number(count));
-        header += kLineEnd;
-        if (out.write(header) != header.size())
-            fail(QStringLiteral("gravar"));
+        out.write(text::toFileBytes(m_ctx.prep.CABECALHO + QString::number(count)) + kLineEnd);
     }
     QFile body(m_bodyPath);
     if (!body.open(QIODevice::ReadOnly))
@@ -102,11 +98,9 @@ void LicitaconFile::finish()
     char buf[1 << 16];
     qint64 n;
     while ((n = body.read(buf, sizeof buf)) > 0)
-        if (out.write(buf, n) != n)
-            fail(QStringLiteral("gravar"));
+        out.write(QByteArrayView(buf, n));
     body.close();
-    if (!out.commit())
-        fail(QStringLiteral("gravar"));
+    out.commit();
     QFile::remove(m_bodyPath);
     m_finished = true;
 }

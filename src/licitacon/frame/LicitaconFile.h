@@ -49,7 +49,8 @@ public:
     qint64 records() const { return m_records; }
     const QString& path() const { return m_path; }
 
-    // Header + records under the final name. Throws siapc::PadFileError.
+    // Header + records under the final name (fs::AtomicFileWriter). Throws
+    // fs::FileWriteError or siapc::PadFileError.
     void finish();
     // "1" written, "0" with records that failed a check, "3" nothing found.
     siapc::FileStatus finalStatus() const;

@@ -17,7 +17,7 @@ void LicitaconWriter::run(RunContext& ctx)
     const QString path = ctx.prep.folder + name;
 
     siapc::FileStatus status;
-    {
+    try {
         LicitaconFile file(ctx, path);
         view.setStatusLabel(caption());
         view.processEvents();
@@ -26,6 +26,11 @@ void LicitaconWriter::run(RunContext& ctx)
         view.setOverallProgress(ctx.filesDone, RunContext::kFilesTotal);
         file.finish();
         status = file.finalStatus();
+    } catch (...) {
+        // The run stops here: the row says the file was not written rather
+        // than staying "being filled".
+        view.setStatusRowState(row, siapc::FileStatus::NotWritten);
+        throw;
     }
     REGISTRA_STATUS_ARQUIVO(ctx, row, path, status);
 

@@ -57,7 +57,7 @@ public:
 
     // Runs the frame around writeRecords. Throws siapc::RunCancelled after
     // the file when a cancel was requested; any other error propagates with
-    // the row left at state 2 and no file under the final name.
+    // the row marked "Não gerado" and no file under the final name.
     void run(RunContext& ctx);
 
 protected:
