@@ -29,20 +29,14 @@ QString rotuloFundeb(bool perda)
 
 } // namespace
 
-Decimal TdmRelEnsino::CalculaRetornoFundeb()
+void TdmRelEnsino::CalculaAplicacao(ModoAnexo modo, DadosAplicacao& d)
 {
+    d.rec = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, modo)));
+    d.recFonte = partilha(Abre(G::getSQLReceitaFonte_Anexos(entidade, dtIni, dtFim, modo)));
+    d.desp = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, modo)));
     retornoFundeb = Valor(Abre(G::getSQLRetornoFUNDEB(entidade, dtIni, dtFim)));
-    return retornoFundeb;
-}
-
-DadosAnexo1 TdmRelEnsino::CalculaAnexo1()
-{
-    DadosAnexo1 d;
-    d.rec = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, ModoAnexo::E)));
-    d.recFonte = partilha(Abre(G::getSQLReceitaFonte_Anexos(entidade, dtIni, dtFim, ModoAnexo::E)));
-    d.desp = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::E)));
-    CalculaRetornoFundeb();
-    despLiqRendim = -Valor(Abre(G::getSQLRendimentos_Anexos(entidade, dtIni, dtFim, ModoAnexo::E)));
+    // This statement's own yields, never those of a statement printed before.
+    despLiqRendim = -Valor(Abre(G::getSQLRendimentos_Anexos(entidade, dtIni, dtFim, modo)));
 
     d.subtotalReceita = d.rec->soma(QStringLiteral("TOTALREC"));
     d.baseVinculada = d.rec->soma(QStringLiteral("PERC")).rounded(2);
@@ -54,6 +48,12 @@ DadosAnexo1 TdmRelEnsino::CalculaAnexo1()
     d.linhaRendimentos = despLiqRendim;
     d.subtotal3 = d.subtotal2 + d.linhaRendimentos;
     d.percentual = Percentual(d.subtotal3, d.subtotalReceita);
+}
+
+DadosAnexo1 TdmRelEnsino::CalculaAnexo1()
+{
+    DadosAnexo1 d;
+    CalculaAplicacao(ModoAnexo::E, d);
     totalRecAnexo1 = d.subtotalReceita;
     return d;
 }
@@ -61,14 +61,9 @@ DadosAnexo1 TdmRelEnsino::CalculaAnexo1()
 DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
 {
     DadosAnexo2 d;
-    d.rec = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, ModoAnexo::F)));
-    d.recFonte = partilha(Abre(G::getSQLReceitaFonte_Anexos(entidade, dtIni, dtFim, ModoAnexo::F)));
-    d.desp = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F)));
-    CalculaRetornoFundeb();
+    CalculaAplicacao(ModoAnexo::F, d);
     d.rec60 = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
     d.desp60 = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
-    // This statement's own yields, never those of an annex I printed before.
-    despLiqRendim = -Valor(Abre(G::getSQLRendimentos_Anexos(entidade, dtIni, dtFim, ModoAnexo::F)));
 
     // Last year's FUNDEB balance and yields, from last year's database (the
     // same one that was tried); a database that cannot be opened leaves
@@ -90,16 +85,6 @@ DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
     }
     d.despSuperavit = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60_1)));
 
-    d.subtotalReceita = d.rec->soma(QStringLiteral("TOTALREC"));
-    d.baseVinculada = d.rec->soma(QStringLiteral("PERC")).rounded(2);
-    d.totalFonte = d.recFonte->soma(QStringLiteral("TOTALREC"));
-    d.subtotal1 = d.desp->soma(QStringLiteral("VALORLIQ"));
-    d.linhaFundeb = -retornoFundeb;
-    d.perdaFundeb = retornoFundeb.sign() < 0;
-    d.subtotal2 = d.subtotal1 + d.linhaFundeb;
-    d.linhaRendimentos = despLiqRendim;
-    d.subtotal3 = d.subtotal2 + d.linhaRendimentos;
-    d.percentual = Percentual(d.subtotal3, d.subtotalReceita);
     d.totalIV = d.rec60->soma(QStringLiteral("TOTALREC"));
     d.base60 = d.rec60->soma(QStringLiteral("PERC")).rounded(2);
     d.totalV = d.desp60->soma(QStringLiteral("VALORLIQ"));

@@ -4,6 +4,7 @@
 
 #include "platform/report/Report.h"
 #include "reports/rcl_annexes/anexos/ModuloRelatorio.h"
+#include "reports/rcl_annexes/consultas/ListasAnexos.h"
 
 namespace volda::report {
 class ReportViewer;
@@ -13,28 +14,30 @@ namespace volda::anexos {
 
 class TabelaConsulta;
 
-// Annex I: the education base (25 %) and what was applied.
-struct DadosAnexo1 {
+// What annexes I and II share: the base by heading (and its share), the
+// base by source, the liquidated spending and the lines down to the applied
+// amount and its percentage of the base.
+struct DadosAplicacao {
     std::shared_ptr<TabelaConsulta> rec, recFonte, desp;
     Decimal subtotalReceita;   // SUBTOTAL of the base by heading
-    Decimal baseVinculada;     // TOTAL I, 25 % of it
+    Decimal baseVinculada;     // TOTAL I, the mode's share of it
     Decimal totalFonte;        // TOTAL II
     Decimal subtotal1;         // liquidated
     Decimal linhaFundeb;       // − the FUNDEB balance
     bool perdaFundeb = false;  // balance below 0: "(+) Perda com o FUNDEB"
     Decimal subtotal2;
-    Decimal linhaRendimentos;  // − yields of the MDE and FUNDEB sources
+    Decimal linhaRendimentos;  // − yields of the mode's sources
     Decimal subtotal3;
     Decimal percentual;        // applied ÷ base subtotal × 100
 };
 
+// Annex I: the education base (25 %) and what was applied.
+struct DadosAnexo1 : DadosAplicacao {};
+
 // Annex II: the FUNDEB base (20 %), the 60 % teacher-pay share and the
 // previous year's surplus with its 5 % limit.
-struct DadosAnexo2 {
-    std::shared_ptr<TabelaConsulta> rec, recFonte, desp, rec60, desp60, despSuperavit;
-    Decimal subtotalReceita, baseVinculada, totalFonte;
-    Decimal subtotal1, linhaFundeb, subtotal2, linhaRendimentos, subtotal3, percentual;
-    bool perdaFundeb = false;
+struct DadosAnexo2 : DadosAplicacao {
+    std::shared_ptr<TabelaConsulta> rec60, desp60, despSuperavit;
     Decimal totalIV, base60;           // revenue of the 60 % base, 60 % of it
     Decimal totalV, percentualV;       // teacher pay and its share of TOTAL IV
     bool exercicioAnteriorLido = false;
@@ -63,9 +66,9 @@ public:
     void imprimeAnexo2(report::ReportViewer& viewer);
 
 private:
-    // The FUNDEB balance of the period on the current exercise (0 when
-    // null).
-    Decimal CalculaRetornoFundeb();
+    // Fills the shared part for mode E or F: its queries, the FUNDEB
+    // balance of the period and the statement's own yields.
+    void CalculaAplicacao(ModoAnexo modo, DadosAplicacao& d);
 };
 
 } // namespace volda::anexos

@@ -190,35 +190,38 @@ ConsultaRelatorio TdmGeralVOLDA::getSQLReceitaFonte_Anexos(const QString& entida
     return m.consulta;
 }
 
+// Budgetary liquidations of the period grouped by the given source column
+// and the subfunction, restricted by the mode and by `natureza`.
+static ConsultaRelatorio despesaLiquidada(const QString& entidade, const QString& dtIni, const QString& dtFim,
+                                          ModoAnexo anexo, const QString& colunaFonte, const QString& natureza)
+{
+    Montagem m = inicia(dtIni, dtFim);
+    const QString ent = TdmGeralVOLDA::getFiltroEntidade(QStringLiteral("B"), entidade, m.consulta);
+    m.consulta.sql = QStringLiteral("SELECT 1 AS GRUPO, ") + colunaFonte
+                     + QStringLiteral(" AS FONCODIGO, D.SUBFUNCAO || ' - ' || D.NOME AS SUBFUNCAO,"
+                                      " SUM(A.VADEM) AS VALORLIQ")
+                     + kLiquidacoes
+                     + QStringLiteral(" LEFT JOIN TABSUBFUNCAO D ON D.SUBFUNCAO = B.SUBFUNCAO WHERE B.EXTRA = 'N' ")
+                     + ent + QStringLiteral(" AND A.DATAE BETWEEN :INI AND :FIM ")
+                     + restricaoDespesa(RestricoesDaDespesa(anexo)) + natureza
+                     + QStringLiteral(" GROUP BY 1,2,3 ORDER BY 2,3");
+    return m.consulta;
+}
+
 ConsultaRelatorio TdmGeralVOLDA::getSQLDespesa_Anexos(const QString& entidade, const QString& dtIni,
                                                       const QString& dtFim, ModoAnexo anexo)
 {
-    Montagem m = inicia(dtIni, dtFim);
-    const QString ent = getFiltroEntidade(QStringLiteral("B"), entidade, m.consulta);
-    m.consulta.sql =
-        QStringLiteral("SELECT 1 AS GRUPO, B.FONCODIGO || ' / ' || COALESCE(B.FONRO, '0000') AS FONCODIGO,"
-                       " D.SUBFUNCAO || ' - ' || D.NOME AS SUBFUNCAO, SUM(A.VADEM) AS VALORLIQ")
-        + kLiquidacoes + QStringLiteral(" LEFT JOIN TABSUBFUNCAO D ON D.SUBFUNCAO = B.SUBFUNCAO"
-                                        " WHERE B.EXTRA = 'N' ")
-        + ent + QStringLiteral(" AND A.DATAE BETWEEN :INI AND :FIM ") + restricaoDespesa(RestricoesDaDespesa(anexo))
-        + QStringLiteral(" GROUP BY 1,2,3 ORDER BY 2,3");
-    return m.consulta;
+    return despesaLiquidada(entidade, dtIni, dtFim, anexo,
+                            QStringLiteral("B.FONCODIGO || ' / ' || COALESCE(B.FONRO, '0000')"), QString());
 }
 
 ConsultaRelatorio TdmGeralVOLDA::getSQLDespesaDedu_Anexos(const QString& entidade, const QString& dtIni,
                                                           const QString& dtFim, ModoAnexo anexo)
 {
-    Montagem m = inicia(dtIni, dtFim);
-    const QString ent = getFiltroEntidade(QStringLiteral("B"), entidade, m.consulta);
-    m.consulta.sql =
-        QStringLiteral("SELECT 1 AS GRUPO, B.FONCODIGO || COALESCE(B.FONRO, '0000') || ' / ' || C.CATEC"
-                       " || COALESCE(C.SUBDESDOBRO, '') AS FONCODIGO,"
-                       " D.SUBFUNCAO || ' - ' || D.NOME AS SUBFUNCAO, SUM(A.VADEM) AS VALORLIQ")
-        + kLiquidacoes + QStringLiteral(" LEFT JOIN TABSUBFUNCAO D ON D.SUBFUNCAO = B.SUBFUNCAO"
-                                        " WHERE B.EXTRA = 'N' ")
-        + ent + QStringLiteral(" AND A.DATAE BETWEEN :INI AND :FIM ") + restricaoDespesa(RestricoesDaDespesa(anexo))
-        + getFiltroGastosComAposentadorias(dtIni, dtFim) + QStringLiteral(" GROUP BY 1,2,3 ORDER BY 2,3");
-    return m.consulta;
+    return despesaLiquidada(entidade, dtIni, dtFim, anexo,
+                            QStringLiteral("B.FONCODIGO || COALESCE(B.FONRO, '0000') || ' / ' || C.CATEC"
+                                           " || COALESCE(C.SUBDESDOBRO, '')"),
+                            getFiltroGastosComAposentadorias(dtIni, dtFim));
 }
 
 ConsultaRelatorio TdmGeralVOLDA::getSQLConsorcio_Anexos(const QString&, const QString& dtIni, const QString& dtFim,
