@@ -357,27 +357,21 @@ void TFrmSelecaoLicit::MenuItem1Click()
 
 void TFrmSelecaoLicit::edtlicitacaoExit(QLineEdit* campo)
 {
-    const QString mexer = m_deps.mexer ? m_deps.mexer() : QString();
-    if (const auto numero = completaNumero(campo->text(), 6, mexer)) {
-        campo->setText(*numero);
-    } else {
-        m_deps.dialogs.messageBox(QStringLiteral("VOLDA"),
-                                  QStringLiteral("Informe o número do processo licitatório antes da barra."),
-                                  ui::BoxIcon::Information, ui::Button::Ok);
-    }
-    update();
+    completaCampo(campo, 6, QStringLiteral("Informe o número do processo licitatório antes da barra."));
 }
 
 void TFrmSelecaoLicit::edContratoExit()
 {
+    completaCampo(edContrato, 4, QStringLiteral("Informe o número do contrato antes da barra."));
+}
+
+void TFrmSelecaoLicit::completaCampo(QLineEdit* campo, int digitos, const QString& recusa)
+{
     const QString mexer = m_deps.mexer ? m_deps.mexer() : QString();
-    if (const auto codigo = completaNumero(edContrato->text(), 4, mexer)) {
-        edContrato->setText(*codigo);
-    } else {
-        m_deps.dialogs.messageBox(QStringLiteral("VOLDA"),
-                                  QStringLiteral("Informe o número do contrato antes da barra."),
-                                  ui::BoxIcon::Information, ui::Button::Ok);
-    }
+    if (const auto numero = completaNumero(campo->text(), digitos, mexer))
+        campo->setText(*numero);
+    else
+        m_deps.dialogs.messageBox(QStringLiteral("VOLDA"), recusa, ui::BoxIcon::Information, ui::Button::Ok);
     update();
 }
 
