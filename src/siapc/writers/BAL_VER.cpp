@@ -95,15 +95,6 @@ struct JournalSums {
     std::vector<AnalyticGroup> groups;
 };
 
-bool isOneOf(const QString& code, std::initializer_list<const char16_t*> codes)
-{
-    const QStringView c = journal::withoutTrailingBlanks(code);
-    for (const char16_t* x : codes)
-        if (c == QStringView(x))
-            return true;
-    return false;
-}
-
 // One streaming pass over the journal: the opening entries (kind 1 and
 // below, any date), the movement (kinds 2..highest from 1 January to the
 // period end) and the current balance (kinds up to the highest, up to the
@@ -121,9 +112,6 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
     st.bind("FIM", ctx.DtFim);
     st.open();
     const QDate first(ctx.ANO.trimmed().toInt(), 1, 1);
-    const auto nullable = [&st](int column) {
-        return st.isNull(column) ? std::nullopt : std::optional<QString>(st.text(column));
-    };
 
     JournalSums out;
     std::unordered_map<QString, std::size_t> groupIndex;
@@ -150,14 +138,14 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
         if (unit == units.end() || account == chart.end() || !account->second.analytic())
             continue;
         const journal::ChartAccount& c = account->second;
-        const std::optional<QString> lineIsf = nullable(ISF);
+        const std::optional<QString> lineIsf = journal::nullableText(st, ISF);
         AnalyticGroup g;
         g.uniorcam = unit->second;
         g.isf = lineIsf ? lineIsf : c.isf;
         const QString fonro = st.isNull(FONRO) ? QStringLiteral("0") : st.text(FONRO);
         if (journal::carriesLinkedResource(balco)) {
             g.rv = st.isNull(FONINDUSO) ? QStringLiteral("0") : st.text(FONINDUSO);
-            g.crv = isOneOf(fonro, {u"1001", u"1002", u"1070"}) ? QStringLiteral("0") : fonro;
+            g.crv = journal::isOneOf(fonro, {u"1001", u"1002", u"1070"}) ? QStringLiteral("0") : fonro;
         } else {
             g.rv = g.crv = QStringLiteral("0");
         }

@@ -44,16 +44,23 @@ void appendKey(QString& key, const std::optional<QString>& text)
     key += u'\x02';
 }
 
-namespace {
-
-std::optional<QString> nullable(const db::Statement& st, int column)
+std::optional<QString> nullableText(const db::Statement& st, int column)
 {
     if (st.isNull(column))
         return std::nullopt;
     return st.text(column);
 }
 
-} // namespace
+bool isOneOf(const std::optional<QString>& code, std::initializer_list<const char16_t*> codes)
+{
+    if (!code)
+        return false;
+    const QStringView c = withoutTrailingBlanks(*code);
+    for (const char16_t* x : codes)
+        if (c == QStringView(x))
+            return true;
+    return false;
+}
 
 Chart readChart(db::Transaction& tr)
 {
@@ -68,9 +75,9 @@ Chart readChart(db::Transaction& tr)
         a.tipo = st.text(2);
         a.grupo = st.text(3);
         a.dc = st.text(4);
-        a.isf = nullable(st, 5);
+        a.isf = nullableText(st, 5);
         for (int i = 0; i < 10; ++i)
-            a.levels[i] = nullable(st, 6 + i);
+            a.levels[i] = nullableText(st, 6 + i);
         QString key = withoutTrailingBlanks(a.balco).toString();
         chart.emplace(std::move(key), std::move(a));
     }
@@ -85,7 +92,7 @@ EntityUnits readEntityUnits(db::Transaction& tr, const EntityFilter& filter)
     st.open();
     EntityUnits units;
     while (st.next())
-        units.emplace(st.int64(0), nullable(st, 1));
+        units.emplace(st.int64(0), nullableText(st, 1));
     return units;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 
@@ -8,6 +9,7 @@
 #include <QStringView>
 
 namespace volda::db {
+class Statement;
 class Transaction;
 }
 
@@ -26,6 +28,13 @@ QStringView withoutTrailingBlanks(QStringView s);
 int compareText(QStringView a, QStringView b);
 // Order of two nullable texts; null sorts first, as in an ascending ORDER BY.
 int compareNullable(const std::optional<QString>& a, const std::optional<QString>& b);
+
+// A text column of the current row; null stays null.
+std::optional<QString> nullableText(const db::Statement& st, int column);
+
+// Whether a code equals one of the codes, as the database compares texts
+// (IN list); null equals none.
+bool isOneOf(const std::optional<QString>& code, std::initializer_list<const char16_t*> codes);
 
 // Appends a text to a grouping key: trailing blanks dropped, null told apart
 // from every text.

@@ -43,43 +43,24 @@ const PadLayout kLayout("TCE_4111", 272, {
 
 // Document kind of a line by its event: "1" commitment, "2" payment,
 // "3" liquidation, "0" any other.
-const char16_t* const kCommitmentEvents[] = {u"2.R.001", u"2.R.002", u"2.R.005", u"2.R.007",
-                                             u"2.R.009", u"2.R.055.1", u"2.R.055.2"};
-const char16_t* const kPaymentEvents[] = {u"3.R.040", u"3.R.041", u"3.R.044", u"3.R.046",
-                                          u"3.R.047", u"3.R.048", u"3.R.049", u"3.R.510",
-                                          u"3.R.0511", u"3.R.052", u"3.R.055", u"4.R.27"};
-const char16_t* const kLiquidationEvents[] = {u"3.R.004", u"3.R.009", u"3.R.013", u"3.R.014", u"3.R.016",
-                                              u"3.R.018", u"3.R.020", u"3.R.020.1", u"3.R.021",
-                                              u"3.R.022", u"3.R.023", u"3.R.025", u"3.R.030", u"3.R.054"};
-
-template <std::size_t N>
-bool isOneOf(const std::optional<QString>& event, const char16_t* const (&events)[N])
-{
-    if (!event)
-        return false;
-    const QStringView e = journal::withoutTrailingBlanks(*event);
-    for (const char16_t* x : events)
-        if (e == QStringView(x))
-            return true;
-    return false;
-}
+const std::initializer_list<const char16_t*> kCommitmentEvents = {
+    u"2.R.001", u"2.R.002", u"2.R.005", u"2.R.007", u"2.R.009", u"2.R.055.1", u"2.R.055.2"};
+const std::initializer_list<const char16_t*> kPaymentEvents = {
+    u"3.R.040", u"3.R.041", u"3.R.044", u"3.R.046", u"3.R.047", u"3.R.048",
+    u"3.R.049", u"3.R.510", u"3.R.0511", u"3.R.052", u"3.R.055", u"4.R.27"};
+const std::initializer_list<const char16_t*> kLiquidationEvents = {
+    u"3.R.004", u"3.R.009", u"3.R.013", u"3.R.014", u"3.R.016", u"3.R.018", u"3.R.020",
+    u"3.R.020.1", u"3.R.021", u"3.R.022", u"3.R.023", u"3.R.025", u"3.R.030", u"3.R.054"};
 
 QChar documentKind(const std::optional<QString>& event)
 {
-    if (isOneOf(event, kCommitmentEvents))
+    if (journal::isOneOf(event, kCommitmentEvents))
         return u'1';
-    if (isOneOf(event, kPaymentEvents))
+    if (journal::isOneOf(event, kPaymentEvents))
         return u'2';
-    if (isOneOf(event, kLiquidationEvents))
+    if (journal::isOneOf(event, kLiquidationEvents))
         return u'3';
     return u'0';
-}
-
-std::optional<QString> nullable(const db::Statement& st, int column)
-{
-    if (st.isNull(column))
-        return std::nullopt;
-    return st.text(column);
 }
 
 // One line of the file: the sum of the journal lines of one entity, account,
@@ -245,7 +226,7 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
             flush();
             sequence = seq;
         }
-        entry.seeHistory(nullable(st, DISCRI));
+        entry.seeHistory(journal::nullableText(st, DISCRI));
 
         if (st.isNull(IE))
             continue;
@@ -268,11 +249,11 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
         line.balco = balco;
         line.datae = date;
         line.uniorcam = c.analytic() ? unit->second : std::optional<QString>(QStringLiteral("0000"));
-        const std::optional<QString> event = nullable(st, EVENTO);
+        const std::optional<QString> event = journal::nullableText(st, EVENTO);
         line.tipoDoc = documentKind(event);
-        line.ndoc = nullable(st, NDOC);
+        line.ndoc = journal::nullableText(st, NDOC);
         if (line.tipoDoc == u'1') {
-            const std::optional<QString> year = nullable(st, ANO_DOC);
+            const std::optional<QString> year = journal::nullableText(st, ANO_DOC);
             if (line.ndoc && year) {
                 const QString& n = *line.ndoc;
                 line.ndoc = QStringLiteral("000") + *year
@@ -282,7 +263,7 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
             }
         }
         line.grupo = c.grupo.isNull() ? std::nullopt : std::optional<QString>(c.grupo);
-        const std::optional<QString> lineIsf = nullable(st, ISF);
+        const std::optional<QString> lineIsf = journal::nullableText(st, ISF);
         line.isf = lineIsf ? lineIsf : c.isf;
         if (journal::carriesSource(balco, lineIsf, c.isf)) {
             line.fonte = st.isNull(FONCODIGO) ? QStringLiteral("0000") : st.text(FONCODIGO);

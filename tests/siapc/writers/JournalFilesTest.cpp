@@ -130,6 +130,31 @@ TEST_F(JournalFiles, DocumentKindsSourcesAndHistory)
     }
 }
 
+TEST_F(JournalFiles, EntriesInSequenceOrderWithOneHistoryEach)
+{
+    // Entries written out of order come out by sequence number, debits
+    // before credits and accounts in order within one; an account code with
+    // trailing blanks groups with the same code without them; lines of one
+    // entry with different texts all carry the first text in text order,
+    // whatever order they were written in.
+    entry(1, "30", "6221301000000", "0", "4");
+    entry(1, "30", "1111119010000", "4", "0", "DISCRI = 'B SEGUNDO'");
+    exec("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, CREDI, SEQ_SAGRES, NDOC, ANO_DOC,"
+         " BLCONT, DISCRI) values (1, '2024-03-10', 10, '2.R.001', '6221301000000  ', 0, 1, 30, '123', '2024',"
+         " 'ABCD123456789012XX', 'A PRIMEIRO')");
+    entry(1, "20", "1111119010000", "2", "0");
+    TCE_4111 w;
+    const QStringList l = supplementary(w);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[0].mid(28, 12), "000000000020");
+    EXPECT_EQ(l[0].mid(103, 17), "PAGAMENTO DE TAXA");
+    EXPECT_EQ(l[1].mid(28, 12) + l[1].at(90), "000000000030D");
+    EXPECT_EQ(l[2].mid(0, 20) + l[2].mid(28, 12) + l[2].at(90), "00000006221301000000000000000030C");
+    EXPECT_EQ(l[2].mid(73, 17), "00000000000000500");   // 4 + 1: one line for both spellings
+    for (int i : {1, 2})
+        EXPECT_EQ(l[i].mid(103, 11), "A PRIMEIRO ") << i;
+}
+
 TEST_F(JournalFiles, CommitmentNumberWithTheEntityCode)
 {
     RunSettings listed;
