@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "controls/DateEditRules.h"
@@ -282,3 +283,26 @@ TEST(TEvDateEdit, CalendarGreyDaySwitchesMonthAndEnterChooses)
 }
 
 } // namespace
+
+// The weekday titles fit their 25-pixel cells uncut, and the month arrows
+// carry a picture that any button painter shows.
+TEST(TEvDateEdit, CalendarTitlesFitAndMonthArrowsShow)
+{
+    TFrmDateEdCal& cal = TFrmDateEdCal::instance();
+    auto* grid = cal.findChild<QTableWidget*>(QStringLiteral("StrGrid"));
+    ASSERT_NE(grid, nullptr);
+    QStringList titulos;
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < 7; ++c) {
+        const QString t = grid->item(0, c)->text();
+        titulos << t;
+        EXPECT_LT(fm.horizontalAdvance(t), grid->columnWidth(c)) << t.toStdString();
+    }
+    EXPECT_EQ(titulos, QStringList({"dom", "seg", "ter", "qua", "qui", "sex", QString::fromUtf8("sáb")}));
+    for (const char* nome : {"MonthDown", "MonthUp"}) {
+        auto* b = cal.findChild<QToolButton*>(QLatin1String(nome));
+        ASSERT_NE(b, nullptr) << nome;
+        EXPECT_FALSE(b->icon().isNull()) << nome;
+        EXPECT_LE(b->iconSize().width(), b->width() - 4) << nome;
+    }
+}

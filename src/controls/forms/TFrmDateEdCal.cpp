@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPolygonF>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +30,53 @@ const QLocale& namesLocale()
 constexpr int kCellWidth = 25;
 constexpr int kCellHeight = 15;
 
+// "dom", "seg", ... "sáb": the abbreviation without its dot fits a cell.
+QString shortDayName(int dayOfWeek)
+{
+    QString name = namesLocale().dayName(dayOfWeek, QLocale::ShortFormat);
+    name.remove(u'.');
+    return name.left(3);
+}
+
+// Cells drawn over their whole 25 pixels: the view's usual text margins
+// would cut the weekday titles.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        QColor back = o.backgroundBrush.style() != Qt::NoBrush ? o.backgroundBrush.color()
+                                                                : o.palette.color(QPalette::Base);
+        QColor text = o.palette.color(QPalette::Text);
+        if (o.state & QStyle::State_Selected) {
+            back = o.palette.color(QPalette::Highlight);
+            text = o.palette.color(QPalette::HighlightedText);
+        }
+        p->fillRect(o.rect, back);
+        p->setFont(o.font);
+        p->setPen(text);
+        p->drawText(o.rect, Qt::AlignCenter | Qt::TextSingleLine, o.text);
+    }
+};
+
+// The month arrows are pictures, so that every button painter shows them.
+QIcon arrowIcon(bool left)
+{
+    QPixmap pm(7, 7);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const QPolygonF tri = left ? QPolygonF({QPointF(6, 0), QPointF(6, 7), QPointF(1, 3.5)})
+                               : QPolygonF({QPointF(1, 0), QPointF(1, 7), QPointF(6, 3.5)});
+    p.drawPolygon(tri);
+    return QIcon(pm);
+}
+
 } // namespace
 
 TFrmDateEdCal& TFrmDateEdCal::instance()
@@ -46,6 +96,11 @@ TFrmDateEdCal::TFrmDateEdCal()
     setPalette(pal);
     setAutoFillBackground(true);
     setFixedSize(179, 131);
+    // The 25 by 15 cells hold the design's 8-point text, whatever the
+    // desktop's default font.
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
 
     m_panBack = new QFrame(this);
     m_panBack->setObjectName(QStringLiteral("PanBack"));
@@ -67,14 +122,18 @@ TFrmDateEdCal::TFrmDateEdCal()
     monthLayout->setSpacing(0);
     m_caption = new QLabel(m_panMonth);
     m_monthDown = new QToolButton(m_panMonth);
-    m_monthDown->setArrowType(Qt::LeftArrow);
+    m_monthDown->setObjectName(QStringLiteral("MonthDown"));
+    m_monthDown->setIcon(arrowIcon(true));
     m_monthUp = new QToolButton(m_panMonth);
-    m_monthUp->setArrowType(Qt::RightArrow);
+    m_monthUp->setObjectName(QStringLiteral("MonthUp"));
+    m_monthUp->setIcon(arrowIcon(false));
     m_btnClose = new QToolButton(m_panMonth);
     m_btnClose->setObjectName(QStringLiteral("BtnClose"));
     m_btnClose->setText(QStringLiteral("×"));
-    for (QToolButton* b : {m_monthDown, m_monthUp})
+    for (QToolButton* b : {m_monthDown, m_monthUp}) {
         b->setFixedSize(15, 13);
+        b->setIconSize(QSize(7, 7));
+    }
     m_btnClose->setFixedSize(15, 13);
     for (QToolButton* b : {m_monthDown, m_monthUp, m_btnClose})
         b->setFocusPolicy(Qt::NoFocus);
@@ -100,12 +159,14 @@ TFrmDateEdCal::TFrmDateEdCal()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setTabKeyNavigation(true);
+    m_grid->setTextElideMode(Qt::ElideNone);
+    m_grid->setItemDelegate(new CellDelegate(m_grid));
     layout->addWidget(m_grid, 1);
 
     // Title row: the short day names, Sunday first.
     for (int column = 0; column < 7; ++column) {
         const int dayOfWeek = column == 0 ? 7 : column;
-        auto* item = new QTableWidgetItem(namesLocale().dayName(dayOfWeek, QLocale::ShortFormat));
+        auto* item = new QTableWidgetItem(shortDayName(dayOfWeek));
         item->setFlags(Qt::ItemIsEnabled);
         item->setTextAlignment(Qt::AlignCenter);
         item->setBackground(palette().color(QPalette::Button));

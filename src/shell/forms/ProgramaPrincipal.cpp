@@ -24,8 +24,9 @@ namespace volda::shell {
 int ExecutaProgramaPrincipal(VoldaApplication& app, const OpcoesInicio& opcoes,
                              const MontaComandos& montaComandos)
 {
+    // No display name: the window system would add " — VOLDA" to every
+    // caption.
     QCoreApplication::setApplicationName(QStringLiteral("VOLDA"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("VOLDA"));
 
     ui::QtMessageDialogs dialogs;
     std::optional<Tdm> dm;
@@ -79,8 +80,10 @@ int ExecutaProgramaPrincipal(VoldaApplication& app, const OpcoesInicio& opcoes,
         return std::make_unique<telemetry::TGoogleAnalytics>(std::move(c));
     });
     const ServicosPrincipal servicos{opcoes.config, *dm, dialogs, telemetria, relataErro};
+    // The caption dates the program that runs, wherever the suite's
+    // configuration folder is.
     TFrmPrincipalRS::Ambiente ambiente{*dm, dialogs, &telemetria, relataErro, {},
-                                       opcoes.config.executavel, {}};
+                                       QCoreApplication::applicationFilePath(), {}};
     auto principal = std::make_unique<TFrmPrincipalRS>(std::move(ambiente), opcoes.login,
                                                        montaComandos ? montaComandos(servicos)
                                                                      : ComandosPrincipal{});

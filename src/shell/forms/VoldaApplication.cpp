@@ -1,8 +1,16 @@
 #include "shell/forms/VoldaApplication.h"
 
+#include <QIcon>
+
+#include "platform/ui/forms/TraducoesQt.h"
+
 namespace volda::shell {
 
-VoldaApplication::VoldaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VoldaApplication::VoldaApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    ui::InstalaTraducoesQt(*this);
+    setWindowIcon(ui::IconeVolda());
+}
 
 bool VoldaApplication::notify(QObject* receiver, QEvent* event)
 {

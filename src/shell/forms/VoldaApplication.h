@@ -8,7 +8,9 @@
 namespace volda::shell {
 
 // The application object: every exception that escapes an event handler
-// goes to the installed handler instead of ending the program.
+// goes to the installed handler instead of ending the program. It speaks
+// Portuguese in the toolkit's own dialogs and gives every window the
+// program's icon.
 class VoldaApplication : public QApplication {
     Q_OBJECT
 public:

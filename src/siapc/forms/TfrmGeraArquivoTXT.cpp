@@ -26,11 +26,13 @@
 #include <QVBoxLayout>
 
 #include "controls/DateEditRules.h"
+#include "controls/XPPalette.h"
 #include "controls/forms/TEvDateEdit.h"
 #include "controls/forms/TEvGauge.h"
 #include "platform/ui/MessageDialogs.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/Ambiente.h"
+#include "shell/forms/AtivacaoFilha.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesSistema.h"
 #include "shell/funcoes/FuncoesTexto.h"
@@ -109,6 +111,13 @@ TfrmGeraArquivoTXT::TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent)
     m_cadastros = std::make_unique<CadastrosProprios>(m_deps.dm);
     montaTela();
 
+    // Activation as an MDI child, not the frame getting the keyboard back
+    // from a dialog: the previous-year controls keep what F7 and F8 set.
+    new shell::AtivacaoFilha(*this, [this] {
+        if (m_mostrado)
+            FormActivate();
+    });
+
     auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), this);
     f7->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f7, &QShortcut::activated, this, [this] { TeclaF7(); });
@@ -135,7 +144,6 @@ void TfrmGeraArquivoTXT::montaTela()
     v->addWidget(pTitulo);
     v->addWidget(montaTopo());
     v->addWidget(montaPastas());
-    v->addWidget(montaAnoAnterior());
 
     lblStatus = nomeado(new QLabel, "lblStatus");
     lblStatus->setStyleSheet(QStringLiteral("font-weight: bold; color: #004040;"));
@@ -146,14 +154,25 @@ void TfrmGeraArquivoTXT::montaTela()
         g->setGaugeStyle(controls::TEvGaugeStyle::gsBar);
         g->setAutoSize(false);
         g->setFixedHeight(16);
-        g->setBoxColor(QColor(0, 128, 128));
+        // The flat look's bar on white, the percentage in dark text so it
+        // reads over both.
+        g->setBoxColor(controls::xpColor(controls::XPColor::clProgressBar));
+        g->setColor(controls::xpColor(controls::XPColor::clProgressBackground));
+        QPalette pal = g->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        g->setPalette(pal);
+        QFont f = g->font();
+        f.setBold(true);
+        g->setFont(f);
         g->setShowPercent(true);
         g->Initialize(0, 1);
         g->setProgress(0);
         v->addWidget(g);
     }
 
-    auto* botoes = new QHBoxLayout;
+    // The previous-year buttons share the row of "Gerar Arquivos": showing
+    // or hiding them moves nothing else on the screen.
+    auto* botoes = montaAnoAnterior();
     btnGeraArq = botao("btnGeraArq", QStringLiteral("Gerar Arquivos"));
     btnParar = botao("btnParar", QStringLiteral("Cancelar"));
     btnVisualizar = botao("btnVisualizar", QStringLiteral("Imprimir Erros"));
@@ -190,6 +209,8 @@ QWidget* TfrmGeraArquivoTXT::montaTopo()
     auto* lp = new QHBoxLayout(boxPeriodo);
     edIni = nomeado(new controls::TEvDateEdit, "edIni");
     edFim = nomeado(new controls::TEvDateEdit, "edFim");
+    edIni->setShowButton(true);
+    edFim->setShowButton(true);
     lp->addWidget(rotulo(QStringLiteral("De:")));
     lp->addWidget(edIni);
     lp->addWidget(rotulo(QStringLiteral("Até:")));
@@ -256,6 +277,12 @@ QWidget* TfrmGeraArquivoTXT::montaPastas()
     ls->addWidget(edCaminho, 1);
     ls->addWidget(btnAbrir);
     h->addWidget(boxSalvar, 1);
+    // The folder box and the count box keep their room while hidden.
+    auto guardaEspaco = [](QWidget* w) {
+        QSizePolicy sp = w->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(sp);
+    };
 
     gbArqAnt = nomeado(new QGroupBox(QStringLiteral(" Carregar Arquivos Auxiliares Gravados em: ")),
                        "gbArqAnt");
@@ -271,32 +298,8 @@ QWidget* TfrmGeraArquivoTXT::montaPastas()
     la->addWidget(edCaminhoAnt, 1, 0);
     la->addWidget(btnAbrirAnt, 1, 1);
     h->addWidget(gbArqAnt, 1);
+    guardaEspaco(gbArqAnt);
     edCaminhoAnt->installEventFilter(this);
-
-    connect(btnAbrirAnt, &QToolButton::clicked, this, [this] {
-        const QString pasta = QFileDialog::getExistingDirectory(this, QString(), edCaminhoAnt->text());
-        if (!pasta.isEmpty())
-            edCaminhoAnt->setText(pasta + u'/');
-    });
-    return linha;
-}
-
-QWidget* TfrmGeraArquivoTXT::montaAnoAnterior()
-{
-    auto* linha = new QWidget;
-    auto* h = new QHBoxLayout(linha);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* col = new QVBoxLayout;
-    btnArqAuxAnt = botao("btnArqAuxAnt", QStringLiteral("Arquivos Auxiliares"));
-    btnCarregarArquivoBMOVANT = botao("btnCarregarArquivoBMOVANT", QStringLiteral("Arquivo BVMOVANT.TXT"));
-    btnCarregarArquivoAnoAnt = botao("btnCarregarArquivoAnoAnt", QStringLiteral("Arquivos do ano anterior"));
-    btnExcluiRegAnt = botao("btnExcluiRegAnt", QStringLiteral("Limpar Registros Ano Anterior"));
-    btnCarregarArquivoBMOVANT->setEnabled(bool(m_deps.bvmovant));
-    for (QPushButton* b : {btnArqAuxAnt, btnCarregarArquivoBMOVANT, btnCarregarArquivoAnoAnt, btnExcluiRegAnt}) {
-        b->hide();
-        col->addWidget(b);
-    }
-    h->addLayout(col);
 
     GroupBoxArquivosAnt = nomeado(new QGroupBox(QStringLiteral("Arquivos principais do exercício anterior : 9999")),
                                   "GroupBoxArquivosAnt");
@@ -312,13 +315,37 @@ QWidget* TfrmGeraArquivoTXT::montaAnoAnterior()
         ++i;
     }
     GroupBoxArquivosAnt->hide();
-    h->addWidget(GroupBoxArquivosAnt, 1);
+    guardaEspaco(GroupBoxArquivosAnt);
+    h->addWidget(GroupBoxArquivosAnt);
+
+    connect(btnAbrirAnt, &QToolButton::clicked, this, [this] {
+        const QString pasta = QFileDialog::getExistingDirectory(this, QString(), edCaminhoAnt->text());
+        if (!pasta.isEmpty())
+            edCaminhoAnt->setText(pasta + u'/');
+    });
+    return linha;
+}
+
+QHBoxLayout* TfrmGeraArquivoTXT::montaAnoAnterior()
+{
+    auto* h = new QHBoxLayout;
+    btnArqAuxAnt = botao("btnArqAuxAnt", QStringLiteral("Arquivos Auxiliares"));
+    btnCarregarArquivoBMOVANT = botao("btnCarregarArquivoBMOVANT", QStringLiteral("Arquivo BVMOVANT.TXT"));
+    btnCarregarArquivoAnoAnt = botao("btnCarregarArquivoAnoAnt", QStringLiteral("Arquivos do ano anterior"));
+    btnExcluiRegAnt = botao("btnExcluiRegAnt", QStringLiteral("Limpar Registros Ano Anterior"));
+    btnCarregarArquivoBMOVANT->setEnabled(bool(m_deps.bvmovant));
+    for (QPushButton* b : {btnArqAuxAnt, btnCarregarArquivoBMOVANT, btnCarregarArquivoAnoAnt, btnExcluiRegAnt}) {
+        b->hide();
+        b->setMinimumHeight(30);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        h->addWidget(b);
+    }
 
     connect(btnArqAuxAnt, &QPushButton::clicked, this, [this] { btnCarregarArquivoClick(); });
     connect(btnCarregarArquivoAnoAnt, &QPushButton::clicked, this, [this] { btnCarregarArquivoANTClick(); });
     connect(btnExcluiRegAnt, &QPushButton::clicked, this, [this] { btnExcluiRegAntClick(); });
     connect(btnCarregarArquivoBMOVANT, &QPushButton::clicked, this, [this] { btnCarregarArquivoBMOVANTClick(); });
-    return linha;
+    return h;
 }
 
 QWidget* TfrmGeraArquivoTXT::montaPaginas()
@@ -477,14 +504,6 @@ void TfrmGeraArquivoTXT::relata(std::exception_ptr e)
     if (!m_deps.relataErro)
         std::rethrow_exception(e);
     m_deps.relataErro(e);
-}
-
-bool TfrmGeraArquivoTXT::event(QEvent* e)
-{
-    const bool r = shell::VoldaForm<QWidget>::event(e);
-    if (e->type() == QEvent::WindowActivate && m_mostrado)
-        FormActivate();
-    return r;
 }
 
 void TfrmGeraArquivoTXT::showEvent(QShowEvent* e)

@@ -21,6 +21,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -142,7 +143,6 @@ public:
     void resetCancel() override { m_cancelar = false; }
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -155,7 +155,7 @@ private:
     void montaTela();
     QWidget* montaTopo();
     QWidget* montaPastas();
-    QWidget* montaAnoAnterior();
+    QHBoxLayout* montaAnoAnterior();
     QWidget* montaPaginas();
     void mostraPainelPorGrupo(bool grupo);
     bool porGrupo() const;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -324,4 +329,55 @@ TEST_F(TelaGeracao, ScreenRefusesToCloseDuringARun)
     t.btnGeraArqClick();
     EXPECT_FALSE(fechou);
     EXPECT_EQ(linhasStatus(), QStringList({"DECRETO.txt", "CTA_OPER.txt"}));
+}
+
+// Opened as the main window opens it (a maximised MDI child), the
+// previous-year controls follow F7, F8 and the parameter only: a message
+// box, a search or the calendar closing over the screen changes nothing.
+TEST_F(TelaGeracao, PreviousYearControlsSurviveAModalWindowClosing)
+{
+    for (const char* forma : {"N", "A"}) {
+        SCOPED_TRACE(forma);
+        db().exec(QStringLiteral("update VOLDA_PARAM set FORMA_IMPORTA_ARQAUX = '%1'").arg(QLatin1String(forma)));
+        QMainWindow frame;
+        auto* area = new QMdiArea;
+        frame.setCentralWidget(area);
+        frame.resize(1366, 768);
+        frame.show();
+        frame.activateWindow();
+        TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
+        d.pastaLogErros = out.path();
+        auto* t = new TfrmGeraArquivoTXT(std::move(d));
+        QMdiSubWindow* sub = area->addSubWindow(t);
+        sub->showMaximized();
+        area->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+
+        // Opening: "N" hides every previous-year control, another value
+        // keeps the folder box and hides the import buttons.
+        EXPECT_EQ(t->gbArqAnt->isVisibleTo(t), std::string(forma) != "N");
+        EXPECT_FALSE(t->btnArqAuxAnt->isVisibleTo(t));
+        EXPECT_EQ(t->impArqAntTabela(), std::string(forma) == "N");
+
+        // F7 shows them without moving the rest of the screen.
+        const QRect antes = t->pgPrincipal->geometry();
+        t->TeclaF7();
+        for (QWidget* w : {static_cast<QWidget*>(t->gbArqAnt), static_cast<QWidget*>(t->btnArqAuxAnt),
+                           static_cast<QWidget*>(t->btnCarregarArquivoAnoAnt)})
+            EXPECT_TRUE(w->isVisibleTo(t)) << w->objectName().toStdString();
+
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Aviso"), QStringLiteral("texto"),
+                        QMessageBox::Ok, t);
+        QTimer::singleShot(0, &box, [&box] { box.accept(); });
+        box.exec();
+        frame.activateWindow();
+        QCoreApplication::processEvents();
+
+        for (QWidget* w : {static_cast<QWidget*>(t->gbArqAnt), static_cast<QWidget*>(t->btnArqAuxAnt),
+                           static_cast<QWidget*>(t->btnCarregarArquivoAnoAnt)})
+            EXPECT_TRUE(w->isVisibleTo(t)) << w->objectName().toStdString();
+        EXPECT_TRUE(t->impArqAntTabela());
+        EXPECT_EQ(t->pgPrincipal->geometry(), antes);
+        sub->close();
+    }
 }
