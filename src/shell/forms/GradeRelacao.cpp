@@ -1,5 +1,7 @@
 #include "shell/forms/GradeRelacao.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -170,8 +172,47 @@ void GradeRelacao::setModelo(ModeloRelacao* modelo)
 {
     m_modelo = modelo;
     setModel(modelo);
-    for (size_t i = 0; i < modelo->colunas().size(); ++i)
-        setColumnWidth(int(i), modelo->colunas()[i].largura);
+    ajustaLarguras();
+}
+
+std::vector<int> GradeRelacao::LargurasColunas(const std::vector<int>& desenho, const std::vector<int>& titulos,
+                                               int largura)
+{
+    std::vector<int> w(desenho.size());
+    int total = 0;
+    size_t maior = 0;
+    for (size_t i = 0; i < desenho.size(); ++i) {
+        w[i] = std::max(desenho[i], titulos[i]);
+        total += w[i];
+        if (w[i] > w[maior])
+            maior = i;
+    }
+    if (!w.empty() && largura > 0 && total > largura)
+        w[maior] = std::max(titulos[maior], w[maior] - (total - largura));
+    return w;
+}
+
+void GradeRelacao::ajustaLarguras()
+{
+    if (!m_modelo)
+        return;
+    std::vector<int> desenho, titulos;
+    QFont negrito = horizontalHeader()->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    for (const ColunaRelacao& c : m_modelo->colunas()) {
+        desenho.push_back(c.largura);
+        titulos.push_back(fm.horizontalAdvance(c.titulo) + 16);
+    }
+    const std::vector<int> w = LargurasColunas(desenho, titulos, viewport()->width());
+    for (size_t i = 0; i < w.size(); ++i)
+        setColumnWidth(int(i), w[i]);
+}
+
+void GradeRelacao::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    ajustaLarguras();
 }
 
 void GradeRelacao::confirmaEdicao()

@@ -76,11 +76,20 @@ public:
     // Puts a value still in the cell editor into the table (what a save
     // does first).
     void confirmaEdicao();
+    // The grid's column widths: at least each title's width; when they do
+    // not fit the grid, the widest column gives way (down to its title), so
+    // that the grid opens with every column in sight.
+    static std::vector<int> LargurasColunas(const std::vector<int>& desenho, const std::vector<int>& titulos,
+                                            int largura);
 
     // Background of a cell: row 0 is record 1 (odd, darker).
     static QColor CorFundo(int linha, QStyle::State estado, bool colunaEditavel, bool valorVazio);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void ajustaLarguras();
     ModeloRelacao* m_modelo = nullptr;
     bool m_marcaPreenchimento = true;
 };

@@ -1,5 +1,6 @@
 #include "shell/forms/TFLocalizaEmpGrupo.h"
 
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +22,7 @@ TFLocalizaEmpGrupo::TFLocalizaEmpGrupo(db::Connection& conexao, QWidget* parent)
 {
     setObjectName(QStringLiteral("FLocalizaEmpGrupo"));
     setWindowTitle(QStringLiteral("Entidades Contábeis Grupo"));
-    resize(383, 263);
+    resize(480, 300);
 
     m_titulo->setObjectName(QStringLiteral("lblTitulo"));
     m_titulo->setMinimumHeight(28);
@@ -32,6 +33,7 @@ TFLocalizaEmpGrupo::TFLocalizaEmpGrupo(db::Connection& conexao, QWidget* parent)
     m_grid->setObjectName(QStringLiteral("gridpesquisa"));
     m_grid->DefineColunas({QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO")});
     m_grid->setColumnWidth(1, 270);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_btnOk->setObjectName(QStringLiteral("btnok"));
     m_btnCancel->setObjectName(QStringLiteral("btncancel"));
     // Neither button is the default one: Enter must not confirm on its own.

@@ -1,8 +1,10 @@
 #include "shell/forms/TFrmCadastro.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -112,13 +115,21 @@ void TFrmCadastro::montaTela()
     g->addWidget(new QLabel(QStringLiteral("Sequência"), aba), l, 0);
     g->addWidget(m_edSequencia, l++, 1);
 
+    // One row per person: its caption (wrapped), the search, the name and
+    // the second field, so that the dialog fits a 768-pixel screen with
+    // room left for the grid.
     for (int i = 0; i < kPessoasCadastro; ++i) {
         const auto indice = std::size_t(i);
         m_nomes[indice] = novoEdit(QStringLiteral("edNomePessoa%1").arg(i + 1).toLatin1().constData(), true);
         m_btnPesq[indice] = novoBotao(QStringLiteral("btnPesq%1").arg(i + 1));
-        g->addWidget(new QLabel(QString::fromUtf8(kLinhas[i].rotulo), aba), l++, 0, 1, 4);
-        g->addWidget(m_btnPesq[indice], l, 0, Qt::AlignRight);
-        g->addWidget(m_nomes[indice], l, 1);
+        auto* rotulo = new QLabel(QString::fromUtf8(kLinhas[i].rotulo), aba);
+        rotulo->setWordWrap(true);
+        rotulo->setMinimumWidth(300);
+        g->addWidget(rotulo, l, 0);
+        auto* nome = new QHBoxLayout;
+        nome->addWidget(m_btnPesq[indice]);
+        nome->addWidget(m_nomes[indice], 1);
+        g->addLayout(nome, l, 1);
         if (kLinhas[i].rotuloExtra) {
             const bool crc = PessoaCadastro(i) == PessoaCadastro::Contabilista;
             m_extras[indice] = crc ? novoEdit("edCrc", false)
@@ -135,16 +146,19 @@ void TFrmCadastro::montaTela()
 
     m_edObs30 = novoEdit("edObs30", false);
     m_edObs30->setMaxLength(30);
-    g->addWidget(new QLabel(QStringLiteral("Observação(Tamanho limitado  a 30 caracteres). Se a Obs tiver mais de 30 "
-                                           "caracteres, utilizar o campo OBSERVAÇÃO, logo abaixo."),
-                            aba),
-                 l++, 0, 1, 4);
-    g->addWidget(m_edObs30, l++, 0, 1, 4);
+    auto* rotuloObs30 = new QLabel(QStringLiteral("Observação(Tamanho limitado  a 30 caracteres). Se a Obs tiver mais "
+                                                  "de 30 caracteres, utilizar o campo OBSERVAÇÃO, logo abaixo."),
+                                   aba);
+    rotuloObs30->setWordWrap(true);
+    g->addWidget(rotuloObs30, l, 0);
+    g->addWidget(m_edObs30, l++, 1, 1, 3);
     m_mmObs = new QPlainTextEdit(aba);
     m_mmObs->setObjectName(QStringLiteral("mmObs"));
-    m_mmObs->setMaximumHeight(70);
-    g->addWidget(new QLabel(QStringLiteral("Observação:"), aba), l++, 0, 1, 4);
-    g->addWidget(m_mmObs, l++, 0, 1, 4);
+    m_mmObs->setFixedHeight(48);
+    g->addWidget(new QLabel(QStringLiteral("Observação:"), aba), l, 0, Qt::AlignTop);
+    g->addWidget(m_mmObs, l++, 1, 1, 3);
+    g->setVerticalSpacing(3);
+    g->setColumnStretch(0, 2);
     g->setColumnStretch(1, 3);
     g->setColumnStretch(3, 1);
 
@@ -191,7 +205,11 @@ void TFrmCadastro::montaTela()
     layout->addLayout(acima);
     layout->addWidget(m_grade, 1);
     layout->addLayout(abaixo);
-    resize(820, 760);
+    // Room for the grid's rows, within the screen.
+    QSize tamanho(1000, 700);
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size() - QSize(16, 40));
+    resize(tamanho);
 
     connect(m_btnInserir, &QPushButton::clicked, this, &TFrmCadastro::Inserir);
     connect(m_btnAlterar, &QPushButton::clicked, this, &TFrmCadastro::Alterar);
@@ -233,12 +251,13 @@ bool TFrmCadastro::protegido(const std::function<void()>& acao)
 void TFrmCadastro::HabilitaConsulta()
 {
     const QList<QLineEdit*> edits = findChildren<QLineEdit*>();
+    // Light grey while browsing, the text dark enough to be read there.
     for (QLineEdit* e : edits) {
         e->setEnabled(false);
-        e->setStyleSheet(QStringLiteral("background-color: rgb(232,232,232);"));
+        e->setStyleSheet(QStringLiteral("background-color: rgb(232,232,232); color: rgb(32,32,32);"));
     }
     m_mmObs->setEnabled(false);
-    m_mmObs->setStyleSheet(QStringLiteral("background-color: rgb(232,232,232);"));
+    m_mmObs->setStyleSheet(QStringLiteral("background-color: rgb(232,232,232); color: rgb(32,32,32);"));
     for (QPushButton* b : {m_btnInserir, m_btnAlterar, m_btnExcluir, m_btnOk, m_btnCancel, m_btnSair})
         b->setEnabled(true);
     // A search has no row to write into while browsing.
@@ -293,6 +312,12 @@ void TFrmCadastro::mostraGrade()
                 m_grade->setItem(r, col, new QTableWidgetItem(celulas[col]));
         }
     });
+    // Every title whole; long names up to a width that keeps the others
+    // in sight.
+    m_grade->resizeColumnsToContents();
+    for (int c = 0; c < m_grade->columnCount(); ++c)
+        if (m_grade->columnWidth(c) > 220)
+            m_grade->setColumnWidth(c, std::max(220, m_grade->horizontalHeader()->sectionSizeHint(c)));
     if (m_grade->rowCount() > 0)
         m_grade->setCurrentCell(qBound(0, antes, m_grade->rowCount() - 1), 0);
     mostraRegistro();

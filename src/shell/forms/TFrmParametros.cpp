@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -82,6 +84,8 @@ void TFrmParametros::montaTela()
     m_cbCadRelacFicha = lista(m_pnlConfig, "cbCadRelacFicha", {QStringLiteral("S"), QStringLiteral("N")});
     m_edRubZeros = edit(m_pnlConfig, "edRubZeros", 10);
     m_edLicano = edit(m_pnlConfig, "edLicano", 4);
+    m_edLicano->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_edLicano));
     m_edMunicipio = edit(m_pnlConfig, "edMunicipio", 50);
     m_cbFormaImporta = lista(m_pnlConfig, "cbFormaImporta", {QStringLiteral("A"), QStringLiteral("N")});
     m_btnAjuda = new QPushButton(QStringLiteral("?"), m_pnlConfig);

@@ -19,11 +19,13 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(db::Connection& conexao, QWidget* paren
 {
     setObjectName(QStringLiteral("FrmPesquisaEmpresa"));
     setWindowTitle(QStringLiteral("Pesquisa de Empresas"));
-    resize(436, 265);
+    resize(560, 300);
 
     m_grid->setObjectName(QStringLiteral("gridpesquisa"));
     m_grid->DefineColunas({QStringLiteral("ENTIDADE"), QStringLiteral("NOME")});
     m_grid->setColumnWidth(1, 343);
+    // Long entity names take what the dialog has.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     m_btnOk->setDefault(true);
     m_btnVoltar->setObjectName(QStringLiteral("BitBtn1"));

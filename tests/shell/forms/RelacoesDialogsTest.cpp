@@ -261,3 +261,24 @@ TEST_F(RelacoesDialogsTest, PesquisaFornecedorRecusaCpfInvalido)
 }
 
 } // namespace
+
+// Titles are never cut, and a grid wider than its view gives the excess
+// back from its widest column, so the first columns open in sight.
+TEST(GradeRelacaoLarguras, TitlesWholeAndTheWidestColumnGivesWay)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<int> desenho, titulos;
+        int largura;
+        std::vector<int> esperado;
+    } casos[] = {
+        {"cabe", {70, 70, 160, 500, 80}, {60, 50, 120, 50, 90}, 1000, {70, 70, 160, 500, 90}},
+        {"nome cede", {70, 70, 160, 500, 80}, {60, 50, 120, 50, 90}, 700, {70, 70, 160, 310, 90}},
+        {"até o título", {70, 500}, {60, 300}, 200, {70, 300}},
+        {"título maior que o desenho", {70, 293, 95}, {100, 90, 130}, 0, {100, 293, 130}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(shell::GradeRelacao::LargurasColunas(c.desenho, c.titulos, c.largura), c.esperado);
+    }
+}

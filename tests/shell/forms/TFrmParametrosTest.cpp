@@ -117,7 +117,9 @@ TEST_F(TFrmParametrosTest, RefusedSaveKeepsTheChoiceWhereItWas)
 {
     QLineEdit* licano = filho<QLineEdit>("edLicano");
     licano->clear();
-    QTest::keyClicks(licano, "20");
+    // Letters are not taken: the year has digits only.
+    QTest::keyClicks(licano, "2a0-");
+    EXPECT_EQ(licano->text(), "20");
     form->cbEmpresa()->setCurrentIndex(1);
     form->EscolhaAlterada(1);
     ASSERT_EQ(dialogs.shown().size(), 1u);
