@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -139,6 +140,23 @@ QAbstractButton* TFrmPrincipalRS::botaoRelacao(const char* nome, const QString& 
     b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     b->setIconSize(QSize(32, 32));
     b->setStyleSheet(QString::fromLatin1(kEstiloRelacao));
+    // A caption wider than the column beside the icon goes on two lines
+    // rather than being cut.
+    QFont negrito = b->font();
+    negrito.setBold(true);
+    const int livre = 181 - 2 * 6 - 32 - 16;
+    if (QFontMetrics(negrito).horizontalAdvance(caption) > livre) {
+        const int meio = int(caption.size()) / 2;
+        const int antes = int(caption.lastIndexOf(u' ', meio));
+        const int depois = int(caption.indexOf(u' ', meio));
+        const int quebra = antes < 0 ? depois : depois < 0 || meio - antes <= depois - meio ? antes : depois;
+        if (quebra > 0) {
+            QString duasLinhas = caption;
+            duasLinhas[quebra] = u'\n';
+            b->setText(duasLinhas);
+            b->setToolTip(caption);
+        }
+    }
     b->setEnabled(habilitado);
     return b;
 }

@@ -19,7 +19,7 @@ TFrmRelacionaRecUniOrcam::TFrmRelacionaRecUniOrcam(DependenciasRelacao deps, QWi
     m_modelo = new ModeloRelacao(m_dados.CdsGrid(),
                                  {{QStringLiteral("EMPRESA"), QStringLiteral("Empresa"), 70},
                                   {QStringLiteral("FICHA"), QStringLiteral("Ficha"), 70},
-                                  {QStringLiteral("CODRE"), QStringLiteral("Código Receita"), 160},
+                                  {QStringLiteral("CODRE"), QStringLiteral("Código Receita"), 180},
                                   {QStringLiteral("NOMRE"), QStringLiteral("Nome"), 500},
                                   {QStringLiteral("TIPO_TCE"), QStringLiteral("Un. Orçam."), 80, true}},
                                  this);
