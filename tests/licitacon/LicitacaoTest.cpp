@@ -204,8 +204,12 @@ TEST_F(Licitacao, FieldsByModality)
 TEST_F(Licitacao, TwoCommitteesTwoRecordsAndOnlySelectedProcurements)
 {
     procurement(1, {});
-    insert("COMISSAO", {{"CODCOMISS", 3}, {"DATA", QDate(2024, 1, 5)}, {"TIPO", "G"}, {"PORTARIA", "1/2024"}});
-    insert("COMISSAO", {{"CODCOMISS", 4}, {"DATA", QDate(2023, 1, 5)}, {"TIPO", "P"}, {"PORTARIA", "9/2023"}});
+    // Complete committees (document, start of term): the committee file
+    // logs nothing, so the run succeeds.
+    insert("COMISSAO", {{"CODCOMISS", 3}, {"DATA", QDate(2024, 1, 5)}, {"TIPO", "G"}, {"PORTARIA", "1/2024"},
+                        {"DT_INI_PI", QDate(2024, 1, 5)}, {"ARQDIGITAL", QByteArray("3")}, {"TPARQDIGITAL", "pdf"}});
+    insert("COMISSAO", {{"CODCOMISS", 4}, {"DATA", QDate(2023, 1, 5)}, {"TIPO", "P"}, {"PORTARIA", "9/2023"},
+                        {"DT_INI_PI", QDate(2023, 1, 5)}, {"ARQDIGITAL", QByteArray("4")}, {"TPARQDIGITAL", "pdf"}});
     insert("LICITCOMISS", {{"NUMLIC", 1}, {"CODCOMISS", 3}});
     insert("LICITCOMISS", {{"NUMLIC", 1}, {"CODCOMISS", 4}});
     procurement(2, {{"DATAE", QDateTime(QDate(2025, 1, 2), QTime(0, 0))}});   // after the end

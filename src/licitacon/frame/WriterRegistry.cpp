@@ -1,6 +1,10 @@
 #include "licitacon/frame/WriterRegistry.h"
 
+#include "licitacon/writers/COMISSAO.h"
 #include "licitacon/writers/LICITACAO.h"
+#include "licitacon/writers/LICITANTE.h"
+#include "licitacon/writers/MEMCOMISSAO.h"
+#include "licitacon/writers/PESSOAS.h"
 
 namespace volda::licitacon {
 
@@ -37,12 +41,12 @@ const std::vector<WriterEntry>& writerTable()
 {
     // Fill `make` with the file's writer when it is built.
     static const std::vector<WriterEntry> table = {
-        {QStringLiteral("PESSOAS.txt"), QStringLiteral("1.1. PESSOAS "), nullptr},
+        {QStringLiteral("PESSOAS.txt"), QStringLiteral("1.1. PESSOAS "), &make<PESSOAS>},
         {QStringLiteral("MEMBROCONS.txt"), QStringLiteral("1.2. MEMBROCONS "), nullptr},
-        {QStringLiteral("COMISSAO.txt"), QStringLiteral("1.3. COMISSAO "), nullptr},
-        {QStringLiteral("MEMCOMISSAO.txt"), QStringLiteral("1.4. MEMCOMISSAO "), nullptr},
+        {QStringLiteral("COMISSAO.txt"), QStringLiteral("1.3. COMISSAO "), &make<COMISSAO>},
+        {QStringLiteral("MEMCOMISSAO.txt"), QStringLiteral("1.4. MEMCOMISSAO "), &make<MEMCOMISSAO>},
         {QStringLiteral("LICITACAO.txt"), QStringLiteral("2.1. LICITACAO "), &make<LICITACAO>},
-        {QStringLiteral("LICITANTE.txt"), QStringLiteral("2.2. LICITANTE "), nullptr},
+        {QStringLiteral("LICITANTE.txt"), QStringLiteral("2.2. LICITANTE "), &make<LICITANTE>},
         {QStringLiteral("DOTACAO_LIC.txt"), QStringLiteral("2.3. DOTACAO_LIC "), nullptr},
         {QStringLiteral("EVENTO_LIC.txt"), QStringLiteral("2.4. EVENTO_LIC "), nullptr},
         {QStringLiteral("DOCUMENTO_LIC.txt"), QStringLiteral("2.5. DOCUMENTO_LIC "), nullptr},

@@ -1,0 +1,104 @@
+// LICITANTE.txt: bidders not replaced by another row, quote winners when a
+// procurement has none, the fields by modality and level, and the checks.
+#include <gtest/gtest.h>
+
+#include "licitacon/fixture/LicitaconFixture.h"
+#include "licitacon/writers/LICITANTE.h"
+
+using namespace volda;
+using namespace volda::licitacon;
+using volda::licitacon::test::Columns;
+using volda::licitacon::test::LicitaconRun;
+
+namespace {
+
+class Licitante : public LicitaconRun {
+public:
+    // A documented procurement with one item that has a status row in the
+    // latest stage and a product.
+    void procurement(int numlic, const char* tipo, const char* discr7)
+    {
+        addProcurement(numlic, {{"TIPOOBJETO_TCE", tipo}, {"DISCR7", discr7}, {"DTREAL", QDate(2024, 2, 10)}});
+        addEvent(numlic);
+        if (!productAdded)
+            insert("CADEST", {{"CADPRO", "P1"}});
+        productAdded = true;
+        insert("CADPROLIC", {{"NUMLIC", numlic}, {"ITEM", 1}, {"CADPRO", "P1"}});
+        insert("CADPROLIC_DETALHE", {{"NUMLIC", numlic}, {"ITEM_CADPROLIC", 1}, {"ID_CADORC", numlic},
+                                     {"ITEMORC", 1}, {"CADPRO", "P1"}});
+        insert("CADLIC_SESSAO", {{"NUMLIC", numlic}, {"SESSAO", 1}});
+        insert("CADPRO_STATUS", {{"NUMLIC", numlic}, {"SESSAO", 1}, {"ITEMP", 1}, {"ITEM", 1}});
+    }
+    void bidder(int numlic, int codif, const Columns& extra)
+    {
+        Columns c = {{"NUMLIC", numlic}, {"SESSAO", 1}, {"CODIF", codif}};
+        c.insert(c.end(), extra.begin(), extra.end());
+        insert("PROLICS", c);
+    }
+    void supplier(int codif, const char* cpf)
+    {
+        insert("DESFOR", {{"CODIF", codif}, {"NOME", QStringLiteral("F%1").arg(codif)}, {"CODTIP", "02"},
+                          {"INSMF", cpf}});
+    }
+    bool productAdded = false;
+};
+
+} // namespace
+
+TEST(LicitanteCondition, InvitationText)
+{
+    EXPECT_EQ(LICITANTE::tipoCondicao("CNV", "Convidado e participante"), "CEP");
+    EXPECT_EQ(LICITANTE::tipoCondicao("CNV", QStringLiteral("Convidado e não participante")), "CNP");
+    EXPECT_EQ(LICITANTE::tipoCondicao("CNV", QStringLiteral("NÃO CONVIDADO E PARTICIPANTE")), "NCP");
+    EXPECT_EQ(LICITANTE::tipoCondicao("CNV", "OUTRO"), "");
+    EXPECT_EQ(LICITANTE::tipoCondicao("PRE", "CONVIDADO E PARTICIPANTE"), "");
+}
+
+TEST_F(Licitante, RecordsByModalityAndChecks)
+{
+    procurement(1, "CNV-MPR-OCS", "MENOR PRECO GLOBAL");
+    supplier(40, "111.222.333-44");
+    bidder(1, 40, {{"IDENTIFIC", "Convidado e participante"}, {"STATUS", "A"}});
+    supplier(41, "555");
+    bidder(1, 41, {{"IDENTIFIC", "Convidado e participante"}, {"STATUS", "A"}});   // replaced by 42
+    supplier(42, "666");
+    bidder(1, 42, {{"CODIF_ALT", 41}, {"STATUS", "N"}});                          // LCE08
+    procurement(2, "PRE-MPR-OCS", "MENOR PRECO GLOBAL");
+    supplier(43, "777");
+    bidder(2, 43, {{"STATUS", "N"}, {"TIPO_EMPRESA", "ME"}, {"USA_PREFERENCIA", "S"}});
+    procurement(3, "CCE-MPR-OCS", "POR ITEM");
+    supplier(44, "888");
+    bidder(3, 44, {{"STATUS", "A"}, {"HABILITADO", "N"}});
+    procurement(4, "PRE-MPR-OCS", "POR ITEM");                                    // quote winner only
+    supplier(45, "999");
+    insert("FCADORC", {{"ID_CADORC", 4}, {"ITEM", 1}, {"CODIF", 46}, {"VLRUNI", Decimal::fromScaled(50000, 5)},
+                       {"GANHOU", 45}});
+    insert("FCADORC", {{"ID_CADORC", 4}, {"ITEM", 1}, {"CODIF", 45}, {"VLRUNI", Decimal::fromScaled(40000, 5)},
+                       {"GANHOU", 45}});
+    procurement(5, "PRD-MPR-OCS", "POR ITEM");                                    // direct: none
+    bidder(5, 40, {{"STATUS", "A"}});
+    procurement(6, "PRE-MPR-OCS", "POR ITEM");                                    // nobody: P, LCE05
+
+    ASSERT_TRUE(prepare());
+    run();
+    QStringList l = lines("LICITANTE.txt");
+    ASSERT_FALSE(l.isEmpty());
+    EXPECT_TRUE(l[0].endsWith(u"|7"));
+    l.removeFirst();
+    l.sort();
+    EXPECT_EQ(l, QStringList({"1|2024|CNV|F|11122233344|||CEP|H|N",
+                              "1|2024|CNV|F|666||||N|N",
+                              "2|2024|PRE|F|777||||I|S",
+                              "3|2024|CCE|F|888|||||",
+                              "4|2024|PRE|F|999|||||N",
+                              "6|2024|PRE|P||||||N"}))
+        << l.join(u'\n').toStdString();
+
+    QStringList logged;
+    for (const auto& r : ctx->errorLog.rows())
+        if (r.tipo == u"LICITANTE")
+            logged << r.seq + u' ' + r.id;
+    logged.sort();
+    EXPECT_EQ(logged, QStringList({"LCE05 FORNECEDOR: , NOME: ",
+                                   "LCE08 LICITAÇÃO: 000001/24, PROPONENTE: 42, NOME: F42"}));
+}
