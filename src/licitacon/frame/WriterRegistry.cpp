@@ -1,6 +1,7 @@
 #include "licitacon/frame/WriterRegistry.h"
 
 #include "licitacon/writers/COMISSAO.h"
+#include "licitacon/writers/EVENTO_LIC.h"
 #include "licitacon/writers/LICITACAO.h"
 #include "licitacon/writers/LICITANTE.h"
 #include "licitacon/writers/MEMCOMISSAO.h"
@@ -48,7 +49,7 @@ const std::vector<WriterEntry>& writerTable()
         {QStringLiteral("LICITACAO.txt"), QStringLiteral("2.1. LICITACAO "), &make<LICITACAO>},
         {QStringLiteral("LICITANTE.txt"), QStringLiteral("2.2. LICITANTE "), &make<LICITANTE>},
         {QStringLiteral("DOTACAO_LIC.txt"), QStringLiteral("2.3. DOTACAO_LIC "), nullptr},
-        {QStringLiteral("EVENTO_LIC.txt"), QStringLiteral("2.4. EVENTO_LIC "), nullptr},
+        {QStringLiteral("EVENTO_LIC.txt"), QStringLiteral("2.4. EVENTO_LIC "), &make<EVENTO_LIC>},
         {QStringLiteral("DOCUMENTO_LIC.txt"), QStringLiteral("2.5. DOCUMENTO_LIC "), nullptr},
         {QStringLiteral("LOTE.txt"), QStringLiteral("3.1. LOTE "), nullptr},
         {QStringLiteral("ITEM.txt"), QStringLiteral("3.2. ITEM "), nullptr},

@@ -1,0 +1,105 @@
+#include "licitacon/writers/EVENTO_LIC.h"
+
+#include "licitacon/frame/CommonSelection.h"
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/run/RunContext.h"
+#include "licitacon/writers/PersonColumns.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesTexto.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+const QString kRecursos = QStringLiteral("RPP,RCL,IME,RHA,RPR,RHP");
+
+// Every event of a selected procurement, whatever its date.
+QString query(const Preparation& prep)
+{
+    return QStringLiteral("select distinct c.NUMPRO as NR_LICITACAO, c.ANOMOD as ANO_LICITACAO, a.DT_EVENTO,")
+           + eventCode(QStringLiteral("a.TIPO_FASE")) + QStringLiteral(" as CD_TIPO_FASE,")
+           + eventCode(QStringLiteral("a.TIPO_EVENTO")) + QStringLiteral(" as CD_TIPO_EVENTO, ")
+           + documentKindSql(QStringLiteral("d"))
+           + QStringLiteral(" as TP_DOCUMENTO_AUTOR, d.CODIF, d.AUDESP_NUMERO as NR_DOCUMENTO_AUTOR, a.SQ_EVENTO,"
+                            " c.PROCLIC, b.TITULO, d.NOME, b.VEICPUB as TP_VEICULO_PUBLICACAO,"
+                            " substring(c.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE,"
+                            " case when r.RESULTADO = 'Desprovido' then 'I' else 'D' end as TP_RESULTADO,"
+                            " r.DT_RECURSO as DT_JULGAMENTO, b.DS_PUBLICACAO"
+                            " from VOLDA_EVENTO a"
+                            " left join VOLDA_DOCUMENTO b on b.CODEVENTO = a.CODEVENTO"
+                            " join CADLICITACAO z on z.NLICITACAO = a.NUMLIC"
+                            " join CADLIC c on c.NUMLIC = z.NUMLIC"
+                            " left join RECURSO_INTERPOSICAO_LIC r on r.NUMLIC = b.NUMLIC and r.SESSAO = b.SESSAO"
+                            " and r.COD_RECURSO = b.COD_RECURSO"
+                            " left join DESFOR d on d.CODIF = r.CODIF"
+                            " where a.TIPO = 'L' and ")
+           + eventCode(QStringLiteral("a.TIPO_EVENTO")) + QStringLiteral(" <> ''")
+           + procurementPredicates(prep, QStringLiteral("c"), QStringLiteral("z"))
+           + QStringLiteral(" order by 13, 2, 1");
+}
+
+} // namespace
+
+void EVENTO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, query(ctx.prep));
+    bindRun(st, ctx.prep);
+    st.open();
+    const QString tipo = QStringLiteral("EVENTO_LIC");
+    const QString codigo = QStringLiteral("20303");
+    const QString recursos = QStringLiteral("INFORME NO MODULO COMPRAS MENU 04. LICITAÇÕES > 04.05. FASES DA LICITAÇÃO > ");
+    auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
+    auto vazio = [](const QString& s) { return shell::RemoveEspacos(s).isEmpty(); };
+    while (st.next()) {
+        const QString evento = col("CD_TIPO_EVENTO");
+        const QString tpDoc = col("TP_DOCUMENTO_AUTOR");
+        const QString nrDoc = col("NR_DOCUMENTO_AUTOR");
+        const QString julgamento = col("DT_JULGAMENTO");
+        const QString sq = col("SQ_EVENTO");
+        const QString e = shell::RemoveEspacos(evento);
+        const bool recurso = !e.isEmpty() && kRecursos.contains(e);
+        if (recurso) {
+            const QString id = QStringLiteral("Nº LICITAÇÃO: ") + col("NR_LICITACAO")
+                               + QStringLiteral(" - Nº Proc. Licitatório : ") + col("PROCLIC");
+            const QString autor = id + QStringLiteral(" - Nº Fornecedor: ") + col("CODIF");
+            const struct {
+                bool fails;
+                QString id, erro, remedio;
+            } checks[] = {
+                {vazio(julgamento), id,
+                 QStringLiteral("Data em que ocorreu o julgamento da Impugnação ou do Recurso não informada"),
+                 recursos + QStringLiteral("04.05.24. RECURSOS")},
+                {vazio(julgamento), id + QStringLiteral(" - SQ. Evento: ") + sq,
+                 QStringLiteral("Não cadastrado o Impugnação ou do Recurso no documento do Tribunal de Contas "
+                                "desta Licitação."),
+                 recursos + QStringLiteral("04.05.01. Cadastro de Licitação > 9. Tribunal de Contas > Preencher "
+                                           "Campos > Eventos > Documento. OBS. (F2) Seleciona Interposição de "
+                                           "Recurso.")},
+                {vazio(tpDoc), autor, QStringLiteral("Tipo do Documento do autor não Informado."), kMenuFornecedores},
+                {vazio(nrDoc), autor, QStringLiteral("Número do Documento do autor não Informado."),
+                 kMenuFornecedores},
+            };
+            for (const auto& c : checks) {
+                if (c.fails) {
+                    ctx.ADICIONA_ERRO(codigo, tipo, c.id, c.erro, c.remedio);
+                    file.markIncorrect();
+                }
+            }
+        }
+        QStringList record = {col("NR_LICITACAO"), col("ANO_LICITACAO"), col("CD_TIPO_MODALIDADE"), sq,
+                              col("CD_TIPO_FASE"), evento, col("DT_EVENTO"),
+                              shell::trimText(col("TP_VEICULO_PUBLICACAO")), shell::trimText(col("DS_PUBLICACAO"))};
+        if (recurso)
+            record << tpDoc << nrDoc << julgamento << col("TP_RESULTADO");
+        else
+            record << QString() << QString() << QString() << QString();
+        record << QString();
+        if (ctx.prep.layoutAtLeast14())
+            record << QString();
+        file.writeRecord(record);
+    }
+}
+
+} // namespace volda::licitacon
