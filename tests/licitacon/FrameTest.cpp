@@ -59,6 +59,23 @@ TEST(LicitaconFrame, AsReadValues)
     EXPECT_EQ(amount(*Decimal::parse(u"-1234.565")), QStringLiteral("-1234,57"));
 }
 
+TEST(LicitaconFrame, IntegerAndOneCharacterFields)
+{
+    const struct {
+        const char* in;
+        std::optional<QString> out;
+    } cases[] = {
+        {"000123", QStringLiteral("123")}, {" 42 ", QStringLiteral("42")}, {"0", QStringLiteral("0")},
+        {"-05", QStringLiteral("-5")},     {"", std::nullopt},             {"   ", std::nullopt},
+        {"12A", std::nullopt},             {"1 2", std::nullopt},          {"+3", std::nullopt},
+        {"1,5", std::nullopt},             {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(asInteger(QString::fromLatin1(c.in)), c.out) << c.in;
+    EXPECT_EQ(oneCharacter(QString()), QStringLiteral(" "));
+    EXPECT_EQ(oneCharacter(QStringLiteral("CX")), QStringLiteral("C"));
+}
+
 TEST(LicitaconFrame, DocumentNamesAreSafe)
 {
     const struct {

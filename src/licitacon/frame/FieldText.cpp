@@ -1,6 +1,8 @@
 #include "licitacon/frame/FieldText.h"
 
+#include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesNumero.h"
+#include "shell/funcoes/FuncoesTexto.h"
 
 namespace volda::licitacon {
 
@@ -46,6 +48,22 @@ QString dateText(const QDate& date)
 QString amount(const Decimal& value)
 {
     return shell::FormataDecimal(value, 2);
+}
+
+std::optional<QString> asInteger(const QString& text)
+{
+    const QString t = shell::trimText(text);
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    // toLongLong takes a sign and digits only; blanks inside fail too.
+    if (!ok || t.startsWith(u'+'))
+        return std::nullopt;
+    return QString::number(n);
+}
+
+QString oneCharacter(const QString& text)
+{
+    return shell::PreencheEspacosDir(1, text);
 }
 
 QString asRead(const db::Value& value)

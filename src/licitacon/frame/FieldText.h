@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -31,5 +33,14 @@ QString dateText(const QDate& date);
 // Amounts: fixed two decimals, comma, no thousands separator, "-" for
 // negatives (FormataDecimal with 2 places).
 QString amount(const Decimal& value);
+
+// A code "as an integer": the trimmed text read as a whole number and
+// written without leading zeros ("000123" -> "123"); nothing when it is
+// empty or not a whole number, which the writer logs instead of stopping
+// the run.
+std::optional<QString> asInteger(const QString& text);
+
+// "One character": the first character of the value, a blank when empty.
+QString oneCharacter(const QString& text);
 
 } // namespace volda::licitacon
