@@ -1,8 +1,8 @@
 #include "licitacon/writers/Contratos.h"
 
+#include "licitacon/frame/FieldText.h"
 #include "licitacon/frame/LicitaconFile.h"
 #include "licitacon/run/RunContext.h"
-#include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesTexto.h"
 
 namespace volda::licitacon {
@@ -42,37 +42,18 @@ QString contractId(const QString& nrContrato, const QString& anoContrato)
     return QStringLiteral("CONTRATO: ") + nrContrato + u'/' + anoContrato;
 }
 
-QString integerText(const QString& read)
-{
-    const QString t = shell::trimText(read);
-    if (t.isEmpty())
-        return {};
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return {};
-    qsizetype i = 0;
-    while (i < t.size() - 1 && t[i] == u'0')
-        ++i;
-    return t.mid(i);
-}
-
 QString procurementNumberField(RunContext& ctx, LicitaconFile& file, const QString& tipo, const QString& nr,
                                const QString& contract)
 {
-    const QString number = integerText(nr);
-    if (number.isEmpty()) {
+    const std::optional<QString> number = asInteger(nr);
+    if (!number) {
         ctx.ADICIONA_ERRO(QStringLiteral("NR_LIC"), tipo, contract + QStringLiteral(", LICITAÇÃO: ") + nr,
                           QStringLiteral("Número da licitação do contrato não informado ou não numérico."),
                           QStringLiteral("INFORME O NÚMERO DA LICITAÇÃO OU O PROCESSO NO FORMATO 000000/AA NO MODULO "
                                          "COMPRAS MENU 04.LICITAÇÕES > 04.11.CADASTRO DE CONTRATOS."));
         file.markIncorrect();
     }
-    return number;
-}
-
-QString oneCharacter(const QString& value)
-{
-    return shell::PreencheEspacosDir(1, value);
+    return number.value_or(QString());
 }
 
 QString flattened(const QString& value)

@@ -53,20 +53,13 @@ QString unionOrdered(const QStringList& selects, const QString& orderBy);
 // Identification of a contract in the error log: "CONTRATO: nr/ano".
 QString contractId(const QString& nrContrato, const QString& anoContrato);
 
-// "As an integer": the digits of a whole number without leading zeros
-// ("000123" gives "123"). Empty when the text, trimmed, is empty or holds
-// anything but digits.
-QString integerText(const QString& read);
-
-// NR_LICITACAO as an integer. A value that is not a number (a module-branch
+// NR_LICITACAO as an integer (asInteger of frame/FieldText.h). A value that is not a number (a module-branch
 // PROCLIC such as "AB0012/24", or none at all) cannot be written as one:
 // the record keeps an empty field, the error is logged for the contract
 // under the file's record kind and the file's status becomes "0".
 QString procurementNumberField(RunContext& ctx, LicitaconFile& file, const QString& tipo,
                                const QString& nrLicitacao, const QString& contract);
 
-// A one-character field: the first character, a blank when empty.
-QString oneCharacter(const QString& value);
 // Line breaks turned into blanks, then trimmed.
 QString flattened(const QString& value);
 // A code "is in" a list text ("ORD,SCD,SCC") when, without blanks, it
