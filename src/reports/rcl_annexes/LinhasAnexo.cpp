@@ -40,6 +40,9 @@ void LinhasAnexo::AdicionaLinha(int nivel1, int nivel2, int nivel3, int codigo, 
     l.mes = m_ctx.mes;
     l.ano = m_ctx.anoReferencia.isEmpty() ? QString::number(m_ctx.anoExercicio) : m_ctx.anoReferencia;
     l.layoutStn = m_ctx.layoutStn;
+    l.tipoRelatorio = m_ctx.tipoRelatorio;
+    l.entidade = m_ctx.entidade;
+    l.tipoEntidade = m_ctx.tipoEntidade;
     if (filtro == QStringLiteral("MES")) {
         const auto mes = mesValido(m_ctx.mes);
         if (!mes)
@@ -53,7 +56,7 @@ void LinhasAnexo::AdicionaLinha(int nivel1, int nivel2, int nivel3, int codigo, 
 
 void LinhasAnexo::SomaLinha(int alvo, const QString& formula)
 {
-    std::array<Decimal, 14> soma{};
+    std::array<Decimal, 15> soma{};
     QString codigo;
     for (const QChar c : formula) {
         if (c != u'+' && c != u'-') {
@@ -73,6 +76,7 @@ void LinhasAnexo::SomaLinha(int alvo, const QString& formula)
                 soma[k] += sinal > 0 ? l.meses[k] : -l.meses[k];
             soma[12] += sinal > 0 ? l.total : -l.total;
             soma[13] += sinal > 0 ? l.dotAtual : -l.dotAtual;
+            soma[14] += sinal > 0 ? l.rnproc : -l.rnproc;
         }
     }
     LinhaAnexo* destino = linha(alvo);
@@ -82,6 +86,7 @@ void LinhasAnexo::SomaLinha(int alvo, const QString& formula)
         destino->meses[k] = soma[k].rounded(2);
     destino->total = soma[12].rounded(2);
     destino->dotAtual = soma[13].rounded(2);
+    destino->rnproc = soma[14].rounded(2);
 }
 
 LinhaAnexo* LinhasAnexo::linha(int codigo)

@@ -27,6 +27,13 @@ struct LinhaAnexo {
     QString mes;          // reference month as the caller gave it
     QString ano;
     QString layoutStn;
+    // Columns of the personnel annex (ANEXO_RGF_01); 0 and empty in the
+    // current net revenue rows.
+    Decimal rnproc;       // unpaid unprocessed commitments of the row
+    Decimal valor;
+    Decimal perc1;
+    QString entidade;
+    QString tipoEntidade;
 };
 
 // Who the lines are being built for: month, exercise and layout of the run.
@@ -35,6 +42,11 @@ struct ContextoLinhas {
     QString anoReferencia;  // written as ANO when not empty
     int anoExercicio = 0;
     QString layoutStn = QStringLiteral("S");
+    // Written into each appended row; the personnel annex switches the
+    // report kind between "DESPESA" and "RCL" while it appends.
+    QString tipoRelatorio = QStringLiteral("RECEITA");
+    QString entidade;
+    QString tipoEntidade;
 };
 
 // The row table of an annex computation, with the row adder and the sum
@@ -54,7 +66,7 @@ public:
                        const QString& filtro, const QString& tipoImpressao);
 
     // Evaluates `formula` ("1+25-": codes each followed by its sign) over
-    // the twelve months, TOTAL and DOT_ATUAL of the rows as they stand,
+    // the twelve months, TOTAL, DOT_ATUAL and RNPROC of the rows as they stand,
     // rounds each sum to 2 decimals once and writes it into the row with
     // code `alvo`. Codes matching no row add nothing; without a target row
     // nothing is written; characters after the last sign are ignored.

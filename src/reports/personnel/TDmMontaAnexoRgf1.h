@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+#include "platform/db/Decimal.h"
+#include "platform/db/Value.h"
+#include "reports/rcl_annexes/LinhasAnexo.h"
+
+namespace volda::db {
+class Statement;
+}
+
+namespace volda::reports::pessoal {
+
+using rcl::LinhaAnexo;
+using rcl::LinhasAnexo;
+
+// Entity conditions of the per-row queries (alias C is the allocation,
+// DESDIS). A unit's code is never pasted: the condition names :EMPRESA and
+// the query binds EstadoAnexoRgf1::entidade, whatever its number of digits.
+inline const QString kFiltroEmpresaExecutivo =
+    QStringLiteral("AND C.EMPRESA not in (select Z.EMPRESA from TABEMPRESA Z where Z.TIPO = 2) ");
+inline const QString kFiltroEmpresaLegislativo =
+    QStringLiteral("AND C.EMPRESA in (select Z.EMPRESA from TABEMPRESA Z where Z.TIPO = 2) ");
+inline const QString kFiltroEmpresaUnidade = QStringLiteral("AND C.EMPRESA = :EMPRESA ");
+
+// What the row builder reads of one annex computation. One object per run,
+// filled by the computation's preparation; the builder keeps nothing.
+struct EstadoAnexoRgf1 {
+    // From the entity row when the computation is created.
+    int anoExercicio = 0;
+    QString uf;
+    bool usaFiltroMesReferencia = true;
+
+    // From the preparation.
+    QString layoutStn = QStringLiteral("S");
+    QString mes;               // reference month "01".."12"
+    QString mesesAnoAnterior;  // reference month + 1, "02".."13"
+    QString tipoEntidade;      // "C", "E", "L" or "UG"
+    QString entidade;          // code of the unit of scope "UG" (bound as :EMPRESA)
+    QString tipoUg;            // TABEMPRESA.TIPO of that unit, as text
+    QString filtroEmpresa;     // one of the kFiltroEmpresa* conditions, or empty
+    QString filtroEmpresaBkp;  // its copy, from which the queries restore it
+    int anoRestos = 0;         // year of the unpaid commitments (FILTRO_RESTOS)
+    QString filtroExtra = QStringLiteral("N"); // EXTRA of their allocations (FILTRO_EXTRA)
+};
+
+// The query of one computed row, with the values it binds. Columns MES
+// ("01".."12", or "RE" for the unpaid unprocessed commitments) and VALORMES.
+struct ConsultaRgf1 {
+    QString sql;
+    std::vector<std::pair<QString, db::Value>> parametros;
+
+    bool vazia() const { return sql.isEmpty(); }
+    // Binds every parameter the text names.
+    void vincula(db::Statement& st) const;
+};
+
+// Reduction-path parameters (ANEXO_RGF_01_PARAM_REDU).
+struct LinhaExcedente {
+    int codigo = 0;
+    QString descricao;
+    QString ano = QStringLiteral("2021");
+    QString entidade;
+    QString tipoEntidade;
+    QString layoutStn;
+    Decimal perc;
+};
+
+// Return-path values (ANEXO_RGF_01_TRAJ_RETORNO): VAL_2021 .. VAL_2032.
+struct LinhaRetorno {
+    int codigo = 0;
+    QString descricao;
+    QString ano = QStringLiteral("2021");
+    QString entidade;
+    QString tipoEntidade;
+    QString layoutStn;
+    std::array<Decimal, 12> valores{};
+};
+
+// Row codes that hold the key amounts of a layout.
+struct CodigosChave {
+    int despesaBruta = 1;     // (I)
+    int naoComputadas = 11;   // (II)
+    int despesaLiquida = 16;  // (III)
+    int rcl = 17;
+    int rclAjustada = 20;
+    int dtp = 21;
+    int limiteMaximo = 22;
+    int limitePrudencial = 23;
+    int limiteAlerta = 24;
+};
+
+// Row builder of the personnel-expenditure annex (RGF annex 1): for each
+// exercise 2019..2024 of the national layout (flag "S") the rows, the
+// query of each computed row and the sum formulas. State layouts are not
+// built: any other flag has no layout.
+class TDmMontaAnexoRgf1 {
+public:
+    // True when the exercise and flag have a layout.
+    static bool TemLayout(const EstadoAnexoRgf1& estado);
+
+    // Appends the rows of the layout ("DESPESA" rows and the month row,
+    // then the "RCL" rows); nothing without a layout.
+    static void SetLinhasRelatorio(const EstadoAnexoRgf1& estado, LinhasAnexo& linhas);
+
+    // Default reduction-path rows: the four excess rows when `excedente`
+    // is empty, the four return rows when `retorno` is empty.
+    static void SetLinhasRelatorioTrajRetorno(const EstadoAnexoRgf1& estado, std::vector<LinhaExcedente>& excedente,
+                                              std::vector<LinhaRetorno>& retorno);
+
+    // The query of row `codigoLinha`: `filtroAnoAtual` picks the current
+    // exercise's category conditions (false: the previous exercise's),
+    // `filtroAno` is "<=" or ">=", `mesReferencia` the month compared
+    // ("05"; "06" for the previous exercise's months from June on). Empty
+    // without a layout.
+    static ConsultaRgf1 GetFiltro(const EstadoAnexoRgf1& estado, int codigoLinha, bool filtroAnoAtual,
+                                  const QString& filtroAno, const QString& mesReferencia);
+
+    // Evaluates the sum rows, parts before totals.
+    static void SetSomaLinhas(const EstadoAnexoRgf1& estado, LinhasAnexo& linhas);
+
+    // Codes of ANEXO_RGF_01_EXECUTADA read for a row ("7,8" for row 15
+    // from 2021 on); `layout` does not enter the result.
+    static QString CADDESPESA(const QString& codigo, const QString& layout, const QString& exercicio);
+
+    // Key row codes of the exercise's national layout; nullopt without one.
+    static std::optional<CodigosChave> codigosChave(int anoExercicio);
+
+    // Commitment-by-commitment listing of the budget personnel expense of
+    // one month (`mes` bound as :MES) for the exercise.
+    static ConsultaRgf1 retornaRgfFiltro(int anoExercicio, const QString& mes);
+};
+
+} // namespace volda::reports::pessoal
