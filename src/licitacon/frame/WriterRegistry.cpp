@@ -2,8 +2,10 @@
 
 #include "licitacon/writers/COMISSAO.h"
 #include "licitacon/writers/EVENTO_LIC.h"
+#include "licitacon/writers/ITEM_CON.h"
 #include "licitacon/writers/LICITACAO.h"
 #include "licitacon/writers/LICITANTE.h"
+#include "licitacon/writers/LOTE_CON.h"
 #include "licitacon/writers/MEMCOMISSAO.h"
 #include "licitacon/writers/PESSOAS.h"
 
@@ -61,8 +63,8 @@ const std::vector<WriterEntry>& writerTable()
         {QStringLiteral("EVENTO_CON.txt"), QStringLiteral("5.3. EVENTO_CON "), nullptr},
         {QStringLiteral("DOCUMENTO_CON.txt"), QStringLiteral("5.4. DOCUMENTO_CON "), nullptr},
         {QStringLiteral("RESPONSAVEL_CON.txt"), QStringLiteral("5.5. RESPONSAVEL_CON "), nullptr},
-        {QStringLiteral("LOTE_CON.txt"), QStringLiteral("6.1. LOTE_CON "), nullptr},
-        {QStringLiteral("ITEM_CON.txt"), QStringLiteral("6.2. ITEM_CON "), nullptr},
+        {QStringLiteral("LOTE_CON.txt"), QStringLiteral("6.1. LOTE_CON "), &make<LOTE_CON>},
+        {QStringLiteral("ITEM_CON.txt"), QStringLiteral("6.2. ITEM_CON "), &make<ITEM_CON>},
         {QStringLiteral("ALTERACAO.txt"), QStringLiteral("7.1. ALTERACAO "), nullptr},
     };
     return table;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "licitacon/frame/LicitaconWriter.h"
+
+namespace volda::licitacon {
+
+// ITEM_CON.txt: the procurement items a contract covers, with quantity and prices.
+class ITEM_CON : public LicitaconWriter {
+public:
+    QString fileName() const override { return QStringLiteral("ITEM_CON.txt"); }
+    QString caption() const override { return QStringLiteral("6.2. ITEM_CON "); }
+
+protected:
+    void writeRecords(LicitaconFile& file, RunContext& ctx) override;
+};
+
+} // namespace volda::licitacon

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "licitacon/frame/LicitaconWriter.h"
+
+namespace volda::licitacon {
+
+// LOTE_CON.txt: the contract's value per procurement lot.
+class LOTE_CON : public LicitaconWriter {
+public:
+    QString fileName() const override { return QStringLiteral("LOTE_CON.txt"); }
+    QString caption() const override { return QStringLiteral("6.1. LOTE_CON "); }
+
+protected:
+    void writeRecords(LicitaconFile& file, RunContext& ctx) override;
+};
+
+} // namespace volda::licitacon

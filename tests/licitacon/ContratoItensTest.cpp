@@ -1,0 +1,124 @@
+// LOTE_CON.txt and ITEM_CON.txt: the procurement items of the selected
+// contracts by lot and one by one, which contracts and items they cover,
+// the works percentages and the checks.
+#include <gtest/gtest.h>
+
+#include "licitacon/fixture/LicitaconFixture.h"
+#include "platform/db/Decimal.h"
+
+using namespace volda;
+using namespace volda::licitacon;
+using volda::licitacon::test::Columns;
+using volda::licitacon::test::LicitaconRun;
+
+namespace {
+
+db::Value money(const char* text)
+{
+    return db::Value(*Decimal::parse(QString::fromLatin1(text)));
+}
+
+// A documented contract of procurement `numlic` with a term from April 2024.
+void contract(const QString& codigo, int numlic, const Columns& columns = {})
+{
+    Columns c = {{"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2025, 3, 31)}, {"INSTRUMENTO", "C"}};
+    c.insert(c.end(), columns.begin(), columns.end());
+    LicitaconRun::addContract(codigo, numlic, c);
+    LicitaconRun::addContractEvent(codigo);
+}
+
+void item(const QString& contrato, const db::Value& item, const db::Value& lote, const char* qtd, const char* unit,
+          const char* total, const Columns& more = {})
+{
+    Columns c = {{"CONTRATO", contrato}, {"ITEM", item},        {"LOTELIC", lote},
+                 {"QTD", money(qtd)},    {"VLUNIT", money(unit)}, {"VLTOTAL", money(total)}};
+    c.insert(c.end(), more.begin(), more.end());
+    LicitaconRun::insert("CONTRATOSITEMLICIT", c);
+}
+
+} // namespace
+
+TEST_F(LicitaconRun, LoteConAndItemConCoverTheItemsWithALot)
+{
+    addProcurement(1);
+    contract("C1", 1);
+    item("C1", 1, "1", "10", "10", "100.00");
+    item("C1", 2, "2", "5", "10", "50.00");
+    item("C1", 3, "2", "2.5", "12", "30.00");
+    item("C1", 4, {}, "1", "1", "1.00");       // no lot: in neither file
+    item("C1", 5, "", "1", "7.5", "7.50");     // an empty lot is lot 0
+    // Works: BDI and social charges close the item line.
+    addProcurement(2, {{"OBRA", "S"}, {"TIPOOBJETO_TCE", "CNC-MPR-OSE"}, {"NUMPRO", "0002"}});
+    contract("C2", 2, {{"INSTRUMENTO", db::Value()}});
+    item("C2", 1, "1", "1", "1000", "1000.00", {{"PERC_BDI", money("25.00")}, {"PERC_ENCSOC", money("85.5")}});
+    // Left out: a term that starts in 2015, a procurement the procurement
+    // module does not keep, a contract already sent, another entity, one
+    // never documented, one signed after the period.
+    addProcurement(3);
+    contract("C3", 3, {{"VIGENI", QDate(2015, 12, 31)}});
+    item("C3", 1, "1", "1", "1", "1.00");
+    insert("CADLICITACAO", {{"NLICITACAO", 1004}, {"NUMLIC", 4}, {"EMPRESA", 1}});
+    contract("C4", 4);
+    item("C4", 1, "1", "1", "1", "1.00");
+    contract("C5", 1, {{"ENVIOU_TCE", "S"}});
+    item("C5", 1, "1", "1", "1", "1.00");
+    contract("C6", 1, {{"EMPRESA", 2}});
+    item("C6", 1, "1", "1", "1", "1.00");
+    addContract("C7", 1, {{"VIGENI", QDate(2024, 4, 1)}});
+    addContractEvent("C7", {{"TIPO_DOCUMENTO", db::Value()}});
+    item("C7", 1, "1", "1", "1", "1.00");
+    contract("C8", 1, {{"DTASSI", QDate(2025, 1, 2)}});
+    item("C8", 1, "1", "1", "1", "1.00");
+
+    ASSERT_TRUE(prepare());
+    run();
+    EXPECT_EQ(lines("LOTE_CON.txt").mid(1), QStringList({
+                                                "2|2024|CNC|C2|2024| |1|1000,00",
+                                                "1|2024|PRE|C1|2024|C|0|7,50",
+                                                "1|2024|PRE|C1|2024|C|1|100,00",
+                                                "1|2024|PRE|C1|2024|C|2|80,00",
+                                            }));
+    EXPECT_TRUE(lines("LOTE_CON.txt").value(0).endsWith(u"|5"));
+    EXPECT_EQ(lines("ITEM_CON.txt").mid(1), QStringList({
+                                                "2|2024|CNC|C2|2024| |1|1|1,00|1000,00|1000,00|25,00|85,50",
+                                                "1|2024|PRE|C1|2024|C|0|5|1,00|7,50|7,50||",
+                                                "1|2024|PRE|C1|2024|C|1|1|10,00|10,00|100,00||",
+                                                "1|2024|PRE|C1|2024|C|2|2|5,00|10,00|50,00||",
+                                                "1|2024|PRE|C1|2024|C|2|3|2,50|12,00|30,00||",
+                                            }));
+    EXPECT_TRUE(lines("ITEM_CON.txt").value(0).endsWith(u"|6"));
+    EXPECT_TRUE(ctx->errorLog.isEmpty());
+    EXPECT_EQ(view.rows.at(19).state, siapc::FileStatus::Written);
+}
+
+TEST_F(LicitaconRun, ItemConChecksAreLoggedAndTheRecordsWritten)
+{
+    addProcurement(1);
+    contract("C1", 1);
+    item("C1", {}, "1", "1", "1", "1.00");   // no item number, twice: one error
+    item("C1", {}, "1", "2", "1", "2.00");
+    addProcurement(2, {{"NUMPRO", "12A"}});
+    contract("C2", 2);
+    item("C2", 1, "X", "1", "1", "1.00");    // neither the procurement nor the lot is a number
+
+    ASSERT_TRUE(prepare());
+    run();
+    EXPECT_EQ(lines("ITEM_CON.txt").mid(1), QStringList({
+                                                "1|2024|PRE|C1|2024|C|1||1,00|1,00|1,00||",
+                                                "1|2024|PRE|C1|2024|C|1||2,00|1,00|2,00||",
+                                                "|2024|PRE|C2|2024|C||1|1,00|1,00|1,00||",
+                                            }));
+    EXPECT_EQ(lines("LOTE_CON.txt").mid(1), QStringList({"1|2024|PRE|C1|2024|C|1|3,00",
+                                                         "|2024|PRE|C2|2024|C||1,00"}));
+    QStringList logged;
+    for (const auto& r : ctx->errorLog.rows())
+        logged << r.seq + u' ' + r.tipo + u' ' + r.id + u' ' + r.erro;
+    EXPECT_TRUE(logged == QStringList({
+                          "LCON01 LOTE_CON CONTRATO: C2/2024 Número da Licitação não é um número inteiro: \"12A\".",
+                          "ICON08 ITEM_CON CONTRATO: C1/2024 Número do Item não Informado.",
+                          "ICON01 ITEM_CON CONTRATO: C2/2024 Número da Licitação não é um número inteiro: \"12A\".",
+                      }))
+        << logged.join(u'\n').toStdString();
+    EXPECT_EQ(view.rows.at(19).state, siapc::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows.at(20).state, siapc::FileStatus::Incorrect);
+}
