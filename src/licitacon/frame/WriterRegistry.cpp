@@ -1,6 +1,8 @@
 #include "licitacon/frame/WriterRegistry.h"
 
 #include "licitacon/writers/COMISSAO.h"
+#include "licitacon/writers/DOCUMENTO_LIC.h"
+#include "licitacon/writers/DOTACAO_LIC.h"
 #include "licitacon/writers/EVENTO_LIC.h"
 #include "licitacon/writers/ITEM_CON.h"
 #include "licitacon/writers/LICITACAO.h"
@@ -50,9 +52,9 @@ const std::vector<WriterEntry>& writerTable()
         {QStringLiteral("MEMCOMISSAO.txt"), QStringLiteral("1.4. MEMCOMISSAO "), &make<MEMCOMISSAO>},
         {QStringLiteral("LICITACAO.txt"), QStringLiteral("2.1. LICITACAO "), &make<LICITACAO>},
         {QStringLiteral("LICITANTE.txt"), QStringLiteral("2.2. LICITANTE "), &make<LICITANTE>},
-        {QStringLiteral("DOTACAO_LIC.txt"), QStringLiteral("2.3. DOTACAO_LIC "), nullptr},
+        {QStringLiteral("DOTACAO_LIC.txt"), QStringLiteral("2.3. DOTACAO_LIC "), &make<DOTACAO_LIC>},
         {QStringLiteral("EVENTO_LIC.txt"), QStringLiteral("2.4. EVENTO_LIC "), &make<EVENTO_LIC>},
-        {QStringLiteral("DOCUMENTO_LIC.txt"), QStringLiteral("2.5. DOCUMENTO_LIC "), nullptr},
+        {QStringLiteral("DOCUMENTO_LIC.txt"), QStringLiteral("2.5. DOCUMENTO_LIC "), &make<DOCUMENTO_LIC>},
         {QStringLiteral("LOTE.txt"), QStringLiteral("3.1. LOTE "), nullptr},
         {QStringLiteral("ITEM.txt"), QStringLiteral("3.2. ITEM "), nullptr},
         {QStringLiteral("PROPOSTA.txt"), QStringLiteral("4.1. PROPOSTA "), nullptr},

@@ -1,0 +1,104 @@
+#include "licitacon/writers/DOCUMENTO_LIC.h"
+
+#include "licitacon/frame/CommonSelection.h"
+#include "licitacon/frame/Documents.h"
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/run/RunContext.h"
+#include "licitacon/writers/PersonColumns.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesTexto.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+// Document types whose record names the supplier the document concerns.
+const QString kTiposComLicitante = QStringLiteral("DOH,PPR,PRO,PPR,MAI,MON,PLT,PFP");
+
+// One row per document of an event with a phase, closing events left out
+// (a null event type too). No distinct: the blob is read once per document.
+QString query(const Preparation& prep)
+{
+    return QStringLiteral("select c.NUMPRO as NR_LICITACAO, c.ANOMOD as ANO_LICITACAO, c.PROCLIC,")
+           + eventCode(QStringLiteral("a.TIPO_FASE")) + QStringLiteral(" as CD_TIPO_FASE,")
+           + eventCode(QStringLiteral("a.TIPO_EVENTO")) + QStringLiteral(" as CD_TIPO_EVENTO,")
+           + eventCode(QStringLiteral("a.TIPO_DOCUMENTO")) + QStringLiteral(" as CD_TIPO_DOCUMENTO, ")
+           + documentKindSql(QStringLiteral("d"))
+           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, d.AUDESP_NUMERO as NR_DOCUMENTO_LICITANTE,"
+                            " a.NUMLIC as NUMLIC_EVENTO, a.SQ_EVENTO, a.CODEVENTO, b.ARQDIGITAL, b.TITULO,"
+                            " b.TPARQDIGITAL, d.CODIF, d.NOME,"
+                            " substring(c.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE"
+                            " from VOLDA_EVENTO a"
+                            " join VOLDA_DOCUMENTO b on b.CODEVENTO = a.CODEVENTO"
+                            " join CADLICITACAO z on z.NLICITACAO = a.NUMLIC"
+                            " join CADLIC c on c.NUMLIC = z.NUMLIC"
+                            " left join DESFOR d on d.CODIF = b.CODIF"
+                            " where a.TIPO = 'L' and ")
+           + eventCode(QStringLiteral("a.TIPO_FASE"))
+           + QStringLiteral(" <> '' and a.TIPO_EVENTO not in ('ENC', 'EFI', 'EFH', 'EFC')")
+           + procurementPredicates(prep, QStringLiteral("c"), QStringLiteral("z"))
+           + QStringLiteral(" order by 17, 2, 1, a.SQ_EVENTO, b.CODDOCUMENTO");
+}
+
+// "Read as text and trimmed, not empty": some byte above the blank.
+bool temConteudo(const QByteArray& bytes)
+{
+    for (const char b : bytes)
+        if (static_cast<unsigned char>(b) > 0x20)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString DOCUMENTO_LIC::documentName(const QString& numlic, const QString& sqEvento, const QString& tipoArquivo)
+{
+    if (numlic.isEmpty() || sqEvento.isEmpty() || shell::trimText(tipoArquivo).isEmpty())
+        return {};
+    QString chave = numlic + u'_' + sqEvento;
+    for (const QChar c : {u'.', u'-', u'/'})
+        chave.replace(c, u'_');
+    return (QStringLiteral("Licitacao_") + chave + u'.' + tipoArquivo).left(200);
+}
+
+void DOCUMENTO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, query(ctx.prep));
+    bindRun(st, ctx.prep);
+    st.open();
+    auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
+    while (st.next()) {
+        const QString evento = col("CD_TIPO_EVENTO");
+        const QString tipoDocumento = col("CD_TIPO_DOCUMENTO");
+        const QString sq = col("SQ_EVENTO");
+        QString nome = documentName(col("NUMLIC_EVENTO"), sq, col("TPARQDIGITAL"));
+        const QByteArray conteudo = st.blob(QStringLiteral("ARQDIGITAL"));
+        if (temConteudo(conteudo)) {
+            if (nome.isEmpty()) {
+                // Nowhere to put it: the record goes without a file and the
+                // log says why.
+                ctx.ADICIONA_ERRO(QStringLiteral("DOC01"), QStringLiteral("DOCUMENTO_LIC"),
+                                  QStringLiteral("LICITAÇÃO: ") + col("PROCLIC") + QStringLiteral(", SQ. EVENTO: ")
+                                      + sq + QStringLiteral(", DOCUMENTO: ") + col("TITULO"),
+                                  QStringLiteral("Documento do evento sem tipo de arquivo ou sem sequência do "
+                                                 "evento; o arquivo do documento não foi gravado."),
+                                  QStringLiteral("INFORME NO MODULO COMPRAS MENU 04. LICITAÇÕES > 04.05. FASES DA "
+                                                 "LICITAÇÃO > 04.05.01. Cadastro de Licitação > 9. Tribunal de "
+                                                 "Contas > Preencher Campos > Eventos > Documento."));
+                file.markIncorrect();
+            } else {
+                nome = saveDocument(ctx, nome, conteudo);
+            }
+        }
+        const QString t = shell::RemoveEspacos(tipoDocumento);
+        const bool comLicitante = !t.isEmpty() && kTiposComLicitante.contains(t);
+        file.writeRecord({col("NR_LICITACAO"), col("ANO_LICITACAO"), col("CD_TIPO_MODALIDADE"), tipoDocumento, nome,
+                          col("CD_TIPO_FASE"), shell::trimText(evento).isEmpty() ? QString() : sq,
+                          comLicitante ? col("TP_DOCUMENTO_LICITANTE") : QString(),
+                          comLicitante ? col("NR_DOCUMENTO_LICITANTE") : QString()});
+    }
+}
+
+} // namespace volda::licitacon
