@@ -114,9 +114,11 @@ TEST_F(LicitaconRun, ItemConChecksAreLoggedAndTheRecordsWritten)
     for (const auto& r : ctx->errorLog.rows())
         logged << r.seq + u' ' + r.tipo + u' ' + r.id + u' ' + r.erro;
     EXPECT_TRUE(logged == QStringList({
-                          "LCON01 LOTE_CON CONTRATO: C2/2024 Número da Licitação não é um número inteiro: \"12A\".",
+                          "NR_LIC LOTE_CON CONTRATO: C2/2024, LICITAÇÃO: 12A Número da licitação do contrato não informado ou não numérico.",
+                          "LCON07 LOTE_CON CONTRATO: C2/2024 Número do Lote não é um número inteiro: \"X\".",
                           "ICON08 ITEM_CON CONTRATO: C1/2024 Número do Item não Informado.",
-                          "ICON01 ITEM_CON CONTRATO: C2/2024 Número da Licitação não é um número inteiro: \"12A\".",
+                          "NR_LIC ITEM_CON CONTRATO: C2/2024, LICITAÇÃO: 12A Número da licitação do contrato não informado ou não numérico.",
+                          "ICON07 ITEM_CON CONTRATO: C2/2024 Número do Lote não é um número inteiro: \"X\".",
                       }))
         << logged.join(u'\n').toStdString();
     EXPECT_EQ(view.rows.at(19).state, siapc::FileStatus::Incorrect);

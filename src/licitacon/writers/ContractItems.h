@@ -18,7 +18,7 @@ QString contractItemsFromWhere(const Preparation& prep);
 // The record fields that LOTE_CON and ITEM_CON share (items 1 to 7):
 // procurement number and year, modality, contract number and year,
 // instrument, lot. A procurement number or a lot that is not a whole number
-// is logged (code `prefix` + "01" / "07") and written empty.
+// is logged and written empty (the lot with code `prefix` + "07").
 struct ContractItemKey {
     QString nrLicitacao, anoLicitacao, modalidade, nrContrato, anoContrato, instrumento, lote;
 };
