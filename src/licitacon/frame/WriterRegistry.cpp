@@ -1,5 +1,6 @@
 #include "licitacon/frame/WriterRegistry.h"
 
+#include "licitacon/writers/ALTERACAO.h"
 #include "licitacon/writers/COMISSAO.h"
 #include "licitacon/writers/DOCUMENTO_LIC.h"
 #include "licitacon/writers/DOTACAO_LIC.h"
@@ -67,7 +68,7 @@ const std::vector<WriterEntry>& writerTable()
         {QStringLiteral("RESPONSAVEL_CON.txt"), QStringLiteral("5.5. RESPONSAVEL_CON "), nullptr},
         {QStringLiteral("LOTE_CON.txt"), QStringLiteral("6.1. LOTE_CON "), &make<LOTE_CON>},
         {QStringLiteral("ITEM_CON.txt"), QStringLiteral("6.2. ITEM_CON "), &make<ITEM_CON>},
-        {QStringLiteral("ALTERACAO.txt"), QStringLiteral("7.1. ALTERACAO "), nullptr},
+        {QStringLiteral("ALTERACAO.txt"), QStringLiteral("7.1. ALTERACAO "), &make<ALTERACAO>},
     };
     return table;
 }
