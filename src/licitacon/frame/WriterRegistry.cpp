@@ -5,9 +5,11 @@
 #include "licitacon/writers/DOCUMENTO_LIC.h"
 #include "licitacon/writers/DOTACAO_LIC.h"
 #include "licitacon/writers/EVENTO_LIC.h"
+#include "licitacon/writers/ITEM.h"
 #include "licitacon/writers/ITEM_CON.h"
 #include "licitacon/writers/LICITACAO.h"
 #include "licitacon/writers/LICITANTE.h"
+#include "licitacon/writers/LOTE.h"
 #include "licitacon/writers/LOTE_CON.h"
 #include "licitacon/writers/MEMCOMISSAO.h"
 #include "licitacon/writers/PESSOAS.h"
@@ -56,8 +58,8 @@ const std::vector<WriterEntry>& writerTable()
         {QStringLiteral("DOTACAO_LIC.txt"), QStringLiteral("2.3. DOTACAO_LIC "), &make<DOTACAO_LIC>},
         {QStringLiteral("EVENTO_LIC.txt"), QStringLiteral("2.4. EVENTO_LIC "), &make<EVENTO_LIC>},
         {QStringLiteral("DOCUMENTO_LIC.txt"), QStringLiteral("2.5. DOCUMENTO_LIC "), &make<DOCUMENTO_LIC>},
-        {QStringLiteral("LOTE.txt"), QStringLiteral("3.1. LOTE "), nullptr},
-        {QStringLiteral("ITEM.txt"), QStringLiteral("3.2. ITEM "), nullptr},
+        {QStringLiteral("LOTE.txt"), QStringLiteral("3.1. LOTE "), &make<LOTE>},
+        {QStringLiteral("ITEM.txt"), QStringLiteral("3.2. ITEM "), &make<ITEM>},
         {QStringLiteral("PROPOSTA.txt"), QStringLiteral("4.1. PROPOSTA "), nullptr},
         {QStringLiteral("LOTE_PROP.txt"), QStringLiteral("4.2. LOTE_PROP "), nullptr},
         {QStringLiteral("ITEM_PROP.txt"), QStringLiteral("4.3. ITEM_PROP "), nullptr},

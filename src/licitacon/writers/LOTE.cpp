@@ -1,0 +1,140 @@
+#include "licitacon/writers/LOTE.h"
+
+#include <algorithm>
+#include <map>
+
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/run/RunContext.h"
+#include "licitacon/writers/LoteItemRows.h"
+#include "licitacon/writers/PersonColumns.h"
+#include "shell/funcoes/FuncoesTexto.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+const QStringList kMicro = {"CCE", "CCP", "PCE", "PCP", "RIN", "CNC", "CNV", "PRE",
+                            "PRP", "RDC", "CHP", "RDE", "EST", "ESE", "TMP"};
+
+QStringList lotKey(const LoteItemRow& r)
+{
+    return {r.nrLicitacao, r.anoLicitacao, r.proclic, r.codif, r.nome, r.modalidade, r.tpDocumento,
+            r.nrDocumento, r.tpResultado, r.nrLote, r.fase, r.dsLote, r.nivelLote, r.beneficio};
+}
+
+struct Group {
+    LOTE::Lot lot;
+    HomologadoSum homologado;
+};
+
+// Lots of one procurement in record order: lot number as an integer, then
+// every other column, so that the lot written of several rows is always
+// the same one.
+std::vector<LOTE::Lot> lotsOf(const std::vector<LoteItemRow>& rows)
+{
+    std::map<QStringList, Group> groups;
+    for (const LoteItemRow& r : rows) {
+        auto [it, added] = groups.try_emplace(lotKey(r));
+        Group& g = it->second;
+        if (added) {
+            g.lot = {r.nrLicitacao, r.anoLicitacao, r.proclic, r.codif, r.nome, r.modalidade, r.tpDocumento,
+                     r.nrDocumento, r.tpResultado, r.nrLote, r.fase, r.dsLote, r.nivelLote, r.beneficio,
+                     Decimal(), Decimal()};
+        }
+        g.lot.estimado += r.vlTotal;
+        g.homologado.add(r);
+    }
+    std::vector<std::pair<QStringList, LOTE::Lot>> ordered;
+    ordered.reserve(groups.size());
+    for (auto& [key, g] : groups) {
+        g.lot.homologado = g.homologado.value();
+        ordered.emplace_back(key, g.lot);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        const int c = compareNumbers(a.second.nrLote, b.second.nrLote);
+        return c != 0 ? c < 0 : a.first < b.first;
+    });
+    std::vector<LOTE::Lot> lots;
+    lots.reserve(ordered.size());
+    for (auto& [key, lot] : ordered)
+        lots.push_back(std::move(lot));
+    return lots;
+}
+
+} // namespace
+
+QStringList LOTE::record(const Lot& l, Layout layout)
+{
+    const QString& mod = l.modalidade;
+    const bool adh = isText(l.fase, QStringLiteral("ADH"));
+    const bool faseAdh = inList(l.fase, QStringLiteral("ADH"));
+    const bool nivelL = isText(l.nivel, QStringLiteral("L"));
+    const bool direta = inList(mod, QStringLiteral("PRD,PRI,RPO"));
+    auto when = [](bool c, const QString& v) { return c ? v : QString(); };
+    QStringList f = {
+        l.nrLicitacao,
+        l.anoLicitacao,
+        mod,
+        numberField(l.nrLote),
+        shell::TrocaQuebraLinha(l.dsLote, QStringLiteral(" ")).left(500),
+        amount(l.estimado),
+        when(adh && !inList(mod, QStringLiteral("CPC,RPO,PRD,PRI,MAI")), amount(l.homologado)),
+        when(nivelL && faseAdh && !inList(mod, QStringLiteral("CPC,MAI,RPO,PRD,PRI,CPP")), l.tpResultado),
+        when(faseAdh && !direta, l.tpDocumento),
+        when(faseAdh && !direta, l.nrDocumento),
+        when(direta, l.tpDocumento),
+        when(direta, l.nrDocumento),
+    };
+    if (layout != Layout::V1_3)
+        f << when(nivelL && kMicro.contains(shell::trimText(mod)), l.beneficio) << QString() << QString();
+    return f;
+}
+
+void LOTE::writeRecords(LicitaconFile& file, RunContext& ctx)
+{
+    const QString tipo = QStringLiteral("LOTE");
+    forEachProcurementItems(ctx, [&](std::vector<LoteItemRow>& rows) {
+        if (!file.hasRows())
+            file.beginRows();
+        // Each lot once, from the first of its rows: the key is the lot
+        // number as text within this procurement ("01" and "1" are two).
+        QString last;
+        bool first = true;
+        for (const Lot& lot : lotsOf(rows)) {
+            if (!first && lot.nrLote == last) {
+                file.skipRow();
+                continue;
+            }
+            first = false;
+            last = lot.nrLote;
+            const QString id = QStringLiteral("LICITAÇÃO: ") + lot.proclic;
+            if (shell::trimText(lot.nrLote).isEmpty()) {
+                ctx.ADICIONA_ERRO(QStringLiteral("LLO04"), tipo, id,
+                                  QStringLiteral("Número do Lote da Licitação não informado."),
+                                  QStringLiteral("ENTRE EM CONTATO COM O SUPORTE DO SISTEMA POIS O NÚMERO DO LOTE "
+                                                 "DA LICITAÇÃO NÃO PODE ESTAR VAZIO."));
+                file.markIncorrect();
+            } else if (!wholeNumber(lot.nrLote)) {
+                ctx.ADICIONA_ERRO(QStringLiteral("LLO04"), tipo, id,
+                                  QStringLiteral("Número do Lote da Licitação (%1) não é um número inteiro.")
+                                      .arg(shell::trimText(lot.nrLote)),
+                                  QStringLiteral("INFORME NO MODULO COMPRAS O NÚMERO DO LOTE DA LICITAÇÃO "
+                                                 "SOMENTE COM ALGARISMOS."));
+                file.markIncorrect();
+            }
+            if (shell::trimText(lot.tpDocumento).isEmpty()) {
+                ctx.ADICIONA_ERRO(QStringLiteral("LLO09"), tipo,
+                                  id + QStringLiteral(", LICITANTE: ") + lot.codif + QStringLiteral(", NOME: ")
+                                      + lot.nome,
+                                  QStringLiteral("Tipo de Documento do Licitante Vencedor não Informado. [Valores "
+                                                 "Válidos: E(Estrangeiro), F(CPF), J(CNPJ), P(Identificador "
+                                                 "Provisório)]."),
+                                  kMenuFornecedores);
+                file.markIncorrect();
+            }
+            file.writeRecord(record(lot, ctx.prep.layout));
+        }
+    });
+}
+
+} // namespace volda::licitacon

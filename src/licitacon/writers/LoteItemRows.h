@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "platform/db/Decimal.h"
+
+namespace volda::licitacon {
+
+class RunContext;
+
+// One estimated item of a selected procurement as the lots and items files
+// read it: the procurement, the item's lot or item group, its status row of
+// the last bidding stage with the final value, the winner and the estimate.
+// Both files group these rows in memory by their own columns.
+struct LoteItemRow {
+    // "GLOBAL" (global judgment without lot status rows), "LOTE" (global
+    // with lot status rows) or "ITEM" (judged by item).
+    QString kind;
+    qint64 numlic = 0;
+    qint64 item = 0;             // the estimated item (CADPROLIC.ITEM)
+    QString nrLicitacao, anoLicitacao, proclic, modalidade, tpLicitacao;
+    QString codif, nome, tpDocumento, nrDocumento;
+    QString tpResultado;         // TP_RESULTADO_LOTE
+    QString nrLote, nrItem;      // as read: the keys compare them as text
+    QString fase;                // latest phase up to the period end, "INT"
+    QString dsLote;              // lot description of the lots file
+    QString nivelLote;           // G, L or I by kind (lots file)
+    QString nivelJulgamento;     // L, G or I of the procurement (items file)
+    QString beneficio;           // TP_BENEFICIO_MICRO_EPP
+    QString obra, dtRef;
+    QString produto;             // first 500 characters of the product's DISC1
+    QString unidade;             // the product's UNID1
+    std::optional<QString> siglaTce;  // nothing when UNID1 has no CADUNIMEDIDA row
+    QString tipoProduto;         // TIPOPRO
+    Decimal quantidade;          // QUAN1
+    Decimal vlUnitario;          // VAMED1
+    Decimal vlTotal;             // VATOMED1
+    std::optional<Decimal> vlFinal;   // CFIM.VATOF of the item's group
+    qint64 divisor = 1;          // items the final value is spread over
+    std::optional<Decimal> percBdi, percEncSoc, percBdiHom, percEncSocHom;
+
+    // The item's share of the group's final value (VATOF / divisor) is
+    // summed per output row through HomologadoSum, never rounded per item.
+};
+
+// Sum of shares VATOF / divisor, kept exact per divisor and divided once.
+class HomologadoSum {
+public:
+    void add(const LoteItemRow& row);
+    bool any() const { return m_any; }
+    Decimal value() const;   // 0 when no share was added
+
+private:
+    std::vector<std::pair<qint64, Decimal>> m_byDivisor;
+    bool m_any = false;
+};
+
+// Reads the rows of every selected procurement and hands them over one
+// procurement at a time (NUMLIC), in the order of modality, year, number
+// and NUMLIC. Procurements of two entities with the same number never mix.
+void forEachProcurementItems(RunContext& ctx,
+                             const std::function<void(std::vector<LoteItemRow>&)>& procurement);
+
+// The lot or item number as an integer, nothing when the trimmed text is
+// not a whole number.
+std::optional<qint64> wholeNumber(const QString& text);
+// Lot and item order: whole numbers by value first, then the others by
+// text; equal values by text ("01" before "1").
+int compareNumbers(const QString& a, const QString& b);
+// The number written in a record: the integer without leading zeros, the
+// trimmed text when it is not one (logged by the writer).
+QString numberField(const QString& text);
+
+// A code "is in" a list text such as "PRD,PRI,RPO" when, without blanks, it
+// occurs in the text; an empty code is in no list.
+bool inList(const QString& value, const QString& list);
+// The trimmed value equals the text.
+bool isText(const QString& value, const QString& text);
+
+} // namespace volda::licitacon
