@@ -8,6 +8,7 @@
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
+#include "licitacon/writers/Contratos.h"
 #include "licitacon/writers/LoteItemRows.h"
 #include "licitacon/writers/PersonColumns.h"
 #include "platform/db/Statement.h"
@@ -178,9 +179,9 @@ QStringList ITEM::record(const Line& l, const SetRow* s, Layout layout)
     const bool obra = l.obra == u"S";
     const bool adh = isText(l.fase, QStringLiteral("ADH"));
     const bool nivelI = isText(l.nivel, QStringLiteral("I"));
-    const bool homologa = adh && !inList(mod, kHomologado);
-    const bool vencedor = inList(l.fase, QStringLiteral("ADH")) && !inList(mod, kDireta);
-    const bool direta = inList(mod, kDireta);
+    const bool homologa = adh && !isInList(mod, kHomologado);
+    const bool vencedor = isInList(l.fase, QStringLiteral("ADH")) && !isInList(mod, kDireta);
+    const bool direta = isInList(mod, kDireta);
     auto when = [](bool c, const QString& v) { return c ? v : QString(); };
 
     QString item, descricao, quantidade, unitarioEstimado, totalEstimado, unitarioHomologado, totalHomologado;

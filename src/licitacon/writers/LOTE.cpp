@@ -5,6 +5,7 @@
 
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
+#include "licitacon/writers/Contratos.h"
 #include "licitacon/writers/LoteItemRows.h"
 #include "licitacon/writers/PersonColumns.h"
 #include "shell/funcoes/FuncoesTexto.h"
@@ -67,9 +68,9 @@ QStringList LOTE::record(const Lot& l, Layout layout)
 {
     const QString& mod = l.modalidade;
     const bool adh = isText(l.fase, QStringLiteral("ADH"));
-    const bool faseAdh = inList(l.fase, QStringLiteral("ADH"));
+    const bool faseAdh = isInList(l.fase, QStringLiteral("ADH"));
     const bool nivelL = isText(l.nivel, QStringLiteral("L"));
-    const bool direta = inList(mod, QStringLiteral("PRD,PRI,RPO"));
+    const bool direta = isInList(mod, QStringLiteral("PRD,PRI,RPO"));
     auto when = [](bool c, const QString& v) { return c ? v : QString(); };
     QStringList f = {
         l.nrLicitacao,
@@ -78,8 +79,8 @@ QStringList LOTE::record(const Lot& l, Layout layout)
         numberField(l.nrLote),
         shell::TrocaQuebraLinha(l.dsLote, QStringLiteral(" ")).left(500),
         amount(l.estimado),
-        when(adh && !inList(mod, QStringLiteral("CPC,RPO,PRD,PRI,MAI")), amount(l.homologado)),
-        when(nivelL && faseAdh && !inList(mod, QStringLiteral("CPC,MAI,RPO,PRD,PRI,CPP")), l.tpResultado),
+        when(adh && !isInList(mod, QStringLiteral("CPC,RPO,PRD,PRI,MAI")), amount(l.homologado)),
+        when(nivelL && faseAdh && !isInList(mod, QStringLiteral("CPC,MAI,RPO,PRD,PRI,CPP")), l.tpResultado),
         when(faseAdh && !direta, l.tpDocumento),
         when(faseAdh && !direta, l.nrDocumento),
         when(direta, l.tpDocumento),

@@ -240,15 +240,8 @@ void forEachProcurementItems(RunContext& ctx, const std::function<void(std::vect
 
 std::optional<qint64> wholeNumber(const QString& text)
 {
-    const QString t = shell::trimText(text);
-    if (t.isEmpty())
-        return std::nullopt;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    bool ok = false;
-    const qint64 v = t.toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
+    const auto n = asInteger(text);
+    return n ? std::optional<qint64>(n->toLongLong()) : std::nullopt;
 }
 
 int compareNumbers(const QString& a, const QString& b)
@@ -263,14 +256,7 @@ int compareNumbers(const QString& a, const QString& b)
 
 QString numberField(const QString& text)
 {
-    const auto n = wholeNumber(text);
-    return n ? QString::number(*n) : shell::trimText(text);
-}
-
-bool inList(const QString& value, const QString& list)
-{
-    const QString v = shell::RemoveEspacos(value);
-    return !v.isEmpty() && list.contains(v);
+    return asInteger(text).value_or(shell::trimText(text));
 }
 
 bool isText(const QString& value, const QString& text)

@@ -75,9 +75,6 @@ int compareNumbers(const QString& a, const QString& b);
 // trimmed text when it is not one (logged by the writer).
 QString numberField(const QString& text);
 
-// A code "is in" a list text such as "PRD,PRI,RPO" when, without blanks, it
-// occurs in the text; an empty code is in no list.
-bool inList(const QString& value, const QString& list);
 // The trimmed value equals the text.
 bool isText(const QString& value, const QString& text);
 
