@@ -155,6 +155,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeExpenditure(ctx);
         writeExpenditureFiles(ctx);
         writeLicitacon(ctx);
+        writeLicitaconAlteracoes(ctx);
         log(name + QStringLiteral(": receita"));
         writeRevenue(ctx);
         writeRcl(ctx);

@@ -34,6 +34,9 @@ void writeExpenditureFiles(DemoContext& ctx);
 // Procurements and contracts with their committees, items, proposals,
 // events and documents (what the LicitaCon export reads).
 void writeLicitacon(DemoContext& ctx);
+// Contract changes of every kind and contracts of the contracts module
+// alone (call after writeLicitacon).
+void writeLicitaconAlteracoes(DemoContext& ctx);
 // Revenue chart, revenue accounts, forecasts, receipts and deductions.
 void writeRevenue(DemoContext& ctx);
 // What the current net revenue statement reads beyond the revenue itself:
