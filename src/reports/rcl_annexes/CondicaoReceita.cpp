@@ -10,7 +10,7 @@ namespace {
 
 class Compilador {
 public:
-    Compilador(const QString& texto, const QString& alias) : m_alias(alias)
+    Compilador(const QString& texto, VocabularioCondicao vocabulario) : m_voc(std::move(vocabulario))
     {
         QString atual;
         for (const QChar c : texto) {
@@ -86,39 +86,51 @@ private:
             t.remove(0, 1);
         if (t.isEmpty() || t.contains(u'\''))
             falha();
-        if (t == QStringLiteral("T8"))
-            return nega ? QStringLiteral("(T.TIPO <> 8)") : QStringLiteral("(T.TIPO = 8)");
-        if (t == QStringLiteral("CF"))
-            return QStringLiteral("(%1.TIPO %2 'CF')").arg(m_alias, nega ? QStringLiteral("<>") : QStringLiteral("="));
-        QString coluna = QStringLiteral("CODRE");
+        if (const auto at = m_voc.atomos.find(t); at != m_voc.atomos.end())
+            return nega ? at->second.second : at->second.first;
+        QString coluna = m_voc.colunaPadrao;
         QString padrao = t;
         const qsizetype igual = t.indexOf(u'=');
         if (igual > 0) {
-            const QString nome = t.left(igual);
-            padrao = t.mid(igual + 1);
-            if (nome == QStringLiteral("COMPFR"))
-                coluna = QStringLiteral("COMPFR_STN");
-            else if (nome == QStringLiteral("FONTE"))
-                coluna = QStringLiteral("FONTE_STN");
-            else
+            const auto col = m_voc.colunas.find(t.left(igual));
+            if (col == m_voc.colunas.end())
                 falha();
+            coluna = col->second;
+            padrao = t.mid(igual + 1);
         } else if (padrao != QStringLiteral("-1")) {
             padrao += u'%';
         }
-        return QStringLiteral("(%1.%2 %3 '%4')")
-            .arg(m_alias, coluna, nega ? QStringLiteral("NOT LIKE") : QStringLiteral("LIKE"), padrao);
+        return QStringLiteral("(%1 %2 '%3')").arg(coluna, nega ? QStringLiteral("NOT LIKE") : QStringLiteral("LIKE"), padrao);
     }
 
-    QString m_alias;
+    VocabularioCondicao m_voc;
     QStringList m_tokens;
     qsizetype m_pos = 0;
 };
+
+// Revenue accounts of alias `alias`; T8 needs the TABEMPRESA join as T.
+VocabularioCondicao vocabularioReceita(const QString& alias)
+{
+    VocabularioCondicao v;
+    v.colunaPadrao = alias + QStringLiteral(".CODRE");
+    v.colunas = {{QStringLiteral("COMPFR"), alias + QStringLiteral(".COMPFR_STN")},
+                 {QStringLiteral("FONTE"), alias + QStringLiteral(".FONTE_STN")}};
+    v.atomos = {{QStringLiteral("T8"), {QStringLiteral("(T.TIPO = 8)"), QStringLiteral("(T.TIPO <> 8)")}},
+                {QStringLiteral("CF"),
+                 {QStringLiteral("(%1.TIPO = 'CF')").arg(alias), QStringLiteral("(%1.TIPO <> 'CF')").arg(alias)}}};
+    return v;
+}
 
 } // namespace
 
 QString compilaCondicao(const QString& expressao, const QString& alias)
 {
-    QString out = Compilador(expressao, alias).compila();
+    return compilaCondicao(expressao, vocabularioReceita(alias));
+}
+
+QString compilaCondicao(const QString& expressao, const VocabularioCondicao& vocabulario)
+{
+    QString out = Compilador(expressao, vocabulario).compila();
     if (!out.startsWith(u'('))
         out = u'(' + out + u')';
     return out;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <utility>
+
 #include <QString>
 
 namespace volda::reports::rcl {
@@ -16,6 +19,18 @@ namespace volda::reports::rcl {
 // layout tables of this program, never from user input. Throws
 // std::invalid_argument on a malformed expression.
 QString compilaCondicao(const QString& expressao, const QString& alias);
+
+// The words of the same notation for other tables: a bare pattern is
+// `colunaPadrao` LIKE 'pattern%'; NAME=pattern is colunas[NAME] LIKE
+// 'pattern' (the "%" written in the pattern); a named atom is its SQL (the
+// second text when negated with "!"). The personnel annex compiles its
+// expense-category conditions with it.
+struct VocabularioCondicao {
+    QString colunaPadrao;
+    std::map<QString, QString> colunas;
+    std::map<QString, std::pair<QString, QString>> atomos;
+};
+QString compilaCondicao(const QString& expressao, const VocabularioCondicao& vocabulario);
 
 // True when the expression uses the entity type (T8) and so needs the join.
 bool usaTipoEntidade(const QString& expressao);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "platform/db/Decimal.h"
+#include "reports/personnel/TDmMontaAnexoRgf1.h"
+#include "support/FixtureDatabase.h"
+
+namespace volda::test {
+
+// A small 2024 municipality for the personnel rows: the executive (1), the
+// chamber (2), the pension fund (3, with executive and legislative funds)
+// and a management unit with a four-digit code (1234). Every commitment of
+// personnel categories is liquidated whole in March for a distinct power of
+// two, so a month's amount tells which commitments a row counted; one pay
+// commitment is left mostly unpaid, one of 2023 is liquidated in July, and
+// journal lines carry personnel expense not executed through the budget.
+void SemeiaPessoal(FixtureDatabase& db);
+
+// The commitments by their amount in March.
+enum Empenho : int {
+    PagaExecutivo = 1,            // 3.1.90.11
+    Patronal = 2,                 // 3.1.90.13
+    AposentadoriaExecutivo = 4,   // 3.1.90.01, executive
+    AposentadoriaFundoExec = 8,   // 3.1.90.01, pension fund, complement 1111
+    AposentadoriaFundoLeg = 16,   // 3.1.90.01, pension fund, complement 1121
+    AposentadoriaCamara = 32,     // 3.1.90.01, chamber
+    IndenizacaoStn = 64,          // own 3.3.90.39, national 3.1.90.94.01
+    DeaAnterior = 128,            // 3.1.90.92.11 assessed 10.08.2023
+    DeaNoPeriodo = 256,           // 3.1.90.92.11 assessed 01.02.2024
+    AgenteSaude = 512,            // 3.1.90.11, source 1.604
+    PagaUnidade = 1024,           // 3.1.90.11, unit 1234
+    BeneficioB1 = 2048,           // 3.1.90.05.01
+    PagaCamara = 8192,            // 3.1.90.11, chamber
+    AposentadoriaUnidade = 16384, // 3.1.90.01, unit 1234
+    AposentadoriaVinculada = 32768, // 3.1.90.01, pension fund 1111, source 1.800
+};
+
+class PessoalTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_db = std::make_unique<FixtureDatabase>();
+        SemeiaPessoal(*s_db);
+    }
+    static void TearDownTestSuite() { s_db.reset(); }
+    static FixtureDatabase& db() { return *s_db; }
+
+    // Runs a row query: month ("01".."12", "RE") -> VALORMES (nullopt: null).
+    static std::map<QString, std::optional<Decimal>> executa(const reports::pessoal::ConsultaRgf1& consulta);
+
+    // The run state of a scope, as the preparation fills it for a
+    // December run of the fixture (restos of 2024, budget allocations).
+    static reports::pessoal::EstadoAnexoRgf1 estado(int ano, const QString& escopo, const QString& unidade = {},
+                                                    const QString& tipoUg = {}, const QString& mes = QStringLiteral("12"));
+
+private:
+    static inline std::unique_ptr<FixtureDatabase> s_db;
+};
+
+} // namespace volda::test
