@@ -167,12 +167,18 @@ LayoutRgf1 layout2019()
     return l;
 }
 
-// The national year of the run (0: no layout).
+// The national year whose layout serves the run (0: none). The 2024
+// layout also serves 2025 and 2026, as for the current net revenue.
+int anoLayout(int anoExercicio)
+{
+    if (anoExercicio >= 2019 && anoExercicio <= 2024)
+        return anoExercicio;
+    return anoExercicio == 2025 || anoExercicio == 2026 ? 2024 : 0;
+}
+
 int anoNacional(const EstadoAnexoRgf1& estado)
 {
-    if (estado.layoutStn != QStringLiteral("S"))
-        return 0;
-    return estado.anoExercicio >= 2019 && estado.anoExercicio <= 2024 ? estado.anoExercicio : 0;
+    return estado.layoutStn == QStringLiteral("S") ? anoLayout(estado.anoExercicio) : 0;
 }
 
 LayoutRgf1 layoutDe(int ano)
@@ -260,7 +266,7 @@ void TDmMontaAnexoRgf1::SetLinhasRelatorioTrajRetorno(const EstadoAnexoRgf1& est
                                                        std::vector<LinhaExcedente>& excedente,
                                                        std::vector<LinhaRetorno>& retorno)
 {
-    const bool em2024 = estado.anoExercicio == 2024;
+    const bool em2024 = anoLayout(estado.anoExercicio) == 2024;
     if (excedente.empty()) {
         const char* const textos2024[] = {" Limite Máximo (VII) (%) (LRF, art. 20)", " DTP em 2021 (X) (%)",
                                           " Excedente em 2021 (XI) = (X - VII) (%)",
@@ -300,8 +306,8 @@ void TDmMontaAnexoRgf1::SetLinhasRelatorioTrajRetorno(const EstadoAnexoRgf1& est
 QString TDmMontaAnexoRgf1::CADDESPESA(const QString& codigo, const QString&, const QString& exercicio)
 {
     bool ok = false;
-    const int ano = exercicio.trimmed().toInt(&ok);
-    if (!ok || ano < 2021 || ano > 2024)
+    const int ano = anoLayout(exercicio.trimmed().toInt(&ok));
+    if (!ok || ano < 2021)
         return codigo;
     const int c = codigo.trimmed().toInt(&ok);
     if (!ok)
@@ -317,7 +323,7 @@ QString TDmMontaAnexoRgf1::CADDESPESA(const QString& codigo, const QString&, con
 
 std::optional<CodigosChave> TDmMontaAnexoRgf1::codigosChave(int anoExercicio)
 {
-    if (anoExercicio < 2019 || anoExercicio > 2024)
+    if (anoLayout(anoExercicio) == 0)
         return std::nullopt;
     CodigosChave c;
     if (anoExercicio == 2019) {

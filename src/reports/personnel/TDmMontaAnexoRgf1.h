@@ -98,8 +98,9 @@ struct CodigosChave {
 
 // Row builder of the personnel-expenditure annex (RGF annex 1): for each
 // exercise 2019..2024 of the national layout (flag "S") the rows, the
-// query of each computed row and the sum formulas. State layouts are not
-// built: any other flag has no layout.
+// query of each computed row and the sum formulas; the 2024 layout also
+// serves 2025 and 2026. State layouts are not built: any other flag has no
+// layout.
 class TDmMontaAnexoRgf1 {
 public:
     // True when the exercise and flag have a layout.

@@ -78,7 +78,7 @@ TEST(MontaAnexoRgf1, RowsOfEachExercise)
 
 TEST(MontaAnexoRgf1, NoLayoutOutsideTheNationalYears)
 {
-    for (const EstadoAnexoRgf1& e : {estado(2018), estado(2025), estado(2024, QStringLiteral("12"), QStringLiteral("N"))}) {
+    for (const EstadoAnexoRgf1& e : {estado(2018), estado(2027), estado(2024, QStringLiteral("12"), QStringLiteral("N"))}) {
         LinhasAnexo t;
         TDmMontaAnexoRgf1::SetLinhasRelatorio(e, t);
         TDmMontaAnexoRgf1::SetSomaLinhas(e, t);
@@ -86,7 +86,7 @@ TEST(MontaAnexoRgf1, NoLayoutOutsideTheNationalYears)
         EXPECT_FALSE(TDmMontaAnexoRgf1::TemLayout(e));
         EXPECT_TRUE(TDmMontaAnexoRgf1::GetFiltro(e, 3, true, QStringLiteral("<="), QStringLiteral("12")).vazia());
     }
-    EXPECT_FALSE(TDmMontaAnexoRgf1::codigosChave(2025));
+    EXPECT_FALSE(TDmMontaAnexoRgf1::codigosChave(2027));
 }
 
 TEST(MontaAnexoRgf1, MonthRowOfTheWindow)
@@ -99,6 +99,7 @@ TEST(MontaAnexoRgf1, MonthRowOfTheWindow)
         {2024, "12", 12024, 112024, 122024},
         {2024, "01", 22023, 122023, 12024},
         {2024, "03", 42023, 22024, 32024},
+        {2026, "12", 12026, 112026, 122026}, // 2025 and 2026 keep the 2024 layout
     };
     for (const Caso& c : casos) {
         LinhasAnexo t;
