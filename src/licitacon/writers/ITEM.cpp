@@ -22,6 +22,8 @@ namespace {
 const QStringList kMicro = {"RIN", "CNC", "CNV", "PRE", "PRP", "RDC", "CHP", "RDE", "EST", "ESE", "TMP"};
 const QString kHomologado = QStringLiteral("CPC,RPO,PRD,PRI,MAI");
 const QString kDireta = QStringLiteral("PRD,PRI,RPO");
+const QString kNumeroInteiro = QStringLiteral(
+    "INFORME NO MODULO COMPRAS OS NÚMEROS DO LOTE E DO ITEM DA LICITAÇÃO SOMENTE COM ALGARISMOS.");
 
 // The items of each lot of the selected procurements, read once per file:
 // a lot row of the main selection looks its items up here by procurement
@@ -286,13 +288,17 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
                                   QStringLiteral("ENTRE EM CONTATO COM O SUPORTE DO SISTEMA POIS O NÚMERO DO LOTE "
                                                  "DA LICITAÇÃO NÃO PODE ESTAR VAZIO."));
                 file.markIncorrect();
-            } else if (!lote || !wholeNumber(line.nrItem)) {
+            } else if (!lote) {
                 ctx.ADICIONA_ERRO(QStringLiteral("LIT04"), tipo, id,
-                                  QStringLiteral("Número do Lote (%1) ou do Item (%2) da Licitação não é um número "
-                                                 "inteiro.")
-                                      .arg(shell::trimText(line.nrLote), shell::trimText(line.nrItem)),
-                                  QStringLiteral("INFORME NO MODULO COMPRAS O NÚMERO DO LOTE DA LICITAÇÃO "
-                                                 "SOMENTE COM ALGARISMOS."));
+                                  QStringLiteral("Número do Lote não é um número inteiro: \"%1\".")
+                                      .arg(shell::trimText(line.nrLote)),
+                                  kNumeroInteiro);
+                file.markIncorrect();
+            } else if (!wholeNumber(line.nrItem)) {
+                ctx.ADICIONA_ERRO(QStringLiteral("LIT04"), tipo, id,
+                                  QStringLiteral("Número do Item não é um número inteiro: \"%1\".")
+                                      .arg(shell::trimText(line.nrItem)),
+                                  kNumeroInteiro);
                 file.markIncorrect();
             }
             if (shell::trimText(line.tpDocumento).isEmpty()) {

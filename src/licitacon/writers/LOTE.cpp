@@ -17,6 +17,9 @@ namespace {
 const QStringList kMicro = {"CCE", "CCP", "PCE", "PCP", "RIN", "CNC", "CNV", "PRE",
                             "PRP", "RDC", "CHP", "RDE", "EST", "ESE", "TMP"};
 
+const QString kNumeroInteiro = QStringLiteral(
+    "INFORME NO MODULO COMPRAS O NÚMERO DO LOTE DA LICITAÇÃO SOMENTE COM ALGARISMOS.");
+
 QStringList lotKey(const LoteItemRow& r)
 {
     return {r.nrLicitacao, r.anoLicitacao, r.proclic, r.codif, r.nome, r.modalidade, r.tpDocumento,
@@ -117,10 +120,9 @@ void LOTE::writeRecords(LicitaconFile& file, RunContext& ctx)
                 file.markIncorrect();
             } else if (!wholeNumber(lot.nrLote)) {
                 ctx.ADICIONA_ERRO(QStringLiteral("LLO04"), tipo, id,
-                                  QStringLiteral("Número do Lote da Licitação (%1) não é um número inteiro.")
+                                  QStringLiteral("Número do Lote não é um número inteiro: \"%1\".")
                                       .arg(shell::trimText(lot.nrLote)),
-                                  QStringLiteral("INFORME NO MODULO COMPRAS O NÚMERO DO LOTE DA LICITAÇÃO "
-                                                 "SOMENTE COM ALGARISMOS."));
+                                  kNumeroInteiro);
                 file.markIncorrect();
             }
             if (shell::trimText(lot.tpDocumento).isEmpty()) {

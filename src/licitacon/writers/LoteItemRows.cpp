@@ -256,7 +256,7 @@ int compareNumbers(const QString& a, const QString& b)
 
 QString numberField(const QString& text)
 {
-    return asInteger(text).value_or(shell::trimText(text));
+    return asInteger(text).value_or(QString());
 }
 
 bool isText(const QString& value, const QString& text)

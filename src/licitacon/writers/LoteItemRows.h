@@ -71,8 +71,8 @@ std::optional<qint64> wholeNumber(const QString& text);
 // Lot and item order: whole numbers by value first, then the others by
 // text; equal values by text ("01" before "1").
 int compareNumbers(const QString& a, const QString& b);
-// The number written in a record: the integer without leading zeros, the
-// trimmed text when it is not one (logged by the writer).
+// The number written in a record: the integer without leading zeros;
+// empty when it is not one (the writer logs it).
 QString numberField(const QString& text);
 
 // The trimmed value equals the text.
