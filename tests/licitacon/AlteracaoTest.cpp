@@ -16,10 +16,7 @@ using volda::licitacon::test::LicitaconRun;
 
 namespace {
 
-db::Value money(const char* text)
-{
-    return db::Value(*Decimal::parse(QString::fromLatin1(text)));
-}
+constexpr auto money = &LicitaconRun::decimal;
 
 // A documented contract of procurement `numlic`.
 void contract(const QString& codigo, int numlic, const Columns& columns = {})

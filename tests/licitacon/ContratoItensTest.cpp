@@ -13,10 +13,7 @@ using volda::licitacon::test::LicitaconRun;
 
 namespace {
 
-db::Value money(const char* text)
-{
-    return db::Value(*Decimal::parse(QString::fromLatin1(text)));
-}
+constexpr auto money = &LicitaconRun::decimal;
 
 // A documented contract of procurement `numlic` with a term from April 2024.
 void contract(const QString& codigo, int numlic, const Columns& columns = {})

@@ -5,6 +5,7 @@
 #include "licitacon/frame/LicitaconFile.h"
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/Contratos.h"
+#include "platform/db/Statement.h"
 #include "shell/funcoes/FuncoesTexto.h"
 
 namespace volda::licitacon {
@@ -16,6 +17,22 @@ QString contractItemsFromWhere(const Preparation& prep)
            + QStringLiteral(" join CONTRATOSITEMLICIT c on c.CONTRATO = a.CODIGO"
                           " where c.LOTELIC is not null and extract(year from a.VIGENI) > 2015")
            + contractPredicates(prep, QStringLiteral("a"), QStringLiteral("a"));
+}
+
+QString contractItemKeyColumns(const Preparation& prep)
+{
+    return QStringLiteral("z.NUMPRO as NR_LICITACAO, z.ANOMOD as ANO_LICITACAO, coalesce(c.LOTELIC, '0') as NR_LOTE, ")
+           + contractNumber(prep, QStringLiteral("a"))
+           + QStringLiteral(" as NR_CONTRATO, a.ANO as ANO_CONTRATO,"
+                            " substring(z.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE,"
+                            " a.INSTRUMENTO as TP_INSTRUMENTO");
+}
+
+ContractItemKey contractItemKey(const db::Statement& st)
+{
+    auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
+    return {col("NR_LICITACAO"), col("ANO_LICITACAO"), col("CD_TIPO_MODALIDADE"), col("NR_CONTRATO"),
+            col("ANO_CONTRATO"), col("TP_INSTRUMENTO"), col("NR_LOTE")};
 }
 
 QStringList contractItemKeyFields(const ContractItemKey& k, const QString& prefix, const QString& tipo,

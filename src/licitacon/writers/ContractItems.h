@@ -4,6 +4,10 @@
 
 #include "licitacon/run/Preparation.h"
 
+namespace volda::db {
+class Statement;
+}
+
 namespace volda::licitacon {
 
 class LicitaconFile;
@@ -14,6 +18,9 @@ class RunContext;
 // z through CADLICITACAO x), their items `c` that have a lot, contracts whose
 // term starts after 2015. The entity is the contract's.
 QString contractItemsFromWhere(const Preparation& prep);
+// The key columns both files select first: NR_LICITACAO, ANO_LICITACAO,
+// NR_LOTE, NR_CONTRATO, ANO_CONTRATO, CD_TIPO_MODALIDADE, TP_INSTRUMENTO.
+QString contractItemKeyColumns(const Preparation& prep);
 
 // The record fields that LOTE_CON and ITEM_CON share (items 1 to 7):
 // procurement number and year, modality, contract number and year,
@@ -22,6 +29,8 @@ QString contractItemsFromWhere(const Preparation& prep);
 struct ContractItemKey {
     QString nrLicitacao, anoLicitacao, modalidade, nrContrato, anoContrato, instrumento, lote;
 };
+// The key of the current row of a query with contractItemKeyColumns().
+ContractItemKey contractItemKey(const db::Statement& st);
 QStringList contractItemKeyFields(const ContractItemKey& key, const QString& prefix, const QString& tipo,
                                   LicitaconFile& file, RunContext& ctx);
 
