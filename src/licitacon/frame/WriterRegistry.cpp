@@ -2,8 +2,12 @@
 
 #include "licitacon/writers/ALTERACAO.h"
 #include "licitacon/writers/COMISSAO.h"
+#include "licitacon/writers/CONTRATO.h"
+#include "licitacon/writers/DOCUMENTO_CON.h"
 #include "licitacon/writers/DOCUMENTO_LIC.h"
+#include "licitacon/writers/DOTACAO_CON.h"
 #include "licitacon/writers/DOTACAO_LIC.h"
+#include "licitacon/writers/EVENTO_CON.h"
 #include "licitacon/writers/EVENTO_LIC.h"
 #include "licitacon/writers/ITEM.h"
 #include "licitacon/writers/ITEM_CON.h"
@@ -13,6 +17,7 @@
 #include "licitacon/writers/LOTE_CON.h"
 #include "licitacon/writers/MEMCOMISSAO.h"
 #include "licitacon/writers/PESSOAS.h"
+#include "licitacon/writers/RESPONSAVEL_CON.h"
 
 namespace volda::licitacon {
 
@@ -63,11 +68,11 @@ const std::vector<WriterEntry>& writerTable()
         {QStringLiteral("PROPOSTA.txt"), QStringLiteral("4.1. PROPOSTA "), nullptr},
         {QStringLiteral("LOTE_PROP.txt"), QStringLiteral("4.2. LOTE_PROP "), nullptr},
         {QStringLiteral("ITEM_PROP.txt"), QStringLiteral("4.3. ITEM_PROP "), nullptr},
-        {QStringLiteral("CONTRATO.txt"), QStringLiteral("5.1. CONTRATO "), nullptr},
-        {QStringLiteral("DOTACAO_CON.txt"), QStringLiteral("5.2. DOTACAO_CON "), nullptr},
-        {QStringLiteral("EVENTO_CON.txt"), QStringLiteral("5.3. EVENTO_CON "), nullptr},
-        {QStringLiteral("DOCUMENTO_CON.txt"), QStringLiteral("5.4. DOCUMENTO_CON "), nullptr},
-        {QStringLiteral("RESPONSAVEL_CON.txt"), QStringLiteral("5.5. RESPONSAVEL_CON "), nullptr},
+        {QStringLiteral("CONTRATO.txt"), QStringLiteral("5.1. CONTRATO "), &make<CONTRATO>},
+        {QStringLiteral("DOTACAO_CON.txt"), QStringLiteral("5.2. DOTACAO_CON "), &make<DOTACAO_CON>},
+        {QStringLiteral("EVENTO_CON.txt"), QStringLiteral("5.3. EVENTO_CON "), &make<EVENTO_CON>},
+        {QStringLiteral("DOCUMENTO_CON.txt"), QStringLiteral("5.4. DOCUMENTO_CON "), &make<DOCUMENTO_CON>},
+        {QStringLiteral("RESPONSAVEL_CON.txt"), QStringLiteral("5.5. RESPONSAVEL_CON "), &make<RESPONSAVEL_CON>},
         {QStringLiteral("LOTE_CON.txt"), QStringLiteral("6.1. LOTE_CON "), &make<LOTE_CON>},
         {QStringLiteral("ITEM_CON.txt"), QStringLiteral("6.2. ITEM_CON "), &make<ITEM_CON>},
         {QStringLiteral("ALTERACAO.txt"), QStringLiteral("7.1. ALTERACAO "), &make<ALTERACAO>},

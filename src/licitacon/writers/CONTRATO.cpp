@@ -1,0 +1,116 @@
+#include "licitacon/writers/CONTRATO.h"
+
+#include "licitacon/frame/CommonSelection.h"
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/run/RunContext.h"
+#include "licitacon/writers/Contratos.h"
+#include "licitacon/writers/PersonColumns.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesTexto.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+const QString kMenuContratos =
+    QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES > 04.11.CADASTRO DE CONTRATOS, INFORME O CAMPO: ");
+
+QString select(const Preparation& prep, ContractBranch branch)
+{
+    const ContractProcurement p = contractProcurement(branch, QStringLiteral("a"), QStringLiteral("z.PROCLIC"));
+    const bool licitacao = branch == ContractBranch::Procurement;
+    auto digitsOnly = [](const QString& column) {
+        return QStringLiteral("replace(replace(replace(%1, '/', ''), '.', ''), '-', '')").arg(column);
+    };
+    return QStringLiteral("select a.CODIGO, ") + p.nrLicitacao + QStringLiteral(" as NR_LICITACAO, ") + p.anoLicitacao
+           + QStringLiteral(" as ANO_LICITACAO,"
+                            " case when coalesce(d.ESTRANGEIRO, 'N') <> 'S' then d.AUDESP_NUMERO"
+                            " else d.ESTRANGEIRO_DOC end as NR_DOCUMENTO_CONTRATADO,"
+                            " a.VALCON as VL_CONTRATO, a.VIGENI as DT_INICIO_VIGENCIA, a.VIGENF as DT_FINAL_VIGENCIA,"
+                            " coalesce((select max(t.DATAENCERRAMENTO) from CONTRATOSADITAMENTO t"
+                            " where t.CONTRATO = a.CODIGO and t.DTLAN <= :FIM), a.VIGENF) as DT_FINAL_VIGENCIA_PRAZO, ")
+           + contractNumber(prep, QStringLiteral("a"))
+           + QStringLiteral(" as NR_CONTRATO, a.ANO as ANO_CONTRATO,"
+                            " substring(a.OBJETO_COMPLETO from 1 for 500) as DS_OBJETO,"
+                            " substring(a.JUSTIFICATIVA from 1 for 300) as DS_JUSTIFICATIVA,"
+                            " substring(a.OBS from 1 for 500) as DS_OBSERVACAO, a.DTASSI as DT_ASSINATURA,"
+                            " substring(") + p.proclic + QStringLiteral(" from 1 for 6) as NR_PROCESSO,"
+                            " substring(") + p.proclic + QStringLiteral(" from 8 for 2) as ANO_PROCESSO,"
+                            " case when a.GARANT is not null then 'S' else 'N' end as BL_GARANTIA, ")
+           + documentKindSql(QStringLiteral("d"))
+           + QStringLiteral(" as TP_DOCUMENTO_CONTRATADO,"
+                            " case when a.TIPO_CONTRATO = 'R' then 'N' else 'S' end as BL_GERA_DESPESA, ")
+           + p.modalidade + QStringLiteral(" as CD_TIPO_MODALIDADE, a.INSTRUMENTO as TP_INSTRUMENTO, ")
+           + (licitacao ? QStringLiteral("coalesce(z.MULT_ENTIDADE, 'N')") : QStringLiteral("cast(null as char(1))"))
+           + QStringLiteral(" as MULT_ENTIDADE, (select first 1 ") + digitsOnly(QStringLiteral("f.INSMF"))
+           + QStringLiteral(" from CONSORCIO k join CONTRATOS kc on kc.CODIGO = k.CONTRATO"
+                            " join DESFOR f on f.CODIF = kc.CODIF where k.CODIGO = a.CONSORCIO) as CNPJ_CONSORCIO, ")
+           + (licitacao ? QStringLiteral("(select first 1 ") + digitsOnly(QStringLiteral("t.CGC"))
+                              + QStringLiteral(" from TABEMPRESA t where t.EMPRESA = z.EMPRESA)")
+                        : QStringLiteral("cast(null as varchar(18))"))
+           + QStringLiteral(" as CNPJ_ORGAO_GERENCIADOR"
+                            " from CONTRATOS a join DESFOR d on d.CODIF = a.CODIF")
+           + p.joins + QStringLiteral(" where 1 = 1") + p.condition
+           + contractPredicates(prep, QStringLiteral("a"), QStringLiteral("a"));
+}
+
+QString query(const Preparation& prep)
+{
+    return unionOrdered({select(prep, ContractBranch::Procurement), select(prep, ContractBranch::Module)},
+                        QStringLiteral("TP_DOCUMENTO_CONTRATADO, ANO_LICITACAO, NR_LICITACAO, CODIGO"));
+}
+
+} // namespace
+
+void CONTRATO::writeRecords(LicitaconFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, query(ctx.prep));
+    bindRun(st, ctx.prep);
+    st.open();
+    const QString tipo = QStringLiteral("CONTRATO");
+    auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
+    auto trimmed = [&](const char* name) { return shell::trimText(col(name)); };
+    while (st.next()) {
+        const QString id = contractId(col("NR_CONTRATO"), col("ANO_CONTRATO"));
+        const QString nrLicitacao = procurementNumberField(ctx, file, tipo, col("NR_LICITACAO"), id);
+
+        // A contract without value or without its term dates keeps the
+        // field empty and is reported, rather than stopping the run or
+        // counting days from a zero date.
+        QString valor;
+        if (st.isNull(QStringLiteral("VL_CONTRATO"))) {
+            ctx.ADICIONA_ERRO(QStringLiteral("CON_VALOR"), tipo, id,
+                              QStringLiteral("Valor do Contrato não informado."),
+                              kMenuContratos + QStringLiteral("VALOR DO CONTRATO."));
+            file.markIncorrect();
+        } else {
+            valor = amount(st.decimal(QStringLiteral("VL_CONTRATO")));
+        }
+        QString prazo;
+        const QDate inicio = st.date(QStringLiteral("DT_INICIO_VIGENCIA"));
+        const QDate fim = st.date(QStringLiteral("DT_FINAL_VIGENCIA"));
+        if (st.isNull(QStringLiteral("DT_INICIO_VIGENCIA")) || st.isNull(QStringLiteral("DT_FINAL_VIGENCIA"))) {
+            ctx.ADICIONA_ERRO(QStringLiteral("CON_VIGEN"), tipo, id,
+                              QStringLiteral("Data de Início ou de Término da Vigência do Contrato não informada."),
+                              kMenuContratos + QStringLiteral("VIGÊNCIA."));
+            file.markIncorrect();
+        } else {
+            prazo = QString::number(qAbs(inicio.daysTo(fim)) + 1);
+        }
+
+        const bool multiEntidade = col("MULT_ENTIDADE") == u"S";
+        file.writeRecord({nrLicitacao, col("ANO_LICITACAO"), col("CD_TIPO_MODALIDADE"), trimmed("NR_CONTRATO"),
+                          trimmed("ANO_CONTRATO"), oneCharacter(col("TP_INSTRUMENTO")), trimmed("NR_PROCESSO"),
+                          QStringLiteral("20") + trimmed("ANO_PROCESSO"), trimmed("TP_DOCUMENTO_CONTRATADO"),
+                          trimmed("NR_DOCUMENTO_CONTRATADO"), trimmed("DT_INICIO_VIGENCIA"),
+                          trimmed("DT_FINAL_VIGENCIA_PRAZO"), valor, trimmed("DT_ASSINATURA"), trimmed("BL_GARANTIA"),
+                          prazo, flattened(col("DS_OBJETO")), QString(), QStringLiteral("N"),
+                          flattened(col("DS_JUSTIFICATIVA")), multiEntidade ? col("CNPJ_CONSORCIO") : QString(),
+                          multiEntidade ? col("CNPJ_ORGAO_GERENCIADOR") : QString(), trimmed("BL_GERA_DESPESA"),
+                          flattened(col("DS_OBSERVACAO"))});
+    }
+}
+
+} // namespace volda::licitacon

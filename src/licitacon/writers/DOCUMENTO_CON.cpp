@@ -1,0 +1,99 @@
+#include "licitacon/writers/DOCUMENTO_CON.h"
+
+#include "licitacon/frame/CommonSelection.h"
+#include "licitacon/frame/Documents.h"
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/run/RunContext.h"
+#include "licitacon/writers/Contratos.h"
+#include "licitacon/writers/PersonColumns.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesTexto.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+// Event types whose empty document is not saved: the court takes their
+// record without a file.
+const QString kSemArquivo = QStringLiteral("ORD,SCD,SCC,SCO,REC,AOC,ADC,RES,TRD,TRP,PUC,");
+
+// One row per event and document; the document's content is joined to the
+// union afterwards, so no blob goes through the duplicate removal.
+QString select(const Preparation& prep, ContractBranch branch)
+{
+    const ContractProcurement p = contractProcurement(branch, QStringLiteral("e"), QStringLiteral("e.PROCLIC"));
+    const QString tipoEvento = eventCode(QStringLiteral("a.TIPO_EVENTO"));
+    return QStringLiteral("select ") + p.nrLicitacao + QStringLiteral(" as NR_LICITACAO, ") + p.anoLicitacao
+           + QStringLiteral(" as ANO_LICITACAO, b.CODDOCUMENTO, b.TPARQDIGITAL, ")
+           + contractNumber(prep, QStringLiteral("e"))
+           + QStringLiteral(" as NR_CONTRATO, e.ANO as ANO_CONTRATO, case when ") + tipoEvento
+           + QStringLiteral(" <> '' then a.SQ_EVENTO end as SQ_EVENTO, ") + tipoEvento
+           + QStringLiteral(" as CD_TIPO_EVENTO, ") + eventCode(QStringLiteral("a.TIPO_DOCUMENTO"))
+           + QStringLiteral(" as CD_TIPO_DOCUMENTO, e.CODIGO, a.SQ_EVENTO as SQ_EVENTO_NOME, ") + p.modalidade
+           + QStringLiteral(" as CD_TIPO_MODALIDADE, e.INSTRUMENTO as TP_INSTRUMENTO"
+                            " from VOLDA_EVENTO a"
+                            " left join VOLDA_DOCUMENTO b on b.CODEVENTO = a.CODEVENTO"
+                            " join CONTRATOS e on e.CODIGO = a.CONTRATO")
+           + p.joins
+           + QStringLiteral(" where a.TIPO = 'C' and a.TIPO_EVENTO <> 'CON' and a.DT_EVENTO <= :FIM")
+           + p.condition + contractPredicates(prep, QStringLiteral("e"), QStringLiteral("e"));
+}
+
+QString query(const Preparation& prep)
+{
+    return QStringLiteral("select u.*, d.ARQDIGITAL from (") + select(prep, ContractBranch::Procurement)
+           + QStringLiteral(" union ") + select(prep, ContractBranch::Module)
+           + QStringLiteral(") u left join VOLDA_DOCUMENTO d on d.CODDOCUMENTO = u.CODDOCUMENTO"
+                            " order by u.CD_TIPO_MODALIDADE, u.ANO_LICITACAO, u.NR_LICITACAO, u.NR_CONTRATO,"
+                            " u.TPARQDIGITAL, u.CODIGO, u.SQ_EVENTO_NOME, u.CODDOCUMENTO");
+}
+
+} // namespace
+
+QString DOCUMENTO_CON::documentName(const db::Value& codigo, const db::Value& sqEvento, const db::Value& tipoArquivo)
+{
+    if (codigo.isNull() || sqEvento.isNull() || tipoArquivo.isNull())
+        return {};
+    QString chave = asRead(codigo) + u'_' + asRead(sqEvento);
+    for (const QChar c : {u'.', u'-', u'/'})
+        chave.replace(c, u'_');
+    return (QStringLiteral("Contrato_") + chave + u'.' + asRead(tipoArquivo)).left(200);
+}
+
+bool DOCUMENTO_CON::savesDocument(const QString& tipoEvento, const QString& tipoDocumento, const QByteArray& content)
+{
+    if (!shell::trimText(QString::fromLatin1(content)).isEmpty())
+        return true;
+    const QString documento = shell::trimText(tipoDocumento);
+    return !(isInList(tipoEvento, kSemArquivo) || (isInList(tipoEvento, QStringLiteral("TAD")) && documento == u"TAD")
+             || (isInList(tipoEvento, QStringLiteral("APO")) && documento == u"APO"));
+}
+
+void DOCUMENTO_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
+{
+    // One pass: the header counts the records written.
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, query(ctx.prep));
+    bindRun(st, ctx.prep);
+    st.open();
+    const QString tipo = QStringLiteral("DOCUMENTO_CON");
+    auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
+    while (st.next()) {
+        const QString id = contractId(col("NR_CONTRATO"), col("ANO_CONTRATO"));
+        const QByteArray content = st.blob(QStringLiteral("ARQDIGITAL"));
+        QString nome = documentName(st.value(QStringLiteral("CODIGO")), st.value(QStringLiteral("SQ_EVENTO_NOME")),
+                                    st.value(QStringLiteral("TPARQDIGITAL")));
+        if (!shell::trimText(nome).isEmpty()) {
+            if (savesDocument(col("CD_TIPO_EVENTO"), col("CD_TIPO_DOCUMENTO"), content))
+                nome = saveDocument(ctx, nome, content);
+            else
+                nome = safeDocumentName(nome);
+        }
+        file.writeRecord({procurementNumberField(ctx, file, tipo, col("NR_LICITACAO"), id), col("ANO_LICITACAO"),
+                          col("CD_TIPO_MODALIDADE"), col("NR_CONTRATO"), col("ANO_CONTRATO"),
+                          oneCharacter(col("TP_INSTRUMENTO")), col("SQ_EVENTO"), col("CD_TIPO_DOCUMENTO"), nome});
+    }
+}
+
+} // namespace volda::licitacon

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "licitacon/frame/LicitaconWriter.h"
+#include "platform/db/Value.h"
+
+namespace volda::licitacon {
+
+// DOCUMENTO_CON.txt: the documents of the contract events, saved beside the
+// files by event and document type.
+class DOCUMENTO_CON : public LicitaconWriter {
+public:
+    QString fileName() const override { return QStringLiteral("DOCUMENTO_CON.txt"); }
+    QString caption() const override { return QStringLiteral("5.4. DOCUMENTO_CON "); }
+
+    // "Contrato_" + CODIGO + "_" + SQ_EVENTO (".", "-" and "/" as "_") + "."
+    // + file type, at most 200 characters; empty when a part is null.
+    static QString documentName(const db::Value& codigo, const db::Value& sqEvento, const db::Value& tipoArquivo);
+    // Whether a row's document is saved: always when it has content; an
+    // empty one not for the events that go without file (ORD, SCD, ...,
+    // and TAD or APO with a document of their own type), else as an empty
+    // file.
+    static bool savesDocument(const QString& tipoEvento, const QString& tipoDocumento, const QByteArray& content);
+
+protected:
+    void writeRecords(LicitaconFile& file, RunContext& ctx) override;
+};
+
+} // namespace volda::licitacon
