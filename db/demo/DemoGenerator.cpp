@@ -156,6 +156,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeExpenditureFiles(ctx);
         writeLicitacon(ctx);
         writeLicitaconAlteracoes(ctx);
+        writeLicitaconContratos(ctx);
         log(name + QStringLiteral(": receita"));
         writeRevenue(ctx);
         writeRcl(ctx);

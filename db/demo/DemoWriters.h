@@ -37,6 +37,9 @@ void writeLicitacon(DemoContext& ctx);
 // Contract changes of every kind and contracts of the contracts module
 // alone (call after writeLicitacon).
 void writeLicitaconAlteracoes(DemoContext& ctx);
+// Allocations of the expense contracts that have none (call after
+// writeLicitaconAlteracoes).
+void writeLicitaconContratos(DemoContext& ctx);
 // Revenue chart, revenue accounts, forecasts, receipts and deductions.
 void writeRevenue(DemoContext& ctx);
 // What the current net revenue statement reads beyond the revenue itself:
