@@ -11,12 +11,15 @@
 #include "licitacon/writers/EVENTO_LIC.h"
 #include "licitacon/writers/ITEM.h"
 #include "licitacon/writers/ITEM_CON.h"
+#include "licitacon/writers/ITEM_PROP.h"
 #include "licitacon/writers/LICITACAO.h"
 #include "licitacon/writers/LICITANTE.h"
 #include "licitacon/writers/LOTE.h"
 #include "licitacon/writers/LOTE_CON.h"
+#include "licitacon/writers/LOTE_PROP.h"
 #include "licitacon/writers/MEMCOMISSAO.h"
 #include "licitacon/writers/PESSOAS.h"
+#include "licitacon/writers/PROPOSTA.h"
 #include "licitacon/writers/RESPONSAVEL_CON.h"
 
 namespace volda::licitacon {
@@ -65,9 +68,9 @@ const std::vector<WriterEntry>& writerTable()
         {QStringLiteral("DOCUMENTO_LIC.txt"), QStringLiteral("2.5. DOCUMENTO_LIC "), &make<DOCUMENTO_LIC>},
         {QStringLiteral("LOTE.txt"), QStringLiteral("3.1. LOTE "), &make<LOTE>},
         {QStringLiteral("ITEM.txt"), QStringLiteral("3.2. ITEM "), &make<ITEM>},
-        {QStringLiteral("PROPOSTA.txt"), QStringLiteral("4.1. PROPOSTA "), nullptr},
-        {QStringLiteral("LOTE_PROP.txt"), QStringLiteral("4.2. LOTE_PROP "), nullptr},
-        {QStringLiteral("ITEM_PROP.txt"), QStringLiteral("4.3. ITEM_PROP "), nullptr},
+        {QStringLiteral("PROPOSTA.txt"), QStringLiteral("4.1. PROPOSTA "), &make<PROPOSTA>},
+        {QStringLiteral("LOTE_PROP.txt"), QStringLiteral("4.2. LOTE_PROP "), &make<LOTE_PROP>},
+        {QStringLiteral("ITEM_PROP.txt"), QStringLiteral("4.3. ITEM_PROP "), &make<ITEM_PROP>},
         {QStringLiteral("CONTRATO.txt"), QStringLiteral("5.1. CONTRATO "), &make<CONTRATO>},
         {QStringLiteral("DOTACAO_CON.txt"), QStringLiteral("5.2. DOTACAO_CON "), &make<DOTACAO_CON>},
         {QStringLiteral("EVENTO_CON.txt"), QStringLiteral("5.3. EVENTO_CON "), &make<EVENTO_CON>},

@@ -1,0 +1,290 @@
+#include "licitacon/writers/ITEM_PROP.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "licitacon/frame/CommonSelection.h"
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/run/RunContext.h"
+#include "licitacon/writers/Contratos.h"
+#include "licitacon/writers/LoteItemRows.h"
+#include "licitacon/writers/PersonColumns.h"
+#include "licitacon/writers/ProposalSelection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/CamposTCE.h"
+#include "shell/funcoes/FuncoesTexto.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+const QString kTipo = QStringLiteral("ITEM_PROP");
+
+QString columns(ProposalKind kind)
+{
+    QString level, compras, item;
+    switch (kind) {
+    case ProposalKind::Global:
+        level = QStringLiteral("'G'");
+        compras = QStringLiteral("'GLOBAL'");
+        item = lotNumberSql(kind);
+        break;
+    case ProposalKind::Lote:
+        level = QStringLiteral("'L'");
+        compras = QStringLiteral("'LOTE'");
+        item = lotNumberSql(kind);
+        break;
+    case ProposalKind::Item:
+        level = QStringLiteral("'I'");
+        compras = QStringLiteral("'ITEM'");
+        item = QStringLiteral("cast(I.ITEM as varchar(10))");
+        break;
+    }
+    return QStringLiteral("l.NUMLIC, l.PROCLIC, F.CODIF, l.NUMPRO as NR_LICITACAO, l.ANOMOD as ANO_LICITACAO,"
+                          " substring(l.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE, ")
+           + documentKindSql(QStringLiteral("F"))
+           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, F.AUDESP_NUMERO as NR_DOCUMENTO_LICITANTE, ")
+           + lotNumberSql(kind) + QStringLiteral(" as NR_LOTE, ") + item + QStringLiteral(" as NR_ITEM, ")
+           + proposalResultSql() + QStringLiteral(" as TP_RESULTADO_PROPOSTA, l.OBRA, ") + level
+           + QStringLiteral(" as TP_NIVEL_JULGAMENTO, ") + habilitationSql()
+           + QStringLiteral(" as TP_RESULTADO_HABILITACAO, l.DTENV as DT_HOMOLOGACAO,"
+                            " substring(l.TIPOOBJETO_TCE from 5 for 3) as TP_LICITACAO, ")
+           + compras
+           + QStringLiteral(" as TP_LICITACAO_COMPRAS, a.IDENTIFIC,"
+                            " case when U.SIGLA is null then 0 else 1 end as UNIDADE_OK, I.CADPRO, P.UNID1,"
+                            " S.ITEMP as ITEMP_ORDEM, I.ITEM as ITEM_ORDEM");
+}
+
+// Globally judged rows: the bidder's whole proposal for the group.
+QString globalSelect(const Preparation& prep, ProposalKind kind)
+{
+    return QStringLiteral("select ") + columns(kind)
+           + QStringLiteral(", coalesce(CPROF.VATOF, cpro.VATO1) as VL_UNITARIO,"
+                            " case when coalesce(l.LIBERACOMPRA, 'N') = 'S' then cpro.VATO1"
+                            " else coalesce(CPROF.VATOF, cpro.VATO1) end as VL_TOTAL_ITEM,"
+                            " cpro.PERC_BDI as PC_BDI, cpro.PERC_ENCSOC as PC_ENCARGOS_SOCIAIS,"
+                            " cpro.VL_NOTA_TECNICA, coalesce(cpro.PERC, CPROF.PERCF) as PC_TX")
+           + itemProposalFrom(kind, true) + itemProposalWhere(prep, kind)
+           + QStringLiteral(" and coalesce(CPROF.VATOF, cpro.VATO1) <> 0");
+}
+
+QString query(const Preparation& prep)
+{
+    const QString grouped = QStringLiteral(
+        "NUMLIC, PROCLIC, CODIF, NR_LICITACAO, ANO_LICITACAO, CD_TIPO_MODALIDADE, TP_DOCUMENTO_LICITANTE,"
+        " NR_DOCUMENTO_LICITANTE, NR_LOTE, NR_ITEM, TP_RESULTADO_PROPOSTA, OBRA, TP_NIVEL_JULGAMENTO,"
+        " TP_RESULTADO_HABILITACAO, DT_HOMOLOGACAO, TP_LICITACAO, TP_LICITACAO_COMPRAS, IDENTIFIC, UNIDADE_OK,"
+        " CADPRO, UNID1, ITEMP_ORDEM, ITEM_ORDEM");
+    return globalSelect(prep, ProposalKind::Global) + QStringLiteral(" union all ")
+           + globalSelect(prep, ProposalKind::Lote) + QStringLiteral(" union all select ") + grouped
+           + QStringLiteral(", coalesce(sum(VAUNF), sum(VAUN1)),"
+                            " case when LIBERACOMPRA = 'S' then sum(VATO1) else coalesce(sum(VATOF), sum(VATO1)) end,"
+                            " sum(PERC_BDI), sum(PERC_ENCSOC), sum(VL_NOTA_TECNICA), coalesce(min(PERC), min(PERCF))"
+                            " from (select ")
+           + columns(ProposalKind::Item)
+           + QStringLiteral(", coalesce(l.LIBERACOMPRA, 'N') as LIBERACOMPRA, CPROF.VAUNF, cpro.VAUN1, CPROF.VATOF,"
+                            " cpro.VATO1, cpro.PERC_BDI, cpro.PERC_ENCSOC, cpro.VL_NOTA_TECNICA, cpro.PERC,"
+                            " CPROF.PERCF")
+           + itemProposalFrom(ProposalKind::Item, true) + itemProposalWhere(prep, ProposalKind::Item)
+           + QStringLiteral(") t group by ") + grouped
+           + QStringLiteral(", LIBERACOMPRA having coalesce(sum(VAUNF), sum(VAUN1)) <> 0"
+                            " or coalesce(sum(VATOF), sum(VATO1)) <> 0"
+                            " order by 6, 5, 4, 1, 3, 22, 23");
+}
+
+// The items each bidder was awarded in the lots of globally judged
+// procurements, with the unit value and quantity of its proposal.
+QString awardedQuery(const Preparation& prep)
+{
+    return QStringLiteral(
+               "select NUMLIC, NR_LOTE, NR_ITEM, DS_ITEM, NR_DOCUMENTO_LICITANTE, VL_UNITARIO,"
+               " sum(QT_ITENS) as QT_ITENS from (select distinct A.NUMLIC, E.LOTELIC as NR_LOTE,"
+               " E.ITEM as NR_ITEM, substring(P.DISC1 from 1 for 500) as DS_ITEM,"
+               " D.AUDESP_NUMERO as NR_DOCUMENTO_LICITANTE, coalesce(PI.VAUN, A.VAUN1) as VL_UNITARIO,"
+               " A.CODCCUSTO, coalesce(PI.QUAN, A.QUAN1) as QT_ITENS, A.VATO1"
+               " from CADPRO A"
+               " join CADLIC C on C.NUMLIC = A.NUMLIC"
+               " join CADEST P on P.CADPRO = A.CADPRO"
+               " join CADPROLIC_DETALHE X on X.NUMLIC = A.NUMLIC and X.CADPRO = A.CADPRO and X.ITEM = A.ITEM"
+               " join CADPROLIC E on E.NUMLIC = X.NUMLIC and E.ITEM = X.ITEM_CADPROLIC"
+               " left join CADPRO_PROPOSTA PP on PP.NUMLIC = A.NUMLIC and PP.SESSAO = A.ULT_SESSAO"
+               " and PP.CODIF = A.CODIF and PP.ITEMP = A.ITEMP"
+               " left join CADPRO_PROPOSTA_ITEM PI on PI.NUMLIC = PP.NUMLIC and PI.SESSAO = PP.SESSAO"
+               " and PI.CODIF = PP.CODIF and PI.ITEMP = PP.ITEMP and PI.ITEM = A.ITEM"
+               " left join CADPRO_FINAL FI on FI.NUMLIC = PP.NUMLIC and FI.ULT_SESSAO = PP.SESSAO"
+               " and FI.CODIF = PP.CODIF and FI.ITEMP = PP.ITEMP"
+               " left join DESFOR D on D.CODIF = coalesce(FI.CODIF, PP.CODIF)"
+               " where C.DATAE <= :FIM and E.LOTELIC is not null and E.LOTELIC <> '' and ")
+           + globalJudgment(QStringLiteral("C"))
+           + QStringLiteral(" and (A.SUBEM > 0 or exists (select 1 from CADPRO_STATUS st where st.NUMLIC = A.NUMLIC"
+                            " and st.SESSAO = A.ULT_SESSAO and st.ITEMP = A.ITEMP and st.ACEITO in ('D', 'F')))")
+           + prep.filter.andSql(QStringLiteral("C"))
+           + QStringLiteral(") t group by NUMLIC, NR_LOTE, NR_ITEM, DS_ITEM, NR_DOCUMENTO_LICITANTE, VL_UNITARIO"
+                            " order by NUMLIC, NR_LOTE, NR_ITEM, NR_DOCUMENTO_LICITANTE, DS_ITEM, VL_UNITARIO");
+}
+
+struct Awarded {
+    qint64 item = 0;
+    Decimal unit;
+    Decimal quantity;
+};
+
+// A lot's awarded items per bidder, keyed by procurement, lot (as text:
+// "01" and "1" are two lots) and the bidder's document.
+struct AwardKey {
+    qint64 numlic;
+    QString lot;
+    QString document;
+    bool operator==(const AwardKey&) const = default;
+};
+struct AwardKeyHash {
+    std::size_t operator()(const AwardKey& k) const noexcept
+    {
+        return qHashMulti(0, k.numlic, k.lot, k.document);
+    }
+};
+using AwardedItems = std::unordered_map<AwardKey, std::vector<Awarded>, AwardKeyHash>;
+
+AwardedItems readAwarded(db::Transaction& tr, const Preparation& prep)
+{
+    AwardedItems items;
+    db::Statement st(tr, awardedQuery(prep));
+    bindRun(st, prep);
+    st.open();
+    while (st.next()) {
+        AwardKey key{st.int64(0), st.text(1), st.text(4)};
+        items[key].push_back(Awarded{st.int64(2), st.decimal(5), st.decimal(6)});
+    }
+    return items;
+}
+
+struct Row {
+    qint64 numlic = 0;
+    QStringList head;   // fields 1 to 5
+    QString proclic, document, obra, nivel, hab, dtHom, resultado, tpLicitacao, compras, mod;
+    QString lot, item;   // as read
+    Decimal unit, total, bdi, encargos, tx;
+    db::Value nota;
+};
+
+bool keyLess(const Row& a, const Row& b)
+{
+    if (const int c = compareNumbers(a.lot, b.lot))
+        return c < 0;
+    if (const int c = compareNumbers(a.item, b.item))
+        return c < 0;
+    return a.document < b.document;
+}
+
+bool sameKey(const Row& a, const Row& b)
+{
+    return a.lot == b.lot && a.item == b.item && a.document == b.document;
+}
+
+} // namespace
+
+void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const AwardedItems awarded = readAwarded(tr, ctx.prep);
+    const bool v14 = ctx.prep.layoutAtLeast14();
+    const QString zero = QStringLiteral("0,00");
+
+    auto write = [&](std::vector<Row>& rows) {
+        std::stable_sort(rows.begin(), rows.end(), keyLess);
+        const Row* previous = nullptr;
+        for (const Row& r : rows) {
+            if (previous && sameKey(*previous, r)) {
+                file.skipRow();
+                continue;
+            }
+            previous = &r;
+            // Item numbers are integers but for the global rows, where the
+            // item is the lot.
+            logLotNotWhole(ctx, file, QStringLiteral("LIP01"), kTipo, r.proclic, r.lot);
+
+            const bool obra = r.obra == u"S";
+            const bool levelI = isText(r.nivel, QStringLiteral("I"));
+            const bool mtx = isText(r.tpLicitacao, QStringLiteral("MTX"));
+            const bool listed = isInList(r.mod, QStringLiteral("CPC,MAI,RPO,PRD,PRI"));
+            auto line = [&](const QString& item, const QString& unit, const QString& total, const QString& nota) {
+                QStringList f = r.head;
+                f << numberField(r.lot) << item << (obra ? amount(r.bdi) : QString()) << (obra ? zero : QString())
+                  << (obra ? amount(r.encargos) : QString()) << unit << total << nota
+                  << (levelI && isText(r.mod, QStringLiteral("CPC")) ? r.dtHom : QString())
+                  << (levelI && !listed ? r.resultado : QString());
+                if (v14)
+                    f << (levelI && mtx ? amount(r.tx) : QString()) << (levelI ? r.hab : QString());
+                file.writeRecord(f);
+            };
+
+            if (!isText(r.compras, QStringLiteral("LOTE"))) {
+                line(numberField(r.item), amount(levelI && mtx ? withRate(r.unit, r.tx) : r.unit), amount(r.total),
+                     r.nota.isNull() ? QString() : amount(r.nota.toDecimal()));
+                continue;
+            }
+            const auto set = awarded.find(AwardKey{r.numlic, r.lot, r.document});
+            if (set == awarded.end()) {
+                file.skipRow();
+                continue;
+            }
+            const bool offered = !r.total.isZero();
+            for (const Awarded& a : set->second)
+                line(QString::number(a.item), offered ? amount(a.unit) : zero,
+                     offered ? amount(productRounded(a.unit, a.quantity, 2)) : zero, QString());
+        }
+    };
+    ProcurementBatch<Row> batch(write);
+
+    db::Statement st(tr, query(ctx.prep));
+    bindRun(st, ctx.prep);
+    st.open();
+    auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
+    while (st.next()) {
+        const QString mod = col("CD_TIPO_MODALIDADE");
+        if (!invitationKeeps(mod, st.value(QStringLiteral("IDENTIFIC"))))
+            continue;
+        file.beginRows();
+        if (st.int64(QStringLiteral("UNIDADE_OK")) == 0) {
+            // The court needs the unit of every item: the item is left out,
+            // and the log says which product lacks it.
+            const QString unit = col("UNID1");
+            ctx.ADICIONA_ERRO(QStringLiteral("LIP02"), kTipo,
+                              QStringLiteral("PRODUTO: ") + col("CADPRO") + QStringLiteral(", UNIDADE: ") + unit,
+                              QStringLiteral("Unidade de Medida \"%1\" do Produto não cadastrada; o item não foi "
+                                             "exportado.")
+                                  .arg(unit),
+                              QStringLiteral("CADASTRE A UNIDADE DE MEDIDA NO RELACIONAMENTO DE UNIDADES DE MEDIDA "
+                                             "OU CORRIJA A UNIDADE DO PRODUTO NO MODULO COMPRAS."));
+            file.markIncorrect();
+            continue;
+        }
+        Row r;
+        r.numlic = st.int64(QStringLiteral("NUMLIC"));
+        r.mod = mod;
+        r.document = col("NR_DOCUMENTO_LICITANTE");
+        r.head = {col("NR_LICITACAO"), col("ANO_LICITACAO"), mod, col("TP_DOCUMENTO_LICITANTE"),
+                  shell::TIRACARACTERTCE(r.document)};
+        r.proclic = col("PROCLIC");
+        r.lot = col("NR_LOTE");
+        r.item = col("NR_ITEM");
+        r.resultado = col("TP_RESULTADO_PROPOSTA");
+        r.obra = col("OBRA");
+        r.nivel = col("TP_NIVEL_JULGAMENTO");
+        r.hab = col("TP_RESULTADO_HABILITACAO");
+        r.dtHom = col("DT_HOMOLOGACAO");
+        r.tpLicitacao = col("TP_LICITACAO");
+        r.compras = col("TP_LICITACAO_COMPRAS");
+        r.unit = st.decimal(QStringLiteral("VL_UNITARIO"));
+        r.total = st.decimal(QStringLiteral("VL_TOTAL_ITEM"));
+        r.bdi = st.decimal(QStringLiteral("PC_BDI"));
+        r.encargos = st.decimal(QStringLiteral("PC_ENCARGOS_SOCIAIS"));
+        r.nota = st.value(QStringLiteral("VL_NOTA_TECNICA"));
+        r.tx = st.decimal(QStringLiteral("PC_TX"));
+        batch.add(r.numlic, std::move(r));
+    }
+    batch.finish();
+}
+
+} // namespace volda::licitacon

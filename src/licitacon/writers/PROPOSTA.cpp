@@ -1,0 +1,80 @@
+#include "licitacon/writers/PROPOSTA.h"
+
+#include "licitacon/frame/CommonSelection.h"
+#include "licitacon/frame/FieldText.h"
+#include "licitacon/run/RunContext.h"
+#include "licitacon/writers/PersonColumns.h"
+#include "licitacon/writers/ProposalSelection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "shell/funcoes/FuncoesTexto.h"
+
+namespace volda::licitacon {
+
+namespace {
+
+// The proposals of the last bidding stage, summed per procurement and
+// bidder. A procurement judged globally without lots leaves out the bidders
+// that the stage disqualified. The procurement key and the supplier code
+// end the order, so equal numbers of two entities never interleave.
+QString query(const Preparation& prep)
+{
+    return QStringLiteral("select b.NUMLIC, b.NUMPRO as NR_LICITACAO, b.ANOMOD as ANO_LICITACAO,"
+                          " substring(b.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE, ")
+           + documentKindSql(QStringLiteral("d"))
+           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, d.INSMF as NR_DOCUMENTO_LICITANTE,"
+                            " b.DTENV as DT_PROPOSTA, d.CODIF, b.DTHOM, g.IDENTIFIC,"
+                            " coalesce(sum(f.VATOF), sum(E.VATO1)) as VL_TOTAL_PROPOSTA,"
+                            " sum(E.VL_NOTA_TECNICA) as VL_NOTA_TECNICA"
+                            " from CADPRO_PROPOSTA E"
+                            " join CADLIC b on b.NUMLIC = E.NUMLIC"
+                            " join CADLICITACAO z on z.NUMLIC = b.NUMLIC"
+                            " join DESFOR d on d.CODIF = E.CODIF"
+                            " left join CADPRO_FINAL f on f.NUMLIC = E.NUMLIC and f.ULT_SESSAO = E.SESSAO"
+                            " and f.CODIF = E.CODIF and f.ITEMP = E.ITEMP"
+                            " left join PROLICS g on g.NUMLIC = E.NUMLIC and g.SESSAO = E.SESSAO"
+                            " and g.CODIF = E.CODIF"
+                            " where E.SESSAO = (select max(s2.SESSAO) from CADLIC_SESSAO s2"
+                            " where s2.NUMLIC = b.NUMLIC)")
+           + proposalProcurementPredicates(prep, QStringLiteral("b"), QStringLiteral("z"))
+           + isBidder(QStringLiteral("b"), QStringLiteral("E.CODIF"))
+           + QStringLiteral(" and (not (") + globalWithoutLots(QStringLiteral("b"))
+           + QStringLiteral(") or (coalesce(g.STATUS, 'A') <> 'I' and coalesce(g.HABILITADO, 'S') <> 'N'))"
+                            " group by b.NUMLIC, b.NUMPRO, b.ANOMOD, b.PROCLIC, b.TIPOOBJETO_TCE, d.ESTRANGEIRO,"
+                            " d.CODTIP, d.INSMF, b.DTENV, d.CODIF, d.NOME, b.DTHOM, g.IDENTIFIC"
+                            " order by 4, 3, 2, 1, d.CODIF");
+}
+
+} // namespace
+
+void PROPOSTA::writeRecords(LicitaconFile& file, RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, query(ctx.prep));
+    bindRun(st, ctx.prep);
+    st.open();
+    const bool v14 = ctx.prep.layoutAtLeast14();
+    auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
+    while (st.next()) {
+        const QString mod = col("CD_TIPO_MODALIDADE");
+        if (!invitationKeeps(mod, st.value(QStringLiteral("IDENTIFIC"))))
+            continue;
+        const db::Value nota = st.value(QStringLiteral("VL_NOTA_TECNICA"));
+        QStringList record = {col("NR_LICITACAO"),
+                              col("ANO_LICITACAO"),
+                              mod,
+                              col("TP_DOCUMENTO_LICITANTE"),
+                              shell::TiraCaracter(col("NR_DOCUMENTO_LICITANTE")),
+                              col("DT_PROPOSTA"),
+                              QStringLiteral("C"),
+                              amount(st.decimal(QStringLiteral("VL_TOTAL_PROPOSTA"))),
+                              QString(),
+                              nota.isNull() ? QString() : amount(nota.toDecimal()),
+                              mod == u"CPC" ? col("DTHOM") : QString()};
+        if (v14)
+            record << QString();
+        file.writeRecord(record);
+    }
+}
+
+} // namespace volda::licitacon
