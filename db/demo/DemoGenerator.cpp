@@ -151,6 +151,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeBudgetStructure(ctx);
         log(name + QStringLiteral(": despesa"));
         planExpenditure(ctx);
+        planPessoal(ctx);
         writeAllocations(ctx);
         writeExpenditure(ctx);
         writeExpenditureFiles(ctx);
@@ -162,6 +163,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeRcl(ctx);
         writeBanks(ctx);
         writeEnsinoSaude(ctx);
+        writePessoal(ctx);
         log(name + QStringLiteral(": contabilidade"));
         writeAccounting(ctx);
         if (closing)

@@ -189,6 +189,7 @@ struct DemoModel {
     std::vector<Decree> decrees;
     std::vector<CreditMovement> creditMovements;
     std::vector<JournalPosting> postings;   // asked for by other writers
+    std::vector<int> staffPay;       // pkemp of the chamber staff's pay (not councillors')
     Balances closing;                // filled by the journal at the year's end
 
     // The bank account of an entity for a resource (created on first use).

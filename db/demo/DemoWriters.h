@@ -24,6 +24,9 @@ void writeConfig(DemoContext& ctx);
 void writeBudgetStructure(DemoContext& ctx);
 // Plans commitments, liquidations and payments (model only).
 void planExpenditure(DemoContext& ctx);
+// The chamber staff's pay (model only; call after
+// planExpenditure).
+void planPessoal(DemoContext& ctx);
 // Allocations (DESDIS) sized to what was committed, and the decrees with
 // their credits that cover what the initial allocation did not.
 void writeAllocations(DemoContext& ctx);
@@ -52,6 +55,9 @@ void writeBanks(DemoContext& ctx);
 // (origins of the revenue headings, FUNDEB deductions, sources, natures,
 // the health consortium's postings, the [ANEXO_5] settings).
 void writeEnsinoSaude(DemoContext& ctx);
+// National categories, sources and complements that the personnel annex
+// reads (columns no court file reads; call after writeExpenditure).
+void writePessoal(DemoContext& ctx);
 // Chart of accounts and the journal of every movement above, opened with
 // last year's closing balances and closed in December.
 void writeAccounting(DemoContext& ctx);
