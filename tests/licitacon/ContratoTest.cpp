@@ -369,3 +369,55 @@ TEST_F(Contratos, ResponsavelConLayout13EndsAfterTheEndDate)
     EXPECT_EQ(records("RESPONSAVEL_CON.txt"),
               QStringList({"1|2017|PRE|1|2017|C|F|12345678909|FI|01/03/2017|30/09/2017"}));
 }
+
+// One contract of each branch, each with an amendment and an apostille, goes
+// through all eight contract files.
+TEST_F(Contratos, BothBranchesThroughEveryContractFile)
+{
+    insert("DESDIS", {{"FICHA", 7}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0500"},
+                      {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
+    addProcurement(1);
+    moduleProcurement(2000, "000123/24");
+    for (const auto& [codigo, numlic] : {std::pair{QStringLiteral("0001/24"), 1}, {QStringLiteral("0002/24"), 2000}}) {
+        contract(codigo, numlic, {{"CONTRATONUM", codigo.left(4)}, {"PROCLIC", "000123/24"}});
+        addContractEvent(codigo);
+        insert("CONTRATOS_DOTACAO", {{"CONTRATO", codigo}, {"FICHA", 7}});
+        insert("CONTRATOS_RESPONSAVEL", {{"NUMERO", codigo}, {"CODIF", 51}, {"TIPO", "FI"}});
+        insert("CONTRATOSITEMLICIT", {{"CONTRATO", codigo}, {"ITEM", 1}, {"LOTELIC", "1"},
+                                      {"QTD", *Decimal::parse(u"2")}, {"VLUNIT", *Decimal::parse(u"500")},
+                                      {"VLTOTAL", *Decimal::parse(u"1000")}});
+        insert("CONTRATOSADITAMENTO", {{"CONTRATO", codigo}, {"TERMO", "1/2024"}, {"DTLAN", QDate(2024, 6, 3)},
+                                       {"DATAABERTURA", QDate(2024, 6, 3)}, {"DATAENCERRAMENTO", QDate(2025, 6, 3)},
+                                       {"TIPO_TCE", "1"}, {"VALOR", *Decimal::parse(u"100")}});
+        addContractEvent(codigo, {{"TIPO_EVENTO", "TAD"}, {"TIPO_DOCUMENTO", "TAD"}, {"TERMO", "1/2024"},
+                                  {"DTLAN", QDate(2024, 6, 3)}});
+        insert("CONTRATOSAPOSTILAMENTO", {{"CONTRATO", codigo}, {"TERMO", "2/2024"}, {"DTLAN", QDate(2024, 8, 1)},
+                                          {"TIPO_APOSTILA", "13"}, {"VALOR", *Decimal::parse(u"1100")}});
+        // The procurement contract's apostille is published as such; the
+        // module contract's by an ordinary publication.
+        addContractEvent(codigo, {{"TIPO_EVENTO", numlic == 1 ? "APO" : "PUB"}, {"TIPO_DOCUMENTO", "APO"},
+                                  {"TERMO", "2/2024"}, {"DTLAN", QDate(2024, 8, 1)}});
+    }
+
+    run();
+    const struct {
+        const char* file;
+        int procurement, module;
+    } expected[] = {
+        {"CONTRATO.txt", 1, 1}, {"DOTACAO_CON.txt", 1, 1}, {"EVENTO_CON.txt", 3, 3}, {"DOCUMENTO_CON.txt", 3, 3},
+        {"RESPONSAVEL_CON.txt", 1, 1}, {"LOTE_CON.txt", 1, 0}, {"ITEM_CON.txt", 1, 0}, {"ALTERACAO.txt", 2, 2},
+    };
+    for (const auto& e : expected) {
+        int procurement = 0, module = 0, other = 0;
+        for (const QString& r : records(QLatin1String(e.file)))
+            ++(r.startsWith(u"1|2024|PRE|0001|") ? procurement : r.startsWith(u"123|2024|PRD|0002|") ? module : other);
+        EXPECT_EQ(procurement, e.procurement) << e.file;
+        EXPECT_EQ(module, e.module) << e.file;
+        EXPECT_EQ(other, 0) << e.file;
+    }
+    // Register numbers: both amendments, and the apostille published as one.
+    const QStringList eventos = records("EVENTO_CON.txt");
+    EXPECT_EQ(eventos.filter(u"|TAD|").filter(u"|12024|").size(), 2);
+    EXPECT_EQ(eventos.filter(u"|22024|"), eventos.filter(u"1|2024|PRE|0001|").filter(u"|APO|"));
+    EXPECT_EQ(eventos.filter(u"|22024|").size(), 1);
+}
