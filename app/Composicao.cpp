@@ -3,6 +3,7 @@
 #include "licitacon/forms/ComandosLicitacon.h"
 #include "reports/rcl_annexes/forms/ComandosLC101.h"
 #include "reports/rcl_annexes/forms/ComandosRelatorios.h"
+#include "reports/rcl_annexes/forms/ComandosRgf.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/ConfigContext.h"
 #include "shell/forms/ComandosCadastros.h"
@@ -36,6 +37,7 @@ shell::ComandosPrincipal ComporComandos(const shell::ServicosPrincipal& s, const
     shell::PreencheComandosCadastros(comandos, s, [dialogos] { siapc::AjudaImportaArqAuxiliar(*dialogos); });
     reports::rcl::DialogosLC101 lc101;
     lc101.rreoAnexoI = reports::rcl::FabricaRclAnexo3(s);
+    anexos::PreencheDialogosRgf(lc101, s);
     comandos.relLC101 = reports::rcl::FabricaLC101(lc101);
     return comandos;
 }

@@ -9,6 +9,7 @@
 #include "app/Composicao.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
+#include "reports/rcl_annexes/rgf/RelatoriosRgfHeadless.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/ProgramaPrincipal.h"
 #include "shell/forms/VoldaApplication.h"
@@ -75,6 +76,12 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
         {QStringLiteral("saude"), QStringLiteral("Anexo III - Saúde (ASPS)"), anexos::relatorioSaudeHeadless},
         {QStringLiteral("vereadores"), QStringLiteral("Anexo V - Remuneração dos vereadores"),
          anexos::relatorioVereadoresHeadless},
+        {QStringLiteral("anexo4"), QStringLiteral("RREO anexo IV - Operações de crédito e despesas de capital"), anexos::relatorioAnexo4Headless},
+        {QStringLiteral("rgf3"), QStringLiteral("RGF anexo III - Disponibilidade de caixa (Poder Executivo)"), anexos::relatorioRgf3Headless},
+        {QStringLiteral("rgf4"), QStringLiteral("RGF anexo IV - Dívida consolidada líquida (quadrimestre de --mes)"), anexos::relatorioRgf4Headless},
+        {QStringLiteral("rgf5"), QStringLiteral("RGF anexo V - Garantias e contragarantias (Poder Executivo)"), anexos::relatorioRgf5Headless},
+        {QStringLiteral("rgf6"), QStringLiteral("RGF anexo VI - Operações de crédito (Poder Executivo)"), anexos::relatorioRgf6Headless},
+        {QStringLiteral("rgf7"), QStringLiteral("RGF anexo VII - Restos a pagar (Poder Executivo)"), anexos::relatorioRgf7Headless},
     };
 }
 

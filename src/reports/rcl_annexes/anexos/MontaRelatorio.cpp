@@ -12,8 +12,8 @@ namespace {
 using report::ElementKind;
 using report::ReportElement;
 
-constexpr double kLargura = 197.3;   // A4 less the margins
-constexpr double kLinha = 4.6;
+constexpr double kLargura = kLarguraRelatorio;
+constexpr double kLinha = kLinhaRelatorio;
 constexpr double kColunaNome = 40.0;
 constexpr double kColunaValor = 160.0;
 
@@ -53,6 +53,21 @@ const Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
 } // namespace
 
+ReportElement ElementoTexto(const QRectF& r, const QString& t, double pontos, bool negrito, Qt::Alignment al)
+{
+    return texto(r, t, pontos, negrito, al);
+}
+
+ReportElement ElementoCampo(const QRectF& r, const QString& f, Qt::Alignment al)
+{
+    return campo(r, f, al);
+}
+
+ReportElement ElementoForma(ElementKind k, const QRectF& r)
+{
+    return forma(k, r);
+}
+
 report::Report NovoRelatorio(const CabecalhoRelatorio& c)
 {
     report::ReportDefinition def;
@@ -67,7 +82,9 @@ report::Report NovoRelatorio(const CabecalhoRelatorio& c)
     }
     cab.elements << texto(QRectF(x, 0, 150, 6), c.nome, 11.0, true);
     cab.elements << texto(QRectF(x, 6.5, 150, 5), c.endereco, 8.0);
-    cab.elements << texto(QRectF(x, 11.5, 150, 5), QStringLiteral("CNPJ: ") + c.cnpj, 8.0);
+    // The RGF annexes head with the power's name only.
+    if (!c.cnpj.isEmpty())
+        cab.elements << texto(QRectF(x, 11.5, 150, 5), QStringLiteral("CNPJ: ") + c.cnpj, 8.0);
     ReportElement pagina = texto(QRectF(kLargura - 40, 0, 40, 5), QStringLiteral("Página %1 de %2"), 7.0, false, kDireita);
     pagina.kind = ElementKind::PageNumber;
     cab.elements << pagina;

@@ -13,6 +13,16 @@ namespace volda::anexos {
 
 class TabelaConsulta;
 
+constexpr double kLarguraRelatorio = 197.3;   // A4 portrait less the margins
+constexpr double kLinhaRelatorio = 4.6;       // height of a detail line
+
+// Elements of the statements' bands (millimetres; 8-point text by default).
+report::ReportElement ElementoTexto(const QRectF& r, const QString& t, double pontos = 8.0, bool negrito = false,
+                                    Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter);
+report::ReportElement ElementoCampo(const QRectF& r, const QString& f,
+                                    Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter);
+report::ReportElement ElementoForma(report::ElementKind k, const QRectF& r);
+
 // A computed line under a section: caption and the amount as printed.
 struct LinhaTotal {
     QString rotulo;

@@ -9,6 +9,7 @@
 #include "reports/rcl_annexes/anexos/TdmRelOutros.h"
 #include "reports/rcl_annexes/anexos/TdmRelSaude.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "reports/rcl_annexes/rgf/TdmAnexo4.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/VoldaParam.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
@@ -74,6 +75,11 @@ bool relatorioVereadoresHeadless(shell::ContextoRelatorio& ctx)
             habitantes = HabitantesInformados(m.ambiente().habitantes);
         m.imprimeAnexo5(p, habitantes, v);
     });
+}
+
+bool relatorioAnexo4Headless(shell::ContextoRelatorio& ctx)
+{
+    return executa<TdmAnexo4>(ctx, [](TdmAnexo4& m, report::ReportViewer& v) { m.imprimeAnexo4(v); });
 }
 
 } // namespace volda::anexos

@@ -16,5 +16,7 @@ bool relatorioEnsinoHeadless(shell::ContextoRelatorio& ctx);
 bool relatorioFundebHeadless(shell::ContextoRelatorio& ctx);
 bool relatorioSaudeHeadless(shell::ContextoRelatorio& ctx);
 bool relatorioVereadoresHeadless(shell::ContextoRelatorio& ctx);
+// RREO annex 4 (`--relatorio anexo4`), the same frame.
+bool relatorioAnexo4Headless(shell::ContextoRelatorio& ctx);
 
 } // namespace volda::anexos

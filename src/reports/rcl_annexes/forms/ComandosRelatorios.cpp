@@ -10,9 +10,7 @@
 
 namespace volda::anexos {
 
-namespace {
-
-DependenciasRelatorio dependencias(const shell::ServicosPrincipal& s)
+DependenciasRelatorio DependenciasDosRelatorios(const shell::ServicosPrincipal& s)
 {
     shell::Tdm* dm = &s.dm;
     DependenciasRelatorio d{s.dm, s.dialogs, &s.telemetria, s.relataErro, {}, {}, {}};
@@ -26,14 +24,12 @@ DependenciasRelatorio dependencias(const shell::ServicosPrincipal& s)
     return d;
 }
 
-} // namespace
-
 void PreencheComandosRelatorios(shell::ComandosPrincipal& comandos, const shell::ServicosPrincipal& s)
 {
     shell::Tdm* dm = &s.dm;
-    comandos.relSaude = [d = dependencias(s)]() -> QWidget* { return new TFrmRelSaude(d); };
-    comandos.relEnsino = [d = dependencias(s)]() -> QWidget* { return new TFrmRelEnsino(d); };
-    comandos.relOutros = [d = dependencias(s), dm]() mutable -> QWidget* {
+    comandos.relSaude = [d = DependenciasDosRelatorios(s)]() -> QWidget* { return new TFrmRelSaude(d); };
+    comandos.relEnsino = [d = DependenciasDosRelatorios(s)]() -> QWidget* { return new TFrmRelEnsino(d); };
+    comandos.relOutros = [d = DependenciasDosRelatorios(s), dm]() mutable -> QWidget* {
         d.arquivoParametros = shell::ArquivoVoldaParamCompartilhado(dm->contexto());
         return new TFrmRelOutros(d);
     };

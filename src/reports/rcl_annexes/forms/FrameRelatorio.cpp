@@ -109,31 +109,43 @@ void FrameRelatorio::btnEntidadeClick()
 
 void FrameRelatorio::ListView1Click(QTreeWidgetItem* item)
 {
+    if (!executa(item ? std::optional<int>(m_lista->indexOfTopLevelItem(item)) : std::nullopt))
+        return;
+    // The mark of a printed statement.
+    item->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
+}
+
+bool FrameRelatorio::ImprimeItem(int indice)
+{
+    return executa(indice);
+}
+
+bool FrameRelatorio::executa(std::optional<int> indice)
+{
     std::optional<report::Report> relatorio;
     try {
         auto aguarde = std::make_unique<shell::TfrmAguardeVista>(window());
         aguarde->Exibe();
         m_modulo.DefinePeriodo(m_edEmpresa->text(), m_dtIni->DateText(), m_dtFim->DateText());
-        if (item) {
+        if (indice) {
             if (antesDoRelatorio)
                 antesDoRelatorio();
-            relatorio = m_monta(m_lista->indexOfTopLevelItem(item));
+            relatorio = m_monta(*indice);
         }
     } catch (const ErroRelatorio& e) {
         m_deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
-        return;
+        return false;
     } catch (...) {
         if (!m_deps.relataErro)
             throw;
         m_deps.relataErro(std::current_exception());
-        return;
+        return false;
     }
     if (!relatorio)
-        return;
+        return false;
     if (m_deps.imprime)
         m_deps.imprime(*relatorio, window());
-    // The mark of a printed statement.
-    item->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
+    return true;
 }
 
 bool FrameRelatorio::eventFilter(QObject* obj, QEvent* event)

@@ -73,6 +73,9 @@ public:
 
     // A click on the list (none selected: the wait form only).
     void ListView1Click(QTreeWidgetItem* item);
+    // Prints statement `indice` as a click on its item does (dialogs with
+    // a print button instead of a list); true when it printed.
+    bool ImprimeItem(int indice);
     void edEmpresaExit();
     void btnEntidadeClick();
     // Steps run just before the statement (the councillors' screen checks
@@ -83,6 +86,8 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
+    bool executa(std::optional<int> indice);
+
     DependenciasRelatorio& m_deps;
     ModuloRelatorio& m_modulo;
     MontaRelatorio m_monta;

@@ -1,0 +1,207 @@
+#include "reports/rcl_annexes/forms/DialogosRgf.h"
+
+#include <optional>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/report/Report.h"
+#include "platform/ui/MessageDialogs.h"
+#include "reports/rcl_annexes/anexos/AmbienteRelatorio.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "reports/rcl_annexes/rgf/TDMRGF_DividaConsolidada.h"
+#include "reports/rcl_annexes/rgf/TdmAnexo4.h"
+#include "shell/forms/TfrmAguardeVista.h"
+
+namespace volda::anexos {
+
+namespace {
+
+const QString kCalculando = QStringLiteral("Aguarde...\rCalculando Relatório");
+
+QLabel* faixaTitulo(const QString& texto, QWidget* pai)
+{
+    auto* t = new QLabel(texto, pai);
+    t->setObjectName(QStringLiteral("PnTitulo"));
+    t->setAlignment(Qt::AlignCenter);
+    t->setMinimumHeight(36);
+    t->setStyleSheet(QStringLiteral("QLabel { background: #006666; color: white; font-weight: bold; font-size: 12pt;"
+                                    " padding: 6px; }"));
+    return t;
+}
+
+// "&Imprimir" and "Fechar" (also Esc) at the dialog's foot.
+QHBoxLayout* botoes(QDialog* dlg, QPushButton** imprimir)
+{
+    *imprimir = new QPushButton(QStringLiteral("&Imprimir"), dlg);
+    (*imprimir)->setObjectName(QStringLiteral("BtnImprimir"));
+    auto* fechar = new QPushButton(QStringLiteral("Fechar"), dlg);
+    fechar->setObjectName(QStringLiteral("btncancel"));
+    QObject::connect(fechar, &QPushButton::clicked, dlg, &QDialog::reject);
+    auto* l = new QHBoxLayout;
+    l->addStretch(1);
+    l->addWidget(*imprimir);
+    l->addWidget(fechar);
+    return l;
+}
+
+AmbienteRelatorio ambiente(DependenciasRelatorio& deps)
+{
+    return AmbienteDoTdm(deps.dm);
+}
+
+} // namespace
+
+bool ImprimeComEspera(DependenciasRelatorio& deps, QWidget* janela, const QString& texto,
+                      const std::function<report::Report()>& monta)
+{
+    std::optional<report::Report> relatorio;
+    try {
+        auto aguarde = std::make_unique<shell::TfrmAguardeVista>(janela);
+        aguarde->DefineTexto(texto);
+        aguarde->Exibe();
+        relatorio = monta();
+    } catch (const ErroRelatorio& e) {
+        deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
+        return false;
+    } catch (...) {
+        if (!deps.relataErro)
+            throw;
+        deps.relataErro(std::current_exception());
+        return false;
+    }
+    if (deps.imprime)
+        deps.imprime(*relatorio, janela);
+    return true;
+}
+
+TFrmAnexo4::TFrmAnexo4(DependenciasRelatorio deps, QWidget* parent)
+    : QDialog(parent), m_deps(std::move(deps)), _dmAnexo4(std::make_unique<TdmAnexo4>(ambiente(m_deps)))
+{
+    setObjectName(QStringLiteral("TFrmAnexo4"));
+    setWindowTitle(QStringLiteral("Anexo IV"));
+    TdmAnexo4* modulo = _dmAnexo4.get();
+    m_frame = new FrameRelatorio(m_deps, *modulo,
+                                 QStringLiteral("Anexo IV - RECEITAS DE OPERAÇÕES DE CRÉDITO E DESPESAS DE CAPITAL"),
+                                 {QStringLiteral("ANEXO IV")},
+                                 [modulo](int) { return modulo->RelatorioAnexo4(); }, this);
+    m_frame->ListView1()->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_frame);
+    layout->addLayout(botoes(this, &m_imprimir));
+    connect(m_imprimir, &QPushButton::clicked, this, [this] { m_frame->ImprimeItem(0); });
+    resize(820, 200);
+}
+
+TFrmAnexo4::~TFrmAnexo4() = default;
+
+TFrmRGFEscopo::TFrmRGFEscopo(DependenciasRelatorio deps, const QString& nome, const QString& caption,
+                             const QString& titulo, Monta monta, QWidget* parent)
+    : QDialog(parent), m_deps(std::move(deps)), m_monta(std::move(monta))
+{
+    setObjectName(nome);
+    setWindowTitle(caption);
+    auto* grupo = new QGroupBox(QStringLiteral("Filtro Entidade"), this);
+    grupo->setObjectName(QStringLiteral("rbEntidade"));
+    auto* linha = new QHBoxLayout(grupo);
+    m_escopo = new QButtonGroup(this);
+    const QStringList itens = {QStringLiteral("Poder Executivo"), QStringLiteral("Poder Legislativo"),
+                               QStringLiteral("RPPS")};
+    for (int i = 0; i < itens.size(); ++i) {
+        auto* r = new QRadioButton(itens[i], grupo);
+        m_escopo->addButton(r, i);
+        linha->addWidget(r);
+    }
+    m_escopo->button(0)->setChecked(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(faixaTitulo(titulo, this));
+    layout->addWidget(grupo);
+    layout->addStretch(1);
+    layout->addLayout(botoes(this, &m_imprimir));
+    connect(m_imprimir, &QPushButton::clicked, this, &TFrmRGFEscopo::BtnImprimirClick);
+    resize(520, 190);
+}
+
+void TFrmRGFEscopo::BtnImprimirClick()
+{
+    const int escopo = m_escopo->checkedId();
+    ImprimeComEspera(m_deps, this, kCalculando, [this, escopo] { return m_monta(ambiente(m_deps), escopo); });
+}
+
+TFrmRGF_DividaConsolidada::TFrmRGF_DividaConsolidada(DependenciasRelatorio deps, QWidget* parent)
+    : QDialog(parent), m_deps(std::move(deps))
+{
+    setObjectName(QStringLiteral("TFrmRGF_DividaConsolidada"));
+    setWindowTitle(QStringLiteral("Anexo IV"));
+    auto* referencia = new QGroupBox(QStringLiteral("Referência"), this);
+    auto* op = new QHBoxLayout;
+    m_quadrimestre = new QRadioButton(QStringLiteral("Quadrimestre"), referencia);
+    m_quadrimestre->setObjectName(QStringLiteral("OP"));
+    m_semestre = new QRadioButton(QStringLiteral("Semestre"), referencia);
+    op->addWidget(m_quadrimestre);
+    op->addWidget(m_semestre);
+    m_rotulo = new QLabel(referencia);
+    m_rotulo->setObjectName(QStringLiteral("Panel1"));
+    m_combomes = new QComboBox(referencia);
+    m_combomes->setObjectName(QStringLiteral("combomes"));
+    m_combomes->setMinimumWidth(220);
+    auto* lr = new QVBoxLayout(referencia);
+    lr->addLayout(op);
+    lr->addWidget(m_rotulo);
+    lr->addWidget(m_combomes);
+    m_quadrimestre->setChecked(true);
+    preencheLista(false);
+    connect(m_semestre, &QRadioButton::toggled, this, [this](bool marcado) { preencheLista(marcado); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(faixaTitulo(QStringLiteral("Demonstrativo da Dívida Consolidada"), this));
+    layout->addWidget(referencia);
+    layout->addStretch(1);
+    layout->addLayout(botoes(this, &m_imprimir));
+    connect(m_imprimir, &QPushButton::clicked, this, &TFrmRGF_DividaConsolidada::BtnImprimirClick);
+    resize(460, 250);
+}
+
+void TFrmRGF_DividaConsolidada::preencheLista(bool semestral)
+{
+    m_combomes->clear();
+    if (semestral) {
+        m_rotulo->setText(QStringLiteral("Semestre de Referência"));
+        m_combomes->addItems({QStringLiteral("1 - Janeiro  a  Junho"), QStringLiteral("2 - Julho a  Dezembro")});
+    } else {
+        m_rotulo->setText(QStringLiteral("Quadrimestre de Referência"));
+        m_combomes->addItems({QStringLiteral("1 - Janeiro  a  Abril"), QStringLiteral("2 - Maio  a  Agosto"),
+                              QStringLiteral("3 - Setembro  a  Dezembro")});
+    }
+    m_combomes->setCurrentIndex(-1);
+}
+
+void TFrmRGF_DividaConsolidada::BtnImprimirClick()
+{
+    const bool semestral = m_semestre->isChecked();
+    if (m_combomes->currentText().trimmed().isEmpty()) {
+        m_deps.dialogs.messageDlg(semestral ? QStringLiteral("Especifique o Semestre!")
+                                            : QStringLiteral("Especifique o Quadrimestre!"),
+                                  ui::DialogType::Warning, ui::Button::Ok);
+        m_combomes->setFocus();
+        m_combomes->showPopup();
+        return;
+    }
+    const QString combo = m_combomes->currentText().left(1);
+    ImprimeComEspera(m_deps, this, kCalculando, [this, semestral, combo] {
+        TDMRGF_DividaConsolidada m(ambiente(m_deps));
+        m.Semestre = semestral ? QStringLiteral("S") : QStringLiteral("N");
+        m.Combo = combo;
+        return m.Relatorio();
+    });
+}
+
+} // namespace volda::anexos

@@ -1,0 +1,72 @@
+#include "reports/rcl_annexes/rgf/RelatoriosRgfHeadless.h"
+
+#include "platform/report/PdfFileViewer.h"
+#include "platform/ui/MessageDialogs.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "reports/rcl_annexes/rgf/TDMRGF_DividaConsolidada.h"
+#include "reports/rcl_annexes/rgf/TDM_RGF_DispCaixa.h"
+#include "reports/rcl_annexes/rgf/TdmRGF_Garantia.h"
+#include "reports/rcl_annexes/rgf/TdmRGF_OperCredito.h"
+#include "reports/rcl_annexes/rgf/TdmRGF_Restos.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/relatorios/RelatorioLinhaComando.h"
+
+namespace volda::anexos {
+
+namespace {
+
+constexpr int kExecutivo = 0;
+
+// Builds the statement into the PDF; input errors become a warning.
+template <class Monta>
+bool executa(shell::ContextoRelatorio& ctx, Monta monta)
+{
+    report::PdfFileViewer pdf(ctx.opcoes.pdf);
+    try {
+        monta(AmbienteDoTdm(ctx.dm)).print(pdf);
+    } catch (const ErroRelatorio& e) {
+        ctx.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
+        return false;
+    }
+    return pdf.pages() > 0;
+}
+
+} // namespace
+
+bool relatorioRgf3Headless(shell::ContextoRelatorio& ctx)
+{
+    return executa(ctx, [](const AmbienteRelatorio& a) {
+        TDM_RGF_DispCaixa m(a);
+        m.TipoEntidade = CodigoEscopo(EscopoDoIndice(kExecutivo));
+        return m.Relatorio();
+    });
+}
+
+bool relatorioRgf4Headless(shell::ContextoRelatorio& ctx)
+{
+    const int mes = ctx.opcoes.mes.isEmpty() ? 12 : ctx.opcoes.mes.toInt();
+    const QString quadrimestre = QString::number(mes >= 1 && mes <= 12 ? (mes + 3) / 4 : 3);
+    return executa(ctx, [&quadrimestre](const AmbienteRelatorio& a) {
+        TDMRGF_DividaConsolidada m(a);
+        m.Semestre = QStringLiteral("N");
+        m.Combo = quadrimestre;
+        return m.Relatorio();
+    });
+}
+
+bool relatorioRgf5Headless(shell::ContextoRelatorio& ctx)
+{
+    return executa(ctx, [](const AmbienteRelatorio& a) { return TdmRGF_Garantia(a).Relatorio(kExecutivo); });
+}
+
+bool relatorioRgf6Headless(shell::ContextoRelatorio& ctx)
+{
+    return executa(ctx, [](const AmbienteRelatorio& a) { return TdmRGF_OperCredito(a).Relatorio(kExecutivo); });
+}
+
+bool relatorioRgf7Headless(shell::ContextoRelatorio& ctx)
+{
+    return executa(ctx, [](const AmbienteRelatorio& a) { return TdmRGF_Restos(a).Relatorio(kExecutivo); });
+}
+
+} // namespace volda::anexos

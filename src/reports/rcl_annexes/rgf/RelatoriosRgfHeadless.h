@@ -1,0 +1,19 @@
+#pragma once
+
+namespace volda::shell {
+struct ContextoRelatorio;
+}
+
+// RGF annexes III to VII written as PDF without a window (`volda
+// --relatorio rgf3|rgf4|rgf5|rgf6|rgf7`), through the same modules as the
+// dialogs, for the executive power. Annex IV takes the quadrimester that
+// holds --mes (the third without it).
+namespace volda::anexos {
+
+bool relatorioRgf3Headless(shell::ContextoRelatorio& ctx);
+bool relatorioRgf4Headless(shell::ContextoRelatorio& ctx);
+bool relatorioRgf5Headless(shell::ContextoRelatorio& ctx);
+bool relatorioRgf6Headless(shell::ContextoRelatorio& ctx);
+bool relatorioRgf7Headless(shell::ContextoRelatorio& ctx);
+
+} // namespace volda::anexos

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/report/Report.h"
+#include "reports/rcl_annexes/rgf/EscopoRgf.h"
+
+namespace volda::report {
+class ReportViewer;
+}
+
+namespace volda::anexos {
+
+class TabelaConsulta;
+
+// RGF annex III: the cash and financial-investment balance of the power's
+// bank accounts by resource source and court account, from every movement
+// of the cash book up to now.
+struct DadosDispCaixa {
+    QString rotulo;                          // lblEntidade
+    std::shared_ptr<TabelaConsulta> disp;    // FONCODIGO, BALCO_TCE, TITCO, TOTAL
+    Decimal total;
+};
+
+// The cash query of a scope, also the base of annex VII's cash by source.
+ConsultaRelatorio ConsultaDisponibilidade(EscopoEntidade escopo);
+
+class TDM_RGF_DispCaixa : public ModuloRgf {
+public:
+    explicit TDM_RGF_DispCaixa(AmbienteRelatorio ambiente) : ModuloRgf(std::move(ambiente)) {}
+
+    QString TipoEntidade = QStringLiteral("E");   // "E", "L" or "R"
+
+    DadosDispCaixa Calcula();
+    report::Report Relatorio();
+    void IMPRIMIR(report::ReportViewer& viewer);
+};
+
+} // namespace volda::anexos

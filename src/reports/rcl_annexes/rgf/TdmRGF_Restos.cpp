@@ -1,0 +1,139 @@
+#include "reports/rcl_annexes/rgf/TdmRGF_Restos.h"
+
+#include <QDate>
+
+#include "reports/rcl_annexes/consultas/ConsultaRelatorio.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "reports/rcl_annexes/consultas/TabelaConsulta.h"
+#include "reports/rcl_annexes/rgf/SecaoAgrupada.h"
+#include "reports/rcl_annexes/rgf/TdmRGF_Garantia.h"
+
+namespace volda::anexos {
+
+namespace {
+
+QString parteRepasse(int grupo, const char* nome, const char* prefixo, const QString& conjunto)
+{
+    return QStringLiteral("SELECT %1 AS GRUPO, CAST('%2' AS VARCHAR(80)) AS NOMEGRUPO, A.BALCO, A.TITCO,"
+                          " COALESCE((SELECT SUM(Z.CREDI - Z.DEBIT) FROM CONDIA_TCE Z"
+                          " WHERE Z.BALCO = A.BALCO AND Z.UG%3), 0) AS VALOR"
+                          " FROM CONPLA_TCE A WHERE A.BALCO LIKE '%4%'")
+        .arg(grupo)
+        .arg(QString::fromUtf8(nome), conjunto, QString::fromLatin1(prefixo));
+}
+
+QString parteRestos(int grupo, const char* nome, const char* coluna, const QString& conjunto)
+{
+    return QStringLiteral("SELECT %1 AS GRUPO, CAST('%2' AS VARCHAR(40)) AS NOMEGRUPO,"
+                          " CAST(COALESCE(B.FRC, C.FONCODIGO) AS VARCHAR(4)) AS FONCODIGO,"
+                          " CASE WHEN C.RPROC = 'S' THEN SUM(A.%3) ELSE 0 END AS EXERCICIO_ANT,"
+                          " CASE WHEN COALESCE(C.RPROC, 'N') = 'N' THEN SUM(A.%3) ELSE 0 END AS EXERCICIO_ATU"
+                          " FROM CALCULA_APAGAR(:DATA) A"
+                          " INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
+                          " INNER JOIN DESDIS C ON C.FICHA = B.FICHA"
+                          " WHERE (C.EXTRA = 'N' OR C.BALCO LIKE '3211%') AND C.EMPRESA%4"
+                          " GROUP BY 1, 2, 3, C.RPROC HAVING SUM(A.%3) > 0")
+        .arg(grupo)
+        .arg(QString::fromUtf8(nome), QString::fromLatin1(coluna), conjunto);
+}
+
+} // namespace
+
+DadosRestos TdmRGF_Restos::Calcula(int escopo)
+{
+    bool ok = false;
+    const int ano = m_amb.mexer.trimmed().toInt(&ok);
+    if (!ok)
+        throw ErroRelatorio(QStringLiteral("O exercício da entidade (%1) não é um ano.").arg(m_amb.mexer));
+    const EscopoEntidade e = EscopoDoIndice(escopo);
+    const QString conjunto = ConjuntoEntidades(e);
+    DadosRestos d;
+    d.rotulo = RotuloEntidade(e);
+
+    ConsultaRelatorio repasse;
+    repasse.sql = parteRepasse(1, "OBRIGAÇÕES DE REPASSE AO RPPS - EXERCÍCIO ANTERIOR", "21142990102", conjunto)
+                  + QStringLiteral(" UNION ")
+                  + parteRepasse(2, "OBRIGAÇÕES DE REPASSE AO RPPS - EXERCÍCIO ATUAL", "21142990101", conjunto)
+                  + QStringLiteral(" ORDER BY 1, 3");
+    d.repasse = std::make_shared<TabelaConsulta>(Abre(repasse));
+
+    // Both parts kept whole (UNION ALL): a source with equal amounts under
+    // two kinds of allocation must not collapse into one row.
+    ConsultaRelatorio restos;
+    restos.sql = QStringLiteral("WITH TAB AS (")
+                 + parteRestos(1, "RESTOS A PAGAR PROCESSADOS", "PROCESSADO", conjunto)
+                 + QStringLiteral(" UNION ALL ")
+                 + parteRestos(2, "RESTOS A PAGAR NÃO PROCESSADOS", "NPROCESSADO", conjunto)
+                 + QStringLiteral(") SELECT GRUPO, NOMEGRUPO, FONCODIGO, SUM(EXERCICIO_ANT) AS EXERCICIO_ANT,"
+                                  " SUM(EXERCICIO_ATU) AS EXERCICIO_ATU, SUM(EXERCICIO_ANT + EXERCICIO_ATU) AS TOTAL"
+                                  " FROM TAB GROUP BY 1, 2, 3 ORDER BY 1, 3");
+    restos.parametros = {{QStringLiteral("DATA"), QDate(ano, 12, 31)}};
+    d.restos = std::make_shared<TabelaConsulta>(Abre(restos));
+
+    ConsultaRelatorio disp;
+    disp.sql = QStringLiteral("SELECT Z.FONCODIGO, COALESCE(SUM(OD.CREDI - OD.DEBIT), 0) AS TOTAL"
+                              " FROM ORDCAI OD"
+                              " INNER JOIN DESCON_DETALHE Z ON Z.CONTA = OD.CONTA AND Z.CONTAD = OD.CONTAD"
+                              " INNER JOIN DESCON Y ON Y.CONTA = Z.CONTA"
+                              " INNER JOIN CONPLA_TCE P ON P.BALCO = Z.BALCO_TCE"
+                              " WHERE Y.EMPRESA")
+               + conjunto + QStringLiteral(" AND ") + PadraoContasCaixa(e)
+               + QStringLiteral(" GROUP BY 1"
+                                " HAVING CAST(COALESCE(SUM(OD.CREDI - OD.DEBIT), 0) AS NUMERIC(18,3)) <> 0"
+                                " ORDER BY Z.FONCODIGO");
+    d.disp = std::make_shared<TabelaConsulta>(Abre(disp));
+
+    d.repasseAnterior = SomaDoGrupo(*d.repasse, QStringLiteral("VALOR"), 1);
+    d.repasseAtual = SomaDoGrupo(*d.repasse, QStringLiteral("VALOR"), 2);
+    d.processados = SomaDoGrupo(*d.restos, QStringLiteral("TOTAL"), 1);
+    d.naoProcessados = SomaDoGrupo(*d.restos, QStringLiteral("TOTAL"), 2);
+    d.disponibilidade = d.disp->soma(QStringLiteral("TOTAL")).rescaled(2);
+    return d;
+}
+
+report::Report TdmRGF_Restos::Relatorio(int escopo)
+{
+    const DadosRestos d = Calcula(escopo);
+    report::Report r =
+        NovoRelatorio(Cabecalho(QStringLiteral("ANEXO VII - DEMONSTRATIVO DOS RESTOS A PAGAR"), d.rotulo));
+
+    SecaoAgrupada repasse;
+    repasse.colunas = TresColunas({QStringLiteral("CÓD. CONTA"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("VALOR CONTÁBIL")},
+                                  {QStringLiteral("BALCO"), QStringLiteral("TITCO"), QStringLiteral("VALOR")});
+    repasse.dados = d.repasse;
+    GrupoSecao g;
+    g.campo = QStringLiteral("GRUPO");
+    g.camposTitulo = {QStringLiteral("NOMEGRUPO")};
+    g.legendas = true;
+    g.rotuloRodape = QStringLiteral("TOTAL");
+    g.nomeSoma = QStringLiteral("totalRepasse");
+    repasse.grupos = {g};
+    AdicionaSecaoAgrupada(r, repasse);
+
+    SecaoAgrupada restos;
+    restos.colunas = {{QStringLiteral("CÓD. FONTE"), QStringLiteral("FONCODIGO"), 85.3, false},
+                      {QStringLiteral("EXERCÍCIO ANTERIOR"), QStringLiteral("EXERCICIO_ANT"), 37.3, true},
+                      {QStringLiteral("EXERCÍCIO ATUAL"), QStringLiteral("EXERCICIO_ATU"), 37.3, true},
+                      {QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 37.4, true}};
+    restos.dados = d.restos;
+    g.nomeSoma = QStringLiteral("totalRestos");
+    restos.grupos = {g};
+    AdicionaSecaoAgrupada(r, restos);
+
+    SecaoAgrupada disp;
+    disp.titulo = QStringLiteral("DISPONIBILIDADE");
+    disp.colunas = {{QStringLiteral("CÓD. FONTE"), QStringLiteral("FONCODIGO"), 160.0, false},
+                    {QStringLiteral("VALOR CONTÁBIL"), QStringLiteral("TOTAL"), kLarguraRelatorio - 160.0, true}};
+    disp.dados = d.disp;
+    disp.rotuloSomaFinal = QStringLiteral("TOTAL");
+    disp.nomeSomaFinal = QStringLiteral("totalDisponibilidade");
+    AdicionaSecaoAgrupada(r, disp);
+    return r;
+}
+
+void TdmRGF_Restos::imprimir(int escopo, report::ReportViewer& viewer)
+{
+    Relatorio(escopo).print(viewer);
+}
+
+} // namespace volda::anexos

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "platform/report/PageDocument.h"
+#include "platform/report/Report.h"
+#include "reports/rcl_annexes/FixtureAnexos.h"
+#include "reports/rcl_annexes/forms/DialogosRgf.h"
+#include "reports/rcl_annexes/rgf/TDM_RGF_DispCaixa.h"
+#include "shell/basedados/Tdm.h"
+#include "support/RecordingMessageDialogs.h"
+
+using namespace volda;
+using namespace volda::anexos;
+using test::MunicipioTest;
+
+namespace {
+
+// The dialogs over the fixture's municipality, prints captured as texts.
+struct Dialogos {
+    explicit Dialogos(test::FixtureDatabase& db)
+    {
+        db.writeKolvIni(programa.path());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("APPDATA"), programa.path());
+        config = shell::ConfigContext::forFolder(programa.path() + u'/', env);
+        shell::CredenciaisBanco c;
+        c.usuario = QStringLiteral("SYSDBA");
+        c.senha = QStringLiteral("masterkey");
+        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
+    }
+    DependenciasRelatorio deps()
+    {
+        DependenciasRelatorio d{*dm, dialogs, nullptr, nullptr, {}, {}, {}};
+        d.imprime = [this](report::Report& r, QWidget*) { impresso = r.generate().allTexts(); };
+        return d;
+    }
+
+    QTemporaryDir programa;
+    shell::ConfigContext config;
+    test::RecordingMessageDialogs dialogs;
+    std::unique_ptr<shell::Tdm> dm;
+    QStringList impresso;
+};
+
+// Annex 4: the typed entity heads the statement and narrows the credit
+// operations (the executive's 8 000).
+TEST_F(MunicipioTest, DialogoAnexo4)
+{
+    Dialogos t(db());
+    TFrmAnexo4 dlg(t.deps());
+    dlg.show();
+    dlg.frame()->edEmpresa()->setText(QStringLiteral("1"));
+    dlg.frame()->edEmpresaExit();
+    dlg.BtnImprimir()->click();
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("ANEXO IV - RECEITAS DE OPERAÇÕES DE CRÉDITO E DESPESAS DE CAPITAL")));
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("PREFEITURA MUNICIPAL")));
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("8.000,00")));
+}
+
+// Without a reference period the debt dialog asks for one and prints
+// nothing; switching to semesters offers the two halves, none chosen.
+TEST_F(MunicipioTest, DialogoDividaConsolidadaPedeOPeriodo)
+{
+    Dialogos t(db());
+    TFrmRGF_DividaConsolidada dlg(t.deps());
+    dlg.show();
+    EXPECT_EQ(dlg.combomes()->count(), 3);
+    dlg.BtnImprimir()->click();
+    EXPECT_EQ(t.dialogs.texts(), QStringList{QStringLiteral("Especifique o Quadrimestre!")});
+    EXPECT_TRUE(t.impresso.isEmpty());
+
+    dlg.semestre()->setChecked(true);
+    EXPECT_EQ(dlg.combomes()->count(), 2);
+    EXPECT_EQ(dlg.combomes()->currentIndex(), -1);
+    t.dialogs.clear();
+    dlg.BtnImprimir()->click();
+    EXPECT_EQ(t.dialogs.texts(), QStringList{QStringLiteral("Especifique o Semestre!")});
+
+    dlg.combomes()->setCurrentIndex(0);
+    dlg.BtnImprimir()->click();
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("ANEXO IV - DEMONSTRATIVO DA DÍVIDA CONSOLIDADA LÍQUIDA")));
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("Semestre de Referência: 1")));
+}
+
+// The power chosen in "Filtro Entidade" reaches the statement: the
+// legislative heads it with its name.
+TEST_F(MunicipioTest, DialogoEscopoRgf)
+{
+    Dialogos t(db());
+    TFrmRGFEscopo dlg(t.deps(), QStringLiteral("TFrmRGFDispCaixa"), QStringLiteral("Anexo III"),
+                      QStringLiteral("Demonstrativo da Disponibilidade de Caixa"),
+                      [](const AmbienteRelatorio& a, int e) {
+                          TDM_RGF_DispCaixa m(a);
+                          m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
+                          return m.Relatorio();
+                      });
+    dlg.show();
+    EXPECT_EQ(dlg.rbEntidade()->checkedId(), 0);
+    dlg.rbEntidade()->button(1)->setChecked(true);
+    dlg.BtnImprimir()->click();
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("ANEXO III - DEMONSTRATIVO DA DISPONIBILIDADE DE CAIXA")));
+    EXPECT_TRUE(t.impresso.contains(QStringLiteral("CÂMARA MUNICIPAL")));
+}
+
+} // namespace
