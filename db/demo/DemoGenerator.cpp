@@ -158,6 +158,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeLicitacon(ctx);
         writeLicitaconAlteracoes(ctx);
         writeLicitaconContratos(ctx);
+        writeLicitaconDocumentos(ctx);
         log(name + QStringLiteral(": receita"));
         writeRevenue(ctx);
         writeRcl(ctx);

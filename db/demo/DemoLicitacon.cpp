@@ -15,6 +15,12 @@
 
 namespace volda::demo {
 
+QByteArray eventDocument(const QString& title)
+{
+    return QByteArrayLiteral("%PDF-1.4\n% VOLDA demo\n1 0 obj << /Title (") + title.toLatin1()
+           + QByteArrayLiteral(") >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+}
+
 namespace {
 
 // Modality, procurement type and object type, and the judgment text.
@@ -71,13 +77,6 @@ const char* const kObjects[] = {
     "AQUISIÇÃO DE EQUIPAMENTOS DE INFORMÁTICA",
 };
 
-// A small PDF standing for the scanned document of an event.
-QByteArray document(const QString& title)
-{
-    return QByteArrayLiteral("%PDF-1.4\n% VOLDA demo\n1 0 obj << /Title (") + title.toLatin1()
-           + QByteArrayLiteral(") >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
-}
-
 QString insmf(DemoContext& ctx, int codif)
 {
     db::Statement st(ctx.transaction(), QStringLiteral("SELECT INSMF FROM DESFOR WHERE CODIF = :C"));
@@ -129,7 +128,7 @@ void writeLicitacon(DemoContext& ctx)
     for (int c = 1; c <= 3; ++c) {
         const QString portaria = QStringLiteral("%1/%2").arg(100 + c).arg(year);
         comissao.add({c, QDate(year, 1, 2 + c), kTipos[c - 1], QDate(year, 1, 2 + c), QDate(year, 12, 31), portaria,
-                      document(QStringLiteral("Portaria ") + portaria), "PDF"});
+                      eventDocument(QStringLiteral("Portaria ") + portaria), "PDF"});
         for (int m = 0; m < 3; ++m) {
             const int person = kMembers[(c + m) % 4];
             const auto& cargo = kCargos[c == 2 && m == 0 ? 3 : m];
@@ -210,7 +209,7 @@ void writeLicitacon(DemoContext& ctx)
                     orNull(contract), code, date, fase, tipo, doc, termo, dtlan});
         if (*doc) {
             documento.add({nextDocument++, code, titulo, "DOE", QStringLiteral("DIÁRIO OFICIAL DO MUNICÍPIO"),
-                           document(titulo), "PDF", {}, appealNumlic ? db::Value(appealNumlic) : db::Value(),
+                           eventDocument(titulo), "PDF", {}, appealNumlic ? db::Value(appealNumlic) : db::Value(),
                            appealNumlic ? db::Value(1) : db::Value(), appealNumlic ? db::Value(1) : db::Value()});
         }
     };

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <QByteArray>
+#include <QString>
+
 namespace volda::demo {
 
 class DemoContext;
@@ -43,6 +46,12 @@ void writeLicitaconAlteracoes(DemoContext& ctx);
 // Allocations of the expense contracts that have none (call after
 // writeLicitaconAlteracoes).
 void writeLicitaconContratos(DemoContext& ctx);
+// A small PDF standing for the scanned document of an event or ordinance.
+QByteArray eventDocument(const QString& title);
+// After writeLicitacon: a procurement judged on quotes alone, a committee
+// with every kind of member role, a challenge upheld and event documents of
+// several kinds, two of one event with the same file type.
+void writeLicitaconDocumentos(DemoContext& ctx);
 // Revenue chart, revenue accounts, forecasts, receipts and deductions.
 void writeRevenue(DemoContext& ctx);
 // What the current net revenue statement reads beyond the revenue itself:

@@ -61,3 +61,27 @@ TEST_F(LicitaconRun, EventoLicLayout13EndsAfterField14)
     run();
     EXPECT_EQ(lines("EVENTO_LIC.txt").value(1), QStringLiteral("1|2017|PRE|%1|INT|PUB|01/03/2017|||||||").arg(pub));
 }
+
+TEST_F(LicitaconRun, EventoLicEventWithTwoDocumentsWrittenOnce)
+{
+    addProcurement(1);
+    const int edital = addEvent(1);
+    const int ata = addEvent(1, {{"TIPO_EVENTO", "HOM"}});
+    // Two files of one publication: one record; two publications: two.
+    insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 1}, {"CODEVENTO", edital}, {"TITULO", "EDITAL"}, {"VEICPUB", "DOE"}});
+    insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 2}, {"CODEVENTO", edital}, {"TITULO", "ANEXO"}, {"VEICPUB", "DOE"}});
+    insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 3}, {"CODEVENTO", ata}, {"TITULO", "ATA"}, {"VEICPUB", "DOE"}});
+    insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 4}, {"CODEVENTO", ata}, {"TITULO", "ATA"}, {"VEICPUB", "JOR"}});
+
+    ASSERT_TRUE(prepare());
+    run();
+    QStringList l = lines("EVENTO_LIC.txt");
+    ASSERT_EQ(l.size(), 4) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l[0].endsWith(u"|4"));
+    l.removeFirst();
+    l.sort();
+    EXPECT_EQ(l, QStringList({QStringLiteral("1|2024|PRE|%1|INT|PUB|01/03/2024|DOE|||||||").arg(edital),
+                              QStringLiteral("1|2024|PRE|%1|INT|HOM|01/03/2024|DOE|||||||").arg(ata),
+                              QStringLiteral("1|2024|PRE|%1|INT|HOM|01/03/2024|JOR|||||||").arg(ata)}))
+        << l.join(u'\n').toStdString();
+}

@@ -71,6 +71,18 @@ void LicitaconFile::writeRecord(const QStringList& fields)
     skipRow();
 }
 
+bool LicitaconFile::writeRecordOnce(const QString& key, const QStringList& fields)
+{
+    const QString whole = key + u'\x1f' + fields.join(u'\x1f');
+    if (m_written.contains(whole)) {
+        skipRow();
+        return false;
+    }
+    m_written.insert(whole);
+    writeRecord(fields);
+    return true;
+}
+
 void LicitaconFile::flush()
 {
     if (m_buffer.isEmpty())

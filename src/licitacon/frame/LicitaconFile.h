@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,10 @@ public:
 
     // One record line from its fields.
     void writeRecord(const QStringList& fields);
+    // The record unless the file already holds the same fields under the
+    // same key (a procurement, a supplier): rows that differ only in columns
+    // the record leaves out give one line. False when it was a repeat.
+    bool writeRecordOnce(const QString& key, const QStringList& fields);
     // A row read and not written (a repeated key): progress only.
     void skipRow();
 
@@ -64,6 +69,7 @@ private:
     QString m_bodyPath;
     QFile m_body;
     QByteArray m_buffer;
+    QSet<QString> m_written;   // key + fields of writeRecordOnce
     qint64 m_records = 0;
     qint64 m_rowsSeen = 0;
     qint64 m_expected = 0;

@@ -1,7 +1,5 @@
 #include "licitacon/writers/DOTACAO_LIC.h"
 
-#include <QSet>
-
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
@@ -100,9 +98,6 @@ void DOTACAO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
         "CLASSIF. FICHAS > BOTÃO: INSERIR > TECLE (F3) PARA CLASSIFICAR.");
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     auto vazio = [](const QString& s) { return shell::trimText(s).isEmpty(); };
-    // Rows that differ only in the code this run does not report, or in
-    // digits past the sixth of the nature, would repeat a record.
-    QSet<QString> written;
     while (st.next()) {
         const QString proclic = col("PROCLIC");
         const QString projeto = col("CD_PROJETO_ATIVIDADE");
@@ -127,13 +122,9 @@ void DOTACAO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
         const QStringList record = {col("NR_LICITACAO"), col("ANO_LICITACAO"), col("CD_TIPO_MODALIDADE"), projeto,
                                     fonte ? fonteCodigo : col("CD_RECURSO_ORCAMENTARIO_V"),
                                     DOTACAO_LIC::natureza(natureza)};
-        const QString key = proclic + u'\x1f' + record.join(u'\x1f');
-        if (written.contains(key)) {
-            file.skipRow();
-            continue;
-        }
-        written.insert(key);
-        file.writeRecord(record);
+        // Rows that differ only in the code this run does not report, or in
+        // digits past the sixth of the nature, give one record.
+        file.writeRecordOnce(proclic, record);
     }
 }
 

@@ -98,7 +98,9 @@ void EVENTO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
         record << QString();
         if (ctx.prep.layoutAtLeast14())
             record << QString();
-        file.writeRecord(record);
+        // The rows are distinct per document: an event with two documents
+        // of one publication gives one record.
+        file.writeRecordOnce(col("PROCLIC"), record);
     }
 }
 

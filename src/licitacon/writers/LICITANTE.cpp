@@ -1,7 +1,5 @@
 #include "licitacon/writers/LICITANTE.h"
 
-#include <QSet>
-
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
@@ -84,8 +82,8 @@ void LICITANTE::writeRecords(LicitaconFile& file, RunContext& ctx)
     const QString tipo = QStringLiteral("LICITANTE");
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     // The condition is derived here, so rows that differ only in the raw
-    // invitation text are folded after it.
-    QSet<QString> written;
+    // invitation text are folded after it (a repeat's checks add nothing:
+    // same identification).
     while (st.next()) {
         const QString mod = col("CD_TIPO_MODALIDADE");
         const QString tpDoc = col("TP_DOCUMENTO_LICITANTE");
@@ -100,11 +98,6 @@ void LICITANTE::writeRecords(LicitaconFile& file, RunContext& ctx)
         const QStringList record = {col("NR_LICITACAO"), col("ANO_LICITACAO"), mod, tpDoc,
                                     shell::TiraCaracter(nrDoc), QString(), QString(), condicao, habilitacao,
                                     kMicro.contains(shell::trimText(mod)) ? col("BL_BENEFICIO_MICRO_EPP") : QString()};
-        const QString key = col("PROCLIC") + u'\x1f' + codif + u'\x1f' + nome + u'\x1f' + record.join(u'\x1f');
-        if (written.contains(key))
-            continue;
-        written.insert(key);
-
         const QString id = QStringLiteral("FORNECEDOR: ") + codif + QStringLiteral(", NOME: ") + nome;
         if (shell::trimText(tpDoc).isEmpty()) {
             ctx.ADICIONA_ERRO(QStringLiteral("LCE04"), tipo, id,
@@ -129,7 +122,7 @@ void LICITANTE::writeRecords(LicitaconFile& file, RunContext& ctx)
                                              "(CONVITE)."));
             file.markIncorrect();
         }
-        file.writeRecord(record);
+        file.writeRecordOnce(col("PROCLIC") + u'\x1f' + codif + u'\x1f' + nome, record);
     }
 }
 
