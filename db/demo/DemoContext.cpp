@@ -1,6 +1,8 @@
 #include "DemoContext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/db/Decimal.h"
 
@@ -17,6 +19,17 @@ int DemoModel::bankFor(int entity, int resource)
     b.conta = QStringLiteral("%1%2").arg(entity).arg(int(banks.size()) + 1, 3, 10, QLatin1Char('0'));
     banks.push_back(b);
     return int(banks.size()) - 1;
+}
+
+void DemoModel::numberPaymentOrders()
+{
+    std::vector<int> order(payments.size());
+    for (int i = 0; i < int(order.size()); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return payments[a].date < payments[b].date; });
+    std::map<int, int> ordpg;
+    for (int i : order)
+        payments[i].ordpgseq = ++ordpg[commitments[liquidations[payments[i].liquidation].commitment].entity];
 }
 
 DemoContext::DemoContext(db::Connection& conn, int year, double volume, std::uint64_t seed, QString outDir)

@@ -488,13 +488,7 @@ void planExpenditure(DemoContext& ctx)
     }
 
     // Payment-order numbers run per entity in date order.
-    std::vector<int> order(m.payments.size());
-    for (int i = 0; i < int(order.size()); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return m.payments[a].date < m.payments[b].date; });
-    std::map<int, int> ordpg;
-    for (int i : order)
-        m.payments[i].ordpgseq = ++ordpg[m.commitments[m.liquidations[m.payments[i].liquidation].commitment].entity];
+    m.numberPaymentOrders();
 
     // Withheld contributions are paid over on the 20th of the next month,
     // from the bank account of the resource that paid the payroll; last

@@ -194,6 +194,8 @@ struct DemoModel {
 
     // The bank account of an entity for a resource (created on first use).
     int bankFor(int entity, int resource);
+    // Payment-order numbers (ORDPGSEQ): per entity, in date order.
+    void numberPaymentOrders();
 };
 
 } // namespace volda::demo

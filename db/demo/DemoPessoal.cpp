@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <map>
 
 #include "DemoCatalog.h"
 #include "DemoContext.h"
@@ -85,13 +84,7 @@ void planPessoal(DemoContext& ctx)
         }
     }
     // Payment orders are numbered per entity in date order, as the others.
-    std::vector<int> order(m.payments.size());
-    for (int i = 0; i < int(order.size()); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return m.payments[a].date < m.payments[b].date; });
-    std::map<int, int> ordpg;
-    for (int i : order)
-        m.payments[i].ordpgseq = ++ordpg[m.commitments[m.liquidations[m.payments[i].liquidation].commitment].entity];
+    m.numberPaymentOrders();
 }
 
 void writePessoal(DemoContext& ctx)

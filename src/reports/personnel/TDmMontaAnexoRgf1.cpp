@@ -11,15 +11,8 @@ namespace {
 
 // ---------------------------------------------------------------- rows
 
-struct LinhaLayout {
-    int codigo;
-    int n1, n2, n3;
-    const char* tipo;
-    const char* grupo;
-    const char* descricao;
-};
-
-using Layout = std::vector<LinhaLayout>;
+using rcl::Layout;
+using rcl::LinhaLayout;
 
 // Expense rows and the month row ("DESPESA"), then the revenue, DTP and
 // limit rows ("RCL").
@@ -28,72 +21,51 @@ struct LayoutRgf1 {
     Layout rcl;
 };
 
-LinhaLayout* achaLinha(Layout& l, int codigo)
-{
-    for (LinhaLayout& x : l) {
-        if (x.codigo == codigo)
-            return &x;
-    }
-    return nullptr;
-}
-
-void remove(Layout& l, std::initializer_list<int> codigos)
-{
-    for (int c : codigos)
-        std::erase_if(l, [c](const LinhaLayout& x) { return x.codigo == c; });
-}
-
-void insereDepois(Layout& l, int codigo, const LinhaLayout& nova)
-{
-    const auto it = std::find_if(l.begin(), l.end(), [codigo](const LinhaLayout& x) { return x.codigo == codigo; });
-    l.insert(it == l.end() ? l.end() : it + 1, nova);
-}
-
 const LayoutRgf1& layout2024()
 {
     static const LayoutRgf1 l = {
         {
-            {1, 1, 0, 0, "SOMA", "1", "DESPESA BRUTA COM PESSOAL(I)"},
-            {2, 1, 1, 0, "SOMA", "1", "    Pessoal Ativo"},
-            {3, 1, 1, 10, "SQL", "1", "        Vencimentos, Vantagens e Outras Despesas Variáveis"},
-            {4, 1, 1, 20, "SQL", "1", "        Obrigações Patronais"},
-            {6, 1, 2, 0, "SOMA", "1", "    Pessoal Inativo e Pensionistas"},
-            {7, 1, 2, 10, "SQL", "1", "        Aposentadorias, Reserva e Reformas"},
-            {8, 1, 2, 20, "SQL", "1", "        Pensões"},
-            {10, 1, 3, 0, "SQL", "1",
+            {1, 1, 0, 0, "1", "SOMA", 0, "DESPESA BRUTA COM PESSOAL(I)"},
+            {2, 1, 1, 0, "1", "SOMA", 0, "    Pessoal Ativo"},
+            {3, 1, 1, 10, "1", "SQL", 0, "        Vencimentos, Vantagens e Outras Despesas Variáveis"},
+            {4, 1, 1, 20, "1", "SQL", 0, "        Obrigações Patronais"},
+            {6, 1, 2, 0, "1", "SOMA", 0, "    Pessoal Inativo e Pensionistas"},
+            {7, 1, 2, 10, "1", "SQL", 0, "        Aposentadorias, Reserva e Reformas"},
+            {8, 1, 2, 20, "1", "SQL", 0, "        Pensões"},
+            {10, 1, 3, 0, "1", "SQL", 0,
              "    Outras despesas de pessoal decorrentes de contratos de terceirização ou de contratação de forma "
              "indireta (§1º do art. 18 da LRF)"},
-            {25, 1, 4, 0, "SQL", "1", "    Despesa com Pessoal não Executada Orçamentariamente"},
-            {11, 2, 0, 0, "SOMA", "1", "DESPESAS NÃO COMPUTADAS (II) (§1º do art. 19 da LRF)"},
-            {12, 2, 1, 0, "SQL", "1", "    Indenizações por Demissão e Incentivos à Demissão Voluntária"},
-            {13, 2, 2, 0, "SQL", "1", "    Decorrentes de Decisão Judicial de Período Anterior ao da Apuração"},
-            {14, 2, 3, 0, "SQL", "1", "    Despesas de Exercícios Anteriores de Período Anterior ao da Apuração"},
-            {15, 2, 4, 0, "SQL", "1", "    Inativos e Pensionistas com Recursos Vinculados"},
-            {26, 2, 5, 0, "SQL", "1",
+            {25, 1, 4, 0, "1", "SQL", 0, "    Despesa com Pessoal não Executada Orçamentariamente"},
+            {11, 2, 0, 0, "1", "SOMA", 0, "DESPESAS NÃO COMPUTADAS (II) (§1º do art. 19 da LRF)"},
+            {12, 2, 1, 0, "1", "SQL", 0, "    Indenizações por Demissão e Incentivos à Demissão Voluntária"},
+            {13, 2, 2, 0, "1", "SQL", 0, "    Decorrentes de Decisão Judicial de Período Anterior ao da Apuração"},
+            {14, 2, 3, 0, "1", "SQL", 0, "    Despesas de Exercícios Anteriores de Período Anterior ao da Apuração"},
+            {15, 2, 4, 0, "1", "SQL", 0, "    Inativos e Pensionistas com Recursos Vinculados"},
+            {26, 2, 5, 0, "1", "SQL", 0,
              "    Agentes Comunitários de Saúde e de Combate às Endemias com Recursos Vinculados (CF, art. 198, §11)"},
-            {27, 2, 6, 0, "SQL", "1",
+            {27, 2, 6, 0, "1", "SQL", 0,
              "    Parcela dedutível referente ao piso salarial do Enfermeiro, Técnico de Enfermagem, Auxiliar de "
              "Enfermagem e Parteira (ADCT, art. 38, §2º)"},
-            {28, 2, 7, 0, "SQL", "1", "    Outras Deduções Constitucionais ou Legais"},
-            {16, 3, 0, 0, "SOMA", "2", "DESPESA LÍQUIDA COM PESSOAL (III) = (I-II)"},
-            {0, 0, 0, 0, "MES", "1", "MESES"},
+            {28, 2, 7, 0, "1", "SQL", 0, "    Outras Deduções Constitucionais ou Legais"},
+            {16, 3, 0, 0, "2", "SOMA", 0, "DESPESA LÍQUIDA COM PESSOAL (III) = (I-II)"},
+            {0, 0, 0, 0, "1", "MES", 0, "MESES"},
         },
         {
-            {17, 1, 0, 0, "SOMA", "1", "RECEITA CORRENTE LÍQUIDA - RCL (IV)"},
-            {18, 2, 0, 0, "SOMA", "1",
+            {17, 1, 0, 0, "1", "SOMA", 0, "RECEITA CORRENTE LÍQUIDA - RCL (IV)"},
+            {18, 2, 0, 0, "1", "SOMA", 0,
              "(-) Transferências obrigatórias da União relativas às emendas individuais (art. 166-A, § 1º, da CF)"},
-            {19, 3, 0, 0, "SOMA", "1",
+            {19, 3, 0, 0, "1", "SOMA", 0,
              "(-) Transferências obrigatórias da União relativas às emendas de bancada (art. 166, § 16, da CF)"},
-            {29, 3, 0, 0, "SOMA", "1",
+            {29, 3, 0, 0, "1", "SOMA", 0,
              "(-) Transferências da União relativas à remuneração dos agentes comunitários de saúde e de combate às "
              "endemias (CF, art. 198, §11)"},
-            {30, 3, 0, 0, "SOMA", "1", "(-) Outras Deduções Constitucionais ou Legais"},
-            {20, 4, 0, 0, "SOMA", "1",
+            {30, 3, 0, 0, "1", "SOMA", 0, "(-) Outras Deduções Constitucionais ou Legais"},
+            {20, 4, 0, 0, "1", "SOMA", 0,
              "RECEITA CORRENTE LÍQUIDA AJUSTADA PARA CÁLCULO DOS LIMITES DA DESPESA COM PESSOAL (V)"},
-            {21, 5, 0, 0, "SOMA", "2", "DESPESA TOTAL COM PESSOAL - DTP (VI) = (III a + III b)"},
-            {22, 6, 0, 0, "SOMA", "3", "LIMITE MÁXIMO (VII) (incisos I, II e III, art. 20 da LRF)"},
-            {23, 7, 0, 0, "SOMA", "4", "LIMITE PRUDENCIAL (VIII) =  (0,95 x VII) (parágrafo único do art. 22 da LRF)"},
-            {24, 8, 0, 0, "SOMA", "5", "LIMITE DE ALERTA (IX) =  (0,90 x VII) (inciso II do §1º do art. 59 da LRF)"},
+            {21, 5, 0, 0, "2", "SOMA", 0, "DESPESA TOTAL COM PESSOAL - DTP (VI) = (III a + III b)"},
+            {22, 6, 0, 0, "3", "SOMA", 0, "LIMITE MÁXIMO (VII) (incisos I, II e III, art. 20 da LRF)"},
+            {23, 7, 0, 0, "4", "SOMA", 0, "LIMITE PRUDENCIAL (VIII) =  (0,95 x VII) (parágrafo único do art. 22 da LRF)"},
+            {24, 8, 0, 0, "5", "SOMA", 0, "LIMITE DE ALERTA (IX) =  (0,90 x VII) (inciso II do §1º do art. 59 da LRF)"},
         },
     };
     return l;
@@ -102,26 +74,26 @@ const LayoutRgf1& layout2024()
 LayoutRgf1 layout2023()
 {
     LayoutRgf1 l = layout2024();
-    remove(l.despesa, {26, 27, 28});
-    remove(l.rcl, {29, 30});
-    achaLinha(l.despesa, 10)->descricao =
+    rcl::removeLinhas(l.despesa, {26, 27, 28});
+    rcl::removeLinhas(l.rcl, {29, 30});
+    rcl::achaLinha(l.despesa, 10)->descricao =
         "    Outras despesas de pessoal decorrentes de contratos de terceirização (§1º do art. 18 da LRF)";
-    achaLinha(l.despesa, 12)->descricao =
+    rcl::achaLinha(l.despesa, 12)->descricao =
         "    Indenizações por Demissão e Incentivos à Demissão Voluntária e Deduções Constitucionais";
-    achaLinha(l.despesa, 13)->descricao = "    Decorrentes de Decisão Judicial de período anterior ao da apuração";
-    achaLinha(l.despesa, 14)->descricao = "    Despesas de Exercícios Anteriores de período anterior ao da apuração";
-    achaLinha(l.rcl, 18)->descricao =
+    rcl::achaLinha(l.despesa, 13)->descricao = "    Decorrentes de Decisão Judicial de período anterior ao da apuração";
+    rcl::achaLinha(l.despesa, 14)->descricao = "    Despesas de Exercícios Anteriores de período anterior ao da apuração";
+    rcl::achaLinha(l.rcl, 18)->descricao =
         "(-) Transferências obrigatórias da União relativas às emendas individuais (art. 166-A, § 1º, da CF) (V) ";
-    achaLinha(l.rcl, 19)->descricao =
+    rcl::achaLinha(l.rcl, 19)->descricao =
         "(-) Transferências obrigatórias da União relativas às emendas de bancada (art. 166, § 16, da CF) e ao "
         "vencimento dos agentes comunitários de saúde e de combate às endemias (CF, art. 198, § 11) (VI)";
-    achaLinha(l.rcl, 20)->descricao =
+    rcl::achaLinha(l.rcl, 20)->descricao =
         "RECEITA CORRENTE LÍQUIDA AJUSTADA PARA CÁLCULO DOS LIMITES DA DESPESA COM PESSOAL (VII) = (IV - V - VI)";
-    achaLinha(l.rcl, 21)->descricao = "DESPESA TOTAL COM PESSOAL - DTP (VIII) = (III a + III b)";
-    achaLinha(l.rcl, 22)->descricao = "LIMITE MÁXIMO (IX) (incisos I, II e III, art. 20 da LRF)";
-    achaLinha(l.rcl, 23)->descricao =
+    rcl::achaLinha(l.rcl, 21)->descricao = "DESPESA TOTAL COM PESSOAL - DTP (VIII) = (III a + III b)";
+    rcl::achaLinha(l.rcl, 22)->descricao = "LIMITE MÁXIMO (IX) (incisos I, II e III, art. 20 da LRF)";
+    rcl::achaLinha(l.rcl, 23)->descricao =
         "LIMITE PRUDENCIAL (X) =  (0,95 x IX) (parágrafo único do art. 22 da LRF)";
-    achaLinha(l.rcl, 24)->descricao =
+    rcl::achaLinha(l.rcl, 24)->descricao =
         "LIMITE DE ALERTA (XI) =  (0,90 x IX) (inciso II do §1º do art. 59 da LRF)";
     return l;
 }
@@ -129,8 +101,8 @@ LayoutRgf1 layout2023()
 LayoutRgf1 layout2022()
 {
     LayoutRgf1 l = layout2023();
-    achaLinha(l.despesa, 12)->descricao = "    Indenizações por Demissão e Incentivos à Demissão Voluntária";
-    achaLinha(l.rcl, 19)->descricao =
+    rcl::achaLinha(l.despesa, 12)->descricao = "    Indenizações por Demissão e Incentivos à Demissão Voluntária";
+    rcl::achaLinha(l.rcl, 19)->descricao =
         "(-) Transferências obrigatórias da União relativas às emendas de bancada (art. 166, § 16 da CF) (VI)";
     return l;
 }
@@ -138,16 +110,16 @@ LayoutRgf1 layout2022()
 LayoutRgf1 layout2021()
 {
     LayoutRgf1 l = layout2022();
-    insereDepois(l.despesa, 4, {5, 1, 1, 30, "SQL", "1", "        Benefícios Previdênciários"});
-    insereDepois(l.despesa, 8, {9, 1, 2, 30, "SQL", "1", "        Outros Benefícios Previdenciários"});
-    achaLinha(l.despesa, 25)->tipo = "MANUAL";
+    rcl::insereDepois(l.despesa, 4, {5, 1, 1, 30, "1", "SQL", 0, "        Benefícios Previdênciários"});
+    rcl::insereDepois(l.despesa, 8, {9, 1, 2, 30, "1", "SQL", 0, "        Outros Benefícios Previdenciários"});
+    rcl::achaLinha(l.despesa, 25)->tipo = "MANUAL";
     return l;
 }
 
 LayoutRgf1 layout2020()
 {
     LayoutRgf1 l = layout2021();
-    remove(l.despesa, {25});
+    rcl::removeLinhas(l.despesa, {25});
     return l;
 }
 
@@ -155,14 +127,14 @@ LayoutRgf1 layout2019()
 {
     LayoutRgf1 l = layout2020();
     l.rcl = {
-        {17, 1, 0, 0, "SOMA", "1", "RECEITA CORRENTE LÍQUIDA - RCL (IV)"},
-        {18, 2, 0, 0, "SOMA", "1",
+        {17, 1, 0, 0, "1", "SOMA", 0, "RECEITA CORRENTE LÍQUIDA - RCL (IV)"},
+        {18, 2, 0, 0, "1", "SOMA", 0,
          "(-) Transferências obrigatórias da União relativas às emendas individuais(V) (§13, art. 166 da CF)"},
-        {19, 3, 0, 0, "SOMA", "1", "=RECEITA CORRENTE LÍQUIDA AJUSTADA (VI)"},
-        {20, 4, 0, 0, "SOMA", "2", "DESPESA TOTAL COM PESSOAL - DTP (VII) = (III a + III b)"},
-        {21, 5, 0, 0, "SOMA", "3", "LIMITE MÁXIMO (VIII) (incisos I, II e III, art. 20 da LRF)"},
-        {22, 6, 0, 0, "SOMA", "4", "LIMITE PRUDENCIAL (IX) =  (0,95 x VIII) (parágrafo único do art. 22 da LRF)"},
-        {23, 7, 0, 0, "SOMA", "5", "LIMITE DE ALERTA (X) =  (0,90 x VIII) (inciso II do §1º do art. 59 da LRF)"},
+        {19, 3, 0, 0, "1", "SOMA", 0, "=RECEITA CORRENTE LÍQUIDA AJUSTADA (VI)"},
+        {20, 4, 0, 0, "2", "SOMA", 0, "DESPESA TOTAL COM PESSOAL - DTP (VII) = (III a + III b)"},
+        {21, 5, 0, 0, "3", "SOMA", 0, "LIMITE MÁXIMO (VIII) (incisos I, II e III, art. 20 da LRF)"},
+        {22, 6, 0, 0, "4", "SOMA", 0, "LIMITE PRUDENCIAL (IX) =  (0,95 x VIII) (parágrafo único do art. 22 da LRF)"},
+        {23, 7, 0, 0, "5", "SOMA", 0, "LIMITE DE ALERTA (X) =  (0,90 x VIII) (inciso II do §1º do art. 59 da LRF)"},
     };
     return l;
 }
@@ -207,14 +179,6 @@ Somas somas(int ano)
     return {{2, "3+4+5+"}, {6, "7+8+9+"}, {1, "2+6+10+"}, {11, "12+13+14+15+"}, {16, "1+11-"}};
 }
 
-void adiciona(LinhasAnexo& linhas, const Layout& layout)
-{
-    for (const LinhaLayout& l : layout) {
-        linhas.AdicionaLinha(l.n1, l.n2, l.n3, l.codigo, QString::fromUtf8(l.descricao), QString::fromLatin1(l.tipo),
-                             QString::fromLatin1(l.grupo));
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- entry points
@@ -247,10 +211,10 @@ void TDmMontaAnexoRgf1::SetLinhasRelatorio(const EstadoAnexoRgf1& estado, Linhas
     ctx.tipoEntidade = estado.tipoEntidade;
     ctx.tipoRelatorio = QStringLiteral("DESPESA");
     linhas.setContexto(ctx);
-    adiciona(linhas, layout.despesa);
+    rcl::adicionaLinhas(linhas, layout.despesa);
     ctx.tipoRelatorio = QStringLiteral("RCL");
     linhas.setContexto(ctx);
-    adiciona(linhas, layout.rcl);
+    rcl::adicionaLinhas(linhas, layout.rcl);
 }
 
 void TDmMontaAnexoRgf1::SetSomaLinhas(const EstadoAnexoRgf1& estado, LinhasAnexo& linhas)

@@ -1,5 +1,6 @@
 #include "reports/rcl_annexes/LinhasAnexo.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace volda::reports::rcl {
@@ -101,6 +102,36 @@ LinhaAnexo* LinhasAnexo::linha(int codigo)
 const LinhaAnexo* LinhasAnexo::linha(int codigo) const
 {
     return const_cast<LinhasAnexo*>(this)->linha(codigo);
+}
+
+LinhaLayout* achaLinha(Layout& layout, int codigo)
+{
+    for (LinhaLayout& x : layout) {
+        if (x.codigo == codigo)
+            return &x;
+    }
+    return nullptr;
+}
+
+void removeLinhas(Layout& layout, std::initializer_list<int> codigos)
+{
+    for (int c : codigos)
+        std::erase_if(layout, [c](const LinhaLayout& x) { return x.codigo == c; });
+}
+
+void insereDepois(Layout& layout, int codigo, const LinhaLayout& nova)
+{
+    const auto it =
+        std::find_if(layout.begin(), layout.end(), [codigo](const LinhaLayout& x) { return x.codigo == codigo; });
+    layout.insert(it == layout.end() ? layout.end() : it + 1, nova);
+}
+
+void adicionaLinhas(LinhasAnexo& linhas, const Layout& layout)
+{
+    for (const LinhaLayout& l : layout) {
+        linhas.AdicionaLinha(l.n1, l.n2, l.n3, l.codigo, QString::fromUtf8(l.descricao), QString::fromLatin1(l.tipo),
+                             QString::fromLatin1(l.grupo));
+    }
 }
 
 } // namespace volda::reports::rcl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,27 @@ private:
     ContextoLinhas m_ctx;
     std::vector<LinhaAnexo> m_linhas;
 };
+
+// One row of a layout table: what AdicionaLinha receives, plus the filter
+// index of the row's query (0: none). Layouts of later exercises are
+// written as the earlier ones with a few rows changed.
+struct LinhaLayout {
+    int codigo;
+    int n1, n2, n3;
+    const char* grupo;
+    const char* tipo;
+    int indice;
+    const char* descricao;
+};
+using Layout = std::vector<LinhaLayout>;
+
+// The row with the code, or null.
+LinhaLayout* achaLinha(Layout& layout, int codigo);
+void removeLinhas(Layout& layout, std::initializer_list<int> codigos);
+// Inserts `nova` after the row with the code (at the end without one).
+void insereDepois(Layout& layout, int codigo, const LinhaLayout& nova);
+// Appends the rows in table order.
+void adicionaLinhas(LinhasAnexo& linhas, const Layout& layout);
 
 // The month codes of a window: element k is month * 10000 + year of
 // column k+1, the last being `mes` of `ano`.

@@ -11,16 +11,6 @@ namespace {
 
 // ---------------------------------------------------------------- rows
 
-struct LinhaLayout {
-    int codigo;
-    int n1, n2, n3;
-    const char* grupo;
-    const char* tipo;
-    int indice; // filter index of the row's query (0: none)
-    const char* descricao;
-};
-
-using Layout = std::vector<LinhaLayout>;
 
 const Layout& layout2024()
 {
@@ -71,25 +61,10 @@ const Layout& layout2024()
     return l;
 }
 
-LinhaLayout* achaLinha(Layout& l, int codigo)
-{
-    for (LinhaLayout& x : l) {
-        if (x.codigo == codigo)
-            return &x;
-    }
-    return nullptr;
-}
-
-void remove(Layout& l, std::initializer_list<int> codigos)
-{
-    for (int c : codigos)
-        std::erase_if(l, [c](const LinhaLayout& x) { return x.codigo == c; });
-}
-
 Layout layout2023()
 {
     Layout l = layout2024();
-    remove(l, {35, 36});
+    removeLinhas(l, {35, 36});
     achaLinha(l, 2)->descricao = "  Impostos, Taxas e Contribuições de Melhoria";
     achaLinha(l, 9)->descricao = "  Receita Patrimonial";
     achaLinha(l, 11)->descricao = "    Outras Receitas Patrimoniais  ";
@@ -104,8 +79,7 @@ Layout layout2023()
                      "ao vencimento dos agentes comunitários de saúde e de combate às endemias (CF, art. 198, § 11) (VI)";
     achaLinha(l, 33)->descricao =
         "RECEITA CORRENTE LÍQUIDA AJUSTADA PARA CÁLCULO DOS LIMITES DA DESPESA COM PESSOAL (VII) = (V - VI) ";
-    const auto depois19 = std::find_if(l.begin(), l.end(), [](const LinhaLayout& x) { return x.codigo == 19; });
-    l.insert(depois19 + 1, {20, 1, 7, 50, "1", "SQL", 16, "    Transferências da LC 87/1996 "});
+    insereDepois(l, 19, {20, 1, 7, 50, "1", "SQL", 16, "    Transferências da LC 87/1996 "});
     return l;
 }
 
@@ -120,7 +94,7 @@ Layout layout2022()
 Layout layout2021()
 {
     Layout l = layout2022();
-    remove(l, {34});
+    removeLinhas(l, {34});
     LinhaLayout* r28 = achaLinha(l, 28);
     r28->n2 = 3;
     return l;
@@ -129,7 +103,7 @@ Layout layout2021()
 Layout layout2019()
 {
     Layout l = layout2021();
-    remove(l, {30, 31, 32, 33});
+    removeLinhas(l, {30, 31, 32, 33});
     achaLinha(l, 29)->grupo = "1";
     // 2019 queries are keyed by row code.
     for (LinhaLayout& x : l) {
@@ -523,10 +497,7 @@ bool TDmMontaAnexo3::TemLayout(const ContextoMontagem& ctx)
 
 void TDmMontaAnexo3::SetLinhasRelatorio(const ContextoMontagem& ctx, LinhasAnexo& linhas)
 {
-    for (const LinhaLayout& l : layoutDe(anoNacional(ctx))) {
-        linhas.AdicionaLinha(l.n1, l.n2, l.n3, l.codigo, QString::fromUtf8(l.descricao), QString::fromLatin1(l.tipo),
-                             QString::fromLatin1(l.grupo));
-    }
+    adicionaLinhas(linhas, layoutDe(anoNacional(ctx)));
 }
 
 void TDmMontaAnexo3::SetSomaLinhas(const ContextoMontagem& ctx, LinhasAnexo& linhas)
