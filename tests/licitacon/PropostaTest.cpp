@@ -2,8 +2,6 @@
 // by item, by lot and globally; who won; lots whose numbers are text; a
 // group run with two entities' procurements of the same number; and the
 // header counting the lines every time.
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "licitacon/fixture/LicitaconFixture.h"
@@ -13,25 +11,13 @@ using namespace volda;
 using namespace volda::licitacon;
 using volda::licitacon::test::Columns;
 using volda::licitacon::test::LicitaconRun;
+using volda::licitacon::test::merged;
 
 namespace {
 
 Decimal dec(const char* text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
-}
-
-// The base columns with `extra` replacing or adding some.
-Columns with(Columns base, const Columns& extra)
-{
-    for (const auto& [name, value] : extra) {
-        auto same = [&](const auto& c) { return c.first.compare(name, Qt::CaseInsensitive) == 0; };
-        if (auto it = std::find_if(base.begin(), base.end(), same); it != base.end())
-            it->second = value;
-        else
-            base.emplace_back(name, value);
-    }
-    return base;
 }
 
 class Proposals : public LicitaconRun {
@@ -56,7 +42,7 @@ public:
     // stage.
     void procurement(int numlic, const char* tipo, const char* discr7, const Columns& extra = {})
     {
-        addProcurement(numlic, with({{"TIPOOBJETO_TCE", tipo},
+        addProcurement(numlic, merged({{"TIPOOBJETO_TCE", tipo},
                                      {"DISCR7", discr7},
                                      {"DTREAL", QDateTime(QDate(2024, 2, 10), QTime(0, 0))},
                                      {"DTENV", QDate(2024, 2, 5)},
@@ -80,12 +66,12 @@ public:
     }
     void bidder(int numlic, int codif, const Columns& extra = {})
     {
-        insert("PROLICS", with({{"NUMLIC", numlic}, {"SESSAO", 1}, {"CODIF", codif}, {"STATUS", "A"}}, extra));
+        insert("PROLICS", merged({{"NUMLIC", numlic}, {"SESSAO", 1}, {"CODIF", codif}, {"STATUS", "A"}}, extra));
     }
     void proposal(int numlic, int codif, int itemp, const char* vaun, const char* vato, const char* subem,
                   const Columns& extra = {})
     {
-        insert("CADPRO_PROPOSTA", with({{"NUMLIC", numlic}, {"SESSAO", 1}, {"CODIF", codif}, {"ITEMP", itemp},
+        insert("CADPRO_PROPOSTA", merged({{"NUMLIC", numlic}, {"SESSAO", 1}, {"CODIF", codif}, {"ITEMP", itemp},
                                         {"STATUS", "C"}, {"SUBEM", subem}, {"VAUN1", dec(vaun)},
                                         {"VATO1", dec(vato)}},
                                        extra));
@@ -100,27 +86,6 @@ public:
         insert("CADPRO", {{"NUMLIC", numlic}, {"ITEM", item}, {"CADPRO", cadpro}, {"CODIF", codif},
                           {"ULT_SESSAO", 1}, {"ITEMP", itemp}, {"SUBEM", 1}, {"CODCCUSTO", 0},
                           {"QUAN1", dec(quan)}, {"VAUN1", dec(vaun)}, {"VATO1", dec(quan) * dec(vaun)}});
-    }
-
-    // The file's records after checking that its header counts them.
-    QStringList records(const QString& name)
-    {
-        QStringList l = lines(name);
-        if (l.isEmpty()) {
-            ADD_FAILURE() << name.toStdString() << " is missing";
-            return {};
-        }
-        const QString header = l.takeFirst();
-        EXPECT_EQ(header.section(u'|', -1), QString::number(l.size() + 1)) << name.toStdString();
-        return l;
-    }
-    QStringList logged(const char* tipo) const
-    {
-        QStringList out;
-        for (const auto& r : ctx->errorLog.rows())
-            if (r.tipo == QLatin1String(tipo))
-                out << r.seq + u' ' + r.id;
-        return out;
     }
 };
 

@@ -8,12 +8,9 @@
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/Contratos.h"
 #include "licitacon/writers/LoteItemRows.h"
-#include "licitacon/writers/PersonColumns.h"
 #include "licitacon/writers/ProposalSelection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "shell/funcoes/CamposTCE.h"
-#include "shell/funcoes/FuncoesTexto.h"
 
 namespace volda::licitacon {
 
@@ -21,39 +18,21 @@ namespace {
 
 const QString kTipo = QStringLiteral("ITEM_PROP");
 
+// The common columns, the item, the procurement type (rate judgment "MTX"),
+// the row kind and what the unit check and the order need.
 QString columns(ProposalKind kind)
 {
-    QString level, compras, item;
-    switch (kind) {
-    case ProposalKind::Global:
-        level = QStringLiteral("'G'");
-        compras = QStringLiteral("'GLOBAL'");
-        item = lotNumberSql(kind);
-        break;
-    case ProposalKind::Lote:
-        level = QStringLiteral("'L'");
+    QString compras = QStringLiteral("'GLOBAL'"), item = lotNumberSql(kind);
+    if (kind == ProposalKind::Lote) {
         compras = QStringLiteral("'LOTE'");
-        item = lotNumberSql(kind);
-        break;
-    case ProposalKind::Item:
-        level = QStringLiteral("'I'");
+    } else if (kind == ProposalKind::Item) {
         compras = QStringLiteral("'ITEM'");
         item = QStringLiteral("cast(I.ITEM as varchar(10))");
-        break;
     }
-    return QStringLiteral("l.NUMLIC, l.PROCLIC, F.CODIF, l.NUMPRO as NR_LICITACAO, l.ANOMOD as ANO_LICITACAO,"
-                          " substring(l.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE, ")
-           + documentKindSql(QStringLiteral("F"))
-           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, F.AUDESP_NUMERO as NR_DOCUMENTO_LICITANTE, ")
-           + lotNumberSql(kind) + QStringLiteral(" as NR_LOTE, ") + item + QStringLiteral(" as NR_ITEM, ")
-           + proposalResultSql() + QStringLiteral(" as TP_RESULTADO_PROPOSTA, l.OBRA, ") + level
-           + QStringLiteral(" as TP_NIVEL_JULGAMENTO, ") + habilitationSql()
-           + QStringLiteral(" as TP_RESULTADO_HABILITACAO, l.DTENV as DT_HOMOLOGACAO,"
-                            " substring(l.TIPOOBJETO_TCE from 5 for 3) as TP_LICITACAO, ")
-           + compras
-           + QStringLiteral(" as TP_LICITACAO_COMPRAS, a.IDENTIFIC,"
-                            " case when U.SIGLA is null then 0 else 1 end as UNIDADE_OK, I.CADPRO, P.UNID1,"
-                            " S.ITEMP as ITEMP_ORDEM, I.ITEM as ITEM_ORDEM");
+    return proposalColumns(kind) + QStringLiteral(", ") + item
+           + QStringLiteral(" as NR_ITEM, substring(l.TIPOOBJETO_TCE from 5 for 3) as TP_LICITACAO, ") + compras
+           + QStringLiteral(" as TP_LICITACAO_COMPRAS, case when U.SIGLA is null then 0 else 1 end as UNIDADE_OK,"
+                            " I.CADPRO, P.UNID1, S.ITEMP as ITEMP_ORDEM, I.ITEM as ITEM_ORDEM");
 }
 
 // Globally judged rows: the bidder's whole proposal for the group.
@@ -71,11 +50,9 @@ QString globalSelect(const Preparation& prep, ProposalKind kind)
 
 QString query(const Preparation& prep)
 {
-    const QString grouped = QStringLiteral(
-        "NUMLIC, PROCLIC, CODIF, NR_LICITACAO, ANO_LICITACAO, CD_TIPO_MODALIDADE, TP_DOCUMENTO_LICITANTE,"
-        " NR_DOCUMENTO_LICITANTE, NR_LOTE, NR_ITEM, TP_RESULTADO_PROPOSTA, OBRA, TP_NIVEL_JULGAMENTO,"
-        " TP_RESULTADO_HABILITACAO, DT_HOMOLOGACAO, TP_LICITACAO, TP_LICITACAO_COMPRAS, IDENTIFIC, UNIDADE_OK,"
-        " CADPRO, UNID1, ITEMP_ORDEM, ITEM_ORDEM");
+    const QString grouped = proposalColumnNames()
+                            + QStringLiteral(", NR_ITEM, TP_LICITACAO, TP_LICITACAO_COMPRAS, UNIDADE_OK, CADPRO,"
+                                             " UNID1, ITEMP_ORDEM, ITEM_ORDEM");
     return globalSelect(prep, ProposalKind::Global) + QStringLiteral(" union all ")
            + globalSelect(prep, ProposalKind::Lote) + QStringLiteral(" union all select ") + grouped
            + QStringLiteral(", coalesce(sum(VAUNF), sum(VAUN1)),"
@@ -160,26 +137,24 @@ AwardedItems readAwarded(db::Transaction& tr, const Preparation& prep)
 }
 
 struct Row {
-    qint64 numlic = 0;
-    QStringList head;   // fields 1 to 5
-    QString proclic, document, obra, nivel, hab, dtHom, resultado, tpLicitacao, compras, mod;
-    QString lot, item;   // as read
+    ProposalRow p;
+    QString item, tpLicitacao, compras;   // item as read
     Decimal unit, total, bdi, encargos, tx;
     db::Value nota;
 };
 
 bool keyLess(const Row& a, const Row& b)
 {
-    if (const int c = compareNumbers(a.lot, b.lot))
+    if (const int c = compareNumbers(a.p.lot, b.p.lot))
         return c < 0;
     if (const int c = compareNumbers(a.item, b.item))
         return c < 0;
-    return a.document < b.document;
+    return a.p.document < b.p.document;
 }
 
 bool sameKey(const Row& a, const Row& b)
 {
-    return a.lot == b.lot && a.item == b.item && a.document == b.document;
+    return a.p.lot == b.p.lot && a.item == b.item && a.p.document == b.p.document;
 }
 
 } // namespace
@@ -194,34 +169,34 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
     auto write = [&](std::vector<Row>& rows) {
         std::stable_sort(rows.begin(), rows.end(), keyLess);
         const Row* previous = nullptr;
-        for (const Row& r : rows) {
-            if (previous && sameKey(*previous, r)) {
+        for (const Row& row : rows) {
+            if (previous && sameKey(*previous, row)) {
                 file.skipRow();
                 continue;
             }
-            previous = &r;
-            // Item numbers are integers but for the global rows, where the
-            // item is the lot.
+            previous = &row;
+            const ProposalRow& r = row.p;
+            // Item numbers are whole but for the global rows, where the item
+            // is the lot.
             logLotNotWhole(ctx, file, QStringLiteral("LIP01"), kTipo, r.proclic, r.lot);
 
             const bool obra = r.obra == u"S";
             const bool levelI = isText(r.nivel, QStringLiteral("I"));
-            const bool mtx = isText(r.tpLicitacao, QStringLiteral("MTX"));
-            const bool listed = isInList(r.mod, QStringLiteral("CPC,MAI,RPO,PRD,PRI"));
+            const bool mtx = isText(row.tpLicitacao, QStringLiteral("MTX"));
             auto line = [&](const QString& item, const QString& unit, const QString& total, const QString& nota) {
                 QStringList f = r.head;
-                f << numberField(r.lot) << item << (obra ? amount(r.bdi) : QString()) << (obra ? zero : QString())
-                  << (obra ? amount(r.encargos) : QString()) << unit << total << nota
+                f << numberField(r.lot) << item << (obra ? amount(row.bdi) : QString())
+                  << (obra ? zero : QString()) << (obra ? amount(row.encargos) : QString()) << unit << total << nota
                   << (levelI && isText(r.mod, QStringLiteral("CPC")) ? r.dtHom : QString())
-                  << (levelI && !listed ? r.resultado : QString());
+                  << (levelI && !isInList(r.mod, QStringLiteral("CPC,MAI,RPO,PRD,PRI")) ? r.resultado : QString());
                 if (v14)
-                    f << (levelI && mtx ? amount(r.tx) : QString()) << (levelI ? r.hab : QString());
+                    f << (levelI && mtx ? amount(row.tx) : QString()) << (levelI ? r.habilitacao : QString());
                 file.writeRecord(f);
             };
 
-            if (!isText(r.compras, QStringLiteral("LOTE"))) {
-                line(numberField(r.item), amount(levelI && mtx ? withRate(r.unit, r.tx) : r.unit), amount(r.total),
-                     r.nota.isNull() ? QString() : amount(r.nota.toDecimal()));
+            if (!isText(row.compras, QStringLiteral("LOTE"))) {
+                line(numberField(row.item), amount(levelI && mtx ? withRate(row.unit, row.tx) : row.unit),
+                     amount(row.total), optionalAmount(row.nota));
                 continue;
             }
             const auto set = awarded.find(AwardKey{r.numlic, r.lot, r.document});
@@ -229,7 +204,7 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
                 file.skipRow();
                 continue;
             }
-            const bool offered = !r.total.isZero();
+            const bool offered = !row.total.isZero();
             for (const Awarded& a : set->second)
                 line(QString::number(a.item), offered ? amount(a.unit) : zero,
                      offered ? amount(productRounded(a.unit, a.quantity, 2)) : zero, QString());
@@ -242,8 +217,8 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
     st.open();
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     while (st.next()) {
-        const QString mod = col("CD_TIPO_MODALIDADE");
-        if (!invitationKeeps(mod, st.value(QStringLiteral("IDENTIFIC"))))
+        auto p = readProposalRow(st);
+        if (!p)
             continue;
         file.beginRows();
         if (st.int64(QStringLiteral("UNIDADE_OK")) == 0) {
@@ -260,20 +235,8 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
             file.markIncorrect();
             continue;
         }
-        Row r;
-        r.numlic = st.int64(QStringLiteral("NUMLIC"));
-        r.mod = mod;
-        r.document = col("NR_DOCUMENTO_LICITANTE");
-        r.head = {col("NR_LICITACAO"), col("ANO_LICITACAO"), mod, col("TP_DOCUMENTO_LICITANTE"),
-                  shell::TIRACARACTERTCE(r.document)};
-        r.proclic = col("PROCLIC");
-        r.lot = col("NR_LOTE");
+        Row r{std::move(*p)};
         r.item = col("NR_ITEM");
-        r.resultado = col("TP_RESULTADO_PROPOSTA");
-        r.obra = col("OBRA");
-        r.nivel = col("TP_NIVEL_JULGAMENTO");
-        r.hab = col("TP_RESULTADO_HABILITACAO");
-        r.dtHom = col("DT_HOMOLOGACAO");
         r.tpLicitacao = col("TP_LICITACAO");
         r.compras = col("TP_LICITACAO_COMPRAS");
         r.unit = st.decimal(QStringLiteral("VL_UNITARIO"));
@@ -282,7 +245,8 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
         r.encargos = st.decimal(QStringLiteral("PC_ENCARGOS_SOCIAIS"));
         r.nota = st.value(QStringLiteral("VL_NOTA_TECNICA"));
         r.tx = st.decimal(QStringLiteral("PC_TX"));
-        batch.add(r.numlic, std::move(r));
+        const qint64 numlic = r.p.numlic;
+        batch.add(numlic, std::move(r));
     }
     batch.finish();
 }

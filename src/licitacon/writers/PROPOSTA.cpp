@@ -59,7 +59,6 @@ void PROPOSTA::writeRecords(LicitaconFile& file, RunContext& ctx)
         const QString mod = col("CD_TIPO_MODALIDADE");
         if (!invitationKeeps(mod, st.value(QStringLiteral("IDENTIFIC"))))
             continue;
-        const db::Value nota = st.value(QStringLiteral("VL_NOTA_TECNICA"));
         QStringList record = {col("NR_LICITACAO"),
                               col("ANO_LICITACAO"),
                               mod,
@@ -69,7 +68,7 @@ void PROPOSTA::writeRecords(LicitaconFile& file, RunContext& ctx)
                               QStringLiteral("C"),
                               amount(st.decimal(QStringLiteral("VL_TOTAL_PROPOSTA"))),
                               QString(),
-                              nota.isNull() ? QString() : amount(nota.toDecimal()),
+                              optionalAmount(st.value(QStringLiteral("VL_NOTA_TECNICA"))),
                               mod == u"CPC" ? col("DTHOM") : QString()};
         if (v14)
             record << QString();

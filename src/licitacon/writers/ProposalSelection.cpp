@@ -3,9 +3,13 @@
 #include <stdexcept>
 
 #include "licitacon/frame/CommonSelection.h"
+#include "licitacon/frame/FieldText.h"
 #include "licitacon/frame/LicitaconFile.h"
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/LoteItemRows.h"
+#include "licitacon/writers/PersonColumns.h"
+#include "platform/db/Statement.h"
+#include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesTexto.h"
 
 namespace volda::licitacon {
@@ -93,15 +97,52 @@ QString itemProposalWhere(const Preparation& prep, ProposalKind kind)
     return where;
 }
 
-QString proposalResultSql()
+QString proposalColumns(ProposalKind kind)
 {
-    return QStringLiteral("case when coalesce(cast(CPROF.SUBEM as varchar(11)), cpro.SUBEM) = '1'"
-                          " then 'C' else 'D' end");
+    const char* level = kind == ProposalKind::Global ? "'G'" : (kind == ProposalKind::Lote ? "'L'" : "'I'");
+    return QStringLiteral("l.NUMLIC, l.PROCLIC, F.CODIF, l.NUMPRO as NR_LICITACAO, l.ANOMOD as ANO_LICITACAO,"
+                          " substring(l.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE, ")
+           + documentKindSql(QStringLiteral("F"))
+           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, F.AUDESP_NUMERO as NR_DOCUMENTO_LICITANTE, ")
+           + lotNumberSql(kind)
+           + QStringLiteral(" as NR_LOTE, case when coalesce(cast(CPROF.SUBEM as varchar(11)), cpro.SUBEM) = '1'"
+                            " then 'C' else 'D' end as TP_RESULTADO_PROPOSTA, l.OBRA, ")
+           + QLatin1String(level)
+           + QStringLiteral(" as TP_NIVEL_JULGAMENTO, case when a.STATUS = 'A' then 'H' else a.STATUS end"
+                            " as TP_RESULTADO_HABILITACAO, l.DTENV as DT_HOMOLOGACAO, a.IDENTIFIC");
 }
 
-QString habilitationSql()
+QString proposalColumnNames()
 {
-    return QStringLiteral("case when a.STATUS = 'A' then 'H' else a.STATUS end");
+    return QStringLiteral("NUMLIC, PROCLIC, CODIF, NR_LICITACAO, ANO_LICITACAO, CD_TIPO_MODALIDADE,"
+                          " TP_DOCUMENTO_LICITANTE, NR_DOCUMENTO_LICITANTE, NR_LOTE, TP_RESULTADO_PROPOSTA, OBRA,"
+                          " TP_NIVEL_JULGAMENTO, TP_RESULTADO_HABILITACAO, DT_HOMOLOGACAO, IDENTIFIC");
+}
+
+std::optional<ProposalRow> readProposalRow(const db::Statement& st)
+{
+    auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
+    ProposalRow r;
+    r.mod = col("CD_TIPO_MODALIDADE");
+    if (!invitationKeeps(r.mod, st.value(QStringLiteral("IDENTIFIC"))))
+        return std::nullopt;
+    r.numlic = st.int64(QStringLiteral("NUMLIC"));
+    r.document = col("NR_DOCUMENTO_LICITANTE");
+    r.head = {col("NR_LICITACAO"), col("ANO_LICITACAO"), r.mod, col("TP_DOCUMENTO_LICITANTE"),
+              shell::TIRACARACTERTCE(r.document)};
+    r.proclic = col("PROCLIC");
+    r.lot = col("NR_LOTE");
+    r.obra = col("OBRA");
+    r.nivel = col("TP_NIVEL_JULGAMENTO");
+    r.dtHom = col("DT_HOMOLOGACAO");
+    r.resultado = col("TP_RESULTADO_PROPOSTA");
+    r.habilitacao = col("TP_RESULTADO_HABILITACAO");
+    return r;
+}
+
+QString optionalAmount(const db::Value& value)
+{
+    return value.isNull() ? QString() : amount(value.toDecimal());
 }
 
 QString lotNumberSql(ProposalKind kind)

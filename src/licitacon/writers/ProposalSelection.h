@@ -1,14 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "licitacon/run/Preparation.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Value.h"
+
+namespace volda::db {
+class Statement;
+}
 
 namespace volda::licitacon {
 
@@ -55,10 +61,28 @@ QString itemProposalFrom(ProposalKind kind, bool withUnit);
 // or null, and the kind's condition on the judgment and the status row.
 QString itemProposalWhere(const Preparation& prep, ProposalKind kind);
 
-// Column expressions over the aliases of itemProposalFrom.
-QString proposalResultSql();        // "C" winner, "D" otherwise
-QString habilitationSql();          // "H" for STATUS "A", else the STATUS
-QString lotNumberSql(ProposalKind kind);   // as text in every kind
+// The first columns of every per-lot and per-item proposal row, over the
+// aliases of itemProposalFrom: NUMLIC, PROCLIC, CODIF, NR_LICITACAO,
+// ANO_LICITACAO, CD_TIPO_MODALIDADE, TP_DOCUMENTO_LICITANTE,
+// NR_DOCUMENTO_LICITANTE, NR_LOTE, TP_RESULTADO_PROPOSTA ("C" the winner),
+// OBRA, TP_NIVEL_JULGAMENTO, TP_RESULTADO_HABILITACAO, DT_HOMOLOGACAO and
+// IDENTIFIC. A writer appends its own.
+QString proposalColumns(ProposalKind kind);
+// Their names, for the GROUP BY of a derived table.
+QString proposalColumnNames();
+// The lot number of the kind, as text in every kind.
+QString lotNumberSql(ProposalKind kind);
+
+// Those columns of the current row.
+struct ProposalRow {
+    qint64 numlic = 0;
+    QStringList head;          // fields 1 to 5 of both files
+    QString mod, document, proclic, lot, obra, nivel, dtHom, resultado, habilitacao;
+};
+// Nothing when the invitation rule leaves the bidder out.
+std::optional<ProposalRow> readProposalRow(const db::Statement& st);
+// A nullable amount column: empty when null.
+QString optionalAmount(const db::Value& value);
 
 // A lot number that is not a whole number (the court's field is one) is
 // logged for the record of kind `tipo` and the file marked incorrect; the
