@@ -1,5 +1,6 @@
 // COMISSAO.txt: the committees of the selected procurements, their checks
 // and their ordinance documents beside the file.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -91,4 +92,29 @@ TEST_F(Comissao, SelectionChecksAndDocuments)
         if (r.tipo == u"COMISSAO")
             logged << r.seq + u' ' + r.id;
     EXPECT_EQ(logged, QStringList({"COM00 COMISSÃO: 2", "COM03 COMISSÃO: 3", "COM05 COMISSÃO: 4"}));
+}
+
+TEST(ComissaoName, MissingPartGivesNoName)
+{
+    EXPECT_EQ(COMISSAO::documentName("7", "", "pdf"), "");
+    EXPECT_EQ(COMISSAO::documentName("7", "12/2024", " "), "");
+}
+
+TEST_F(Comissao, DocumentWithoutNameLoggedNotSaved)
+{
+    documented(1);
+    committee(1, {{"ARQDIGITAL", QByteArray("%PDF")}, {"TPARQDIGITAL", db::Value()}});
+    link(1, 1);
+    committee(2, {{"ARQDIGITAL", QByteArray("%PDF")}});
+    link(1, 2);
+
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    const QStringList l = lines("COMISSAO.txt");
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[1], "1|2024|P|10/01/2024|10/01/2024|31/12/2024|");
+    EXPECT_EQ(l[2], "2|2024|P|10/01/2024|10/01/2024|31/12/2024|Comissao_2_Port 12-2024.pdf");
+    EXPECT_EQ(QDir(out.path()).entryList({"Comissao_*"}, QDir::Files), QStringList({"Comissao_2_Port 12-2024.pdf"}));
+    ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
+    EXPECT_EQ(ctx->errorLog.rows()[0].seq + u' ' + ctx->errorLog.rows()[0].id, QStringLiteral("DOC01 COMISSÃO: 1"));
 }

@@ -84,3 +84,59 @@ TEST_F(LicitaconRun, MemComissaoRecordsAndChecks)
     // MCS11 shares its identification.
     EXPECT_EQ(logged, QStringList({"MCS10 COMISSÃO: 2, FUNÇÃO: Pregoeiro, CARGO:CONTADORA, NOME:ANA"}));
 }
+
+TEST_F(LicitaconRun, MemComissaoEachMemberCheck)
+{
+    addProcurement(1);
+    addEvent(1);
+    insert("COMISSAO", {{"CODCOMISS", 1}, {"DATA", QDate(2024, 1, 10)}, {"TIPO", "P"}, {"PORTARIA", "5/2024"}});
+    insert("LICITCOMISS", {{"NUMLIC", 1}, {"CODCOMISS", 1}});
+    const struct {
+        const char* cpf;        // null: no document
+        const char* nome;       // its DESFOR row
+        const char* cargo;
+        const char* cargoTp;
+        const char* record;     // fields 4 to 8
+    } members[] = {
+        {nullptr, nullptr, "Membro", "Outra", "P||Membro|O|M"},                   // MCS05
+        {"111", "BETO", nullptr, "Outra", "P|111||O|"},                           // MCS06
+        {"222", "CARLA", "Membro", "Efetivo", "P|222|Membro||M"},                 // MCS07
+        {"333", "DORA", "Chefe", "Outra", "P|333|Chefe|O|"},                      // MCS08
+        {"444", "EVA", "Secretario\r\nadjunta", "Outra", "P|444|Secretario adjunta|O|"},  // MCS08, one line
+    };
+    int codigo = 0;
+    for (const auto& m : members) {
+        ++codigo;
+        if (m.nome)
+            insert("DESFOR", {{"CODIF", 70 + codigo}, {"NOME", m.nome}, {"INSMF", m.cpf}});
+        insert("MEMBROS", {{"CODCOMISS", 1}, {"CODIGO", codigo}, {"CPF", m.cpf ? db::Value(m.cpf) : db::Value()},
+                           {"CARGO", m.cargo ? db::Value(QString::fromUtf8(m.cargo)) : db::Value()},
+                           {"CARGOTP", m.cargoTp}});
+    }
+
+    ASSERT_TRUE(prepare());
+    run();
+    QStringList l = lines("MEMCOMISSAO.txt");
+    ASSERT_EQ(l.size(), 6) << l.join(u'\n').toStdString();
+    l.removeFirst();
+    QStringList got, expected;
+    for (const QString& line : l)
+        got << line.section(u'|', 3, 7);
+    for (const auto& m : members)
+        expected << QString::fromUtf8(m.record);
+    got.sort();
+    expected.sort();
+    EXPECT_EQ(got, expected) << got.join(u'\n').toStdString();
+
+    QStringList logged;
+    for (const auto& r : ctx->errorLog.rows())
+        if (r.tipo == u"MEMCOMISSAO")
+            logged << r.seq + u' ' + r.id;
+    logged.sort();
+    EXPECT_EQ(logged, QStringList({"MCS05 FORNECEDOR: , NOME: ",
+                                   "MCS06 COMISSÃO: 1, FUNÇÃO: , CARGO:, NOME:BETO",
+                                   "MCS07 COMISSÃO: 1, FUNÇÃO: Membro, CARGO:, NOME:CARLA",
+                                   "MCS08 COMISSÃO: 1, FUNÇÃO: Chefe, CARGO:, NOME:DORA",
+                                   "MCS08 COMISSÃO: 1, FUNÇÃO: Secretario\r\nadjunta, CARGO:, NOME:EVA"}))
+        << logged.join(u'\n').toStdString();
+}

@@ -1,5 +1,6 @@
 #include "licitacon/frame/Documents.h"
 
+#include "licitacon/frame/LicitaconFile.h"
 #include "licitacon/run/RunContext.h"
 #include "platform/fs/AtomicFileWriter.h"
 
@@ -43,6 +44,30 @@ QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& 
 
     fs::AtomicFileWriter::writeWhole(ctx.prep.folder + name, content);
     return name;
+}
+
+bool hasDocumentContent(const QByteArray& content)
+{
+    for (const char b : content)
+        if (static_cast<unsigned char>(b) > 0x20)
+            return true;
+    return false;
+}
+
+QString saveRecordDocument(RunContext& ctx, LicitaconFile& file, const QString& name, const QByteArray& content,
+                           const QString& tipo, const QString& id, const QString& remedio)
+{
+    if (!hasDocumentContent(content))
+        return name;
+    if (name.trimmed().isEmpty()) {
+        ctx.ADICIONA_ERRO(QStringLiteral("DOC01"), tipo, id,
+                          QStringLiteral("Documento sem nome de arquivo (tipo do arquivo ou parte do nome não "
+                                         "informados); o arquivo do documento não foi gravado."),
+                          remedio);
+        file.markIncorrect();
+        return name;
+    }
+    return saveDocument(ctx, name, content);
 }
 
 } // namespace volda::licitacon

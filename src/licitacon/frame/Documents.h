@@ -5,6 +5,7 @@
 
 namespace volda::licitacon {
 
+class LicitaconFile;
 class RunContext;
 
 // A document file name built from database text, made safe: no path
@@ -19,5 +20,17 @@ QString safeDocumentName(const QString& raw);
 // extension. Returns the name written, which the record carries.
 // Throws fs::FileWriteError when the file cannot be written.
 QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& content);
+
+// The document column "read as text and trimmed" is not empty: some byte
+// above the blank.
+bool hasDocumentContent(const QByteArray& content);
+
+// The document of a record: saved (saveDocument) when it has content, and
+// the name written returned; otherwise the name comes back as built. Content
+// whose name is empty (a part of the name missing) has nowhere to go: no
+// file, "DOC01" logged for the record (tipo, id, remedio), the file's status
+// "0", and the run goes on.
+QString saveRecordDocument(RunContext& ctx, LicitaconFile& file, const QString& name, const QByteArray& content,
+                           const QString& tipo, const QString& id, const QString& remedio);
 
 } // namespace volda::licitacon

@@ -34,6 +34,9 @@ QString query(const Preparation& prep)
 
 QString COMISSAO::documentName(const QString& codComiss, const QString& portaria, const QString& tipoArquivo)
 {
+    if (shell::trimText(codComiss).isEmpty() || shell::trimText(portaria).isEmpty()
+        || shell::trimText(tipoArquivo).isEmpty())
+        return {};
     QString p = portaria;
     p.replace(u'/', u'-');
     p.remove(u'.');
@@ -87,8 +90,10 @@ void COMISSAO::writeRecords(LicitaconFile& file, RunContext& ctx)
                 file.markIncorrect();
             }
         }
-        if (!documento.isEmpty())
-            nome = saveDocument(ctx, nome, documento);
+        nome = saveRecordDocument(ctx, file, nome, documento, tipo, id,
+                                  QStringLiteral("INFORME A PORTARIA E O TIPO DO ARQUIVO DA COMISSÃO QUE ESTÁ SENDO "
+                                                 "GERADA.")
+                                      + kMenuComissoes);
         file.writeRecord({nr, ano, tp, designacao, inicio, fim, nome});
     }
 }

@@ -12,7 +12,8 @@ public:
     QString caption() const override { return QStringLiteral("1.3. COMISSAO "); }
 
     // "Comissao_<code>_<ordinance>.<type>": "/" of the ordinance becomes
-    // "-", its dots go; at most 200 characters.
+    // "-", its dots go; at most 200 characters; empty when a part is
+    // missing (blank).
     static QString documentName(const QString& codComiss, const QString& portaria,
                                 const QString& tipoArquivo);
 

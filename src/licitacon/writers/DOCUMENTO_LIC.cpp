@@ -41,15 +41,6 @@ QString query(const Preparation& prep)
            + QStringLiteral(" order by 17, 2, 1, a.SQ_EVENTO, b.CODDOCUMENTO");
 }
 
-// "Read as text and trimmed, not empty": some byte above the blank.
-bool temConteudo(const QByteArray& bytes)
-{
-    for (const char b : bytes)
-        if (static_cast<unsigned char>(b) > 0x20)
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString DOCUMENTO_LIC::documentName(const QString& numlic, const QString& sqEvento, const QString& tipoArquivo)
@@ -73,25 +64,13 @@ void DOCUMENTO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
         const QString evento = col("CD_TIPO_EVENTO");
         const QString tipoDocumento = col("CD_TIPO_DOCUMENTO");
         const QString sq = col("SQ_EVENTO");
-        QString nome = documentName(col("NUMLIC_EVENTO"), sq, col("TPARQDIGITAL"));
-        const QByteArray conteudo = st.blob(QStringLiteral("ARQDIGITAL"));
-        if (temConteudo(conteudo)) {
-            if (nome.isEmpty()) {
-                // Nowhere to put it: the record goes without a file and the
-                // log says why.
-                ctx.ADICIONA_ERRO(QStringLiteral("DOC01"), QStringLiteral("DOCUMENTO_LIC"),
-                                  QStringLiteral("LICITAÇÃO: ") + col("PROCLIC") + QStringLiteral(", SQ. EVENTO: ")
-                                      + sq + QStringLiteral(", DOCUMENTO: ") + col("TITULO"),
-                                  QStringLiteral("Documento do evento sem tipo de arquivo ou sem sequência do "
-                                                 "evento; o arquivo do documento não foi gravado."),
-                                  QStringLiteral("INFORME NO MODULO COMPRAS MENU 04. LICITAÇÕES > 04.05. FASES DA "
-                                                 "LICITAÇÃO > 04.05.01. Cadastro de Licitação > 9. Tribunal de "
-                                                 "Contas > Preencher Campos > Eventos > Documento."));
-                file.markIncorrect();
-            } else {
-                nome = saveDocument(ctx, nome, conteudo);
-            }
-        }
+        const QString nome = saveRecordDocument(
+            ctx, file, documentName(col("NUMLIC_EVENTO"), sq, col("TPARQDIGITAL")),
+            st.blob(QStringLiteral("ARQDIGITAL")), QStringLiteral("DOCUMENTO_LIC"),
+            QStringLiteral("LICITAÇÃO: ") + col("PROCLIC") + QStringLiteral(", SQ. EVENTO: ") + sq
+                + QStringLiteral(", DOCUMENTO: ") + col("TITULO"),
+            QStringLiteral("INFORME NO MODULO COMPRAS MENU 04. LICITAÇÕES > 04.05. FASES DA LICITAÇÃO > 04.05.01. "
+                           "Cadastro de Licitação > 9. Tribunal de Contas > Preencher Campos > Eventos > Documento."));
         const QString t = shell::RemoveEspacos(tipoDocumento);
         const bool comLicitante = !t.isEmpty() && kTiposComLicitante.contains(t);
         file.writeRecord({col("NR_LICITACAO"), col("ANO_LICITACAO"), col("CD_TIPO_MODALIDADE"), tipoDocumento, nome,
