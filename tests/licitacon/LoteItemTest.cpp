@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "licitacon/fixture/LicitaconFixture.h"
-#include "platform/db/Decimal.h"
 
 using namespace volda;
 using namespace volda::licitacon;
@@ -12,11 +11,6 @@ using volda::licitacon::test::Columns;
 using volda::licitacon::test::LicitaconRun;
 
 namespace {
-
-Decimal dec(const char* text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
 
 class LoteItem : public LicitaconRun {
 public:
@@ -63,7 +57,7 @@ public:
                      const char* vamed, const char* vatomed, const Columns& extra = {})
     {
         Columns c = {{"NUMLIC", numlic}, {"ITEM", item}, {"CADPRO", cadpro}, {"LOTELIC", lote},
-                     {"QUAN1", dec(quan)}, {"VAMED1", dec(vamed)}, {"VATOMED1", dec(vatomed)}};
+                     {"QUAN1", decimal(quan)}, {"VAMED1", decimal(vamed)}, {"VATOMED1", decimal(vatomed)}};
         c.insert(c.end(), extra.begin(), extra.end());
         insert("CADPROLIC", c);
         insert("CADPROLIC_DETALHE", {{"NUMLIC", numlic}, {"ITEM_CADPROLIC", item}, {"ITEM", item},
@@ -82,7 +76,7 @@ public:
     static void finalRow(int numlic, int codif, int itemp, const char* vatof, int subem = 1)
     {
         insert("CADPRO_FINAL", {{"NUMLIC", numlic}, {"ULT_SESSAO", 1}, {"CODIF", codif}, {"ITEMP", itemp},
-                                {"SUBEM", subem}, {"VATOF", dec(vatof)}});
+                                {"SUBEM", subem}, {"VATOF", decimal(vatof)}});
     }
     static void proposal(int numlic, int codif, int itemp)
     {
@@ -94,11 +88,11 @@ public:
     {
         insert("CADPRO", {{"NUMLIC", numlic}, {"ITEM", item}, {"CADPRO", cadpro}, {"CODIF", codif},
                           {"ULT_SESSAO", 1}, {"ITEMP", itemp}, {"SUBEM", 1}, {"CODCCUSTO", ccusto},
-                          {"QUAN1", dec(quan)}, {"VAUN1", dec(vaun)}, {"VATO1", dec(vato)}});
+                          {"QUAN1", decimal(quan)}, {"VAUN1", decimal(vaun)}, {"VATO1", decimal(vato)}});
     }
     static void quote(int numlic, int item, int codif, int ganhou, const char* vlruni)
     {
-        insert("FCADORC", {{"ID_CADORC", numlic}, {"ITEM", item}, {"CODIF", codif}, {"VLRUNI", dec(vlruni)},
+        insert("FCADORC", {{"ID_CADORC", numlic}, {"ITEM", item}, {"CODIF", codif}, {"VLRUNI", decimal(vlruni)},
                            {"GANHOU", ganhou}});
     }
 
@@ -201,9 +195,9 @@ TEST_F(LoteItem, ProcurementJudgedByLotExpandsAwardedOrEstimatedItems)
 TEST_F(LoteItem, GlobalProcurementWithoutLotsIsOneLot)
 {
     procurement(3, "CNC-MPR-OSE", "MENOR PRECO GLOBAL", {{"OBRA", "S"}});
-    item(3, 1, "P1", {}, "1", "100", "100", {{"PERC_BDI", dec("25")}, {"PERC_ENCSOC", dec("80")}});
-    item(3, 2, "P2", {}, "1", "200", "200", {{"PERC_BDI", dec("20")}, {"PERC_ENCSOC", dec("85")}});
-    item(3, 3, "P3", {}, "1", "300", "300", {{"PERC_BDI", dec("30")}, {"PERC_ENCSOC", dec("90")}});
+    item(3, 1, "P1", {}, "1", "100", "100", {{"PERC_BDI", decimal("25")}, {"PERC_ENCSOC", decimal("80")}});
+    item(3, 2, "P2", {}, "1", "200", "200", {{"PERC_BDI", decimal("20")}, {"PERC_ENCSOC", decimal("85")}});
+    item(3, 3, "P3", {}, "1", "300", "300", {{"PERC_BDI", decimal("30")}, {"PERC_ENCSOC", decimal("90")}});
     status(3, 1, -1, {});
     bidder(3, 40);
     finalRow(3, 40, 1, "1000");   // spread over three items, summed back whole
@@ -243,7 +237,7 @@ TEST_F(LoteItem, WinnerChain)
     quote(5, 1, 44, 44, "2");
     quote(5, 1, 43, 43, "0");      // no price
     insert("CADORC", {{"ID_CADORC", 55}, {"NUMLIC", 5}, {"LIBERADO_TELA", "N"}});
-    insert("FCADORC", {{"ID_CADORC", 55}, {"ITEM", 1}, {"CODIF", 40}, {"VLRUNI", dec("1")}, {"GANHOU", 40}});
+    insert("FCADORC", {{"ID_CADORC", 55}, {"ITEM", 1}, {"CODIF", 40}, {"VLRUNI", decimal("1")}, {"GANHOU", 40}});
 
     run();
     EXPECT_EQ(field("LOTE.txt", 10), QStringList({"33333333000142", "22222222000141", "44444444000143",

@@ -10,7 +10,6 @@
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/Contratos.h"
 #include "licitacon/writers/LoteItemRows.h"
-#include "licitacon/writers/PersonColumns.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/FuncoesTexto.h"
@@ -22,8 +21,7 @@ namespace {
 const QStringList kMicro = {"RIN", "CNC", "CNV", "PRE", "PRP", "RDC", "CHP", "RDE", "EST", "ESE", "TMP"};
 const QString kHomologado = QStringLiteral("CPC,RPO,PRD,PRI,MAI");
 const QString kDireta = QStringLiteral("PRD,PRI,RPO");
-const QString kNumeroInteiro = QStringLiteral(
-    "INFORME NO MODULO COMPRAS OS NÚMEROS DO LOTE E DO ITEM DA LICITAÇÃO SOMENTE COM ALGARISMOS.");
+
 
 // The items of each lot of the selected procurements, read once per file:
 // a lot row of the main selection looks its items up here by procurement
@@ -280,38 +278,10 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
             lastLote = line.nrLote;
             lastItem = line.nrItem;
 
-            const QString id = QStringLiteral("LICITAÇÃO: ") + line.proclic;
-            const auto lote = wholeNumber(line.nrLote);
-            if (shell::trimText(line.nrLote).isEmpty()) {
-                ctx.ADICIONA_ERRO(QStringLiteral("LIT04"), tipo, id,
-                                  QStringLiteral("Número do Lote da Licitação não informado."),
-                                  QStringLiteral("ENTRE EM CONTATO COM O SUPORTE DO SISTEMA POIS O NÚMERO DO LOTE "
-                                                 "DA LICITAÇÃO NÃO PODE ESTAR VAZIO."));
-                file.markIncorrect();
-            } else if (!lote) {
-                ctx.ADICIONA_ERRO(QStringLiteral("LIT04"), tipo, id,
-                                  QStringLiteral("Número do Lote não é um número inteiro: \"%1\".")
-                                      .arg(shell::trimText(line.nrLote)),
-                                  kNumeroInteiro);
-                file.markIncorrect();
-            } else if (!wholeNumber(line.nrItem)) {
-                ctx.ADICIONA_ERRO(QStringLiteral("LIT04"), tipo, id,
-                                  QStringLiteral("Número do Item não é um número inteiro: \"%1\".")
-                                      .arg(shell::trimText(line.nrItem)),
-                                  kNumeroInteiro);
-                file.markIncorrect();
-            }
-            if (shell::trimText(line.tpDocumento).isEmpty()) {
-                ctx.ADICIONA_ERRO(QStringLiteral("LIT25"), tipo,
-                                  id + QStringLiteral(", LICITANTE: ") + line.codif + QStringLiteral(", NOME: ")
-                                      + line.nome,
-                                  QStringLiteral("Tipo de Documento do Licitante Vencedor não Informado. [Valores "
-                                                 "Válidos: E(Estrangeiro), F(CPF), J(CNPJ), P(Identificador "
-                                                 "Provisório)]."),
-                                  kMenuFornecedores);
-                file.markIncorrect();
-            }
-
+            checkLotAndWinner(ctx, file, tipo, QStringLiteral("LIT04"), QStringLiteral("LIT25"), line.proclic,
+                              line.nrLote, line.tpDocumento, line.codif, line.nome);
+            // The item number is the lot's (global kinds) or a whole item
+            // number (by item): the lot check covers it.
             if (shell::trimText(line.kind) != u"LOTE") {
                 file.writeRecord(record(line, nullptr, layout));
                 continue;
@@ -323,9 +293,12 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
                 items = &*a;
             else if (auto e = estimated.constFind(key); e != estimated.cend())
                 items = &*e;
-            if (items)
-                for (const SetRow& s : *items)
-                    file.writeRecord(record(line, &s, layout));
+            if (!items) {
+                file.skipRow();   // a lot without items: no line
+                continue;
+            }
+            for (const SetRow& s : *items)
+                file.writeRecord(record(line, &s, layout));
         }
     });
     if (!file.hasRows())

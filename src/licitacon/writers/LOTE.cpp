@@ -7,7 +7,6 @@
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/Contratos.h"
 #include "licitacon/writers/LoteItemRows.h"
-#include "licitacon/writers/PersonColumns.h"
 #include "shell/funcoes/FuncoesTexto.h"
 
 namespace volda::licitacon {
@@ -16,9 +15,6 @@ namespace {
 
 const QStringList kMicro = {"CCE", "CCP", "PCE", "PCP", "RIN", "CNC", "CNV", "PRE",
                             "PRP", "RDC", "CHP", "RDE", "EST", "ESE", "TMP"};
-
-const QString kNumeroInteiro = QStringLiteral(
-    "INFORME NO MODULO COMPRAS O NÚMERO DO LOTE DA LICITAÇÃO SOMENTE COM ALGARISMOS.");
 
 QStringList lotKey(const LoteItemRow& r)
 {
@@ -111,30 +107,8 @@ void LOTE::writeRecords(LicitaconFile& file, RunContext& ctx)
             }
             first = false;
             last = lot.nrLote;
-            const QString id = QStringLiteral("LICITAÇÃO: ") + lot.proclic;
-            if (shell::trimText(lot.nrLote).isEmpty()) {
-                ctx.ADICIONA_ERRO(QStringLiteral("LLO04"), tipo, id,
-                                  QStringLiteral("Número do Lote da Licitação não informado."),
-                                  QStringLiteral("ENTRE EM CONTATO COM O SUPORTE DO SISTEMA POIS O NÚMERO DO LOTE "
-                                                 "DA LICITAÇÃO NÃO PODE ESTAR VAZIO."));
-                file.markIncorrect();
-            } else if (!wholeNumber(lot.nrLote)) {
-                ctx.ADICIONA_ERRO(QStringLiteral("LLO04"), tipo, id,
-                                  QStringLiteral("Número do Lote não é um número inteiro: \"%1\".")
-                                      .arg(shell::trimText(lot.nrLote)),
-                                  kNumeroInteiro);
-                file.markIncorrect();
-            }
-            if (shell::trimText(lot.tpDocumento).isEmpty()) {
-                ctx.ADICIONA_ERRO(QStringLiteral("LLO09"), tipo,
-                                  id + QStringLiteral(", LICITANTE: ") + lot.codif + QStringLiteral(", NOME: ")
-                                      + lot.nome,
-                                  QStringLiteral("Tipo de Documento do Licitante Vencedor não Informado. [Valores "
-                                                 "Válidos: E(Estrangeiro), F(CPF), J(CNPJ), P(Identificador "
-                                                 "Provisório)]."),
-                                  kMenuFornecedores);
-                file.markIncorrect();
-            }
+            checkLotAndWinner(ctx, file, tipo, QStringLiteral("LLO04"), QStringLiteral("LLO09"), lot.proclic,
+                              lot.nrLote, lot.tpDocumento, lot.codif, lot.nome);
             file.writeRecord(record(lot, ctx.prep.layout));
         }
     });

@@ -2,6 +2,7 @@
 
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
+#include "licitacon/frame/LicitaconFile.h"
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/PersonColumns.h"
 #include "platform/db/Statement.h"
@@ -257,6 +258,32 @@ int compareNumbers(const QString& a, const QString& b)
 QString numberField(const QString& text)
 {
     return asInteger(text).value_or(QString());
+}
+
+void checkLotAndWinner(RunContext& ctx, LicitaconFile& file, const QString& tipo, const QString& lotCode,
+                       const QString& documentCode, const QString& proclic, const QString& nrLote,
+                       const QString& tpDocumento, const QString& codif, const QString& nome)
+{
+    const QString id = QStringLiteral("LICITAÇÃO: ") + proclic;
+    if (shell::trimText(nrLote).isEmpty()) {
+        ctx.ADICIONA_ERRO(lotCode, tipo, id, QStringLiteral("Número do Lote da Licitação não informado."),
+                          QStringLiteral("ENTRE EM CONTATO COM O SUPORTE DO SISTEMA POIS O NÚMERO DO LOTE DA "
+                                         "LICITAÇÃO NÃO PODE ESTAR VAZIO."));
+        file.markIncorrect();
+    } else if (!wholeNumber(nrLote)) {
+        ctx.ADICIONA_ERRO(lotCode, tipo, id,
+                          QStringLiteral("Número do Lote não é um número inteiro: \"%1\".").arg(shell::trimText(nrLote)),
+                          QStringLiteral("INFORME NO MODULO COMPRAS O NÚMERO DO LOTE DA LICITAÇÃO SOMENTE COM "
+                                         "ALGARISMOS."));
+        file.markIncorrect();
+    }
+    if (shell::trimText(tpDocumento).isEmpty()) {
+        ctx.ADICIONA_ERRO(documentCode, tipo, id + QStringLiteral(", LICITANTE: ") + codif + QStringLiteral(", NOME: ") + nome,
+                          QStringLiteral("Tipo de Documento do Licitante Vencedor não Informado. [Valores Válidos: "
+                                         "E(Estrangeiro), F(CPF), J(CNPJ), P(Identificador Provisório)]."),
+                          kMenuFornecedores);
+        file.markIncorrect();
+    }
 }
 
 bool isText(const QString& value, const QString& text)

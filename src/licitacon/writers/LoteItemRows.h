@@ -10,6 +10,7 @@
 
 namespace volda::licitacon {
 
+class LicitaconFile;
 class RunContext;
 
 // One estimated item of a selected procurement as the lots and items files
@@ -74,6 +75,14 @@ int compareNumbers(const QString& a, const QString& b);
 // The number written in a record: the integer without leading zeros;
 // empty when it is not one (the writer logs it).
 QString numberField(const QString& text);
+
+// The checks the lots and items files share, on a record about to be
+// written: the lot number (empty: `lotCode`; not whole: `lotCode` too, the
+// number written empty) and the winner's document kind (`documentCode`).
+// Each failure is logged for the procurement and marks the file incorrect.
+void checkLotAndWinner(RunContext& ctx, LicitaconFile& file, const QString& tipo, const QString& lotCode,
+                       const QString& documentCode, const QString& proclic, const QString& nrLote,
+                       const QString& tpDocumento, const QString& codif, const QString& nome);
 
 // The trimmed value equals the text.
 bool isText(const QString& value, const QString& text);
