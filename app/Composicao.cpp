@@ -1,6 +1,7 @@
 #include "app/Composicao.h"
 
 #include "licitacon/forms/ComandosLicitacon.h"
+#include "reports/personnel/forms/ComandosPessoal.h"
 #include "reports/rcl_annexes/forms/ComandosLC101.h"
 #include "reports/rcl_annexes/forms/ComandosRelatorios.h"
 #include "reports/rcl_annexes/forms/ComandosRgf.h"
@@ -38,6 +39,7 @@ shell::ComandosPrincipal ComporComandos(const shell::ServicosPrincipal& s, const
     reports::rcl::DialogosLC101 lc101;
     lc101.rreoAnexoI = reports::rcl::FabricaRclAnexo3(s);
     anexos::PreencheDialogosRgf(lc101, s);
+    lc101.rgfAnexoII = reports::pessoal::FabricaRgf01Ente(s);
     comandos.relLC101 = reports::rcl::FabricaLC101(lc101);
     return comandos;
 }

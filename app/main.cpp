@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "app/Composicao.h"
+#include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
 #include "reports/rcl_annexes/rgf/RelatoriosRgfHeadless.h"
@@ -82,6 +83,8 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
         {QStringLiteral("rgf5"), QStringLiteral("RGF anexo V - Garantias e contragarantias (Poder Executivo)"), anexos::relatorioRgf5Headless},
         {QStringLiteral("rgf6"), QStringLiteral("RGF anexo VI - Operações de crédito (Poder Executivo)"), anexos::relatorioRgf6Headless},
         {QStringLiteral("rgf7"), QStringLiteral("RGF anexo VII - Restos a pagar (Poder Executivo)"), anexos::relatorioRgf7Headless},
+        {QStringLiteral("pessoal"), QStringLiteral("RGF anexo 1 - Despesa com pessoal (--escopo)"),
+         reports::pessoal::relatorioPessoalHeadless},
     };
 }
 

@@ -27,6 +27,8 @@ std::optional<OpcoesRelatorio> parseOpcoesRelatorio(const QStringList& args, QSt
             alvo = &o.pastaKolv;
         else if (a == QStringLiteral("--entidade"))
             alvo = &o.entidade;
+        else if (a == QStringLiteral("--escopo"))
+            alvo = &o.escopo;
         if (!alvo) {
             *erro = QStringLiteral("Opção desconhecida: %1").arg(a);
             return std::nullopt;
@@ -61,6 +63,7 @@ QString usoRelatorio(const QList<RelatorioHeadless>& registro)
 {
     QString s = QStringLiteral(
         "Uso: volda --relatorio NOME --mes MM --pdf ARQUIVO [--pasta-kolv PASTA] [--entidade N]\n"
+        "       [--escopo consolidado|executivo|legislativo|unidade]\n"
         "Relatórios:\n");
     for (const RelatorioHeadless& r : registro)
         s += QStringLiteral("  %1  %2\n").arg(r.nome, -12).arg(r.descricao);

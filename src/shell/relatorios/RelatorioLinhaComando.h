@@ -18,12 +18,14 @@ class Tdm;
 
 // A report asked for without a window:
 //   volda --relatorio NOME --mes MM --pdf ARQUIVO [--pasta-kolv PASTA] [--entidade N]
+//         [--escopo consolidado|executivo|legislativo|unidade]
 struct OpcoesRelatorio {
     QString nome;
     QString mes;        // "01".."12"
     QString pdf;        // file written
     QString pastaKolv;  // folder holding Kolv.ini (empty: the program's)
     QString entidade;   // entity code where the report has one
+    QString escopo;     // scope of the RGF annexes where the report has one
 };
 
 // True when the arguments ask for a headless report (--relatorio).

@@ -14,6 +14,11 @@ TEST(RelatorioLinhaComando, ParsesTheOptionsAndRefusesBadOnes)
     EXPECT_EQ(o->nome, QStringLiteral("rcl"));
     EXPECT_EQ(o->mes, QStringLiteral("05"));
     EXPECT_EQ(o->pastaKolv, QStringLiteral("/tmp/k"));
+    EXPECT_TRUE(o->escopo.isEmpty());
+    const auto p = parseOpcoesRelatorio({"volda", "--relatorio", "pessoal", "--escopo", "legislativo", "--pdf", "a.pdf"},
+                                        &erro);
+    ASSERT_TRUE(p.has_value()) << erro.toStdString();
+    EXPECT_EQ(p->escopo, QStringLiteral("legislativo"));
 
     const QList<QStringList> ruins = {
         {"volda", "--relatorio", "rcl", "--mes", "13", "--pdf", "a.pdf"},

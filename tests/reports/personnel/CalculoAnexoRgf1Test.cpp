@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/ReportViewer.h"
+#include "reports/personnel/ExecutaAnexoRgf1.h"
+#include "reports/personnel/TDM_RGF_ANEXO1.h"
+#include "reports/personnel/forms/TFrmRGF01_ENTE.h"
+#include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
+
+using namespace volda;
+using namespace volda::reports::pessoal;
+
+namespace {
+
+Decimal d(const char* t)
+{
+    return *Decimal::parse(QString::fromLatin1(t));
+}
+
+// A municipality of 2024 with a chamber (2), a pension fund (3) and a
+// unit with a three-digit code (120). Its current net revenue of December
+// is 101,000.00: IPTU 100,000.00 and an individual-amendment transfer of
+// 1,000.00, which is deducted, so the adjusted revenue is 100,000.00.
+void municipio(test::FixtureDatabase& db, int ano, bool comReceita)
+{
+    db.exec(QStringLiteral("INSERT INTO CADCLI (EMPRESA, MEXER, EST, CLNT1, ENDERE, CGC) VALUES "
+                           "(1, '%1', 'RS', 'MUNICIPIO DE TESTE', 'RUA A, 1', '00.000.000/0001-00')")
+                .arg(ano));
+    const char* entidades[][3] = {{"1", "PREFEITURA", "1"}, {"2", "CAMARA MUNICIPAL", "2"},
+                                  {"3", "RPPS", "8"}, {"120", "FUNDO DE SAUDE", "1"}};
+    for (const auto& e : entidades)
+        db.exec(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (%1, '%2', %3)").arg(e[0], e[1], e[2]));
+    db.exec(QStringLiteral("INSERT INTO PARAMSTN (DIG_EX_ANT, IMPORTADO, SEMESTRAL, PIB) VALUES ('N', 'N', 'N', 'N')"));
+    if (!comReceita)
+        return;
+    db.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR) "
+                           "VALUES (1, 1, '1112.50.0.1.00.00.00.00', 'N', 100000)"));
+    db.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR, COMPFR_STN) "
+                           "VALUES (2, 1, '1711.51.1.1.00.00.00.00', 'N', 1000, '3110')"));
+    for (const char* c : {"1112.50.0.1.00.00.00.00", "1711.51.1.1.00.00.00.00"})
+        db.exec(QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE, TIPO) VALUES ('%1', 'CONTA', 'A')").arg(QString::fromLatin1(c)));
+    const char* lancamentos[][3] = {{"1", "01-10", "50000.00"}, {"1", "06-10", "30000.00"},
+                                    {"1", "12-10", "20000.00"}, {"2", "03-15", "1000.00"}};
+    for (const auto& l : lancamentos)
+        db.exec(QStringLiteral("INSERT INTO RECEIT (FICHA, DTLAN, DTREC, VAREC) VALUES (%1, '%2-%3', '%2-%3', %4)")
+                    .arg(QString::fromLatin1(l[0]))
+                    .arg(ano)
+                    .arg(QString::fromLatin1(l[1]), QString::fromLatin1(l[2])));
+}
+
+class GuardaDocumento : public report::ReportViewer {
+public:
+    explicit GuardaDocumento(std::vector<report::PageDocument>* docs) : m_docs(docs) {}
+    void show(const report::PageDocument& d, const report::ReportSettings&) override { m_docs->push_back(d); }
+
+private:
+    std::vector<report::PageDocument>* m_docs;
+};
+
+class CalculoRgf1Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_atual = new test::FixtureDatabase();
+        municipio(*s_atual, 2024, true);
+        test::FixtureDatabase::Options o;
+        o.year = 2023;
+        s_anterior = new test::FixtureDatabase(o);
+        municipio(*s_anterior, 2023, false);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_atual;
+        delete s_anterior;
+    }
+    void SetUp() override
+    {
+        s_atual->exec(QStringLiteral("DELETE FROM ANEXO_RREO_03"));
+        s_atual->exec(QStringLiteral("DELETE FROM ANEXO_RGF_01"));
+        s_atual->exec(QStringLiteral("DELETE FROM ANEXO_RGF_01_PARAM_REDU"));
+        s_atual->exec(QStringLiteral("DELETE FROM ANEXO_RGF_01_TRAJ_RETORNO"));
+    }
+
+    DependenciasRgf1 deps(test::FixtureDatabase& base, db::Connection* anterior = nullptr)
+    {
+        return DependenciasRgf1{
+            reports::rcl::DependenciasAnexo3{base.connection(), [anterior]() { return anterior; }, dialogos,
+                                             [this](const QString& t) { erros << t; }, 1},
+            [this](const QString& pergunta) {
+                perguntas << pergunta;
+                return respostaSim;
+            }};
+    }
+
+    static OpcoesRgf1 opcoes(const char* mes, const char* escopo = "C", const char* unidade = "")
+    {
+        OpcoesRgf1 o;
+        o.mes = QString::fromLatin1(mes);
+        o.tipoEntidade = QString::fromLatin1(escopo);
+        o.entidade = QString::fromLatin1(unidade);
+        return o;
+    }
+
+    static int conta(const QString& sql)
+    {
+        db::Transaction tr(s_atual->connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, sql);
+        st.open();
+        return st.next() ? int(st.int64(0)) : -1;
+    }
+
+    test::RecordingMessageDialogs dialogos;
+    QStringList erros;
+    QStringList perguntas;
+    bool respostaSim = false;
+    static inline test::FixtureDatabase* s_atual = nullptr;
+    static inline test::FixtureDatabase* s_anterior = nullptr;
+};
+
+} // namespace
+
+TEST_F(CalculoRgf1Test, PreparationSetsLimitsAndEntityConditionByScope)
+{
+    struct Caso {
+        const char* escopo;
+        const char* unidade;
+        const char* max;
+        const char* pru;
+        const char* alerta;
+        QString filtro;
+        const char* tipoUg;
+    } casos[] = {
+        {"C", "", "60", "57", "54", QString(), ""},
+        {"E", "", "54", "51.3", "48.6", kFiltroEmpresaExecutivo, ""},
+        {"L", "", "6", "5.7", "5.4", kFiltroEmpresaLegislativo, ""},
+        {"UG", "2", "6", "5.7", "5.4", kFiltroEmpresaUnidade, "2"},
+        {"UG", "120", "54", "51.3", "48.6", kFiltroEmpresaUnidade, "1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.escopo) + c.unidade);
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12", c.escopo, c.unidade));
+        const auto p = m.PREPARA_PARAMETROS();
+        ASSERT_TRUE(p) << m.msg().toStdString();
+        EXPECT_EQ(p->lmtMax.compare(d(c.max)), 0);
+        EXPECT_EQ(p->lmtPru.compare(d(c.pru)), 0);
+        EXPECT_EQ(p->lmtAlert.compare(d(c.alerta)), 0);
+        EXPECT_EQ(p->estado.filtroEmpresa, c.filtro);
+        EXPECT_EQ(p->estado.filtroEmpresaBkp, c.filtro);
+        EXPECT_EQ(p->estado.tipoUg, QString::fromLatin1(c.tipoUg));
+        // The unit's code is bound whole, whatever its number of digits.
+        EXPECT_EQ(p->valorEscopo(), QString::fromLatin1(*c.unidade ? c.unidade : c.escopo));
+        // December: no month of last year, unpaid commitments of the exercise.
+        EXPECT_FALSE(p->temAnoAnterior);
+        EXPECT_EQ(p->estado.mesesAnoAnterior, QStringLiteral("13"));
+        EXPECT_EQ(p->estado.anoRestos, 2024);
+        EXPECT_EQ(p->estado.filtroExtra, QStringLiteral("N"));
+        EXPECT_EQ(p->codigoLinha, 29);
+        EXPECT_EQ(p->campoValor, QStringLiteral("TOTAL"));
+        EXPECT_EQ(p->codigoLinhaFim, 37);
+        EXPECT_EQ(p->filtroTransferencia, 18);
+        EXPECT_EQ(p->filtroTransferenciaBancada, 19);
+        EXPECT_EQ(p->dtpPerc, 21);
+        EXPECT_EQ(p->conformeLayout, QStringLiteral("Conforme MDF 14ª Edição, de 12/03/2024"));
+    }
+}
+
+TEST_F(CalculoRgf1Test, BeforeDecemberLastYearIsReadOrItsTypedRowsAreRequired)
+{
+    {
+        TDM_RGF_ANEXO1 m(deps(*s_atual, &s_anterior->connection()), opcoes("05"));
+        const auto p = m.PREPARA_PARAMETROS();
+        ASSERT_TRUE(p) << m.msg().toStdString();
+        EXPECT_TRUE(p->temAnoAnterior);
+        EXPECT_EQ(p->estado.mesesAnoAnterior, QStringLiteral("06"));
+        EXPECT_EQ(p->estado.anoRestos, 2023);
+        EXPECT_EQ(p->estado.filtroExtra, QStringLiteral("S"));
+    }
+    // Without last year's database nor rows typed for it, the run stops
+    // with the message and nothing is computed.
+    TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("05"));
+    EXPECT_FALSE(m.CALCULA_ANEXO_RGF1(true));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.shown()[0].text,
+              QStringLiteral("A base de 2023, bem como os valores digitados não foram encontrados. Por favor, digite "
+                             "os valores do ano anterior na aba Digitação -> Digitação para Preenchimento de Dados do "
+                             "Exercício Anterior."));
+    EXPECT_TRUE(m.cdsGeral().linhas().empty());
+
+    s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01 (CODIGO, MES, ANO, TIPO_ENTIDADE, LAYOUT_STN, MES12) "
+                                 "VALUES (3, '12', '2023', 'C', 'S', 700)"));
+    TDM_RGF_ANEXO1 digitado(deps(*s_atual), opcoes("05"));
+    const auto p = digitado.PREPARA_PARAMETROS();
+    ASSERT_TRUE(p) << digitado.msg().toStdString();
+    EXPECT_EQ(p->camposTransf, (std::vector<int>{6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(p->camposTransfCa, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(CalculoRgf1Test, CurrentNetRevenueIsComputedAndStoredOnceAndLimitsSetAgainstIt)
+{
+    struct Caso {
+        const char* escopo;
+        const char* max;
+        const char* pru;
+        const char* alerta;
+    } casos[] = {
+        {"C", "60000.00", "57000.00", "54000.00"},
+        {"E", "54000.00", "51300.00", "48600.00"},
+        {"L", "6000.00", "5700.00", "5400.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escopo);
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12", c.escopo));
+        ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true)) << erros.join(u'|').toStdString();
+        EXPECT_EQ(m.VALOR_LINHA(17, QStringLiteral("VALOR")).compare(d("101000.00")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(18, QStringLiteral("VALOR")).compare(d("1000.00")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(19, QStringLiteral("VALOR")).compare(d("0")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(29, QStringLiteral("VALOR")).compare(d("0")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(20, QStringLiteral("VALOR")).compare(d("100000.00")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(22, QStringLiteral("VALOR")).compare(d(c.max)), 0);
+        EXPECT_EQ(m.VALOR_LINHA(23, QStringLiteral("VALOR")).compare(d(c.pru)), 0);
+        EXPECT_EQ(m.VALOR_LINHA(24, QStringLiteral("VALOR")).compare(d(c.alerta)), 0);
+        EXPECT_EQ(m.VALOR_LINHA(22, QStringLiteral("PERC1")).compare(d(c.max).divided(Decimal::fromInt(1000), 2)), 0);
+    }
+    // The first run stored the month's current net revenue; the others
+    // used it as stored.
+    const int linhasRcl = conta(QStringLiteral("select count(*) from ANEXO_RREO_03 where MES = '12' and ANO = '2024'"));
+    EXPECT_GT(linhasRcl, 20);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ANEXO_RREO_03 where MES = '12' and CODIGO = 29")), 1);
+    // Nothing of the annex itself is stored by a run that does not save.
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ANEXO_RGF_01")), 0);
+
+    // A stored positive revenue is used as it is; one of 0 is computed again.
+    s_atual->exec(QStringLiteral("UPDATE ANEXO_RREO_03 SET TOTAL = 50000 WHERE MES = '12' AND CODIGO = 29"));
+    {
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12"));
+        ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true));
+        EXPECT_EQ(m.VALOR_LINHA(17, QStringLiteral("VALOR")).compare(d("50000.00")), 0);
+    }
+    s_atual->exec(QStringLiteral("UPDATE ANEXO_RREO_03 SET TOTAL = 0 WHERE MES = '12' AND CODIGO = 29"));
+    {
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12"));
+        ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true));
+        EXPECT_EQ(m.VALOR_LINHA(17, QStringLiteral("VALOR")).compare(d("101000.00")), 0);
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ANEXO_RREO_03 where MES = '12' and ANO = '2024'")), linhasRcl);
+}
+
+TEST_F(CalculoRgf1Test, MissingCurrentNetRevenueIsAnErrorNotLimitsAgainstZero)
+{
+    // Last year's municipality has no revenue at all.
+    TDM_RGF_ANEXO1 m(deps(*s_anterior), opcoes("12"));
+    EXPECT_FALSE(m.CALCULA_ANEXO_RGF1(true));
+    EXPECT_TRUE(m.cdsGeral().linhas().empty());
+    ASSERT_FALSE(dialogos.shown().empty());
+    EXPECT_EQ(dialogos.shown().back().text,
+              QStringLiteral("A Receita Corrente Líquida de 12/2023 não foi encontrada ou não é positiva. Os limites da "
+                             "despesa com pessoal não podem ser calculados."));
+}
+
+TEST_F(CalculoRgf1Test, FailedComputationLeavesNoAnnex)
+{
+    // Last year's database answers but lacks the suite's tables: the
+    // nested revenue computation fails, and so does the annex.
+    test::FixtureDatabase::Options o;
+    o.year = 2023;
+    o.runSchema = false;
+    test::FixtureDatabase velha(o);
+    velha.exec(QStringLiteral("CREATE TABLE CADCLI (MEXER VARCHAR(4))"));
+    s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01 (CODIGO, MES, ANO, TIPO_ENTIDADE, LAYOUT_STN, MES12) "
+                                 "VALUES (3, '12', '2023', 'C', 'S', 700)"));
+    TDM_RGF_ANEXO1 m(deps(*s_atual, &velha.connection()), opcoes("05"));
+    EXPECT_FALSE(m.CALCULA_ANEXO_RGF1(false));
+    EXPECT_FALSE(erros.isEmpty());
+    EXPECT_TRUE(m.cdsGeral().linhas().empty());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ANEXO_RGF_01 where ANO = '2024'")), 0);
+}
+
+TEST_F(CalculoRgf1Test, StoringReplacesTheMonthInOneTransaction)
+{
+    {
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12", "UG", "120"));
+        ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(false)) << erros.join(u'|').toStdString();
+    }
+    const QString doMes = QStringLiteral("select count(*) from ANEXO_RGF_01 where MES = '12' and ANO = '2024' "
+                                         "and ENTIDADE = '120'");
+    const int linhas = conta(doMes);
+    EXPECT_GT(linhas, 20);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ANEXO_RGF_01_PARAM_REDU where ENTIDADE = '120'")), 4);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ANEXO_RGF_01_TRAJ_RETORNO where ENTIDADE = '120'")), 4);
+    {
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12", "UG", "120"));
+        ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(false));
+    }
+    EXPECT_EQ(conta(doMes), linhas);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ANEXO_RGF_01_PARAM_REDU where ENTIDADE = '120'")), 4);
+
+    // A row the database refuses half-way: nothing of the new run is
+    // stored and the month keeps its earlier rows.
+    s_atual->exec(QStringLiteral("CREATE EXCEPTION E_RGF_TESTE 'recusada'"));
+    s_atual->exec(QStringLiteral("CREATE TRIGGER T_RGF_TESTE FOR ANEXO_RGF_01 BEFORE INSERT AS BEGIN "
+                                 "IF (NEW.CODIGO = 22) THEN EXCEPTION E_RGF_TESTE; END"));
+    s_atual->exec(QStringLiteral("UPDATE ANEXO_RGF_01 SET DESCRICAO = 'ANTIGA' WHERE ENTIDADE = '120'"));
+    {
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12", "UG", "120"));
+        EXPECT_FALSE(m.CALCULA_ANEXO_RGF1(false));
+    }
+    s_atual->exec(QStringLiteral("DROP TRIGGER T_RGF_TESTE"));
+    s_atual->exec(QStringLiteral("DROP EXCEPTION E_RGF_TESTE"));
+    ASSERT_FALSE(erros.isEmpty());
+    EXPECT_TRUE(erros.back().startsWith(QStringLiteral("Não foi possível gravar o Anexo 1 do RGF")));
+    EXPECT_EQ(conta(doMes), linhas);
+    EXPECT_EQ(conta(doMes + QStringLiteral(" and DESCRICAO = 'ANTIGA'")), linhas);
+}
+
+TEST_F(CalculoRgf1Test, LegislativeDatabaseReadsItsTypedRevenueAndGetsTheLegislativeLimits)
+{
+    s_atual->exec(QStringLiteral("UPDATE CADCLI SET EMPRESA = 2"));
+    {
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12", "C"));
+        EXPECT_FALSE(m.CALCULA_ANEXO_RGF1(true));
+        ASSERT_FALSE(dialogos.shown().empty());
+        EXPECT_TRUE(dialogos.shown().back().text.startsWith(
+            QStringLiteral("Não Foram encontrados os valores digitados da RCL para a Camara.")));
+    }
+    s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RREO_03 (CODIGO, MES, ANO, LAYOUT_STN, TIPO_RELATORIO, MES11, MES12) "
+                                 "VALUES (1, '12', '2024', 'S', 'RECEITA', 90000, 80000)"));
+    TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12", "C"));
+    const bool ok = m.CALCULA_ANEXO_RGF1(true);
+    s_atual->exec(QStringLiteral("UPDATE CADCLI SET EMPRESA = 1"));
+    ASSERT_TRUE(ok) << erros.join(u'|').toStdString();
+    EXPECT_EQ(m.preparacao()->estado.filtroEmpresa, kFiltroEmpresaLegislativo);
+    EXPECT_EQ(m.VALOR_LINHA(17, QStringLiteral("VALOR")).compare(d("80000.00")), 0);
+    EXPECT_EQ(m.VALOR_LINHA(22, QStringLiteral("VALOR")).compare(d("4800.00")), 0);
+    EXPECT_EQ(m.VALOR_LINHA(22, QStringLiteral("PERC1")).compare(d("6")), 0);
+    // The revenue module is never asked to compute for a chamber.
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ANEXO_RREO_03")), 1);
+}
+
+TEST_F(CalculoRgf1Test, ReportPrintsTheThreeSectionsWithTheNationalRows)
+{
+    PedidoRgf1 pedido;
+    pedido.mes = QStringLiteral("12");
+    pedido.escopo = QStringLiteral("UG");
+    pedido.entidade = QStringLiteral("120");
+    std::vector<report::PageDocument> docs;
+    GuardaDocumento viewer(&docs);
+    ASSERT_TRUE(ExecutaAnexoRgf1(deps(*s_atual), pedido, viewer)) << erros.join(u'|').toStdString();
+    ASSERT_EQ(docs.size(), 1u);
+    const QStringList t = docs[0].allTexts();
+    EXPECT_TRUE(t.contains(QStringLiteral("ANEXO II - DEMONSTRATIVO DA DESPESA COM PESSOAL")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Mês de Referência 12 - Dezembro")));
+    EXPECT_TRUE(t.contains(QStringLiteral("FUNDO DE SAUDE")));
+    EXPECT_TRUE(t.contains(QStringLiteral("DESPESA BRUTA COM PESSOAL(I)")));
+    EXPECT_FALSE(t.contains(QStringLiteral("MESES")));
+    // Revenue section: the revenue, its deductions and the adjusted revenue.
+    EXPECT_TRUE(t.contains(QStringLiteral("RECEITA CORRENTE LÍQUIDA - RCL (IV)")));
+    EXPECT_TRUE(t.contains(QStringLiteral("101.000,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("100.000,00")));
+    // Limit section with the unit's limits (54 %, 51.3 %, 48.6 %).
+    EXPECT_TRUE(t.contains(QStringLiteral("54.000,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("51.300,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("48.600,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("51,30")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Valor Contábil")));
+    EXPECT_TRUE(t.contains(QStringLiteral("%")));
+
+    const SecoesRgf1 s = [&] {
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12"));
+        EXPECT_TRUE(m.CALCULA_ANEXO_RGF1(true));
+        return separaSecoes(m.cdsGeral(), 2024);
+    }();
+    std::vector<int> receita, limites;
+    for (const auto& l : s.receita)
+        receita.push_back(l.codigo);
+    for (const auto& l : s.limites)
+        limites.push_back(l.codigo);
+    EXPECT_EQ(receita, (std::vector<int>{17, 18, 19, 29, 30, 20}));
+    EXPECT_EQ(limites, (std::vector<int>{21, 22, 23, 24}));
+    ASSERT_FALSE(s.despesas.empty());
+    EXPECT_EQ(s.despesas.front().codigo, 1);
+    EXPECT_EQ(s.despesas.back().codigo, 28);  // by code: 25 to 28 after the net expense
+}
+
+TEST_F(CalculoRgf1Test, ScreenAsksForTheMonthAndTheUnitAndTakesTheUnitsWholeCode)
+{
+    std::vector<report::PageDocument> docs;
+    TFrmRGF01_ENTE tela(deps(*s_atual), nullptr,
+                        [&docs](QWidget*) { return std::make_unique<GuardaDocumento>(&docs); });
+    tela.show();
+    tela.BtnImprimir()->click();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("Especifique o Mês!"));
+
+    tela.cbPrefConsorcioPublico()->setChecked(true);
+    EXPECT_FALSE(tela.GroupBox3()->isVisible());
+    EXPECT_TRUE(tela.GroupBox4()->isVisible());
+    tela.BtnImprimir()->click();
+    EXPECT_EQ(dialogos.shown().back().text, QStringLiteral("Especifique o Quadrimestre!"));
+    tela.opSemestre()->setChecked(true);
+    ASSERT_EQ(tela.combomes()->count(), 2);
+    tela.BtnImprimir()->click();
+    EXPECT_EQ(dialogos.shown().back().text, QStringLiteral("Especifique o Semestre!"));
+    EXPECT_TRUE(docs.empty());
+
+    tela.rbEntidade(3)->setChecked(true);
+    ASSERT_EQ(tela.EdtEntidade()->count(), 4);
+    EXPECT_EQ(tela.EdtEntidade()->itemText(3), QStringLiteral("120 - FUNDO DE SAUDE"));
+    tela.combomes()->setCurrentIndex(1);  // second semester: December
+    tela.BtnImprimir()->click();
+    EXPECT_EQ(dialogos.shown().back().text, QStringLiteral("Especifique uma Unidade Gestora!"));
+    EXPECT_EQ(tela.cbref()->currentData().toString(), QStringLiteral("12"));
+
+    tela.EdtEntidade()->setCurrentIndex(3);
+    tela.BtnImprimir()->click();
+    ASSERT_EQ(docs.size(), 1u) << erros.join(u'|').toStdString();
+    const QStringList t = docs[0].allTexts();
+    EXPECT_TRUE(t.contains(QStringLiteral("FUNDO DE SAUDE")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Mês de Referência 12 - Dezembro")));
+    EXPECT_TRUE(t.contains(QStringLiteral("51,30")));
+}
