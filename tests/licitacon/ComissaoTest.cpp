@@ -115,6 +115,5 @@ TEST_F(Comissao, DocumentWithoutNameLoggedNotSaved)
     EXPECT_EQ(l[1], "1|2024|P|10/01/2024|10/01/2024|31/12/2024|");
     EXPECT_EQ(l[2], "2|2024|P|10/01/2024|10/01/2024|31/12/2024|Comissao_2_Port 12-2024.pdf");
     EXPECT_EQ(QDir(out.path()).entryList({"Comissao_*"}, QDir::Files), QStringList({"Comissao_2_Port 12-2024.pdf"}));
-    ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
-    EXPECT_EQ(ctx->errorLog.rows()[0].seq + u' ' + ctx->errorLog.rows()[0].id, QStringLiteral("DOC01 COMISSÃO: 1"));
+    EXPECT_EQ(logged("COMISSAO"), QStringList({QStringLiteral("DOC01 COMISSÃO: 1")}));
 }

@@ -81,10 +81,8 @@ TEST_F(DocumentoLic, RecordsAndSavedDocuments)
 
     ASSERT_TRUE(prepare());
     EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
-    const QStringList l = lines("DOCUMENTO_LIC.txt");
-    ASSERT_EQ(l.size(), 7) << l.join(u'\n').toStdString();
-    EXPECT_TRUE(l[0].endsWith(u"|7"));
-    EXPECT_EQ(l.mid(1), QStringList({
+    const QStringList l = records("DOCUMENTO_LIC.txt");
+    EXPECT_EQ(l, QStringList({
                             "1|2024|PRE|EDT|Licitacao_1001_5.PDF|INT|5||",
                             "1|2024|PRE|EDT|Licitacao_1001_5_2.PDF|INT|5||",
                             "1|2024|PRE|PPR|Licitacao_1001_6.docx|HAB|6|J|11222333000181",
@@ -102,11 +100,7 @@ TEST_F(DocumentoLic, RecordsAndSavedDocuments)
     const QStringList saved = QDir(out.path()).entryList({"Licitacao_*"}, QDir::Files);
     EXPECT_EQ(saved.size(), 3) << saved.join(u' ').toStdString();
 
-    QStringList logged;
-    for (const auto& r : ctx->errorLog.rows())
-        if (r.tipo == u"DOCUMENTO_LIC")
-            logged << r.seq + u' ' + r.id;
-    EXPECT_EQ(logged, QStringList({"DOC01 LICITAÇÃO: 000001/24, SQ. EVENTO: 8, DOCUMENTO: DOC"}));
+    EXPECT_EQ(logged("DOCUMENTO_LIC"), QStringList({"DOC01 LICITAÇÃO: 000001/24, SQ. EVENTO: 8, DOCUMENTO: DOC"}));
     // Later files were still written.
     EXPECT_FALSE(lines("ALTERACAO.txt").isEmpty());
 }

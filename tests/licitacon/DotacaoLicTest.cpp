@@ -58,13 +58,6 @@ public:
                     b.second = v;
         insert("DESDIS", c);
     }
-    QStringList records()
-    {
-        QStringList l = lines("DOTACAO_LIC.txt");
-        if (!l.isEmpty())
-            l.removeFirst();
-        return l;
-    }
     bool productAdded = false;
 };
 
@@ -156,16 +149,13 @@ TEST_F(DotacaoLic, SelectionsAndContractInForce)
 
     ASSERT_TRUE(prepare());
     run();
-    const QStringList l = lines("DOTACAO_LIC.txt");
-    ASSERT_FALSE(l.isEmpty());
-    EXPECT_TRUE(l[0].endsWith(u'|' + QString::number(l.size()))) << l[0].toStdString();
     // Ordered by nature, year, number (numbers compare as text).
     QStringList expected = {"1|2024|PRE|2001|120|339030", "1|2024|PRE|2003|120|339030",
                             "10|2024|PRE|2001|120|339030", "2|2024|PRE|2003|120|339030",
                             "3|2024|PRE|2001|120|339030",
                             "4|2024|PRE|2001|120|339030",  "5|2024|PRE|2001|120|339030",
                             "6|2024|PRE|2001|120|339030",  "9|2024|PRE|2001|120|339030"};
-    QStringList got = records();
+    QStringList got = records("DOTACAO_LIC.txt");
     got.sort();
     expected.sort();
     EXPECT_EQ(got, expected) << got.join(u'\n').toStdString();
@@ -186,7 +176,7 @@ TEST_F(DotacaoLic, ResourceByParameterAndChecks)
 
     ASSERT_TRUE(prepare());
     run();
-    QStringList got = records();
+    QStringList got = records("DOTACAO_LIC.txt");
     got.sort();
     EXPECT_EQ(got, QStringList({"1|2024|PRE|2001|120|339030", "2|2024|PRE||120|339030", "3|2024|PRE|2001|120|339030",
                                 "4|2024|PRE|2001|120|"}))
@@ -206,7 +196,7 @@ TEST_F(DotacaoLic, ResourceByParameterAndChecks)
     ctx = std::make_unique<RunContext>(db().connection(), dialogs, view);
     ASSERT_TRUE(prepare());
     run();
-    got = records();
+    got = records("DOTACAO_LIC.txt");
     got.sort();
     EXPECT_EQ(got, QStringList({"1|2024|PRE|2001|0001|339030", "2|2024|PRE|||339030", "3|2024|PRE|2001|  |339030",
                                 "4|2024|PRE|2001|0001|"}))

@@ -116,9 +116,8 @@ TEST_F(LicitaconRun, MemComissaoEachMemberCheck)
 
     ASSERT_TRUE(prepare());
     run();
-    QStringList l = lines("MEMCOMISSAO.txt");
-    ASSERT_EQ(l.size(), 6) << l.join(u'\n').toStdString();
-    l.removeFirst();
+    const QStringList l = records("MEMCOMISSAO.txt");
+    ASSERT_EQ(l.size(), 5) << l.join(u'\n').toStdString();
     QStringList got, expected;
     for (const QString& line : l)
         got << line.section(u'|', 3, 7);
@@ -128,15 +127,12 @@ TEST_F(LicitaconRun, MemComissaoEachMemberCheck)
     expected.sort();
     EXPECT_EQ(got, expected) << got.join(u'\n').toStdString();
 
-    QStringList logged;
-    for (const auto& r : ctx->errorLog.rows())
-        if (r.tipo == u"MEMCOMISSAO")
-            logged << r.seq + u' ' + r.id;
-    logged.sort();
-    EXPECT_EQ(logged, QStringList({"MCS05 FORNECEDOR: , NOME: ",
+    QStringList erros = logged("MEMCOMISSAO");
+    erros.sort();
+    EXPECT_EQ(erros, QStringList({"MCS05 FORNECEDOR: , NOME: ",
                                    "MCS06 COMISSÃO: 1, FUNÇÃO: , CARGO:, NOME:BETO",
                                    "MCS07 COMISSÃO: 1, FUNÇÃO: Membro, CARGO:, NOME:CARLA",
                                    "MCS08 COMISSÃO: 1, FUNÇÃO: Chefe, CARGO:, NOME:DORA",
                                    "MCS08 COMISSÃO: 1, FUNÇÃO: Secretario\r\nadjunta, CARGO:, NOME:EVA"}))
-        << logged.join(u'\n').toStdString();
+        << erros.join(u'\n').toStdString();
 }
