@@ -287,12 +287,16 @@ TEST_F(LicitaconRun, ValorContratoNaDataTakesTheLatestUpdateByDate)
     // An update without value.
     valcon("V7", "100.00");
     add(Table::Aditamento, "V7", "1", "13", nullptr, QDate(2024, 4, 1));
+    // A code with a quote is a value like any other.
+    valcon("Q'1", "250.00");
+    add(Table::Apostila, "Q'1", "1", "1", "5.00", QDate(2024, 4, 1));
 
     const struct {
         const char* codigo;
         std::optional<const char*> valor;
     } cases[] = {{"V1", "1000.00"}, {"V2", "1150.00"}, {"V3", "1230.00"}, {"V4", std::nullopt},
-                 {"V5", "800.00"},  {"V6", "110.00"},  {"V7", std::nullopt}, {"NENHUM", std::nullopt}};
+                 {"V5", "800.00"},  {"V6", "110.00"},  {"V7", std::nullopt}, {"NENHUM", std::nullopt},
+                 {"Q'1", "255.00"}};
     db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
     for (const auto& c : cases) {
         const auto v = ALTERACAO::VALOR_CONTRATO_NA_DATA(tr, QString::fromLatin1(c.codigo), fim);
