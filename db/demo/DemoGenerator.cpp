@@ -159,6 +159,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeLicitaconAlteracoes(ctx);
         writeLicitaconContratos(ctx);
         writeLicitaconDocumentos(ctx);
+        writeLicitaconPropostas(ctx);
         log(name + QStringLiteral(": receita"));
         writeRevenue(ctx);
         writeRcl(ctx);

@@ -52,6 +52,9 @@ QByteArray eventDocument(const QString& title);
 // with every kind of member role, a challenge upheld and event documents of
 // several kinds, two of one event with the same file type.
 void writeLicitaconDocumentos(DemoContext& ctx);
+// After writeLicitaconDocumentos: an auction judged by the lowest rate per
+// item, with the bidders' rates and technical scores.
+void writeLicitaconPropostas(DemoContext& ctx);
 // Revenue chart, revenue accounts, forecasts, receipts and deductions.
 void writeRevenue(DemoContext& ctx);
 // What the current net revenue statement reads beyond the revenue itself:
