@@ -343,3 +343,23 @@ TEST_F(LoteItem, NothingSelectedLeavesTheItemsFileEmpty)
     EXPECT_TRUE(bytes("ITEM.txt").isEmpty());
     EXPECT_EQ(view.rows.at(10).state, siapc::FileStatus::NothingFound);
 }
+
+TEST_F(LoteItem, TwoWinnersOfOneLotGiveOneRecordChosenTheSameWayEveryRun)
+{
+    // Two global status rows with a winner each: the lot's rows differ in
+    // the supplier; one record, always the lowest document, and the header
+    // counts what was written.
+    procurement(13, "PRE-MPR-OCS", "MENOR PRECO GLOBAL");
+    item(13, 1, "P1", {}, "2", "10", "20");
+    status(13, 1, -1, {});
+    status(13, 2, -1, {});
+    bidder(13, 40);
+    bidder(13, 41);
+    finalRow(13, 41, 1, "18");
+    finalRow(13, 40, 2, "18");
+
+    run();
+    EXPECT_EQ(field("LOTE.txt", 10), QStringList({"11111111000140"}));
+    EXPECT_EQ(field("ITEM.txt", 26), QStringList({"11111111000140"}));
+    expectHeaderCounts();
+}

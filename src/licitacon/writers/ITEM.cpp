@@ -1,6 +1,5 @@
 #include "licitacon/writers/ITEM.h"
 
-#include <algorithm>
 #include <map>
 
 #include <QHash>
@@ -151,19 +150,12 @@ std::vector<ITEM::Line> linesOf(const std::vector<LoteItemRow>& rows)
         g.line.vlTotalHomologado = g.homologado.value();
         ordered.emplace_back(key, std::move(g.line));
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-        int c = compareNumbers(a.second.nrLote, b.second.nrLote);
+    return inRecordOrder(std::move(ordered), [](const ITEM::Line& a, const ITEM::Line& b) {
+        int c = compareNumbers(a.nrLote, b.nrLote);
         if (c == 0)
-            c = compareNumbers(a.second.nrItem, b.second.nrItem);
-        if (c == 0)
-            c = b.second.vlTotalEstimado.compare(a.second.vlTotalEstimado);
-        return c != 0 ? c < 0 : a.first < b.first;
+            c = compareNumbers(a.nrItem, b.nrItem);
+        return c != 0 ? c : b.vlTotalEstimado.compare(a.vlTotalEstimado);   // the larger total first
     });
-    std::vector<ITEM::Line> lines;
-    lines.reserve(ordered.size());
-    for (auto& [key, line] : ordered)
-        lines.push_back(std::move(line));
-    return lines;
 }
 
 QString optionalAmount(const std::optional<Decimal>& v)

@@ -1,6 +1,5 @@
 #include "licitacon/writers/LOTE.h"
 
-#include <algorithm>
 #include <map>
 
 #include "licitacon/frame/FieldText.h"
@@ -50,15 +49,9 @@ std::vector<LOTE::Lot> lotsOf(const std::vector<LoteItemRow>& rows)
         g.lot.homologado = g.homologado.value();
         ordered.emplace_back(key, g.lot);
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-        const int c = compareNumbers(a.second.nrLote, b.second.nrLote);
-        return c != 0 ? c < 0 : a.first < b.first;
+    return inRecordOrder(std::move(ordered), [](const LOTE::Lot& a, const LOTE::Lot& b) {
+        return compareNumbers(a.nrLote, b.nrLote);
     });
-    std::vector<LOTE::Lot> lots;
-    lots.reserve(ordered.size());
-    for (auto& [key, lot] : ordered)
-        lots.push_back(std::move(lot));
-    return lots;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -65,6 +66,23 @@ private:
 // and NUMLIC. Procurements of two entities with the same number never mix.
 void forEachProcurementItems(RunContext& ctx,
                              const std::function<void(std::vector<LoteItemRow>&)>& procurement);
+
+// Rows grouped under a key of their columns, in record order: by `compare`
+// (a three-way comparison of two rows), then by the key, so that the order
+// is always the same whatever order the database returned.
+template <class Row, class Compare>
+std::vector<Row> inRecordOrder(std::vector<std::pair<QStringList, Row>> grouped, Compare compare)
+{
+    std::stable_sort(grouped.begin(), grouped.end(), [&](const auto& a, const auto& b) {
+        const int c = compare(a.second, b.second);
+        return c != 0 ? c < 0 : a.first < b.first;
+    });
+    std::vector<Row> rows;
+    rows.reserve(grouped.size());
+    for (auto& entry : grouped)
+        rows.push_back(std::move(entry.second));
+    return rows;
+}
 
 // The lot or item number as an integer, nothing when the trimmed text is
 // not a whole number.
