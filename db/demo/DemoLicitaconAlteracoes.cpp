@@ -129,9 +129,6 @@ void writeLicitaconAlteracoes(DemoContext& ctx)
         maxOf(ctx, QStringLiteral("SELECT COALESCE(MAX(CAST(SUBSTRING(CODIGO FROM 1 FOR 4) AS INTEGER)), 0)"
                                   " FROM CONTRATOS WHERE CODIGO SIMILAR TO '[0-9]{4}/[0-9]{2}'"));
     const int lastNlic = maxOf(ctx, QStringLiteral("SELECT COALESCE(MAX(NLICITACAO), 0) FROM CADLICITACAO"));
-    const int lastNumlic = maxOf(ctx, QStringLiteral("SELECT MAXVALUE(COALESCE(MAX(l.NUMLIC), 0),"
-                                                     " (SELECT COALESCE(MAX(NUMLIC), 0) FROM CADLIC))"
-                                                     " FROM CADLICITACAO l"));
     const struct {
         const char* tipo;
         const char* objeto;
@@ -146,7 +143,8 @@ void writeLicitaconAlteracoes(DemoContext& ctx)
         const auto& m = kModule[k];
         const int nlic = lastNlic + 1 + k;
         const QString proclic = QStringLiteral("%1/%2").arg(700 + k + 1, 6, 10, QLatin1Char('0')).arg(yy);
-        cadlicitacao.add({nlic, lastNumlic + 1 + k, QString::number(year), m.tipo, 1, proclic, "N"});
+        // No procurement-module key: no CADLIC row can ever match it.
+        cadlicitacao.add({nlic, db::Value(), QString::number(year), m.tipo, 1, proclic, "N"});
         const Contract c{QStringLiteral("%1/%2").arg(lastNumber + 1 + k, 4, 10, QLatin1Char('0')).arg(yy), m.cents,
                          DemoContext::nextWorkday(QDate(year, m.month, 10)), {}};
         const QDate vigenf = c.vigeni.addDays(179);
