@@ -80,13 +80,15 @@ SubReport secao(const std::shared_ptr<TableRowSource>& dados, const QStringList&
     def->detail.elements << campo(QRectF(xValor, 0, kValor, kLinha), QStringLiteral("VALOR"), true);
     if (comPerc)
         def->detail.elements << campo(QRectF(xPerc, 0, kPerc, kLinha), QStringLiteral("PERC"), true);
-    def->detail.beforePrint = [negrito, comPerc](BandEvent& e) {
+    // About 1.45 mm a character at 8.5 points: longer texts take two lines.
+    const int cabe = int(largDesc / 1.45);
+    def->detail.beforePrint = [negrito, comPerc, cabe](BandEvent& e) {
         const bool b = negrito && negrito(e.field(QStringLiteral("CODIGO")).toInt());
         e.setBold(QStringLiteral("DESCRICAO"), b);
         e.setBold(QStringLiteral("VALOR"), b);
         const int tamanho = e.field(QStringLiteral("DESCRICAO")).size();
-        if (tamanho > 95) {
-            const double altura = tamanho > 190 ? 11.5 : 8.0;
+        if (tamanho > cabe) {
+            const double altura = tamanho > 2 * cabe ? 11.5 : 8.0;
             ReportElement& desc = e.element(QStringLiteral("DESCRICAO"));
             desc.wordWrap = true;
             desc.rect.setHeight(altura);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -56,6 +58,43 @@ void municipio(test::FixtureDatabase& db, int ano, bool comReceita)
                     .arg(QString::fromLatin1(l[1]), QString::fromLatin1(l[2])));
 }
 
+// Personnel commitments of the executive (allocation 1), liquidated as
+// below; `ano` 2024 or 2023. The hand-worked figures are in the tests.
+void pessoal(test::FixtureDatabase& db, int ano)
+{
+    db.exec(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FONTE_STN) VALUES (1, 1, 'N', '1.500.0000')"));
+    struct Emp {
+        int pk;
+        const char* catec;
+        const char* data;
+        const char* valor;
+        const char* liquidacao;
+        const char* liquidado;
+    };
+    const std::vector<Emp> atual = {
+        {1, "3.1.90.11.01", "2024-01-05", "1000", "2024-01-20", "1000"},
+        {2, "3.1.90.11.01", "2024-03-01", "500", "2024-03-10", "500"},
+        {3, "3.1.90.11.01", "2024-04-01", "800", "2024-05-10", "250"},
+        {4, "3.1.90.11.01", "2024-06-01", "9999", "2024-06-10", "9999"},
+        {5, "3.1.90.13.01", "2024-03-01", "100", "2024-03-15", "100"},
+        {6, "3.1.90.94.01", "2024-02-01", "40", "2024-02-10", "40"},
+    };
+    const std::vector<Emp> anterior = {
+        {1, "3.1.90.11.01", "2023-05-01", "777", "2023-05-10", "777"},
+        {2, "3.1.90.11.01", "2023-06-01", "300", "2023-06-10", "300"},
+        {3, "3.1.90.11.01", "2023-12-01", "200", "2023-12-10", "200"},
+        {4, "3.1.90.01.01", "2023-07-01", "50", "2023-07-10", "50"},
+    };
+    for (const Emp& e : ano == 2024 ? atual : anterior) {
+        db.exec(QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC) VALUES (%1, %1, 1, '%2', %3, '%4')")
+                    .arg(e.pk)
+                    .arg(QString::fromLatin1(e.data), QString::fromLatin1(e.valor), QString::fromLatin1(e.catec)));
+        db.exec(QStringLiteral("INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (%1, 1, '%2', %3)")
+                    .arg(e.pk)
+                    .arg(QString::fromLatin1(e.liquidacao), QString::fromLatin1(e.liquidado)));
+    }
+}
+
 class GuardaDocumento : public report::ReportViewer {
 public:
     explicit GuardaDocumento(std::vector<report::PageDocument>* docs) : m_docs(docs) {}
@@ -71,10 +110,12 @@ protected:
     {
         s_atual = new test::FixtureDatabase();
         municipio(*s_atual, 2024, true);
+        pessoal(*s_atual, 2024);
         test::FixtureDatabase::Options o;
         o.year = 2023;
         s_anterior = new test::FixtureDatabase(o);
         municipio(*s_anterior, 2023, false);
+        pessoal(*s_anterior, 2023);
     }
     static void TearDownTestSuite()
     {
@@ -170,6 +211,123 @@ TEST_F(CalculoRgf1Test, PreparationSetsLimitsAndEntityConditionByScope)
         EXPECT_EQ(p->dtpPerc, 21);
         EXPECT_EQ(p->conformeLayout, QStringLiteral("Conforme MDF 14ª Edição, de 12/03/2024"));
     }
+}
+
+namespace {
+
+struct Esperado {
+    int codigo;
+    std::array<const char*, 12> meses;
+    const char* total;
+    const char* rnproc;
+};
+
+void confere(const TDM_RGF_ANEXO1& m, const std::vector<Esperado>& linhas)
+{
+    for (const Esperado& e : linhas) {
+        SCOPED_TRACE(e.codigo);
+        for (int k = 0; k < 12; ++k) {
+            EXPECT_EQ(m.VALOR_LINHA(e.codigo, QStringLiteral("MES%1").arg(k + 1)).compare(d(e.meses[k])), 0)
+                << "MES" << k + 1 << " = " << m.VALOR_LINHA(e.codigo, QStringLiteral("MES%1").arg(k + 1)).toString().toStdString();
+        }
+        EXPECT_EQ(m.VALOR_LINHA(e.codigo, QStringLiteral("TOTAL")).compare(d(e.total)), 0)
+            << m.VALOR_LINHA(e.codigo, QStringLiteral("TOTAL")).toString().toStdString();
+        EXPECT_EQ(m.VALOR_LINHA(e.codigo, QStringLiteral("RNPROC")).compare(d(e.rnproc)), 0)
+            << m.VALOR_LINHA(e.codigo, QStringLiteral("RNPROC")).toString().toStdString();
+    }
+}
+
+} // namespace
+
+// May 2024: June 2023 to May 2024, the months of 2023 from last year's
+// database. Pay: 300 (Jun/23), 200 (Dec/23), 1000 (Jan), 40 (Feb, an
+// indemnity, also deducted in row 12), 500 (Mar), 250 (May); 777 of May/23
+// and 9999 of June/24 lie outside the window. Employer 100 (Mar),
+// retirement 50 (Jul/23). Net 2,400.00 against an adjusted revenue of
+// 50,000.00 (51,000.00 less the 1,000.00 amendment): 4.80 %.
+TEST_F(CalculoRgf1Test, TwelveMonthsAcrossBothExercisesAsWorkedByHand)
+{
+    TDM_RGF_ANEXO1 m(deps(*s_atual, &s_anterior->connection()), opcoes("05"));
+    ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true)) << erros.join(u'|').toStdString();
+    confere(m, {
+                   {3, {"300", "0", "0", "0", "0", "0", "200", "1000", "40", "500", "0", "250"}, "2290", "0"},
+                   {4, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "100", "0", "0"}, "100", "0"},
+                   {7, {"0", "50", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}, "50", "0"},
+                   {1, {"300", "50", "0", "0", "0", "0", "200", "1000", "40", "600", "0", "250"}, "2440", "0"},
+                   {11, {"0", "0", "0", "0", "0", "0", "0", "0", "40", "0", "0", "0"}, "40", "0"},
+                   {16, {"300", "50", "0", "0", "0", "0", "200", "1000", "0", "600", "0", "250"}, "2400", "0"},
+               });
+    EXPECT_EQ(m.VALOR_LINHA(17, QStringLiteral("VALOR")).compare(d("51000")), 0);
+    EXPECT_EQ(m.VALOR_LINHA(20, QStringLiteral("VALOR")).compare(d("50000")), 0);
+    EXPECT_EQ(m.VALOR_LINHA(21, QStringLiteral("VALOR")).compare(d("2400")), 0);
+    EXPECT_EQ(m.VALOR_LINHA(21, QStringLiteral("PERC1")).compare(d("4.80")), 0);
+    EXPECT_EQ(m.VALOR_LINHA(22, QStringLiteral("VALOR")).compare(d("30000")), 0);
+    // The month row keeps the window's month codes.
+    EXPECT_EQ(m.VALOR_LINHA(0, QStringLiteral("MES1")).compare(Decimal::fromInt(62023)), 0);
+    EXPECT_EQ(m.VALOR_LINHA(0, QStringLiteral("MES12")).compare(Decimal::fromInt(52024)), 0);
+}
+
+// December 2024: the exercise alone. Pay 11,789.00 with 550.00 committed
+// and not liquidated (800 committed in April, 250 liquidated); DTP
+// 11,849.00 + 550.00 = 12,399.00, 12.40 % of 100,000.00. In thousands
+// every month is divided and rounded before the total.
+TEST_F(CalculoRgf1Test, DecemberCountsTheUnpaidCommitmentsAndThousandsRoundEachMonth)
+{
+    {
+        TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12"));
+        ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true)) << erros.join(u'|').toStdString();
+        confere(m, {
+                       {3, {"1000", "40", "500", "0", "250", "9999", "0", "0", "0", "0", "0", "0"}, "11789", "550"},
+                       {16, {"1000", "0", "600", "0", "250", "9999", "0", "0", "0", "0", "0", "0"}, "11849", "550"},
+                   });
+        EXPECT_EQ(m.VALOR_LINHA(21, QStringLiteral("VALOR")).compare(d("12399")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(21, QStringLiteral("PERC1")).compare(d("12.40")), 0);
+    }
+    OpcoesRgf1 o = opcoes("12");
+    o.divisor = 1000;
+    TDM_RGF_ANEXO1 m(deps(*s_atual), o);
+    ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true)) << erros.join(u'|').toStdString();
+    confere(m, {{3, {"1.00", "0.04", "0.50", "0", "0.25", "10.00", "0", "0", "0", "0", "0", "0"}, "11.79", "0.55"}});
+}
+
+TEST_F(CalculoRgf1Test, ReturnPathOfLastYearIsImportedWhenEmptyOrWhenTheAnswerIsYes)
+{
+    s_anterior->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01_PARAM_REDU (CODIGO, ANO, TIPO_ENTIDADE, LAYOUT_STN, PERC) "
+                                    "VALUES (2, '2021', 'C', 'S', 7)"));
+    s_anterior->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01_TRAJ_RETORNO (CODIGO, ANO, TIPO_ENTIDADE, LAYOUT_STN, "
+                                    "VAL_2021, VAL_2032) VALUES (1, '2021', 'C', 'S', 123, 456)"));
+    auto perc2 = [](const TDM_RGF_ANEXO1& m) {
+        for (const LinhaExcedente& l : m.cdsExcedente()) {
+            if (l.codigo == 2)
+                return l.perc;
+        }
+        return Decimal::fromInt(-1);
+    };
+    {
+        // Nothing of the scope stored yet: the defaults, then last year's
+        // values without a question.
+        TDM_RGF_ANEXO1 m(deps(*s_atual, &s_anterior->connection()), opcoes("05"));
+        ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(false)) << erros.join(u'|').toStdString();
+        EXPECT_TRUE(perguntas.isEmpty());
+        EXPECT_EQ(perc2(m).compare(d("7")), 0);
+        ASSERT_EQ(m.cdsRetorno().size(), 4u);
+        EXPECT_EQ(m.cdsRetorno()[0].valores[0].compare(d("123")), 0);
+        EXPECT_EQ(m.cdsRetorno()[0].valores[11].compare(d("456")), 0);
+    }
+    s_atual->exec(QStringLiteral("UPDATE ANEXO_RGF_01_PARAM_REDU SET PERC = 5 WHERE CODIGO = 2"));
+    for (bool sim : {false, true}) {
+        SCOPED_TRACE(sim);
+        perguntas.clear();
+        respostaSim = sim;
+        TDM_RGF_ANEXO1 m(deps(*s_atual, &s_anterior->connection()), opcoes("05"));
+        ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true)) << erros.join(u'|').toStdString();
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_TRUE(perguntas[0].startsWith(
+            QStringLiteral("Deseja atualizar os valores da Trajetória de Retorno com base no ano anterior?")));
+        EXPECT_EQ(perc2(m).compare(d(sim ? "7" : "5")), 0);
+    }
+    s_anterior->exec(QStringLiteral("DELETE FROM ANEXO_RGF_01_PARAM_REDU"));
+    s_anterior->exec(QStringLiteral("DELETE FROM ANEXO_RGF_01_TRAJ_RETORNO"));
 }
 
 TEST_F(CalculoRgf1Test, BeforeDecemberLastYearIsReadOrItsTypedRowsAreRequired)
