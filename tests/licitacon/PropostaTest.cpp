@@ -212,9 +212,9 @@ TEST_F(Proposals, JudgedGlobally)
                            "4|2024|CNC|E|X1|1|1|20,00|0,00|0,00|1100,00|1100,00|||||"}));
 }
 
-// Direct contracting, uninvited or identified bidders, a supplier that is
-// not a bidder and an item without a registered unit stay out; the unit is
-// logged.
+// Direct contracting, uninvited or identified bidders and a supplier that
+// is not a bidder stay out; an item whose unit of measure has no row keeps
+// its proposals (the unit is not a field of these files).
 TEST_F(Proposals, LeftOut)
 {
     procurement(5, "PRD-MPR-OCS", "MENOR PRECO POR ITEM");
@@ -245,9 +245,9 @@ TEST_F(Proposals, LeftOut)
                                                      "7|2024|PRE|F|22222222222|1||10,00|||||",
                                                      "7|2024|PRE|F|22222222222|2||7,00|||||"}));
     EXPECT_EQ(records("ITEM_PROP.txt"), QStringList({"6|2024|CNV|F|22222222222|1|1||||10,00|10,00|||D||H",
-                                                     "7|2024|PRE|F|22222222222|1|1||||10,00|10,00|||D||H"}));
-    EXPECT_EQ(logged("ITEM_PROP"), QStringList({"LIP02 PRODUTO: P9, UNIDADE: ZZ"}));
-    EXPECT_EQ(view.rows.at(13).state, siapc::FileStatus::Incorrect);
+                                                     "7|2024|PRE|F|22222222222|1|1||||10,00|10,00|||D||H",
+                                                     "7|2024|PRE|F|22222222222|2|2||||7,00|7,00|||D||H"}));
+    EXPECT_TRUE(logged("ITEM_PROP").isEmpty());
 }
 
 // Lots are text: "01" and "1" are two lots (both written as 1), each with its

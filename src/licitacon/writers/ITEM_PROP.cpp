@@ -19,7 +19,9 @@ namespace {
 const QString kTipo = QStringLiteral("ITEM_PROP");
 
 // The common columns, the item, the procurement type (rate judgment "MTX"),
-// the row kind and what the unit check and the order need.
+// the row kind and what the order needs. The unit of measure is not written
+// here: an item whose unit has no row keeps its proposals (ITEM.txt writes
+// the item and logs the unit).
 QString columns(ProposalKind kind)
 {
     QString compras = QStringLiteral("'GLOBAL'"), item = lotNumberSql(kind);
@@ -31,8 +33,7 @@ QString columns(ProposalKind kind)
     }
     return proposalColumns(kind) + QStringLiteral(", ") + item
            + QStringLiteral(" as NR_ITEM, substring(l.TIPOOBJETO_TCE from 5 for 3) as TP_LICITACAO, ") + compras
-           + QStringLiteral(" as TP_LICITACAO_COMPRAS, case when U.SIGLA is null then 0 else 1 end as UNIDADE_OK,"
-                            " I.CADPRO, P.UNID1, S.ITEMP as ITEMP_ORDEM, I.ITEM as ITEM_ORDEM");
+           + QStringLiteral(" as TP_LICITACAO_COMPRAS, S.ITEMP as ITEMP_ORDEM, I.ITEM as ITEM_ORDEM");
 }
 
 // Globally judged rows: the bidder's whole proposal for the group.
@@ -44,15 +45,15 @@ QString globalSelect(const Preparation& prep, ProposalKind kind)
                             " else coalesce(CPROF.VATOF, cpro.VATO1) end as VL_TOTAL_ITEM,"
                             " cpro.PERC_BDI as PC_BDI, cpro.PERC_ENCSOC as PC_ENCARGOS_SOCIAIS,"
                             " cpro.VL_NOTA_TECNICA, coalesce(cpro.PERC, CPROF.PERCF) as PC_TX")
-           + itemProposalFrom(kind, true) + itemProposalWhere(prep, kind)
+           + itemProposalFrom(kind) + itemProposalWhere(prep, kind)
            + QStringLiteral(" and coalesce(CPROF.VATOF, cpro.VATO1) <> 0");
 }
 
 QString query(const Preparation& prep)
 {
     const QString grouped = proposalColumnNames()
-                            + QStringLiteral(", NR_ITEM, TP_LICITACAO, TP_LICITACAO_COMPRAS, UNIDADE_OK, CADPRO,"
-                                             " UNID1, ITEMP_ORDEM, ITEM_ORDEM");
+                            + QStringLiteral(", NR_ITEM, TP_LICITACAO, TP_LICITACAO_COMPRAS, ITEMP_ORDEM,"
+                                             " ITEM_ORDEM");
     return globalSelect(prep, ProposalKind::Global) + QStringLiteral(" union all ")
            + globalSelect(prep, ProposalKind::Lote) + QStringLiteral(" union all select ") + grouped
            + QStringLiteral(", coalesce(sum(VAUNF), sum(VAUN1)),"
@@ -63,11 +64,11 @@ QString query(const Preparation& prep)
            + QStringLiteral(", coalesce(l.LIBERACOMPRA, 'N') as LIBERACOMPRA, CPROF.VAUNF, cpro.VAUN1, CPROF.VATOF,"
                             " cpro.VATO1, cpro.PERC_BDI, cpro.PERC_ENCSOC, cpro.VL_NOTA_TECNICA, cpro.PERC,"
                             " CPROF.PERCF")
-           + itemProposalFrom(ProposalKind::Item, true) + itemProposalWhere(prep, ProposalKind::Item)
+           + itemProposalFrom(ProposalKind::Item) + itemProposalWhere(prep, ProposalKind::Item)
            + QStringLiteral(") t group by ") + grouped
            + QStringLiteral(", LIBERACOMPRA having coalesce(sum(VAUNF), sum(VAUN1)) <> 0"
                             " or coalesce(sum(VATOF), sum(VATO1)) <> 0"
-                            " order by 6, 5, 4, 1, 3, 22, 23");
+                            " order by 6, 5, 4, 1, 3, 19, 20");
 }
 
 // The items each bidder was awarded in the lots of globally judged
@@ -221,20 +222,6 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
         if (!p)
             continue;
         file.beginRows();
-        if (st.int64(QStringLiteral("UNIDADE_OK")) == 0) {
-            // The court needs the unit of every item: the item is left out,
-            // and the log says which product lacks it.
-            const QString unit = col("UNID1");
-            ctx.ADICIONA_ERRO(QStringLiteral("LIP02"), kTipo,
-                              QStringLiteral("PRODUTO: ") + col("CADPRO") + QStringLiteral(", UNIDADE: ") + unit,
-                              QStringLiteral("Unidade de Medida \"%1\" do Produto não cadastrada; o item não foi "
-                                             "exportado.")
-                                  .arg(unit),
-                              QStringLiteral("CADASTRE A UNIDADE DE MEDIDA NO RELACIONAMENTO DE UNIDADES DE MEDIDA "
-                                             "OU CORRIJA A UNIDADE DO PRODUTO NO MODULO COMPRAS."));
-            file.markIncorrect();
-            continue;
-        }
         Row r{std::move(*p)};
         r.item = col("NR_ITEM");
         r.tpLicitacao = col("TP_LICITACAO");

@@ -37,17 +37,17 @@ QString query(const Preparation& prep)
     const QString grouped = proposalColumnNames() + QStringLiteral(", DS_LOTE");
     return QStringLiteral("select ") + columns(ProposalKind::Global) + QStringLiteral(", ") + kValue
            + QStringLiteral(" as VL_TOTAL_LOTE, cpro.VL_NOTA_TECNICA")
-           + itemProposalFrom(ProposalKind::Global, false) + itemProposalWhere(prep, ProposalKind::Global)
+           + itemProposalFrom(ProposalKind::Global) + itemProposalWhere(prep, ProposalKind::Global)
            + QStringLiteral(" and cpro.VATO1 <> 0 union select ") + columns(ProposalKind::Lote)
            + QStringLiteral(", ") + kValue + QStringLiteral(" as VL_TOTAL_LOTE, cpro.VL_NOTA_TECNICA")
-           + itemProposalFrom(ProposalKind::Lote, false) + itemProposalWhere(prep, ProposalKind::Lote)
+           + itemProposalFrom(ProposalKind::Lote) + itemProposalWhere(prep, ProposalKind::Lote)
            + QStringLiteral(" and cpro.VATO1 <> 0 union select ") + grouped
            + QStringLiteral(", case when LIBERACOMPRA = 'S' then sum(VATO1) else coalesce(sum(VATOF), sum(VATO1))"
                             " end, sum(VL_NOTA_TECNICA) from (select ")
            + columns(ProposalKind::Item)
            + QStringLiteral(", coalesce(l.LIBERACOMPRA, 'N') as LIBERACOMPRA, cpro.VATO1, CPROF.VATOF,"
                             " cpro.VL_NOTA_TECNICA")
-           + itemProposalFrom(ProposalKind::Item, false) + itemProposalWhere(prep, ProposalKind::Item)
+           + itemProposalFrom(ProposalKind::Item) + itemProposalWhere(prep, ProposalKind::Item)
            + QStringLiteral(") t group by ") + grouped
            + QStringLiteral(", LIBERACOMPRA having sum(VATO1) > 0 order by 6, 5, 4, 1, 3, 9, 10, 17, 18");
 }

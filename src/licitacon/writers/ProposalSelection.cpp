@@ -50,7 +50,7 @@ QString globalWithoutLots(const QString& l)
                  .arg(l);
 }
 
-QString itemProposalFrom(ProposalKind kind, bool withUnit)
+QString itemProposalFrom(ProposalKind kind)
 {
     QString link;
     if (kind == ProposalKind::Lote)
@@ -73,8 +73,7 @@ QString itemProposalFrom(ProposalKind kind, bool withUnit)
                " join CADEST P on P.CADPRO = I.CADPRO"
                " left join CADLOTELIC LO on LO.NUMLIC = I.NUMLIC and LO.LOTELIC = I.LOTELIC"
                " join DESFOR F on F.CODIF = coalesce(CPROF.CODIF, cpro.CODIF)"
-               " left join PROLICS a on a.NUMLIC = l.NUMLIC and a.SESSAO = SS.SESSAO and a.CODIF = F.CODIF")
-           + (withUnit ? QStringLiteral(" left join CADUNIMEDIDA U on U.SIGLA = P.UNID1") : QString());
+               " left join PROLICS a on a.NUMLIC = l.NUMLIC and a.SESSAO = SS.SESSAO and a.CODIF = F.CODIF");
 }
 
 QString itemProposalWhere(const Preparation& prep, ProposalKind kind)

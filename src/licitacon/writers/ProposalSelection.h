@@ -53,10 +53,8 @@ enum class ProposalKind { Global, Lote, Item };
 // FROM and joins of the per-lot and per-item proposals over the estimated
 // items I: CADLIC l, CADLICITACAO z, the last stage SS, the stage's status
 // rows S linked by kind, the proposals cpro of S, their final rows CPROF,
-// the product P, the lot LO, the supplier F and its row `a` in the stage;
-// with `withUnit` also the unit of measure U (left joined: a missing unit
-// is the caller's to report).
-QString itemProposalFrom(ProposalKind kind, bool withUnit);
+// the product P, the lot LO, the supplier F and its row `a` in the stage.
+QString itemProposalFrom(ProposalKind kind);
 // The WHERE of those rows: the bidder selection, a proposal with STATUS "C"
 // or null, and the kind's condition on the judgment and the status row.
 QString itemProposalWhere(const Preparation& prep, ProposalKind kind);
