@@ -166,6 +166,7 @@ std::int64_t DemoGenerator::buildDatabase(const QString& path, int year, double 
         writeBanks(ctx);
         writeEnsinoSaude(ctx);
         writePessoal(ctx);
+        writeAnexosRgf(ctx);
         log(name + QStringLiteral(": contabilidade"));
         writeAccounting(ctx);
         if (closing)

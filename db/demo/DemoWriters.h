@@ -70,6 +70,10 @@ void writeEnsinoSaude(DemoContext& ctx);
 // National categories, sources and complements that the personnel annex
 // reads (columns no court file reads; call after writeExpenditure).
 void writePessoal(DemoContext& ctx);
+// What RREO annex 4 and the RGF annexes read: the cash book, the
+// commitments' category, guarantees and credit operations (call after
+// writeBanks and writeExpenditure).
+void writeAnexosRgf(DemoContext& ctx);
 // Chart of accounts and the journal of every movement above, opened with
 // last year's closing balances and closed in December.
 void writeAccounting(DemoContext& ctx);

@@ -76,9 +76,11 @@ void AdicionaSecaoAgrupada(report::Report& relatorio, const SecaoAgrupada& s)
         def->title.elements << ElementoTexto(QRectF(1, y, kLargura - 2, 5), s.subtitulo, 8.0, true);
         y += 5.5;
     }
+    // Without rows no group heading prints: the captions go under the title.
     bool legendasNoGrupo = false;
     for (const GrupoSecao& g : s.grupos)
         legendasNoGrupo = legendasNoGrupo || g.legendas;
+    legendasNoGrupo = legendasNoGrupo && s.dados && !s.dados->isEmpty();
     if (!legendasNoGrupo)
         y += legendas(def->title, s.colunas, y + 0.5) + 0.5;
     def->title.height = y > 0.0 ? y + 0.5 : 0.0;

@@ -1,0 +1,96 @@
+#include "DemoCatalog.h"
+#include "DemoContext.h"
+#include "DemoInserter.h"
+#include "DemoWriters.h"
+#include "platform/db/Statement.h"
+
+// What RREO annex 4 and RGF annexes III to VII read beyond the books the
+// other writers made: the cash book of every bank account (opening,
+// receipts, payments and withholdings paid over, so that each account's
+// balance is the journal's), the category of each commitment, the capital
+// category of the expense catalogue (not a valid heading, so the court's
+// heading file does not list it), and this exercise's guarantees and
+// contracted credit operations with their control entries; the first
+// exercise also recognizes the loan whose instalments the books pay.
+namespace volda::demo {
+
+namespace {
+
+void executa(DemoContext& ctx, const char* sql)
+{
+    db::Statement st(ctx.transaction(), QString::fromUtf8(sql));
+    st.execute();
+}
+
+const char* const kAjustes[] = {
+    "UPDATE DESPES SET CATEGORIA = SUBSTRING(CATEC FROM 1 FOR 1) WHERE CATEGORIA IS NULL",
+    "UPDATE DESCON_DETALHE SET CONTAD = 1 WHERE CONTAD IS NULL",
+    "INSERT INTO TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME, TIPO_CAT, VALIDO)"
+    " VALUES ('4.0.00.00.00', '4', '0', '00', '00', '00', 'DESPESAS DE CAPITAL', 'S', 'N')",
+    "INSERT INTO TABCATEC_SUB (CATECSUB, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME, SUBDESDOBRO)"
+    " VALUES ('4.0.00.00.00.00', '4', '0', '00', '00', '00', 'DESPESAS DE CAPITAL', '00')",
+};
+
+void caixa(DemoContext& ctx)
+{
+    const DemoModel& m = ctx.model;
+    DemoInserter ordcai(ctx, "ORDCAI", {"ID", "CONTA", "CONTAD", "DATA", "CREDI", "DEBIT", "HISTO"});
+    int id = 0;
+    // Money in as CREDI, out as DEBIT.
+    auto movimento = [&](int bank, const QDate& data, std::int64_t valor, const char* historico) {
+        if (valor == 0)
+            return;
+        ordcai.add({++id, m.banks[bank].conta, 1, data, money(valor > 0 ? valor : 0), money(valor < 0 ? -valor : 0),
+                    text(historico)});
+    };
+    const QDate abertura(ctx.year(), 1, 1);
+    for (int b = 0; b < int(m.banks.size()); ++b)
+        movimento(b, abertura, m.banks[b].opening, "SALDO DE ABERTURA");
+    for (const Receipt& r : m.receipts)
+        movimento(r.bank, r.date, r.amount, "ARRECADAÇÃO DA RECEITA");
+    for (const Payment& p : m.payments)
+        movimento(p.bank, p.date, -(p.amount - p.withheld), "PAGAMENTO DE EMPENHO");
+    for (const ExtraMovement& x : m.extraMovements)
+        movimento(x.bank, x.date, -x.amount, "RECOLHIMENTO DE CONSIGNAÇÕES");
+}
+
+void lanca(DemoContext& ctx, int mes, int dia, const char* ndoc, const QString& historico, const char* devedora,
+           const char* credora, std::int64_t valor)
+{
+    JournalPosting p;
+    p.entity = 1;
+    p.date = DemoContext::nextWorkday(QDate(ctx.year(), mes, dia));
+    p.resource = 0;
+    p.ndoc = QString::fromLatin1(ndoc);
+    p.history = historico;
+    p.lines = {{devedora, valor, 0}, {credora, 0, valor}};
+    ctx.model.postings.push_back(p);
+}
+
+} // namespace
+
+void writeAnexosRgf(DemoContext& ctx)
+{
+    for (const char* sql : kAjustes)
+        executa(ctx, sql);
+    caixa(ctx);
+    ctx.commit();
+    if (!ctx.previous) {
+        // The first exercise opens with the loan its amortizations pay
+        // (contracted before the books begin), carried into the next.
+        lanca(ctx, 1, 2, "DIV01", QStringLiteral("RECONHECIMENTO DO SALDO DO CONTRATO DE FINANCIAMENTO Nº 118/2019"),
+              "2371102000000", "2221101010000", ctx.scaled(600000000));
+        return;
+    }
+    const QString ano = QString::number(ctx.year());
+    lanca(ctx, 3, 12, "FIN01", QStringLiteral("CONTRATAÇÃO DE FINANCIAMENTO PARA PAVIMENTAÇÃO - CONTRATO 07/") + ano,
+          "7931101010000", "8931101010000", ctx.scaled(180000000));
+    lanca(ctx, 6, 3, "PARC01", QStringLiteral("PARCELAMENTO DE CONTRIBUIÇÕES PREVIDENCIÁRIAS - TERMO 02/") + ano,
+          "7933101010000", "8933101010000", ctx.scaled(45000000));
+    lanca(ctx, 4, 8, "GAR01", QStringLiteral("GARANTIA CONCEDIDA AO CONSÓRCIO INTERMUNICIPAL DE SAÚDE - ") + ano,
+          "7121101010000", "8121101010000", ctx.scaled(25000000));
+    lanca(ctx, 4, 8, "CGAR01", QStringLiteral("CONTRAGARANTIA DO CONSÓRCIO INTERMUNICIPAL DE SAÚDE - ") + ano,
+          "7121103010000", "8121103010000", ctx.scaled(12000000));
+}
+
+} // namespace volda::demo
