@@ -63,7 +63,7 @@ QString usoRelatorio(const QList<RelatorioHeadless>& registro)
 {
     QString s = QStringLiteral(
         "Uso: volda --relatorio NOME --mes MM --pdf ARQUIVO [--pasta-kolv PASTA] [--entidade N]\n"
-        "       [--escopo consolidado|executivo|legislativo|unidade]\n"
+        "       [--escopo consolidado|executivo|legislativo|unidade|rpps]\n"
         "Relatórios:\n");
     for (const RelatorioHeadless& r : registro)
         s += QStringLiteral("  %1  %2\n").arg(r.nome, -12).arg(r.descricao);

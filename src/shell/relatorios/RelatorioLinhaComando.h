@@ -18,7 +18,7 @@ class Tdm;
 
 // A report asked for without a window:
 //   volda --relatorio NOME --mes MM --pdf ARQUIVO [--pasta-kolv PASTA] [--entidade N]
-//         [--escopo consolidado|executivo|legislativo|unidade]
+//         [--escopo consolidado|executivo|legislativo|unidade|rpps]
 struct OpcoesRelatorio {
     QString nome;
     QString mes;        // "01".."12"

@@ -15,7 +15,19 @@ namespace volda::anexos {
 
 namespace {
 
-constexpr int kExecutivo = 0;
+// --escopo: the executive without it.
+int escopo(const shell::OpcoesRelatorio& o)
+{
+    const QString e = o.escopo.trimmed().toLower();
+    if (e.isEmpty() || e == QLatin1String("executivo"))
+        return 0;
+    if (e == QLatin1String("legislativo"))
+        return 1;
+    if (e == QLatin1String("rpps"))
+        return 2;
+    throw ErroRelatorio(QStringLiteral("Escopo inválido para este relatório: %1 (use executivo, legislativo ou rpps).")
+                            .arg(o.escopo));
+}
 
 // Builds the statement into the PDF; input errors become a warning.
 template <class Monta>
@@ -23,7 +35,7 @@ bool executa(shell::ContextoRelatorio& ctx, Monta monta)
 {
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
     try {
-        monta(AmbienteDoTdm(ctx.dm)).print(pdf);
+        monta(AmbienteDoTdm(ctx.dm), escopo(ctx.opcoes)).print(pdf);
     } catch (const ErroRelatorio& e) {
         ctx.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
         return false;
@@ -35,9 +47,9 @@ bool executa(shell::ContextoRelatorio& ctx, Monta monta)
 
 bool relatorioRgf3Headless(shell::ContextoRelatorio& ctx)
 {
-    return executa(ctx, [](const AmbienteRelatorio& a) {
+    return executa(ctx, [](const AmbienteRelatorio& a, int e) {
         TDM_RGF_DispCaixa m(a);
-        m.TipoEntidade = CodigoEscopo(EscopoDoIndice(kExecutivo));
+        m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
         return m.Relatorio();
     });
 }
@@ -46,7 +58,7 @@ bool relatorioRgf4Headless(shell::ContextoRelatorio& ctx)
 {
     const int mes = ctx.opcoes.mes.isEmpty() ? 12 : ctx.opcoes.mes.toInt();
     const QString quadrimestre = QString::number(mes >= 1 && mes <= 12 ? (mes + 3) / 4 : 3);
-    return executa(ctx, [&quadrimestre](const AmbienteRelatorio& a) {
+    return executa(ctx, [&quadrimestre](const AmbienteRelatorio& a, int) {
         TDMRGF_DividaConsolidada m(a);
         m.Semestre = QStringLiteral("N");
         m.Combo = quadrimestre;
@@ -56,17 +68,17 @@ bool relatorioRgf4Headless(shell::ContextoRelatorio& ctx)
 
 bool relatorioRgf5Headless(shell::ContextoRelatorio& ctx)
 {
-    return executa(ctx, [](const AmbienteRelatorio& a) { return TdmRGF_Garantia(a).Relatorio(kExecutivo); });
+    return executa(ctx, [](const AmbienteRelatorio& a, int e) { return TdmRGF_Garantia(a).Relatorio(e); });
 }
 
 bool relatorioRgf6Headless(shell::ContextoRelatorio& ctx)
 {
-    return executa(ctx, [](const AmbienteRelatorio& a) { return TdmRGF_OperCredito(a).Relatorio(kExecutivo); });
+    return executa(ctx, [](const AmbienteRelatorio& a, int e) { return TdmRGF_OperCredito(a).Relatorio(e); });
 }
 
 bool relatorioRgf7Headless(shell::ContextoRelatorio& ctx)
 {
-    return executa(ctx, [](const AmbienteRelatorio& a) { return TdmRGF_Restos(a).Relatorio(kExecutivo); });
+    return executa(ctx, [](const AmbienteRelatorio& a, int e) { return TdmRGF_Restos(a).Relatorio(e); });
 }
 
 } // namespace volda::anexos

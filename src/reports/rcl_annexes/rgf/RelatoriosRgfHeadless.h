@@ -6,8 +6,10 @@ struct ContextoRelatorio;
 
 // RGF annexes III to VII written as PDF without a window (`volda
 // --relatorio rgf3|rgf4|rgf5|rgf6|rgf7`), through the same modules as the
-// dialogs, for the executive power. Annex IV takes the quadrimester that
-// holds --mes (the third without it).
+// dialogs, for the power of --escopo (executivo, legislativo or rpps; the
+// executive without it). Annex IV, which covers every entity but the
+// legislative, takes the quadrimester that holds --mes (the third without
+// it).
 namespace volda::anexos {
 
 bool relatorioRgf3Headless(shell::ContextoRelatorio& ctx);

@@ -124,8 +124,12 @@ report::Report TdmAnexo4::RelatorioAnexo4()
     grupoRec.rotuloRodape = QStringLiteral("TOTAL II");
     grupoRec.nomeSoma = QStringLiteral("totalII");
     rec.grupos = {grupoRec};
-    rec.totais = {{QStringLiteral("Operações de Crédito que excederam as despesas de capital"),
-                   shell::FormataValorRelatorio(d.excesso), QStringLiteral("excesso"), true}};
+    // Without revenue rows no group footer prints its total: TOTAL II 0,00.
+    if (d.receitas->linhas() == 0)
+        rec.totais << LinhaTotal{QStringLiteral("TOTAL II"), shell::FormataValorRelatorio(d.totalII),
+                                 QStringLiteral("totalIIVazio"), true};
+    rec.totais << LinhaTotal{QStringLiteral("Operações de Crédito que excederam as despesas de capital"),
+                             shell::FormataValorRelatorio(d.excesso), QStringLiteral("excesso"), true};
     AdicionaSecaoAgrupada(r, rec);
     return r;
 }
