@@ -78,6 +78,7 @@ void pessoal(test::FixtureDatabase& db, int ano)
         {4, "3.1.90.11.01", "2024-06-01", "9999", "2024-06-10", "9999"},
         {5, "3.1.90.13.01", "2024-03-01", "100", "2024-03-15", "100"},
         {6, "3.1.90.94.01", "2024-02-01", "40", "2024-02-10", "40"},
+        {7, "3.1.90.11.01", "2024-08-01", "1000.05", "2024-08-10", "1000.05"},  // nursing floor, source 1.605
     };
     const std::vector<Emp> anterior = {
         {1, "3.1.90.11.01", "2023-05-01", "777", "2023-05-10", "777"},
@@ -85,10 +86,12 @@ void pessoal(test::FixtureDatabase& db, int ano)
         {3, "3.1.90.11.01", "2023-12-01", "200", "2023-12-10", "200"},
         {4, "3.1.90.01.01", "2023-07-01", "50", "2023-07-10", "50"},
     };
+    db.exec(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FONTE_STN) VALUES (2, 1, 'N', '1.605.0000')"));
     for (const Emp& e : ano == 2024 ? atual : anterior) {
-        db.exec(QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC) VALUES (%1, %1, 1, '%2', %3, '%4')")
+        db.exec(QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC) VALUES (%1, %1, %5, '%2', %3, '%4')")
                     .arg(e.pk)
-                    .arg(QString::fromLatin1(e.data), QString::fromLatin1(e.valor), QString::fromLatin1(e.catec)));
+                    .arg(QString::fromLatin1(e.data), QString::fromLatin1(e.valor), QString::fromLatin1(e.catec))
+                    .arg(e.pk == 7 ? 2 : 1));
         db.exec(QStringLiteral("INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (%1, 1, '%2', %3)")
                     .arg(e.pk)
                     .arg(QString::fromLatin1(e.liquidacao), QString::fromLatin1(e.liquidado)));
@@ -267,27 +270,50 @@ TEST_F(CalculoRgf1Test, TwelveMonthsAcrossBothExercisesAsWorkedByHand)
     EXPECT_EQ(m.VALOR_LINHA(0, QStringLiteral("MES12")).compare(Decimal::fromInt(52024)), 0);
 }
 
-// December 2024: the exercise alone. Pay 11,789.00 with 550.00 committed
-// and not liquidated (800 committed in April, 250 liquidated); DTP
-// 11,849.00 + 550.00 = 12,399.00, 12.40 % of 100,000.00. In thousands
-// every month is divided and rounded before the total.
+// December 2024: the exercise alone. Pay 12,789.05 with 550.00 committed
+// and not liquidated (800 committed in April, 250 liquidated); of the
+// August pay of 1,000.05 on the nursing floor's source 90 % (900.05) is
+// deducted in row 27. DTP 11,949.00 + 550.00 = 12,499.00, 12.50 % of
+// 100,000.00. In thousands every month is divided and rounded before the
+// total.
 TEST_F(CalculoRgf1Test, DecemberCountsTheUnpaidCommitmentsAndThousandsRoundEachMonth)
 {
     {
         TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12"));
         ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true)) << erros.join(u'|').toStdString();
         confere(m, {
-                       {3, {"1000", "40", "500", "0", "250", "9999", "0", "0", "0", "0", "0", "0"}, "11789", "550"},
-                       {16, {"1000", "0", "600", "0", "250", "9999", "0", "0", "0", "0", "0", "0"}, "11849", "550"},
+                       {3, {"1000", "40", "500", "0", "250", "9999", "0", "1000.05", "0", "0", "0", "0"}, "12789.05", "550"},
+                       {27, {"0", "0", "0", "0", "0", "0", "0", "900.05", "0", "0", "0", "0"}, "900.05", "0"},
+                       {16, {"1000", "0", "600", "0", "250", "9999", "0", "100", "0", "0", "0", "0"}, "11949", "550"},
                    });
-        EXPECT_EQ(m.VALOR_LINHA(21, QStringLiteral("VALOR")).compare(d("12399")), 0);
-        EXPECT_EQ(m.VALOR_LINHA(21, QStringLiteral("PERC1")).compare(d("12.40")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(21, QStringLiteral("VALOR")).compare(d("12499")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(21, QStringLiteral("PERC1")).compare(d("12.50")), 0);
     }
     OpcoesRgf1 o = opcoes("12");
     o.divisor = 1000;
     TDM_RGF_ANEXO1 m(deps(*s_atual), o);
     ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true)) << erros.join(u'|').toStdString();
-    confere(m, {{3, {"1.00", "0.04", "0.50", "0", "0.25", "10.00", "0", "0", "0", "0", "0", "0"}, "11.79", "0.55"}});
+    confere(m, {{3, {"1.00", "0.04", "0.50", "0", "0.25", "10.00", "0", "1.00", "0", "0", "0", "0"}, "12.79", "0.55"}});
+}
+
+// The chamber's amounts executed elsewhere, typed by calendar month, add
+// to retirements (row 7) and, through codes "7,8", to the retirements
+// paid from bound resources (row 15).
+TEST_F(CalculoRgf1Test, LegislativeScopeAddsTheAmountsExecutedElsewhere)
+{
+    s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01_EXECUTADA (CODIGO, TIPO_ENTIDADE, LAYOUT_STN, MES1, MES12) "
+                                 "VALUES (7, 'L', 'S', 10, 20)"));
+    s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01_EXECUTADA (CODIGO, TIPO_ENTIDADE, LAYOUT_STN, MES3) "
+                                 "VALUES (7, 'E', 'S', 99)"));
+    TDM_RGF_ANEXO1 m(deps(*s_atual), opcoes("12", "L"));
+    const bool ok = m.CALCULA_ANEXO_RGF1(true);
+    s_atual->exec(QStringLiteral("DELETE FROM ANEXO_RGF_01_EXECUTADA"));
+    ASSERT_TRUE(ok) << erros.join(u'|').toStdString();
+    confere(m, {
+                   {7, {"10", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "20"}, "30", "0"},
+                   {15, {"10", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "20"}, "30", "0"},
+                   {16, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}, "0", "0"},
+               });
 }
 
 TEST_F(CalculoRgf1Test, ReturnPathOfLastYearIsImportedWhenEmptyOrWhenTheAnswerIsYes)
