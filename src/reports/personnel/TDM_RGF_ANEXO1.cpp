@@ -9,6 +9,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
+#include "reports/rcl_annexes/ComumAnexos.h"
 
 namespace volda::reports::pessoal {
 
@@ -48,10 +49,7 @@ ValoresLinha executa(db::Connection& conn, const ConsultaRgf1& consulta)
     return out;
 }
 
-Decimal divide(const Decimal& v, int divisor)
-{
-    return divisor == 1 ? v.rounded(2) : v.divided(Decimal::fromInt(divisor), 2);
-}
+using rcl::divideAnexo;
 
 Decimal percentual(const Decimal& parte, const Decimal& base)
 {
@@ -140,14 +138,10 @@ TDM_RGF_ANEXO1::TDM_RGF_ANEXO1(DependenciasRgf1 dependencias, OpcoesRgf1 opcoes)
         m_opcoes.divisor = 1;
     m_opcoes.tipoEntidade = m_opcoes.tipoEntidade.trimmed();
     m_opcoes.entidade = m_opcoes.entidade.trimmed();
-    db::Transaction tr(m_dep.banco.conexao, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, QStringLiteral("select mexer, est, CLNT1 from cadcli"));
-    st.open();
-    if (st.next()) {
-        m_ano = st.text(0).trimmed().toInt();
-        m_uf = st.text(1).trimmed();
-        m_nomeCliente = st.text(2).trimmed();
-    }
+    const rcl::EntidadeAnexo entidade = rcl::leEntidadeAnexo(m_dep.banco.conexao);
+    m_ano = entidade.ano;
+    m_uf = entidade.uf;
+    m_nomeCliente = entidade.nome;
     m_dmSTN = std::make_unique<rcl::TdmSTN>(m_dep.banco.conexao);
 }
 
@@ -155,7 +149,7 @@ TDM_RGF_ANEXO1::~TDM_RGF_ANEXO1() = default;
 
 db::Connection& TDM_RGF_ANEXO1::anterior()
 {
-    db::Connection* c = m_dep.banco.conexaoAnt ? m_dep.banco.conexaoAnt() : nullptr;
+    db::Connection* c = rcl::conexaoAnterior(m_dep.banco);
     if (!c)
         throw db::DbError(QStringLiteral("A base de %1 não está disponível.").arg(m_ano - 1));
     return *c;
@@ -163,17 +157,7 @@ db::Connection& TDM_RGF_ANEXO1::anterior()
 
 bool TDM_RGF_ANEXO1::TemBaseAnoAnterior()
 {
-    try {
-        db::Connection* c = m_dep.banco.conexaoAnt ? m_dep.banco.conexaoAnt() : nullptr;
-        if (!c)
-            return false;
-        db::Transaction tr(*c, db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, QStringLiteral("select * from cadcli"));
-        st.open();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return rcl::respondeAnoAnterior(m_dep.banco);
 }
 
 std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
@@ -216,16 +200,7 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
 
     db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
     // 1. Previous months typed in instead of read from last year's database.
-    {
-        db::Statement campo(tr, QStringLiteral("SELECT CAST(COUNT(*) AS INTEGER) AS TOT FROM RDB$RELATION_FIELDS "
-                                               "WHERE RDB$RELATION_NAME = 'PARAMSTN' AND RDB$FIELD_NAME = 'DIG_EX_ANT'"));
-        campo.open();
-        if (campo.next() && campo.int64(0) > 0) {
-            db::Statement dig(tr, QStringLiteral("SELECT COALESCE(DIG_EX_ANT,'N') DIG FROM PARAMSTN"));
-            dig.open();
-            p.temDigitacao = dig.next() && dig.text(0).trimmed() == QStringLiteral("S");
-        }
-    }
+    p.temDigitacao = rcl::digitaExercicioAnterior(tr);
     // 2. The kind of the database's own entity.
     {
         db::Statement st(tr, QStringLiteral("select coalesce(habitantes,0) as Hab, mexer, tipo from cadcli "
@@ -492,12 +467,12 @@ void TDM_RGF_ANEXO1::CalculaLinhasSql()
         const ValoresLinha atual =
             executa(m_dep.banco.conexao, TDmMontaAnexoRgf1::GetFiltro(e, l->codigo, true, QStringLiteral("<="), e.mes));
         if (atual.restos)
-            l->rnproc = divide(*atual.restos, div);
+            l->rnproc = divideAnexo(*atual.restos, div);
         for (int n = m; n >= 1; --n, --coluna) {
             const auto it = atual.meses.find(n);
             if (it == atual.meses.end())
                 continue;
-            l->meses[coluna - 1] = divide(it->second, div);
+            l->meses[coluna - 1] = divideAnexo(it->second, div);
             total = total + l->meses[coluna - 1];
         }
         if (coluna > 0) {
@@ -510,9 +485,9 @@ void TDM_RGF_ANEXO1::CalculaLinhasSql()
                     Decimal v;
                     const auto it = ant.meses.find(mesAnt);
                     if (it != ant.meses.end())
-                        v = divide(it->second, div);
+                        v = divideAnexo(it->second, div);
                     if (legislativo)
-                        v = v + divide((*legislativo)[mesAnt - 1], div);
+                        v = v + divideAnexo((*legislativo)[mesAnt - 1], div);
                     l->meses[coluna - 1] = v;
                     total = total + v;
                 }
@@ -521,7 +496,7 @@ void TDM_RGF_ANEXO1::CalculaLinhasSql()
                 for (int mesAnt = 12; coluna > 0; --mesAnt, --coluna) {
                     if (!digitada)
                         continue;
-                    l->meses[coluna - 1] = divide((*digitada)[mesAnt - 1], div);
+                    l->meses[coluna - 1] = divideAnexo((*digitada)[mesAnt - 1], div);
                     total = total + l->meses[coluna - 1];
                 }
             }
@@ -576,7 +551,7 @@ void TDM_RGF_ANEXO1::SomaExecutadaLegislativo()
         for (const auto& [c, meses] : atual) {
             int coluna = 12;
             for (int n = m; n >= 1; --n, --coluna) {
-                const Decimal v = divide(meses[n - 1], div);
+                const Decimal v = divideAnexo(meses[n - 1], div);
                 l->meses[coluna - 1] = l->meses[coluna - 1] + v;
                 l->total = l->total + v;
             }
@@ -585,7 +560,7 @@ void TDM_RGF_ANEXO1::SomaExecutadaLegislativo()
             if (it == ant.end())
                 continue;
             for (int e = 12; coluna > 0; --e, --coluna) {
-                const Decimal v = divide(it->second[e - 1], div);
+                const Decimal v = divideAnexo(it->second[e - 1], div);
                 l->meses[coluna - 1] = l->meses[coluna - 1] + v;
                 l->total = l->total + v;
             }
@@ -884,25 +859,12 @@ bool TDM_RGF_ANEXO1::Salva()
             ":M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, :M9, :M10, :M11, :M12, :RNPROC, :TOTAL, :VALOR, :PERC1, :ENTIDADE, "
             ":TIPO_ENTIDADE, :TIPO, :FILTRO, :ANO, :IMPRESSAO, :LAYOUT)"));
         for (const LinhaAnexo& l : m_linhas.linhas()) {
-            ins.bind(QStringLiteral("N1"), l.nivel1);
-            ins.bind(QStringLiteral("N2"), l.nivel2);
-            ins.bind(QStringLiteral("N3"), l.nivel3);
-            ins.bind(QStringLiteral("CODIGO"), l.codigo);
-            ins.bind(QStringLiteral("MES"), l.mes);
-            ins.bind(QStringLiteral("DESCRICAO"), l.descricao);
-            for (int k = 0; k < 12; ++k)
-                ins.bind(QStringLiteral("M%1").arg(k + 1), l.meses[k]);
+            rcl::vinculaColunasLinha(ins, l);
             ins.bind(QStringLiteral("RNPROC"), l.rnproc);
-            ins.bind(QStringLiteral("TOTAL"), l.total);
             ins.bind(QStringLiteral("VALOR"), l.valor);
             ins.bind(QStringLiteral("PERC1"), l.perc1);
             ins.bind(QStringLiteral("ENTIDADE"), l.entidade);
             ins.bind(QStringLiteral("TIPO_ENTIDADE"), l.tipoEntidade);
-            ins.bind(QStringLiteral("TIPO"), l.tipoRelatorio);
-            ins.bind(QStringLiteral("FILTRO"), l.filtro);
-            ins.bind(QStringLiteral("ANO"), l.ano);
-            ins.bind(QStringLiteral("IMPRESSAO"), l.tipoImpressao);
-            ins.bind(QStringLiteral("LAYOUT"), l.layoutStn);
             ins.execute();
         }
         // The reduction path of the scope: the rows read (defaults added,

@@ -8,6 +8,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
+#include "reports/rcl_annexes/ComumAnexos.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 
 namespace volda::reports::rcl {
@@ -37,11 +38,6 @@ ValoresMes executa(db::Connection& conn, const QString& sql, int mes)
     return out;
 }
 
-Decimal divide(const Decimal& v, int divisor)
-{
-    return divisor == 1 ? v.rounded(2) : v.divided(Decimal::fromInt(divisor), 2);
-}
-
 Decimal comSinal(const Decimal& v, int sinal)
 {
     return sinal < 0 ? -v : v;
@@ -56,14 +52,10 @@ TDM_RREO_ANEXO3::TDM_RREO_ANEXO3(DependenciasAnexo3 dependencias, OpcoesAnexo3 o
         m_opcoes.layoutStn = QStringLiteral("S");
     if (m_opcoes.divisor <= 0)
         m_opcoes.divisor = 1;
-    db::Transaction tr(m_dep.conexao, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, QStringLiteral("select mexer, est, CLNT1 from cadcli"));
-    st.open();
-    if (st.next()) {
-        m_ano = st.text(0).trimmed().toInt();
-        m_uf = st.text(1).trimmed();
-        m_nomeCliente = st.text(2).trimmed();
-    }
+    const EntidadeAnexo entidade = leEntidadeAnexo(m_dep.conexao);
+    m_ano = entidade.ano;
+    m_uf = entidade.uf;
+    m_nomeCliente = entidade.nome;
     m_dmSTN = std::make_unique<TdmSTN>(m_dep.conexao);
 }
 
@@ -71,7 +63,7 @@ TDM_RREO_ANEXO3::~TDM_RREO_ANEXO3() = default;
 
 db::Connection& TDM_RREO_ANEXO3::anterior()
 {
-    db::Connection* c = m_dep.conexaoAnt ? m_dep.conexaoAnt() : nullptr;
+    db::Connection* c = conexaoAnterior(m_dep);
     if (!c) {
         throw db::DbError(QStringLiteral("A base de %1 não está disponível.").arg(m_ano - 1));
     }
@@ -80,17 +72,7 @@ db::Connection& TDM_RREO_ANEXO3::anterior()
 
 bool TDM_RREO_ANEXO3::TemBaseAnoAnterior()
 {
-    try {
-        db::Connection* c = m_dep.conexaoAnt ? m_dep.conexaoAnt() : nullptr;
-        if (!c)
-            return false;
-        db::Transaction tr(*c, db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, QStringLiteral("select * from cadcli"));
-        st.open();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return respondeAnoAnterior(m_dep);
 }
 
 bool TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
@@ -119,14 +101,7 @@ bool TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
     m_temDigitacao = false;
     {
         db::Transaction tr(m_dep.conexao, db::Transaction::Mode::ReadOnly);
-        db::Statement campo(tr, QStringLiteral("SELECT CAST(COUNT(*) AS INTEGER) AS TOT FROM RDB$RELATION_FIELDS "
-                                               "WHERE RDB$RELATION_NAME = 'PARAMSTN' AND RDB$FIELD_NAME = 'DIG_EX_ANT'"));
-        campo.open();
-        if (campo.next() && campo.int64(0) > 0) {
-            db::Statement dig(tr, QStringLiteral("SELECT COALESCE(DIG_EX_ANT,'N') DIG FROM PARAMSTN"));
-            dig.open();
-            m_temDigitacao = dig.next() && dig.text(0).trimmed() == QStringLiteral("S");
-        }
+        m_temDigitacao = digitaExercicioAnterior(tr);
     }
 
     if (!m_temAnoAnterior && !dezembro) {
@@ -185,7 +160,7 @@ void TDM_RREO_ANEXO3::CalculaMeses()
         const auto consulta = TDmMontaAnexo3::GetFiltro(m_ctx, l->codigo, atual, QStringLiteral("<="));
         const ValoresMes corrente = executa(atual ? m_dep.conexao : anterior(), consulta->sql, m);
         if (corrente.dotacao)
-            l->dotAtual = comSinal(divide(*corrente.dotacao, div), sinal);
+            l->dotAtual = comSinal(divideAnexo(*corrente.dotacao, div), sinal);
         // Months from `ultimo` backwards into the free columns; a month
         // without postings keeps its 0 and still takes its column.
         auto preenche = [&](const ValoresMes& v, int ultimo) {
@@ -193,7 +168,7 @@ void TDM_RREO_ANEXO3::CalculaMeses()
                 const auto it = v.valor.find(n);
                 if (it == v.valor.end())
                     continue;
-                l->meses[coluna - 1] = comSinal(divide(it->second, div), sinal);
+                l->meses[coluna - 1] = comSinal(divideAnexo(it->second, div), sinal);
                 total += l->meses[coluna - 1];
             }
         };
@@ -218,7 +193,7 @@ void TDM_RREO_ANEXO3::CalculaMeses()
                 for (int e = 12; coluna > 0; --e, --coluna) {
                     if (!achou)
                         continue;
-                    l->meses[coluna - 1] = divide(st.decimal(e - 1), div);
+                    l->meses[coluna - 1] = divideAnexo(st.decimal(e - 1), div);
                     total += l->meses[coluna - 1];
                 }
             }
@@ -280,21 +255,8 @@ bool TDM_RREO_ANEXO3::Salva()
             "TIPO_IMPRESSAO) values (:N1, :N2, :N3, :CODIGO, :MES, :DESCRICAO, :M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, "
             ":M9, :M10, :M11, :M12, :TOTAL, :DOT, :TIPO, :FILTRO, :ANO, :LAYOUT, :IMPRESSAO)"));
         for (const LinhaAnexo& l : m_linhas.linhas()) {
-            ins.bind(QStringLiteral("N1"), l.nivel1);
-            ins.bind(QStringLiteral("N2"), l.nivel2);
-            ins.bind(QStringLiteral("N3"), l.nivel3);
-            ins.bind(QStringLiteral("CODIGO"), l.codigo);
-            ins.bind(QStringLiteral("MES"), l.mes);
-            ins.bind(QStringLiteral("DESCRICAO"), l.descricao);
-            for (int k = 0; k < 12; ++k)
-                ins.bind(QStringLiteral("M%1").arg(k + 1), l.meses[k]);
-            ins.bind(QStringLiteral("TOTAL"), l.total);
+            vinculaColunasLinha(ins, l);
             ins.bind(QStringLiteral("DOT"), l.dotAtual);
-            ins.bind(QStringLiteral("TIPO"), l.tipoRelatorio);
-            ins.bind(QStringLiteral("FILTRO"), l.filtro);
-            ins.bind(QStringLiteral("ANO"), l.ano);
-            ins.bind(QStringLiteral("LAYOUT"), l.layoutStn);
-            ins.bind(QStringLiteral("IMPRESSAO"), l.tipoImpressao);
             ins.execute();
         }
         tr.commit();

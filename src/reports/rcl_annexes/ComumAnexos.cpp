@@ -1,0 +1,79 @@
+#include "reports/rcl_annexes/ComumAnexos.h"
+
+#include <exception>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+namespace volda::reports::rcl {
+
+EntidadeAnexo leEntidadeAnexo(db::Connection& conexao)
+{
+    EntidadeAnexo e;
+    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select mexer, est, CLNT1 from cadcli"));
+    st.open();
+    if (st.next()) {
+        e.ano = st.text(0).trimmed().toInt();
+        e.uf = st.text(1).trimmed();
+        e.nome = st.text(2).trimmed();
+    }
+    return e;
+}
+
+db::Connection* conexaoAnterior(const DependenciasAnexo3& dependencias)
+{
+    return dependencias.conexaoAnt ? dependencias.conexaoAnt() : nullptr;
+}
+
+bool respondeAnoAnterior(const DependenciasAnexo3& dependencias)
+{
+    try {
+        db::Connection* c = conexaoAnterior(dependencias);
+        if (!c)
+            return false;
+        db::Transaction tr(*c, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select * from cadcli"));
+        st.open();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool digitaExercicioAnterior(db::Transaction& tr)
+{
+    db::Statement campo(tr, QStringLiteral("SELECT CAST(COUNT(*) AS INTEGER) AS TOT FROM RDB$RELATION_FIELDS "
+                                           "WHERE RDB$RELATION_NAME = 'PARAMSTN' AND RDB$FIELD_NAME = 'DIG_EX_ANT'"));
+    campo.open();
+    if (!campo.next() || campo.int64(0) <= 0)
+        return false;
+    db::Statement dig(tr, QStringLiteral("SELECT COALESCE(DIG_EX_ANT,'N') DIG FROM PARAMSTN"));
+    dig.open();
+    return dig.next() && dig.text(0).trimmed() == QStringLiteral("S");
+}
+
+Decimal divideAnexo(const Decimal& valor, int divisor)
+{
+    return divisor == 1 ? valor.rounded(2) : valor.divided(Decimal::fromInt(divisor), 2);
+}
+
+void vinculaColunasLinha(db::Statement& st, const LinhaAnexo& l)
+{
+    st.bind(QStringLiteral("N1"), l.nivel1);
+    st.bind(QStringLiteral("N2"), l.nivel2);
+    st.bind(QStringLiteral("N3"), l.nivel3);
+    st.bind(QStringLiteral("CODIGO"), l.codigo);
+    st.bind(QStringLiteral("MES"), l.mes);
+    st.bind(QStringLiteral("DESCRICAO"), l.descricao);
+    for (int k = 0; k < 12; ++k)
+        st.bind(QStringLiteral("M%1").arg(k + 1), l.meses[k]);
+    st.bind(QStringLiteral("TOTAL"), l.total);
+    st.bind(QStringLiteral("TIPO"), l.tipoRelatorio);
+    st.bind(QStringLiteral("FILTRO"), l.filtro);
+    st.bind(QStringLiteral("ANO"), l.ano);
+    st.bind(QStringLiteral("LAYOUT"), l.layoutStn);
+    st.bind(QStringLiteral("IMPRESSAO"), l.tipoImpressao);
+}
+
+} // namespace volda::reports::rcl

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/db/Decimal.h"
+#include "reports/rcl_annexes/LinhasAnexo.h"
+#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
+
+namespace volda::db {
+class Statement;
+class Transaction;
+}
+
+namespace volda::reports::rcl {
+
+// What the annex computations (current net revenue, personnel expenditure)
+// share about last year's database, the typed previous months, amounts and
+// the stored rows.
+
+// The exercise, state and name of the administration (CADCLI).
+struct EntidadeAnexo {
+    int ano = 0;
+    QString uf;
+    QString nome;
+};
+EntidadeAnexo leEntidadeAnexo(db::Connection& conexao);
+
+// Last year's connection, or null when the caller has none.
+db::Connection* conexaoAnterior(const DependenciasAnexo3& dependencias);
+// True when last year's database answers ("select * from cadcli").
+bool respondeAnoAnterior(const DependenciasAnexo3& dependencias);
+// PARAMSTN.DIG_EX_ANT = "S": the previous months come from typed rows;
+// false when the column does not exist.
+bool digitaExercicioAnterior(db::Transaction& tr);
+// An amount in the annex's unit (1 reais, 1000 thousands), 2 decimals.
+Decimal divideAnexo(const Decimal& valor, int divisor);
+// Binds the columns every stored annex row has: :N1, :N2, :N3, :CODIGO,
+// :MES, :DESCRICAO, :M1 .. :M12, :TOTAL, :TIPO, :FILTRO, :ANO, :LAYOUT and
+// :IMPRESSAO.
+void vinculaColunasLinha(db::Statement& st, const LinhaAnexo& l);
+
+} // namespace volda::reports::rcl
