@@ -356,6 +356,44 @@ TEST_F(CalculoRgf1Test, ReturnPathOfLastYearIsImportedWhenEmptyOrWhenTheAnswerIs
     s_anterior->exec(QStringLiteral("DELETE FROM ANEXO_RGF_01_TRAJ_RETORNO"));
 }
 
+// Before 2023 the deductions are summed from the revenue postings of the
+// window (complement 3110 individual, 3120 bench amendments), and the
+// months of last year, when its database is not read, from the rows typed
+// for it. 2022: RCL 101,500.00 in December less 1,000.00 and 500.00.
+TEST_F(CalculoRgf1Test, Before2023TheDeductionsComeFromThePostingsAndTheTypedRows)
+{
+    test::FixtureDatabase::Options o;
+    o.year = 2022;
+    test::FixtureDatabase base(o);
+    municipio(base, 2022, true);
+    base.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR, COMPFR_STN) "
+                             "VALUES (3, 1, '1711.51.2.1.00.00.00.00', 'N', 500, '3120')"));
+    base.exec(QStringLiteral("INSERT INTO RECEIT (FICHA, DTLAN, DTREC, VAREC) VALUES (3, '2022-04-20', '2022-04-20', 500)"));
+    {
+        TDM_RGF_ANEXO1 m(deps(base), opcoes("12"));
+        ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true)) << erros.join(u'|').toStdString();
+        EXPECT_EQ(m.VALOR_LINHA(17, QStringLiteral("VALOR")).compare(d("101500")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(18, QStringLiteral("VALOR")).compare(d("1000")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(19, QStringLiteral("VALOR")).compare(d("500")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(20, QStringLiteral("VALOR")).compare(d("100000")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(22, QStringLiteral("VALOR")).compare(d("60000")), 0);
+        EXPECT_EQ(m.VALOR_LINHA(24, QStringLiteral("VALOR")).compare(d("54000")), 0);
+    }
+    // May without last year's database: the stored revenue of the month,
+    // and June to December 2021 of the typed deduction row 18.
+    base.exec(QStringLiteral("INSERT INTO ANEXO_RREO_03 (CODIGO, MES, ANO, LAYOUT_STN, TIPO_RELATORIO, TOTAL) "
+                             "VALUES (29, '05', '2022', 'S', 'RECEITA', 60000)"));
+    base.exec(QStringLiteral("INSERT INTO ANEXO_RGF_01 (CODIGO, MES, ANO, TIPO_ENTIDADE, LAYOUT_STN, MES5, MES6, MES7, "
+                             "MES8, MES9, MES10, MES11, MES12) VALUES (18, '12', '2021', 'C', 'S', 999, 100, 100, 100, 100, "
+                             "100, 100, 100)"));
+    TDM_RGF_ANEXO1 m(deps(base), opcoes("05"));
+    ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true)) << erros.join(u'|').toStdString();
+    EXPECT_EQ(m.VALOR_LINHA(17, QStringLiteral("VALOR")).compare(d("60000")), 0);
+    EXPECT_EQ(m.VALOR_LINHA(18, QStringLiteral("VALOR")).compare(d("1700")), 0);
+    EXPECT_EQ(m.VALOR_LINHA(19, QStringLiteral("VALOR")).compare(d("500")), 0);
+    EXPECT_EQ(m.VALOR_LINHA(20, QStringLiteral("VALOR")).compare(d("57800")), 0);
+}
+
 TEST_F(CalculoRgf1Test, BeforeDecemberLastYearIsReadOrItsTypedRowsAreRequired)
 {
     {
