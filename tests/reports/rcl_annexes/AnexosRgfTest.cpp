@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "platform/report/PageDocument.h"
+#include "reports/rcl_annexes/ValoresImpressos.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 #include "reports/rcl_annexes/rgf/TDMRGF_DividaConsolidada.h"
@@ -18,16 +19,8 @@ using namespace volda::anexos;
 
 namespace {
 
-Decimal d(const char* texto)
-{
-    return *Decimal::parse(QString::fromLatin1(texto));
-}
-
-QString impresso(const report::PageDocument& doc, const char* nome)
-{
-    const report::PageItem* item = doc.findNamed(QString::fromLatin1(nome));
-    return item ? item->text : QStringLiteral("<ausente>");
-}
+using test::d;
+using test::impresso;
 
 QList<Decimal> somas(const report::PageDocument& doc, const QString& nome)
 {

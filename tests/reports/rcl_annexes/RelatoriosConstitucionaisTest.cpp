@@ -10,6 +10,7 @@
 #include "reports/rcl_annexes/anexos/TdmRelEnsino.h"
 #include "reports/rcl_annexes/anexos/TdmRelOutros.h"
 #include "reports/rcl_annexes/anexos/TdmRelSaude.h"
+#include "reports/rcl_annexes/ValoresImpressos.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "shell/basedados/ParametrosConexao.h"
 
@@ -18,16 +19,8 @@ using namespace volda::anexos;
 
 namespace {
 
-Decimal d(const char* texto)
-{
-    return *Decimal::parse(QString::fromLatin1(texto));
-}
-
-QString impresso(const report::PageDocument& doc, const char* nome)
-{
-    const report::PageItem* item = doc.findNamed(QString::fromLatin1(nome));
-    return item ? item->text : QStringLiteral("<ausente>");
-}
+using test::d;
+using test::impresso;
 
 using test::MunicipioTest;
 

@@ -109,6 +109,16 @@ QString restricaoDespesa(const RestricoesDespesa& r)
 
 } // namespace
 
+const QString& TdmGeralVOLDA::FormaReceita()
+{
+    return kFormaReceita;
+}
+
+const QString& TdmGeralVOLDA::FormaDeducao()
+{
+    return kFormaDeducao;
+}
+
 QString TdmGeralVOLDA::getFiltroEntidade(const QString& alias, const QString& entidade, ConsultaRelatorio& consulta)
 {
     const std::optional<int> codigo = EntidadeInformada(entidade);

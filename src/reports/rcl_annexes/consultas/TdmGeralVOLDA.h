@@ -18,6 +18,13 @@ namespace volda::anexos {
 // ends before it starts throws ErroRelatorio before any SQL is built.
 class TdmGeralVOLDA {
 public:
+    // " FROM RECEIT A ... RECTAB Z": revenue postings of the headings C of
+    // the items B, Z the national heading C derives from.
+    static const QString& FormaReceita();
+    // " FROM RECEIT A ... RECTAB Z": postings on deduction headings B; Z is
+    // the origin of the revenue W the deduction is taken from.
+    static const QString& FormaDeducao();
+
     // "  AND <alias>.EMPRESA = :EMPRESA " when an entity was typed, else
     // empty; the code itself goes into `consulta`'s parameters.
     static QString getFiltroEntidade(const QString& alias, const QString& entidade, ConsultaRelatorio& consulta);

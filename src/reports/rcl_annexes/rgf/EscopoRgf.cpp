@@ -2,6 +2,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 
 namespace volda::anexos {
@@ -83,6 +84,15 @@ CabecalhoRelatorio ModuloRgf::Cabecalho(const QString& titulo, const QString& ro
     c.logo = m_amb.logo;
     c.mostraLogo = m_amb.mostraLogo;
     return c;
+}
+
+int ModuloRgf::AnoExercicio() const
+{
+    bool ok = false;
+    const int ano = m_amb.mexer.trimmed().toInt(&ok);
+    if (!ok)
+        throw ErroRelatorio(QStringLiteral("O exercício da entidade (%1) não é um ano.").arg(m_amb.mexer));
+    return ano;
 }
 
 TabelaConsulta ModuloRgf::Abre(const ConsultaRelatorio& consulta) const

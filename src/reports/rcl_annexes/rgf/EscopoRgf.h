@@ -43,6 +43,8 @@ public:
     const AmbienteRelatorio& ambiente() const { return m_amb; }
 
 protected:
+    // The exercise year (CADCLI MEXER); ErroRelatorio when it is not one.
+    int AnoExercicio() const;
     TabelaConsulta Abre(const ConsultaRelatorio& consulta) const;
 
     AmbienteRelatorio m_amb;

@@ -7,20 +7,21 @@
 
 namespace volda::anexos {
 
-ConsultaRelatorio ConsultaDisponibilidade(EscopoEntidade escopo)
+ConsultaRelatorio ConsultaDisponibilidade(EscopoEntidade escopo, bool porFonte)
 {
     ConsultaRelatorio c;
-    c.sql = QStringLiteral(
-                "SELECT Z.FONCODIGO, Z.BALCO_TCE, P.TITCO, COALESCE(SUM(OD.CREDI - OD.DEBIT), 0) AS TOTAL"
-                " FROM ORDCAI OD"
-                " INNER JOIN DESCON_DETALHE Z ON Z.CONTA = OD.CONTA AND Z.CONTAD = OD.CONTAD"
-                " INNER JOIN DESCON Y ON Y.CONTA = Z.CONTA"
-                " INNER JOIN CONPLA_TCE P ON P.BALCO = Z.BALCO_TCE "
-                " WHERE ")
+    c.sql = QStringLiteral("SELECT Z.FONCODIGO, ")
+            + (porFonte ? QString() : QStringLiteral("Z.BALCO_TCE, P.TITCO, "))
+            + QStringLiteral("COALESCE(SUM(OD.CREDI - OD.DEBIT), 0) AS TOTAL"
+                             " FROM ORDCAI OD"
+                             " INNER JOIN DESCON_DETALHE Z ON Z.CONTA = OD.CONTA AND Z.CONTAD = OD.CONTAD"
+                             " INNER JOIN DESCON Y ON Y.CONTA = Z.CONTA"
+                             " INNER JOIN CONPLA_TCE P ON P.BALCO = Z.BALCO_TCE "
+                             " WHERE ")
             + PadraoContasCaixa(escopo) + QStringLiteral(" AND Y.EMPRESA") + ConjuntoEntidades(escopo)
-            + QStringLiteral(" GROUP BY 1, 2, 3"
-                             " HAVING CAST(COALESCE(SUM(OD.CREDI - OD.DEBIT), 0) AS NUMERIC(18,3)) <> 0"
-                             " ORDER BY Z.FONCODIGO, Z.BALCO_TCE");
+            + (porFonte ? QStringLiteral(" GROUP BY 1") : QStringLiteral(" GROUP BY 1, 2, 3"))
+            + QStringLiteral(" HAVING CAST(COALESCE(SUM(OD.CREDI - OD.DEBIT), 0) AS NUMERIC(18,3)) <> 0 ORDER BY Z.FONCODIGO")
+            + (porFonte ? QString() : QStringLiteral(", Z.BALCO_TCE"));
     return c;
 }
 

@@ -22,8 +22,10 @@ struct DadosDispCaixa {
     Decimal total;
 };
 
-// The cash query of a scope, also the base of annex VII's cash by source.
-ConsultaRelatorio ConsultaDisponibilidade(EscopoEntidade escopo);
+// The cash of a scope by source and court account (FONCODIGO, BALCO_TCE,
+// TITCO, TOTAL) or, `porFonte`, by source alone (FONCODIGO, TOTAL: annex
+// VII); lines that sum to zero are left out.
+ConsultaRelatorio ConsultaDisponibilidade(EscopoEntidade escopo, bool porFonte = false);
 
 class TDM_RGF_DispCaixa : public ModuloRgf {
 public:

@@ -5,6 +5,7 @@
 #include "reports/rcl_annexes/consultas/ConsultaRelatorio.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
+#include "reports/rcl_annexes/consultas/TdmGeralVOLDA.h"
 #include "reports/rcl_annexes/rgf/SecaoAgrupada.h"
 #include "reports/rcl_annexes/rgf/TdmRGF_Garantia.h"
 #include "shell/funcoes/FuncoesNumero.h"
@@ -13,25 +14,9 @@ namespace volda::anexos {
 
 namespace {
 
-// Revenue collected on headings (C) whose origin (Z) has the third-level
-// heading X.
-const QString kReceita = QStringLiteral(
-    " FROM RECEIT A"
-    " INNER JOIN RECDIS B ON B.FICHA = A.FICHA"
-    " INNER JOIN RECTAB C ON C.CODRE = B.CODRE"
-    " INNER JOIN RECTAB Z ON Z.CODRE = C.CODRE_ORIGEM"
-    " INNER JOIN RECTAB X ON X.CODRE = Z.N3 ");
-
-// Deduction headings (B), reaching the origin of the revenue they deduct.
-const QString kDeducao = QStringLiteral(
-    " FROM RECEIT A"
-    " INNER JOIN RECDIS B ON B.FICHA = A.FICHA"
-    " INNER JOIN RECTAB C ON C.CODRE = B.CODRE"
-    " INNER JOIN RECORC_DEDUCOES D ON D.CODRE_REF = B.CODRE"
-    " INNER JOIN RECDIS W ON W.FICHA = D.FICHA"
-    " INNER JOIN RECTAB Y ON Y.CODRE = W.CODRE"
-    " INNER JOIN RECTAB Z ON Z.CODRE = Y.CODRE_ORIGEM"
-    " INNER JOIN RECTAB X ON X.CODRE = Z.N3 ");
+// The revenue and deduction postings of the report SQL builders, with
+// X, the third-level heading of the origin Z.
+const QString kNivel3 = QStringLiteral(" INNER JOIN RECTAB X ON X.CODRE = Z.N3 ");
 
 const QString kNaoDeducao = QStringLiteral("(B.CODRE NOT LIKE '9%')");
 const QString kSemRestituicao = QStringLiteral("((B.CODRE NOT LIKE '999%') AND (B.CODRE NOT LIKE '95%'))");
@@ -84,7 +69,7 @@ QString selectParte(const ParteReceita& p, const QString& conjunto, bool comNome
     QStringList grupos;
     for (int i = 1; i <= agrupadas; ++i)
         grupos << QString::number(i);
-    return colunas + (p.forma == Forma::Deducao ? kDeducao : kReceita)
+    return colunas + (p.forma == Forma::Deducao ? TdmGeralVOLDA::FormaDeducao() : TdmGeralVOLDA::FormaReceita()) + kNivel3
            + QStringLiteral(" WHERE A.DTLAN BETWEEN :INI AND :FIM AND B.EMPRESA") + conjunto
            + QStringLiteral(" AND B.EXTRA = 'N' AND C.TIPO = 'A' AND ") + p.condicaoCodigo + QStringLiteral(" AND ")
            + p.condicaoOrigem + QStringLiteral(" GROUP BY ") + grupos.join(QStringLiteral(", "));
@@ -127,10 +112,7 @@ QList<ColunaSecao> colunasPatrimoniais()
 
 DadosOperCredito TdmRGF_OperCredito::Calcula(int escopo)
 {
-    bool ok = false;
-    const int ano = m_amb.mexer.trimmed().toInt(&ok);
-    if (!ok)
-        throw ErroRelatorio(QStringLiteral("O exercício da entidade (%1) não é um ano.").arg(m_amb.mexer));
+    const int ano = AnoExercicio();
     const EscopoEntidade e = EscopoDoIndice(escopo);
     const QString conjunto = ConjuntoEntidades(e);
     DadosOperCredito d;

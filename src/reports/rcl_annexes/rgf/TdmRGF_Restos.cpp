@@ -6,6 +6,7 @@
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 #include "reports/rcl_annexes/rgf/SecaoAgrupada.h"
+#include "reports/rcl_annexes/rgf/TDM_RGF_DispCaixa.h"
 #include "reports/rcl_annexes/rgf/TdmRGF_Garantia.h"
 
 namespace volda::anexos {
@@ -41,10 +42,7 @@ QString parteRestos(int grupo, const char* nome, const char* coluna, const QStri
 
 DadosRestos TdmRGF_Restos::Calcula(int escopo)
 {
-    bool ok = false;
-    const int ano = m_amb.mexer.trimmed().toInt(&ok);
-    if (!ok)
-        throw ErroRelatorio(QStringLiteral("O exercício da entidade (%1) não é um ano.").arg(m_amb.mexer));
+    const int ano = AnoExercicio();
     const EscopoEntidade e = EscopoDoIndice(escopo);
     const QString conjunto = ConjuntoEntidades(e);
     DadosRestos d;
@@ -70,18 +68,7 @@ DadosRestos TdmRGF_Restos::Calcula(int escopo)
     restos.parametros = {{QStringLiteral("DATA"), QDate(ano, 12, 31)}};
     d.restos = std::make_shared<TabelaConsulta>(Abre(restos));
 
-    ConsultaRelatorio disp;
-    disp.sql = QStringLiteral("SELECT Z.FONCODIGO, COALESCE(SUM(OD.CREDI - OD.DEBIT), 0) AS TOTAL"
-                              " FROM ORDCAI OD"
-                              " INNER JOIN DESCON_DETALHE Z ON Z.CONTA = OD.CONTA AND Z.CONTAD = OD.CONTAD"
-                              " INNER JOIN DESCON Y ON Y.CONTA = Z.CONTA"
-                              " INNER JOIN CONPLA_TCE P ON P.BALCO = Z.BALCO_TCE"
-                              " WHERE Y.EMPRESA")
-               + conjunto + QStringLiteral(" AND ") + PadraoContasCaixa(e)
-               + QStringLiteral(" GROUP BY 1"
-                                " HAVING CAST(COALESCE(SUM(OD.CREDI - OD.DEBIT), 0) AS NUMERIC(18,3)) <> 0"
-                                " ORDER BY Z.FONCODIGO");
-    d.disp = std::make_shared<TabelaConsulta>(Abre(disp));
+    d.disp = std::make_shared<TabelaConsulta>(Abre(ConsultaDisponibilidade(e, true)));
 
     d.repasseAnterior = SomaDoGrupo(*d.repasse, QStringLiteral("VALOR"), 1);
     d.repasseAtual = SomaDoGrupo(*d.repasse, QStringLiteral("VALOR"), 2);

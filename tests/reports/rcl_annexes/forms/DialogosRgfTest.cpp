@@ -13,6 +13,7 @@
 #include "platform/report/Report.h"
 #include "reports/rcl_annexes/FixtureAnexos.h"
 #include "reports/rcl_annexes/forms/DialogosRgf.h"
+#include "reports/rcl_annexes/forms/TelasDeTeste.h"
 #include "reports/rcl_annexes/rgf/TDM_RGF_DispCaixa.h"
 #include "shell/basedados/Tdm.h"
 #include "support/RecordingMessageDialogs.h"
@@ -20,41 +21,15 @@
 using namespace volda;
 using namespace volda::anexos;
 using test::MunicipioTest;
+using test::Telas;
 
 namespace {
-
-// The dialogs over the fixture's municipality, prints captured as texts.
-struct Dialogos {
-    explicit Dialogos(test::FixtureDatabase& db)
-    {
-        db.writeKolvIni(programa.path());
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("APPDATA"), programa.path());
-        config = shell::ConfigContext::forFolder(programa.path() + u'/', env);
-        shell::CredenciaisBanco c;
-        c.usuario = QStringLiteral("SYSDBA");
-        c.senha = QStringLiteral("masterkey");
-        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
-    }
-    DependenciasRelatorio deps()
-    {
-        DependenciasRelatorio d{*dm, dialogs, nullptr, nullptr, {}, {}, {}};
-        d.imprime = [this](report::Report& r, QWidget*) { impresso = r.generate().allTexts(); };
-        return d;
-    }
-
-    QTemporaryDir programa;
-    shell::ConfigContext config;
-    test::RecordingMessageDialogs dialogs;
-    std::unique_ptr<shell::Tdm> dm;
-    QStringList impresso;
-};
 
 // Annex 4: the typed entity heads the statement and narrows the credit
 // operations (the executive's 8 000).
 TEST_F(MunicipioTest, DialogoAnexo4)
 {
-    Dialogos t(db());
+    Telas t(db());
     TFrmAnexo4 dlg(t.deps());
     dlg.show();
     dlg.frame()->edEmpresa()->setText(QStringLiteral("1"));
@@ -69,7 +44,7 @@ TEST_F(MunicipioTest, DialogoAnexo4)
 // nothing; switching to semesters offers the two halves, none chosen.
 TEST_F(MunicipioTest, DialogoDividaConsolidadaPedeOPeriodo)
 {
-    Dialogos t(db());
+    Telas t(db());
     TFrmRGF_DividaConsolidada dlg(t.deps());
     dlg.show();
     EXPECT_EQ(dlg.combomes()->count(), 3);
@@ -94,7 +69,7 @@ TEST_F(MunicipioTest, DialogoDividaConsolidadaPedeOPeriodo)
 // legislative heads it with its name.
 TEST_F(MunicipioTest, DialogoEscopoRgf)
 {
-    Dialogos t(db());
+    Telas t(db());
     TFrmRGFEscopo dlg(t.deps(), QStringLiteral("TFrmRGFDispCaixa"), QStringLiteral("Anexo III"),
                       QStringLiteral("Demonstrativo da Disponibilidade de Caixa"),
                       [](const AmbienteRelatorio& a, int e) {

@@ -13,6 +13,7 @@
 #include "platform/report/Report.h"
 #include "reports/rcl_annexes/FixtureAnexos.h"
 #include "reports/rcl_annexes/forms/TFrmRelEnsino.h"
+#include "reports/rcl_annexes/forms/TelasDeTeste.h"
 #include "reports/rcl_annexes/forms/TFrmRelOutros.h"
 #include "reports/rcl_annexes/forms/TFrmRelSaude.h"
 #include "shell/basedados/Tdm.h"
@@ -21,43 +22,9 @@
 using namespace volda;
 using namespace volda::anexos;
 using test::MunicipioTest;
+using test::Telas;
 
 namespace {
-
-// The screens over the fixture's municipality: a shared data module of
-// their own, prints captured as page texts.
-struct Telas {
-    explicit Telas(test::FixtureDatabase& db)
-    {
-        db.writeKolvIni(programa.path());
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("APPDATA"), programa.path());
-        config = shell::ConfigContext::forFolder(programa.path() + u'/', env);
-        shell::CredenciaisBanco c;
-        c.usuario = QStringLiteral("SYSDBA");
-        c.senha = QStringLiteral("masterkey");
-        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
-    }
-    DependenciasRelatorio deps()
-    {
-        DependenciasRelatorio d{*dm, dialogs, nullptr, nullptr, {}, {}, {}};
-        d.imprime = [this](report::Report& r, QWidget*) { impresso = r.generate().allTexts(); };
-        d.arquivoParametros = programa.filePath(QStringLiteral("VOLDAPARAM.ini"));
-        return d;
-    }
-    void clica(FrameRelatorio& f, int item)
-    {
-        dialogs.clear();
-        impresso.clear();
-        f.ListView1Click(f.ListView1()->topLevelItem(item));
-    }
-
-    QTemporaryDir programa;
-    shell::ConfigContext config;
-    test::RecordingMessageDialogs dialogs;
-    std::unique_ptr<shell::Tdm> dm;
-    QStringList impresso;
-};
 
 // The education screen: the typed entity names itself and heads the
 // statement; empty dates are the exercise; a code that is not a number is
