@@ -1,0 +1,277 @@
+#include "reports/personnel/RclDetalhadaRgf1.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+namespace volda::reports::pessoal {
+
+namespace {
+
+enum class Passo { Copia, Soma, Pacs, RclMenosPacs, Dtp, Maximo, Prudencial, Alerta, Nenhum };
+
+// One step of a position and the source row it reads (1-based, in level
+// order of the stored current net revenue rows).
+struct PassoFonte {
+    Passo passo;
+    int fonte = 1;
+};
+using Plano = std::vector<std::vector<PassoFonte>>;
+
+// The copies of the revenue rows, then expenditure and limits on the
+// adjusted revenue row `base`.
+Plano copiasELimites(std::initializer_list<int> copias, int base, int alertas = 1)
+{
+    Plano p;
+    for (int c : copias)
+        p.push_back({{Passo::Copia, c}});
+    p.push_back({{Passo::Dtp, base}});
+    p.push_back({{Passo::Maximo, base}});
+    p.push_back({{Passo::Prudencial, base}});
+    for (int i = 0; i < alertas; ++i)
+        p.push_back({{Passo::Alerta, base}});
+    return p;
+}
+
+bool ufLayoutProprio(const ContextoRclDetalhada& c, const char* uf)
+{
+    return c.uf == QLatin1String(uf) && c.layoutStn != QStringLiteral("S");
+}
+
+const QString kMeses = QStringLiteral("MES1, MES2, MES3, MES4, MES5, MES6, MES7, MES8, MES9, MES10, MES11, MES12");
+const QString kSemTransf = QStringLiteral(" AND TIPO_RELATORIO <> 'TRANSF' AND TIPO_RELATORIO <> 'TRANSF_BANCADA' ");
+
+std::array<Decimal, 12> leMeses(const db::Statement& st, int primeira = 0)
+{
+    std::array<Decimal, 12> v{};
+    for (int k = 0; k < 12; ++k)
+        v[k] = st.decimal(primeira + k);
+    return v;
+}
+
+// PACS/PSF revenue (1718.08) of the exercise by calendar month, from
+// `primeiro` to `ultimo`.
+std::map<int, Decimal> receitaPacs(db::Connection& conexao, int ano, int primeiro, int ultimo)
+{
+    std::map<int, Decimal> out;
+    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral(
+        "SELECT EXTRACT(MONTH FROM RECEIT.DTLAN) AS MES, COALESCE(SUM(RECEIT.VAREC),0) AS VALOR FROM RECEIT "
+        "INNER JOIN RECDIS R ON R.FICHA = RECEIT.FICHA LEFT JOIN RECDIS T ON T.FICHA = RECEIT.FICHADEDUZ "
+        "WHERE ((R.CODRE LIKE '1718.08%') OR (T.CODRE LIKE '1718.08%')) AND EXTRACT(MONTH FROM RECEIT.DTLAN) "
+        "BETWEEN :M1 AND :M2 AND EXTRACT(YEAR FROM RECEIT.DTLAN) = :ANO GROUP BY 1"));
+    st.bind(QStringLiteral("M1"), primeiro);
+    st.bind(QStringLiteral("M2"), ultimo);
+    st.bind(QStringLiteral("ANO"), ano);
+    st.open();
+    while (st.next())
+        out[int(st.int64(0))] = st.decimal(1);
+    return out;
+}
+
+} // namespace
+
+Decimal PERCENTUAL_SOBRE_BASE(const Decimal& deducao, const Decimal& base, const Decimal& valor)
+{
+    const Decimal divisor = base - deducao;
+    if (valor.isZero() || divisor.isZero())
+        return Decimal();
+    return valor.divided(divisor, 10);
+}
+
+RclDetalhada MONTA_RCL_DETALHADA(db::Connection& conexao, ContextoRclDetalhada c, std::vector<LinhaAnexo> linhas,
+                                 const std::vector<LinhaAnexo>& despesas, const std::vector<LinhaAnexo>& exclusoes,
+                                 const std::function<void()>& calculaRcl)
+{
+    if (c.layoutStn == QStringLiteral("X"))
+        c.layoutStn = QStringLiteral("N");
+    const bool sp = ufLayoutProprio(c, "SP");
+    const bool go = ufLayoutProprio(c, "GO");
+    const bool mgRo = ufLayoutProprio(c, "MG") || ufLayoutProprio(c, "RO");
+    const QString ano = QString::number(c.ano);
+    const QString mes = QStringLiteral("%1").arg(c.mes, 2, 10, QLatin1Char('0'));
+
+    // Row plan, revenue layout flag and source rows of the variant.
+    Plano plano;
+    QString layoutFonte = c.layoutStn;
+    QString layoutExiste = c.layoutStn;
+    bool umaLinha = false;
+    bool soImpressas = false;
+    if (c.ano == 2019) {
+        umaLinha = true;
+        plano = sp ? Plano{{{Passo::Copia}}, {{Passo::Dtp}}, {{Passo::Maximo}}, {{Passo::Prudencial}}, {{Passo::Alerta}}}
+                   : Plano{{{Passo::Copia}}, {{Passo::Pacs}}, {{Passo::RclMenosPacs}}, {{Passo::Dtp}},
+                           {{Passo::Maximo}}, {{Passo::Prudencial}}, {{Passo::Alerta}}};
+    } else if (c.ano >= 2020 && c.ano <= 2023) {
+        if (c.uf == QStringLiteral("MG"))
+            layoutFonte = QStringLiteral("S");
+        soImpressas = go;
+        if (sp)
+            plano = Plano{{{Passo::Copia}}, {{Passo::Nenhum}}, {{Passo::Maximo}}, {{Passo::Prudencial}},
+                          {{Passo::Dtp}}, {{Passo::Alerta}}};
+        else if (go)
+            plano = copiasELimites({1, 2, 4, 5, 6}, 6);
+        else
+            plano = copiasELimites({1, 2, 4, 5}, 5);
+    } else {
+        if (c.uf == QStringLiteral("MG") || c.uf == QStringLiteral("RO"))
+            layoutFonte = layoutExiste = QStringLiteral("S");
+        soImpressas = go || mgRo || layoutFonte == QStringLiteral("S");
+        if (c.layoutStn == QStringLiteral("S"))
+            plano = copiasELimites({1, 2, 4, 5, 6, 7}, 7);
+        else if (sp)
+            plano = copiasELimites({1, 2, 4, 5}, 5);
+        else if (mgRo) {
+            plano = copiasELimites({1, 2, 4, 7}, 7);
+            plano[2].push_back({Passo::Soma, 5});
+        } else if (go)
+            plano = copiasELimites({1, 2, 4, 5, 6}, 6);
+        else
+            plano = copiasELimites({1, 2, 4, 5}, 5, 3);
+    }
+
+    // The stored current net revenue of the month: its first row must be
+    // there exactly once, else it is computed (and replaced) first.
+    {
+        db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM ANEXO_RREO_03 WHERE CODIGO = :C AND MES = :MES "
+                                            "AND ANO = :ANO AND LAYOUT_STN = :L")
+                                 + kSemTransf);
+        st.bind(QStringLiteral("C"), c.codigoLinha);
+        st.bind(QStringLiteral("MES"), mes);
+        st.bind(QStringLiteral("ANO"), ano);
+        st.bind(QStringLiteral("L"), layoutExiste);
+        st.open();
+        const bool umaVez = st.next() && st.int64(0) == 1;
+        tr.commit();
+        if (!umaVez && calculaRcl)
+            calculaRcl();
+    }
+    std::vector<std::array<Decimal, 12>> fontes;
+    {
+        db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+        const QString faixa = umaLinha ? QStringLiteral(" CODIGO = :C ")
+                                       : QStringLiteral(" CODIGO >= :C AND CODIGO < :FIM ");
+        db::Statement st(tr, QStringLiteral("SELECT ") + kMeses + QStringLiteral(" FROM ANEXO_RREO_03 WHERE") + faixa
+                                 + QStringLiteral("AND MES = :MES AND ANO = :ANO AND LAYOUT_STN = :L") + kSemTransf
+                                 + (soImpressas && !umaLinha ? QStringLiteral(" AND TIPO_IMPRESSAO > '1'") : QString())
+                                 + QStringLiteral(" ORDER BY NIVEL_1, NIVEL_2, NIVEL_3, CODIGO"));
+        st.bind(QStringLiteral("C"), c.codigoLinha);
+        if (!umaLinha)
+            st.bind(QStringLiteral("FIM"), c.codigoLinhaFim);
+        st.bind(QStringLiteral("MES"), mes);
+        st.bind(QStringLiteral("ANO"), ano);
+        st.bind(QStringLiteral("L"), umaLinha ? c.layoutStn : layoutFonte);
+        st.open();
+        while (st.next())
+            fontes.push_back(leMeses(st));
+    }
+    auto fonte = [&](int k) -> std::array<Decimal, 12> {
+        return k >= 1 && size_t(k) <= fontes.size() ? fontes[k - 1] : std::array<Decimal, 12>{};
+    };
+
+    // Deductions: PACS/PSF revenue of each column (2019, states other than SP).
+    std::array<Decimal, 12> deducao{};
+    auto preenchePacs = [&]() {
+        std::array<Decimal, 12> v{};
+        const auto atual = receitaPacs(conexao, c.ano, 1, c.mes);
+        int coluna = 12;
+        for (int m = c.mes; m >= 1; --m, --coluna) {
+            const auto it = atual.find(m);
+            v[coluna - 1] = it == atual.end() ? Decimal() : it->second;
+        }
+        if (coluna > 0) {
+            // Months of last year: its database, or the scope's row 18 typed
+            // for last year, both by calendar month.
+            std::map<int, Decimal> anterior;
+            if (c.temAnoAnterior && c.anterior) {
+                anterior = receitaPacs(*c.anterior, c.ano - 1, c.mes + 1, 12);
+            } else {
+                db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+                db::Statement st(tr, QStringLiteral("SELECT ") + kMeses
+                                         + QStringLiteral(" FROM ANEXO_RGF_01 WHERE CODIGO = 18 AND ANO = :ANO "
+                                                          "AND LAYOUT_STN = :L")
+                                         + c.filtroTipoEntidade);
+                st.bind(QStringLiteral("ANO"), QString::number(c.ano - 1));
+                st.bind(QStringLiteral("L"), c.layoutStn);
+                if (!c.filtroTipoEntidade.isEmpty())
+                    st.bind(QStringLiteral("ESCOPO"), c.valorEscopo);
+                st.open();
+                if (st.next()) {
+                    const auto meses = leMeses(st);
+                    for (int m = 1; m <= 12; ++m)
+                        anterior[m] = meses[m - 1];
+                }
+            }
+            for (int m = 12; coluna > 0; --m, --coluna) {
+                const auto it = anterior.find(m);
+                v[coluna - 1] = it == anterior.end() ? Decimal() : it->second;
+            }
+        }
+        for (Decimal& x : v)
+            x = c.divisor == 1 ? x.rounded(2) : x.divided(Decimal::fromInt(c.divisor), 2);
+        return v;
+    };
+
+    const bool exclusaoMg = c.uf == QStringLiteral("MG") && c.layoutStn == QStringLiteral("N") && c.ano >= 2023;
+    const auto& origemDtp = exclusaoMg ? exclusoes : despesas;
+    const auto dtp = std::find_if(origemDtp.begin(), origemDtp.end(),
+                                  [&](const LinhaAnexo& l) { return l.codigo == c.codigoLinhaDtp; });
+
+    RclDetalhada out;
+    std::sort(linhas.begin(), linhas.end(), [](const LinhaAnexo& a, const LinhaAnexo& b) {
+        return std::tie(a.nivel1, a.nivel2, a.nivel3) < std::tie(b.nivel1, b.nivel2, b.nivel3);
+    });
+    if (!linhas.empty()) {
+        for (size_t pos = 0; pos < plano.size(); ++pos) {
+            LinhaAnexo& l = linhas[std::min(pos, linhas.size() - 1)];
+            for (const PassoFonte& pf : plano[pos]) {
+                const auto f = fonte(pf.fonte);
+                auto limite = [&](const Decimal& perc) {
+                    for (int k = 0; k < 12; ++k)
+                        l.meses[k] = (f[k] * perc).divided(Decimal::fromInt(100), 2);
+                };
+                switch (pf.passo) {
+                case Passo::Copia:
+                    for (int k = 0; k < 12; ++k)
+                        l.meses[k] = f[k].rounded(2);
+                    break;
+                case Passo::Soma:
+                    for (int k = 0; k < 12; ++k)
+                        l.meses[k] = (l.meses[k] + f[k].rounded(2)).rounded(2);
+                    break;
+                case Passo::Pacs:
+                    deducao = preenchePacs();
+                    l.meses = deducao;
+                    break;
+                case Passo::RclMenosPacs:
+                    for (int k = 0; k < 12; ++k)
+                        l.meses[k] = (f[k] - deducao[k]).rounded(2);
+                    break;
+                case Passo::Dtp:
+                    if (dtp == origemDtp.end())
+                        break;
+                    for (int k = 0; k < 12; ++k) {
+                        out.percentual[k] =
+                            (PERCENTUAL_SOBRE_BASE(deducao[k], f[k], dtp->meses[k]) * Decimal::fromInt(100)).rounded(2);
+                        l.meses[k] = dtp->meses[k].rounded(2);
+                    }
+                    out.temPercentual = true;
+                    break;
+                case Passo::Maximo: limite(c.lmtMax); break;
+                case Passo::Prudencial: limite(c.lmtPru); break;
+                case Passo::Alerta: limite(c.lmtAlert); break;
+                case Passo::Nenhum: break;
+                }
+            }
+        }
+    }
+    out.linhas = std::move(linhas);
+    return out;
+}
+
+} // namespace volda::reports::pessoal

@@ -1,0 +1,308 @@
+#include "reports/personnel/TrajetoriaRgf1.h"
+
+#include <stdexcept>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+namespace volda::reports::pessoal {
+
+namespace {
+
+const QString kColunas = QStringLiteral(
+    "QUAD, ANO, ENTIDADE, PRAZO, DTP_E, DTP_L, DTP_M, DTP_2, DTP_3, RM, RR, EXED, PIB, LAYOUT_STN, SEMESTRAL");
+
+LinhaTrajetoria le(const db::Statement& st)
+{
+    LinhaTrajetoria l;
+    l.quad = int(st.int64(0));
+    l.ano = int(st.int64(1));
+    l.entidade = st.text(2).trimmed();
+    l.prazo = st.text(3).trimmed();
+    QString* pc[] = {&l.dtpE, &l.dtpL, &l.dtpM, &l.dtp2, &l.dtp3, &l.rm, &l.rr, &l.exed, &l.pib, &l.layoutStn, &l.semestral};
+    for (int i = 0; i < 11; ++i)
+        *pc[i] = st.text(4 + i).trimmed();
+    return l;
+}
+
+std::vector<LinhaTrajetoria> leTodas(db::Connection& conexao, const QString& sql,
+                                     const std::vector<std::pair<QString, db::Value>>& parametros)
+{
+    std::vector<LinhaTrajetoria> out;
+    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, sql);
+    for (const auto& [nome, valor] : parametros)
+        st.bind(nome, valor);
+    st.open();
+    while (st.next())
+        out.push_back(le(st));
+    return out;
+}
+
+void vinculaValores(db::Statement& st, const LinhaTrajetoria& l)
+{
+    st.bind(QStringLiteral("QUAD"), l.quad);
+    st.bind(QStringLiteral("ANO"), l.ano);
+    st.bind(QStringLiteral("ENTIDADE"), l.entidade);
+    st.bind(QStringLiteral("PRAZO"), l.prazo);
+    const std::pair<const char*, const QString*> textos[] = {
+        {"DTP_E", &l.dtpE}, {"DTP_L", &l.dtpL}, {"DTP_M", &l.dtpM}, {"DTP_2", &l.dtp2}, {"DTP_3", &l.dtp3},
+        {"RM", &l.rm},      {"RR", &l.rr},      {"EXED", &l.exed},  {"PIB", &l.pib},    {"SEMESTRAL", &l.semestral}};
+    for (const auto& [nome, valor] : textos) {
+        if (valor->isEmpty())
+            st.bindNull(QString::fromLatin1(nome));
+        else
+            st.bind(QString::fromLatin1(nome), *valor);
+    }
+    st.bind(QStringLiteral("LAYOUT_STN"), l.layoutStn);
+}
+
+const QString kInsere = QStringLiteral(
+    "INSERT INTO ANEXO_RGF_01_TRAJETORIA (QUAD, ANO, ENTIDADE, PRAZO, DTP_E, DTP_L, DTP_M, DTP_2, DTP_3, RM, RR, EXED, "
+    "PIB, LAYOUT_STN, SEMESTRAL) VALUES (:QUAD, :ANO, :ENTIDADE, :PRAZO, :DTP_E, :DTP_L, :DTP_M, :DTP_2, :DTP_3, :RM, "
+    ":RR, :EXED, :PIB, :LAYOUT_STN, :SEMESTRAL)");
+
+// Rewrites the row kept under the old period `quadAntigo` (the key of the
+// row may change with it).
+const QString kAtualiza = QStringLiteral(
+    "UPDATE ANEXO_RGF_01_TRAJETORIA SET QUAD = :QUAD, ANO = :ANO, ENTIDADE = :ENTIDADE, PRAZO = :PRAZO, "
+    "DTP_E = :DTP_E, DTP_L = :DTP_L, DTP_M = :DTP_M, DTP_2 = :DTP_2, DTP_3 = :DTP_3, RM = :RM, RR = :RR, "
+    "EXED = :EXED, PIB = :PIB, LAYOUT_STN = :LAYOUT_STN, SEMESTRAL = :SEMESTRAL "
+    "WHERE QUAD = :Q0 AND ANO = :A0 AND ENTIDADE = :E0 AND LAYOUT_STN = :L0");
+
+void vinculaChaveAntiga(db::Statement& st, const LinhaTrajetoria& antiga)
+{
+    st.bind(QStringLiteral("Q0"), antiga.quad);
+    st.bind(QStringLiteral("A0"), antiga.ano);
+    st.bind(QStringLiteral("E0"), antiga.entidade);
+    st.bind(QStringLiteral("L0"), antiga.layoutStn);
+}
+
+// Runs one change in its own transaction; a failure is rolled back (the
+// transaction's destructor) and the print goes on.
+template <typename F>
+void salva(db::Connection& conexao, F&& muda)
+{
+    try {
+        db::Transaction tr(conexao);
+        muda(tr);
+        tr.commit();
+    } catch (const std::exception&) {
+    }
+}
+
+QString periodoAno(int quad, int ano)
+{
+    return QString::number(quad) + QString::number(ano);
+}
+
+} // namespace
+
+std::vector<LinhaTrajetoria> leTrajetoria(db::Connection& conexao, int ano, const QString& entidade,
+                                          const QString& layoutStn)
+{
+    return leTodas(conexao,
+                   QStringLiteral("SELECT ") + kColunas
+                       + QStringLiteral(" FROM ANEXO_RGF_01_TRAJETORIA WHERE ANO = :ANO AND ENTIDADE = :E "
+                                        "AND LAYOUT_STN = :L ORDER BY QUAD"),
+                   {{QStringLiteral("ANO"), ano}, {QStringLiteral("E"), entidade}, {QStringLiteral("L"), layoutStn}});
+}
+
+QString MONTA_PRAZO(int quad, int ano, const QString& pib)
+{
+    const QString s = pib.trimmed();
+    const QString y = QString::number(ano);
+    const QString y1 = QString::number(ano + 1);
+    if (s == QStringLiteral("S")) {
+        switch (quad) {
+        case 1: return QStringLiteral("3") + y + QStringLiteral("/1") + y1;
+        case 2: return QStringLiteral("1") + y1 + QStringLiteral("/2") + y1;
+        case 3: return QStringLiteral("2") + y1 + QStringLiteral("/3") + y1;
+        default: return {};
+        }
+    }
+    if (s.isEmpty() || s == QStringLiteral("N")) {
+        switch (quad) {
+        case 1: return QStringLiteral("2") + y + QStringLiteral("/3") + y;
+        case 2: return QStringLiteral("3") + y + QStringLiteral("/1") + y1;
+        case 3: return QStringLiteral("1") + y1 + QStringLiteral("/2") + y1;
+        default: return {};
+        }
+    }
+    return {};
+}
+
+QString textoPercentual(const Decimal& valor)
+{
+    return valor.rounded(2).rescaled(2).toString() + u'%';
+}
+
+std::optional<Decimal> lePercentual(const QString& texto)
+{
+    QString t = texto;
+    t.remove(u'%');
+    t = t.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t.contains(u',')) {
+        t.remove(u'.');
+        t.replace(u',', u'.');
+    }
+    return Decimal::parse(t);
+}
+
+QString escopoTrajetoriaRecusado(const QString& tipoEntidade)
+{
+    const QString t = tipoEntidade.trimmed();
+    if (t == QStringLiteral("C") || t == QStringLiteral("E") || t == QStringLiteral("L"))
+        return {};
+    return QStringLiteral("A trajetória de retorno ao limite é mantida só para o consolidado e os poderes Executivo e "
+                          "Legislativo, não para o escopo \"%1\": o demonstrativo sai sem ela.")
+        .arg(t);
+}
+
+void COPIA_TRAJETORIA_ANO_ANTERIOR(db::Connection& atual, db::Connection* anterior, int ano)
+{
+    if (!anterior)
+        return;
+    const auto linhas = leTodas(*anterior,
+                                QStringLiteral("SELECT ") + kColunas
+                                    + QStringLiteral(" FROM ANEXO_RGF_01_TRAJETORIA WHERE ANO = :ANO"),
+                                {{QStringLiteral("ANO"), ano - 1}});
+    if (linhas.empty())
+        return;
+    salva(atual, [&](db::Transaction& tr) {
+        db::Statement existe(tr, QStringLiteral("SELECT COUNT(*) FROM ANEXO_RGF_01_TRAJETORIA WHERE QUAD = :Q0 "
+                                                "AND ANO = :A0 AND ENTIDADE = :E0 AND LAYOUT_STN = :L0"));
+        db::Statement ins(tr, kInsere);
+        db::Statement upd(tr, kAtualiza);
+        for (const LinhaTrajetoria& l : linhas) {
+            vinculaChaveAntiga(existe, l);
+            existe.open();
+            const bool achou = existe.next() && existe.int64(0) > 0;
+            existe.close();
+            db::Statement& st = achou ? upd : ins;
+            vinculaValores(st, l);
+            if (achou)
+                vinculaChaveAntiga(st, l);
+            st.execute();
+        }
+    });
+}
+
+QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const ContextoTrajetoria& c,
+                         const Decimal& dtp)
+{
+    if (QString recusa = escopoTrajetoriaRecusado(c.tipoEntidade); !recusa.isEmpty())
+        return recusa;
+    const int m = c.mes;
+    const int y = c.ano;
+    const bool inicioDoAno = m == 4 || (m == 6 && c.semestral);
+    // 1. The first period of the year starts the trajectory again.
+    if (inicioDoAno) {
+        salva(atual, [&](db::Transaction& tr) {
+            db::Statement del(tr, QStringLiteral("DELETE FROM ANEXO_RGF_01_TRAJETORIA WHERE (ANO = :ANO OR ANO = :ANT) "
+                                                 "AND ENTIDADE = :E AND LAYOUT_STN = :L"));
+            del.bind(QStringLiteral("ANO"), y);
+            del.bind(QStringLiteral("ANT"), y - 1);
+            del.bind(QStringLiteral("E"), c.tipoEntidade);
+            del.bind(QStringLiteral("L"), c.layoutStn);
+            del.execute();
+        });
+    }
+    // 2. Last year's rows, when the window reaches into last year.
+    if (c.temAnoAnterior)
+        COPIA_TRAJETORIA_ANO_ANTERIOR(atual, anterior, y);
+    // 3. Only the end of a period is recorded.
+    if (!(m == 4 || m == 8 || m == 12 || (m == 6 && c.semestral)))
+        return {};
+    const int q = m == 12 ? 3 : (m == 8 ? 2 : 1);
+    const Decimal& P = dtp;
+    const Decimal& L = c.lmtMax;
+    const QString modo = c.semestral ? QStringLiteral("S") : QStringLiteral("N");
+
+    // 5. The row of an excess in this period.
+    LinhaTrajetoria nova;
+    nova.quad = q;
+    nova.ano = y;
+    nova.entidade = c.tipoEntidade;
+    nova.prazo = MONTA_PRAZO(q, y, c.pib);
+    nova.dtpE = textoPercentual(P);
+    nova.dtpM = textoPercentual(L);
+    nova.exed = textoPercentual(P - L);
+    const Decimal reducao = (P - L).divided(Decimal::fromInt(3), 2);
+    nova.rm = textoPercentual(reducao);
+    nova.dtpL = textoPercentual(P - reducao);
+    nova.pib = c.pib;
+    nova.layoutStn = c.layoutStn;
+    nova.semestral = modo;
+
+    const auto linhas = leTrajetoria(atual, y, c.tipoEntidade, c.layoutStn);
+    // 6. No row yet: an excess starts one.
+    if (linhas.empty()) {
+        if (P > L) {
+            salva(atual, [&](db::Transaction& tr) {
+                db::Statement ins(tr, kInsere);
+                vinculaValores(ins, nova);
+                ins.execute();
+            });
+        }
+        return {};
+    }
+    // 7. The first row decides.
+    const LinhaTrajetoria& r = linhas.front();
+    auto regrava = [&](const LinhaTrajetoria& l) {
+        salva(atual, [&](db::Transaction& tr) {
+            db::Statement upd(tr, kAtualiza);
+            vinculaValores(upd, l);
+            vinculaChaveAntiga(upd, r);
+            upd.execute();
+        });
+    };
+    if ((r.quad >= q && r.ano == y) || r.semestral != modo) {
+        if (P < L && r.quad == q) {
+            salva(atual, [&](db::Transaction& tr) {
+                db::Statement del(tr, QStringLiteral("DELETE FROM ANEXO_RGF_01_TRAJETORIA WHERE QUAD = :Q0 AND ANO = :A0 "
+                                                     "AND ENTIDADE = :E0 AND LAYOUT_STN = :L0"));
+                vinculaChaveAntiga(del, r);
+                del.execute();
+            });
+        } else {
+            regrava(nova);
+        }
+        return {};
+    }
+    const QString periodo = periodoAno(q, y);
+    if (r.prazo.mid(0, 5) == periodo) {
+        LinhaTrajetoria l = r;
+        l.dtp2 = textoPercentual(P);
+        l.rr = textoPercentual(P - L);
+        regrava(l);
+    } else if (r.prazo.mid(6, 5) == periodo) {
+        LinhaTrajetoria l = r;
+        if (l.dtp2.isEmpty()) {
+            // The first step was not recorded: take it from the stored
+            // limit row of the first four-month period.
+            db::Transaction tr(atual, db::Transaction::Mode::ReadOnly);
+            db::Statement st(tr, QStringLiteral("SELECT PERC1 FROM ANEXO_RGF_01 WHERE TIPO_RELATORIO = 'RCL' AND MES = '04' "
+                                                "AND TIPO_ENTIDADE = :E AND LAYOUT_STN = :L AND ANO = :ANO "
+                                                "AND CODIGO = :C"));
+            st.bind(QStringLiteral("E"), c.tipoEntidade);
+            st.bind(QStringLiteral("L"), c.layoutStn);
+            st.bind(QStringLiteral("ANO"), QString::number(y));
+            st.bind(QStringLiteral("C"), c.dtpPerc);
+            st.open();
+            if (st.next() && !st.isNull(0) && st.decimal(0) > Decimal()) {
+                const Decimal quad1 = st.decimal(0);
+                l.dtp2 = textoPercentual(quad1);
+                l.rr = textoPercentual(quad1 - L);
+            }
+        }
+        l.dtp3 = textoPercentual(P);
+        regrava(l);
+    }
+    return {};
+}
+
+} // namespace volda::reports::pessoal
