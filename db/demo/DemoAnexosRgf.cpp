@@ -10,7 +10,8 @@
 // balance is the journal's), the category of each commitment, the capital
 // category of the expense catalogue (not a valid heading, so the court's
 // heading file does not list it), and this exercise's guarantees and
-// contracted credit operations with their control entries; the first
+// contracted credit operations with their control entries, contributions
+// still owed to the pension fund; the first
 // exercise also recognizes the loan whose instalments the books pay.
 namespace volda::demo {
 
@@ -89,6 +90,12 @@ void writeAnexosRgf(DemoContext& ctx)
           "7933101010000", "8933101010000", ctx.scaled(45000000));
     lanca(ctx, 4, 8, "GAR01", QStringLiteral("GARANTIA CONCEDIDA AO CONSÓRCIO INTERMUNICIPAL DE SAÚDE - ") + ano,
           "7121101010000", "8121101010000", ctx.scaled(25000000));
+    // December's employer contribution to the pension fund is still owed,
+    // and so is an instalment of last year's.
+    lanca(ctx, 12, 20, "RPPS12", QStringLiteral("CONTRIBUIÇÃO PATRONAL AO RPPS A REPASSAR - DEZEMBRO/") + ano,
+          "3121101010000", "2114299010100", ctx.scaled(8600000));
+    lanca(ctx, 1, 15, "RPPS00", QStringLiteral("CONTRIBUIÇÃO PATRONAL AO RPPS DO EXERCÍCIO ANTERIOR A REPASSAR"),
+          "2371102000000", "2114299010200", ctx.scaled(3100000));
     lanca(ctx, 4, 8, "CGAR01", QStringLiteral("CONTRAGARANTIA DO CONSÓRCIO INTERMUNICIPAL DE SAÚDE - ") + ano,
           "7121103010000", "8121103010000", ctx.scaled(12000000));
 }

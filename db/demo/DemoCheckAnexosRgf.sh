@@ -38,6 +38,7 @@ OPERACOES="SELECT SUM(C.CREDI - C.DEBIT) FROM CONDIA_TCE C WHERE C.BALCO STARTIN
   AND EXTRACT(YEAR FROM C.DATAE) = $YEAR"
 RESTOS="SELECT SUM(A.PROCESSADO) FROM CALCULA_APAGAR('$YEAR-12-31') A JOIN DESPES B ON B.PKEMP = A.PKEMP
   JOIN DESDIS C ON C.FICHA = B.FICHA WHERE (C.EXTRA = 'N' OR C.BALCO STARTING WITH '3211') AND C.EMPRESA $EXEC"
+REPASSE="SELECT SUM(C.CREDI - C.DEBIT) FROM CONDIA_TCE C WHERE C.BALCO STARTING WITH '21142990101' AND C.UG $EXEC"
 
 falhas=0
 confere() {
@@ -59,5 +60,6 @@ confere "RREO anexo IV: despesa de capital liquidada" anexo4 "TOTAL I" 1 "$CAPIT
 confere "Anexo IV: dívida consolidada (grupo I)" rgf4 "TOTAL GRUPO:" 1 "$DIVIDA"
 confere "Anexo V: garantias concedidas no país" rgf5 "TOTAL DAS GARANTIAS" 1 "$GARANTIA"
 confere "Anexo VI: operações de crédito contratadas" rgf6 "II - TOTAL DAS CONTAS PATRIMONIAIS" 1 "$OPERACOES"
-confere "Anexo VII: restos a pagar processados" rgf7 "TOTAL" 2 "$RESTOS"
+confere "Anexo VII: repasse ao RPPS do exercício" rgf7 "TOTAL" 2 "$REPASSE"
+confere "Anexo VII: restos a pagar processados" rgf7 "TOTAL" 4 "$RESTOS"
 exit "$falhas"
