@@ -36,6 +36,9 @@ struct EstadoAnexoRgf1 {
     int anoExercicio = 0;
     QString uf;
     bool usaFiltroMesReferencia = true;
+    // Read by the RS and SP court layouts only.
+    QString periodoConsorcioRs; // consortium period ("1 - Janeiro a Abril"...), empty without one
+    int tipoEntidadeBanco = 0;  // TABEMPRESA.TIPO of the entity owning the database (2: legislative)
 
     // From the preparation.
     QString layoutStn = QStringLiteral("S");

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "reports/personnel/TDmMontaAnexoRgf1.h"
+
+namespace volda::reports::pessoal::estados {
+
+// RS court layout of the annex (exercises 2019..2024): the whole personnel
+// expense less thirty natures, the income tax withheld on pay, the unpaid
+// commitments and the consortium's control accounts.
+void linhasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
+ConsultaRgf1 consultaRs(const EstadoAnexoRgf1& e, int codigoLinha, bool filtroAnoAtual, const QString& filtroAno,
+                        const QString& mesReferencia);
+void somasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
+
+// SP court layout of exercise 2024.
+void linhasSp2024(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
+ConsultaRgf1 consultaSp2024(const EstadoAnexoRgf1& e, int codigoLinha, bool filtroAnoAtual, const QString& filtroAno,
+                            const QString& mesReferencia);
+void somasSp2024(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
+
+} // namespace volda::reports::pessoal::estados
