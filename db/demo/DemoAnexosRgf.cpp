@@ -10,7 +10,8 @@
 // balance is the journal's), the category of each commitment, the capital
 // category of the expense catalogue (not a valid heading, so the court's
 // heading file does not list it), and this exercise's guarantees and
-// contracted credit operations with their control entries, contributions
+// contracted credit operations with their control entries, a loan
+// collected as credit-operation revenue, contributions
 // still owed to the pension fund; the first
 // exercise also recognizes the loan whose instalments the books pay.
 namespace volda::demo {
@@ -68,6 +69,82 @@ void lanca(DemoContext& ctx, int mes, int dia, const char* ndoc, const QString& 
     ctx.model.postings.push_back(p);
 }
 
+// A loan for the paving works (the agreement's resource), collected in
+// September as budget revenue of the credit-operation origin: the heading
+// chart above it, the item with its forecast, the receipt, the cash book
+// line and the entries a receipt makes, the liability in place of revenue.
+void operacaoDeCredito(DemoContext& ctx)
+{
+    constexpr int kRecurso = 6;
+    DemoModel& m = ctx.model;
+    int banco = -1;
+    for (int b = 0; b < int(m.banks.size()); ++b)
+        if (m.banks[b].entity == 1 && m.banks[b].resource == kRecurso)
+            banco = b;
+    if (banco < 0)
+        return;
+    const char* const chart[] = {
+        "INSERT INTO RECTAB (CODRE, NOMRE, NIVEL, TIPO, VALIDO, CODRE_ORIGEM, CODRENUMERO, N1, N2, N3) VALUES"
+        " ('2100.00.0.0.00.00.00.00', 'OPERAÇÕES DE CRÉDITO', 2, 'S', 'S', '2100.00.0.0.00.00.00.00',"
+        " '2100000000000000', '2000.00.0.0.00.00.00.00', '2100.00.0.0.00.00.00.00', '2100.00.0.0.00.00.00.00')",
+        "INSERT INTO RECTAB (CODRE, NOMRE, NIVEL, TIPO, VALIDO, CODRE_ORIGEM, CODRENUMERO, N1, N2, N3) VALUES"
+        " ('2110.00.0.0.00.00.00.00', 'OPERAÇÕES DE CRÉDITO - MERCADO INTERNO', 3, 'S', 'S', '2110.00.0.0.00.00.00.00',"
+        " '2110000000000000', '2000.00.0.0.00.00.00.00', '2100.00.0.0.00.00.00.00', '2110.00.0.0.00.00.00.00')",
+        "INSERT INTO RECTAB (CODRE, NOMRE, NIVEL, TIPO, VALIDO, CODRE_ORIGEM, CODRENUMERO, N1, N2, N3) VALUES"
+        " ('2119.54.0.1.00.00.00.00', 'OPERAÇÕES DE CRÉDITO INTERNAS PARA PROGRAMAS DE INFRAESTRUTURA - PRINCIPAL', 7,"
+        " 'A', 'S', '2119.54.0.1.00.00.00.00', '2119540100000000', '2000.00.0.0.00.00.00.00',"
+        " '2100.00.0.0.00.00.00.00', '2110.00.0.0.00.00.00.00')",
+    };
+    for (const char* sql : chart)
+        executa(ctx, sql);
+    int ficha = 0;
+    QString unidade;
+    {
+        db::Statement st(ctx.transaction(),
+                         QStringLiteral("SELECT (SELECT MAX(FICHA) + 1 FROM RECDIS), (SELECT FIRST 1 TIPO_TCE FROM RECDIS"
+                                        " WHERE CODRE = '2411.50.0.1.00.00.00.00') FROM RDB$DATABASE"));
+        st.open();
+        st.next();
+        ficha = st.value(0).toString().toInt();
+        unidade = st.text(1);
+    }
+    const ResourceDef& r = resources()[kRecurso];
+    const QString codigo = QStringLiteral("2119.54.0.1.00.00.00.00");
+    const std::int64_t valor = ctx.scaled(150000000);
+    DemoInserter recdis(ctx, "RECDIS", {"FICHA", "EMPRESA", "CODRE", "TIPO_TCE", "FONINDUSO", "FONCODIGO", "FONRO", "EXTRA"});
+    recdis.add({ficha, 1, codigo, orNull(unidade), r.foninduso, r.foncodigo, r.fonro, "N"});
+    DemoInserter recorc(ctx, "RECORC", {"FICHA", "CODRE", "TOTOR", "EMPRESA"});
+    recorc.add({ficha, codigo, money(valor), 1});
+    DemoInserter prerec(ctx, "PREREC", {"FICHARECORC", "CODRE", "MES", "TOTAL"});
+    for (int mes = 1; mes <= 12; ++mes)
+        prerec.add({ficha, codigo, mes, money(mes == 9 ? valor : 0)});
+    const QDate data = DemoContext::nextWorkday(QDate(ctx.year(), 9, 16));
+    DemoInserter receit(ctx, "RECEIT", {"FICHA", "DTREC", "DTLAN", "VAREC"});
+    receit.add({ficha, data, data, money(valor)});
+    DemoInserter ordcai(ctx, "ORDCAI", {"ID", "CONTA", "CONTAD", "DATA", "CREDI", "DEBIT", "HISTO"});
+    ordcai.add({-1, m.banks[banco].conta, 1, data, money(valor), money(0), text("OPERAÇÃO DE CRÉDITO")});
+
+    JournalPosting previsao;
+    previsao.entity = 1;
+    previsao.date = DemoContext::nextWorkday(QDate(ctx.year(), 1, 2));
+    previsao.resource = kRecurso;
+    previsao.ndoc = QStringLiteral("OC01");
+    previsao.history = QStringLiteral("REGISTRO DA PREVISÃO DA RECEITA DE OPERAÇÃO DE CRÉDITO - LEI ORÇAMENTÁRIA ANUAL %1")
+                           .arg(ctx.year());
+    previsao.lines = {{account::kRevenueForecast, valor, 0}, {account::kRevenueToCollect, 0, valor}};
+    m.postings.push_back(previsao);
+    JournalPosting ingresso;
+    ingresso.entity = 1;
+    ingresso.date = data;
+    ingresso.resource = kRecurso;
+    ingresso.ndoc = QStringLiteral("OC01");
+    ingresso.history = QStringLiteral("ARRECADAÇÃO DA RECEITA - OPERAÇÃO DE CRÉDITO INTERNA PARA PAVIMENTAÇÃO URBANA");
+    ingresso.lines = {{account::kBank, valor, 0},          {"2221101010000", 0, valor},
+                      {account::kRevenueToCollect, valor, 0}, {account::kRevenueCollected, 0, valor},
+                      {account::kResourceControl, valor, 0}, {account::kResourceAvailable, 0, valor}};
+    m.postings.push_back(ingresso);
+}
+
 } // namespace
 
 void writeAnexosRgf(DemoContext& ctx)
@@ -84,6 +161,7 @@ void writeAnexosRgf(DemoContext& ctx)
         return;
     }
     const QString ano = QString::number(ctx.year());
+    operacaoDeCredito(ctx);
     lanca(ctx, 3, 12, "FIN01", QStringLiteral("CONTRATAÇÃO DE FINANCIAMENTO PARA PAVIMENTAÇÃO - CONTRATO 07/") + ano,
           "7931101010000", "8931101010000", ctx.scaled(180000000));
     lanca(ctx, 6, 3, "PARC01", QStringLiteral("PARCELAMENTO DE CONTRIBUIÇÕES PREVIDENCIÁRIAS - TERMO 02/") + ano,

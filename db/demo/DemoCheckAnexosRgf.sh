@@ -38,6 +38,9 @@ OPERACOES="SELECT SUM(C.CREDI - C.DEBIT) FROM CONDIA_TCE C WHERE C.BALCO STARTIN
   AND EXTRACT(YEAR FROM C.DATAE) = $YEAR"
 RESTOS="SELECT SUM(A.PROCESSADO) FROM CALCULA_APAGAR('$YEAR-12-31') A JOIN DESPES B ON B.PKEMP = A.PKEMP
   JOIN DESDIS C ON C.FICHA = B.FICHA WHERE (C.EXTRA = 'N' OR C.BALCO STARTING WITH '3211') AND C.EMPRESA $EXEC"
+OPERACOES_RECEITA="SELECT SUM(R.VAREC) FROM RECEIT R JOIN RECDIS D ON D.FICHA = R.FICHA JOIN RECTAB T ON T.CODRE = D.CODRE
+  JOIN RECTAB N ON N.CODRE = T.CODRE_ORIGEM WHERE D.EXTRA = 'N' AND T.TIPO = 'A' AND D.EMPRESA $EXEC
+  AND EXTRACT(YEAR FROM R.DTLAN) = $YEAR AND N.CODRENUMERO STARTING WITH '211'"
 REPASSE="SELECT SUM(C.CREDI - C.DEBIT) FROM CONDIA_TCE C WHERE C.BALCO STARTING WITH '21142990101' AND C.UG $EXEC"
 
 falhas=0
@@ -59,6 +62,8 @@ confere "Anexo III: saldo bancário da contabilidade" rgf3 "TOTAL" 1 "$BANCO"
 confere "RREO anexo IV: despesa de capital liquidada" anexo4 "TOTAL I" 1 "$CAPITAL"
 confere "Anexo IV: dívida consolidada (grupo I)" rgf4 "TOTAL GRUPO:" 1 "$DIVIDA"
 confere "Anexo V: garantias concedidas no país" rgf5 "TOTAL DAS GARANTIAS" 1 "$GARANTIA"
+confere "RREO anexo IV: receita de operações de crédito" anexo4 "TOTAL II" 1 "$OPERACOES_RECEITA"
+confere "Anexo VI: receita de operações de crédito" rgf6 "I - TOTAL DAS CONTAS DE RECEITA" 1 "$OPERACOES_RECEITA"
 confere "Anexo VI: operações de crédito contratadas" rgf6 "II - TOTAL DAS CONTAS PATRIMONIAIS" 1 "$OPERACOES"
 confere "Anexo VII: repasse ao RPPS do exercício" rgf7 "TOTAL" 2 "$REPASSE"
 confere "Anexo VII: restos a pagar processados" rgf7 "TOTAL" 4 "$RESTOS"
