@@ -270,6 +270,20 @@ TEST_F(CalculoRgf1Test, TwelveMonthsAcrossBothExercisesAsWorkedByHand)
     EXPECT_EQ(m.VALOR_LINHA(0, QStringLiteral("MES12")).compare(Decimal::fromInt(52024)), 0);
 }
 
+// With PARAMSTN.IMPORTADO the chamber's rows typed for last year are added
+// to last year's months of the consolidated scope, month by month.
+TEST_F(CalculoRgf1Test, ImportedChamberRowsAddToLastYearsMonths)
+{
+    s_atual->exec(QStringLiteral("UPDATE PARAMSTN SET IMPORTADO = 'S'"));
+    s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01 (CODIGO, MES, ANO, TIPO_ENTIDADE, LAYOUT_STN, MES5, MES6, MES12) "
+                                 "VALUES (3, '12', '2023', 'L', 'S', 999, 11, 22)"));
+    TDM_RGF_ANEXO1 m(deps(*s_atual, &s_anterior->connection()), opcoes("05"));
+    const bool ok = m.CALCULA_ANEXO_RGF1(true);
+    s_atual->exec(QStringLiteral("UPDATE PARAMSTN SET IMPORTADO = 'N'"));
+    ASSERT_TRUE(ok) << erros.join(u'|').toStdString();
+    confere(m, {{3, {"311", "0", "0", "0", "0", "0", "222", "1000", "40", "500", "0", "250"}, "2323", "0"}});
+}
+
 // December 2024: the exercise alone. Pay 12,789.05 with 550.00 committed
 // and not liquidated (800 committed in April, 250 liquidated); of the
 // August pay of 1,000.05 on the nursing floor's source 90 % (900.05) is
