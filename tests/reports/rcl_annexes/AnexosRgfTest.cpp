@@ -65,6 +65,7 @@ void semeia(test::FixtureDatabase& db)
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONCODIGO, EXTRA, BALCO, RPROC) VALUES (6, 1, '0001', 'S', '321100000', 'S')",
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONCODIGO, EXTRA, BALCO, RPROC) VALUES (7, 1, '0001', 'S', '999000000', 'N')",
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONCODIGO, EXTRA, RPROC) VALUES (8, 1, '0500', 'N', 'X')",
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONCODIGO, EXTRA, RPROC) VALUES (9, 1, '0001', 'N', 'N')",
         "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC, SUBDESDOBRO, CATEGORIA) VALUES "
         "(1, 1, 1, '2024-02-01', 12000, '4.4.90.51.01', '01', '4')",
         "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC, SUBDESDOBRO, CATEGORIA) VALUES "
@@ -85,6 +86,10 @@ void semeia(test::FixtureDatabase& db)
         "(9, 9, 8, '2024-02-01', 300, '3.3.90.30.01', '01', '3')",
         "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC, SUBDESDOBRO, CATEGORIA, FRC) VALUES "
         "(10, 10, 1, '2024-02-01', 100, '3.3.90.30.01', '01', '3', '0040')",
+        // Unliquidated as much as commitment 1 still is, on an allocation
+        // marked 'N' where commitment 1's has no mark: two equal rows.
+        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC, SUBDESDOBRO, CATEGORIA) VALUES "
+        "(11, 11, 9, '2024-02-01', 1500, '3.3.90.30.01', '01', '3')",
         "INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (1, 1, '2024-03-01', 10000)",
         "INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (2, 1, '2024-04-01', 2000)",
         "INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (3, 1, '2024-04-01', 500)",
@@ -341,6 +346,23 @@ TEST_F(RgfTest, Anexo4DividaConsolidada)
     EXPECT_EQ(a.liquida.totalGeral, d("31000"));
 }
 
+// Without cash rows there is no footer of block II: the net debt closes
+// the statement instead of going unprinted.
+TEST(DividaConsolidadaSemCaixa, ImprimeOTotalIII)
+{
+    test::FixtureDatabase db;
+    db.exec("INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO) VALUES ('2221101010000', 'EMPRÉSTIMOS INTERNOS', 'A')");
+    db.exec("INSERT INTO CONDIA_TCE (UG, DATAE, BALCO, DEBIT, CREDI) VALUES (1, '2024-01-10', '2221101010000', 0, 900)");
+    AmbienteRelatorio a;
+    a.conexao = &db.connection();
+    a.mexer = QStringLiteral("2024");
+    TDMRGF_DividaConsolidada m(a);
+    m.Combo = "3";
+    const report::PageDocument doc = m.Relatorio().generate();
+    EXPECT_EQ(impresso(doc, "vTotalGeralSemCaixa"), "900,00");
+    EXPECT_EQ(doc.findNamed("vTotalGeral"), nullptr);
+}
+
 // The executive's guarantees: internal 4 000 and external 1 500 in groups
 // of their own, internal first; the counter-guarantee that cancels out
 // prints 0,00; the legislative's line and the synthetic account never.
@@ -396,9 +418,10 @@ TEST_F(RgfTest, Anexo6TotaisIaVIIComGruposInternoEExterno)
 
 // Unpaid at 31 December, the executive: processed 1 000 (commitment 1) +
 // 500 (3) this year and 700 of earlier exercises (5); not processed 1 500
-// (commitment 1 less its annulment) this year, 800 earlier, 100 under the
-// commitment's own source 0040 and a row of zeros for the odd RPROC; the
-// extra-budgetary allocation outside 3211 never counts.
+// (commitment 1 less its annulment) and 1 500 on an allocation marked 'N'
+// this year (equal rows of the two kinds both count), 800 earlier, 100
+// under the commitment's own source 0040 and a row of zeros for the odd
+// RPROC; the extra-budgetary allocation outside 3211 never counts.
 TEST_F(RgfTest, Anexo7RestosAPagarPorFonte)
 {
     TdmRGF_Restos m(ambiente());
@@ -410,10 +433,10 @@ TEST_F(RgfTest, Anexo7RestosAPagarPorFonte)
                            r.restos->valor(i, "EXERCICIO_ANT").toDecimal().toString(),
                            r.restos->valor(i, "EXERCICIO_ATU").toDecimal().toString(),
                            r.restos->valor(i, "TOTAL").toDecimal().toString());
-    EXPECT_EQ(linhas, (QStringList{"1 0001 700.00 1500.00 2200.00", "2 0001 800.00 1500.00 2300.00",
+    EXPECT_EQ(linhas, (QStringList{"1 0001 700.00 1500.00 2200.00", "2 0001 800.00 3000.00 3800.00",
                                    "2 0040 0.00 100.00 100.00", "2 0500 0.00 0.00 0.00"}));
     EXPECT_EQ(r.processados, d("2200"));
-    EXPECT_EQ(r.naoProcessados, d("2400"));
+    EXPECT_EQ(r.naoProcessados, d("3900"));
     EXPECT_EQ(r.repasseAnterior, d("250"));
     EXPECT_EQ(r.repasseAtual, d("600"));
     EXPECT_EQ(r.repasse->linhas(), 3);   // the account without entries prints 0,00
@@ -421,7 +444,7 @@ TEST_F(RgfTest, Anexo7RestosAPagarPorFonte)
 
     const report::PageDocument doc = m.Relatorio(0).generate();
     EXPECT_EQ(somas(doc, "totalRepasse"), (QList<Decimal>{d("250"), d("600")}));
-    EXPECT_EQ(somas(doc, "totalRestos.TOTAL"), (QList<Decimal>{d("2200"), d("2400")}));
+    EXPECT_EQ(somas(doc, "totalRestos.TOTAL"), (QList<Decimal>{d("2200"), d("3900")}));
     EXPECT_EQ(doc.printedSum("totalDisponibilidade"), d("950"));
 }
 
