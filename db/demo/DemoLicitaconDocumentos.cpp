@@ -72,9 +72,6 @@ void writeLicitaconDocumentos(DemoContext& ctx)
     const int winners[] = {companies[companies.size() - 1], companies[companies.size() - 2]};
     const int loser = companies[companies.size() - 3];
 
-    const int numlic = nextKey(ctx, "SELECT MAX(NUMLIC) FROM CADLIC");
-    const int nlic = nextKey(ctx, "SELECT MAX(NLICITACAO) FROM CADLICITACAO");
-    const int numpro = nextKey(ctx, "SELECT COUNT(*) FROM CADLIC WHERE PROCLIC IS NOT NULL");
     const int comissao = nextKey(ctx, "SELECT MAX(CODCOMISS) FROM COMISSAO");
     const int idCadorc = nextKey(ctx, "SELECT MAX(ID_CADORC) FROM CADORC");
     int nextEvent = nextKey(ctx, "SELECT MAX(CODEVENTO) FROM VOLDA_EVENTO");
@@ -84,8 +81,6 @@ void writeLicitaconDocumentos(DemoContext& ctx)
     const QDate datae = ctx.workday(rnd, 9, 3);
     const QDate dtreal = DemoContext::nextWorkday(datae.addDays(15));
     const QDate dthom = DemoContext::nextWorkday(dtreal.addDays(7));
-    const QString proclic = QStringLiteral("%1/%2").arg(numpro, 6, 10, QLatin1Char('0')).arg(year % 100, 2, 10,
-                                                                                            QLatin1Char('0'));
     const QString portaria = QStringLiteral("%1/%2").arg(100 + comissao).arg(year);
 
     // The special committee, its ordinance and its members.
@@ -117,21 +112,12 @@ void writeLicitaconDocumentos(DemoContext& ctx)
     std::int64_t awarded = 0;
     for (const auto& it : kItems)
         awarded += it.quantity * it.cents;
-    const QString objeto = QStringLiteral("AQUISIÇÃO DE MATERIAL DE EXPEDIENTE PARA AS ESCOLAS MUNICIPAIS");
-    DemoInserter(ctx, "CADLIC",
-                 {"NUMLIC", "NUMPRO", "ANOMOD", "REGISTROPRECO", "TIPOOBJETO_TCE", "EMPRESA", "PROCLIC", "PROCESSO",
-                  "PROCESSO_ANO", "LICIT", "MODLIC", "DISCR", "DISCR7", "OBRA", "COMP", "DATAE", "HORABE", "DTREAL",
-                  "HORREAL", "DTHOM", "DTADJ", "DTENV", "VALOR", "VALOR1", "MICROEMPRESA", "PERMITE_SUBCONTRATACAOTCE",
-                  "MODO_DISPUTA_TCE", "PRE_QUALIFICACAO_TCE", "ORCAMENTO_SIGILOSO", "MULT_ENTIDADE", "LIBERACOMPRA",
-                  "CHAMADAPUB", "CARONA"})
-        .add({numlic, QString::number(numpro), QString::number(year), "N", "PRE-MPR-OCS", 1, proclic,
-              QString::number(300 + numpro), QString::number(year), "PRE", "PRE1", objeto, "MENOR PRECO POR ITEM", "N",
-              "3", QDateTime(datae, QTime(0, 0)), "09:00", QDateTime(dtreal, QTime(0, 0)), "14:00", dthom,
-              dthom.addDays(-1), datae, money(estimated), money(awarded), "0", "N", "A", "N", "N", "N", "N", "N", "N"});
-    DemoInserter(ctx, "CADLICITACAO",
-                 {"NLICITACAO", "NUMLIC", "ANOMOD", "TIPOOBJETO_TCE", "EMPRESA", "PROCLIC", "CADLIC"})
-        .add({nlic, numlic, QString::number(year), "PRE-MPR-OCS", 1, proclic, "S"});
-    DemoInserter(ctx, "LICITCOMISS", {"NUMLIC", "CODCOMISS", "CODIGO"}).add({numlic, comissao, {}});
+    DemoProcurement p{QStringLiteral("PRE-MPR-OCS"),
+                      QStringLiteral("AQUISIÇÃO DE MATERIAL DE EXPEDIENTE PARA AS ESCOLAS MUNICIPAIS"),
+                      QStringLiteral("MENOR PRECO POR ITEM"), comissao, datae, dtreal, dthom, estimated, awarded};
+    addDemoProcurement(ctx, p);
+    const int numlic = p.numlic, nlic = p.nlic;
+    const QString& proclic = p.proclic;
 
     // Items, the quote survey (every supplier quoted both items; each item
     // has its own winner), the stage, the item status and the award.

@@ -29,7 +29,6 @@ const std::int64_t kScores[] = {8650, 7900, 8125};   // technical score, hundred
 
 void writeLicitaconPropostas(DemoContext& ctx)
 {
-    const int year = ctx.year();
     DemoRandom rnd = ctx.random("licitacon-propostas");
     std::vector<int> companies;
     for (const Supplier& s : ctx.model.suppliers)
@@ -43,13 +42,7 @@ void writeLicitaconPropostas(DemoContext& ctx)
                            companies[companies.size() - 6]};
 
     db::Statement keys(ctx.transaction(),
-                       // CADLICITACAO rows of the contracts module name procurement keys that
-                       // CADLIC does not have: the new key is above both.
-                       QStringLiteral("SELECT MAXVALUE((SELECT COALESCE(MAX(NUMLIC), 0) FROM CADLIC),"
-                                      " (SELECT COALESCE(MAX(NUMLIC), 0) FROM CADLICITACAO)) + 1,"
-                                      " (SELECT COALESCE(MAX(NLICITACAO), 0) + 1 FROM CADLICITACAO),"
-                                      " (SELECT COUNT(*) + 1 FROM CADLIC WHERE PROCLIC IS NOT NULL),"
-                                      " (SELECT COALESCE(MAX(ID_CADORC), 0) + 1 FROM CADORC),"
+                       QStringLiteral("SELECT (SELECT COALESCE(MAX(ID_CADORC), 0) + 1 FROM CADORC),"
                                       " (SELECT COALESCE(MAX(CODEVENTO), 0) + 1 FROM VOLDA_EVENTO),"
                                       " (SELECT COALESCE(MAX(CODDOCUMENTO), 0) + 1 FROM VOLDA_DOCUMENTO),"
                                       " (SELECT FIRST 1 FICHA FROM DESDIS WHERE EMPRESA = 1 AND ELEMENTO = '30'"
@@ -57,20 +50,15 @@ void writeLicitaconPropostas(DemoContext& ctx)
                                       " FROM RDB$DATABASE"));
     keys.open();
     keys.next();
-    const int numlic = int(keys.int64(0));
-    const int nlic = int(keys.int64(1));
-    const int numpro = int(keys.int64(2));
-    const int idCadorc = int(keys.int64(3));
-    int nextEvent = int(keys.int64(4));
-    int nextDocument = int(keys.int64(5));
-    const db::Value ficha = keys.value(6);
+    const int idCadorc = int(keys.int64(0));
+    int nextEvent = int(keys.int64(1));
+    int nextDocument = int(keys.int64(2));
+    const db::Value ficha = keys.value(3);
     keys.close();
 
     const QDate datae = ctx.workday(rnd, 10, 1);
     const QDate dtreal = DemoContext::nextWorkday(datae.addDays(10));
     const QDate dthom = DemoContext::nextWorkday(dtreal.addDays(6));
-    const QString proclic = QStringLiteral("%1/%2").arg(numpro, 6, 10, QLatin1Char('0')).arg(year % 100, 2, 10,
-                                                                                            QLatin1Char('0'));
     // Offered value of a bidder for an item: the reference price plus its
     // rate.
     auto offered = [](std::int64_t cents, std::int64_t rate) { return cents * (10000 + rate) / 10000; };
@@ -80,22 +68,13 @@ void writeLicitaconPropostas(DemoContext& ctx)
         awarded += kItems[k].quantity * offered(kItems[k].cents, kRates[k][k]);
     }
 
-    DemoInserter(ctx, "CADLIC",
-                 {"NUMLIC", "NUMPRO", "ANOMOD", "REGISTROPRECO", "TIPOOBJETO_TCE", "EMPRESA", "PROCLIC", "PROCESSO",
-                  "PROCESSO_ANO", "LICIT", "MODLIC", "DISCR", "DISCR7", "OBRA", "COMP", "DATAE", "HORABE", "DTREAL",
-                  "HORREAL", "DTHOM", "DTADJ", "DTENV", "VALOR", "VALOR1", "MICROEMPRESA", "PERMITE_SUBCONTRATACAOTCE",
-                  "MODO_DISPUTA_TCE", "PRE_QUALIFICACAO_TCE", "ORCAMENTO_SIGILOSO", "MULT_ENTIDADE", "LIBERACOMPRA",
-                  "CHAMADAPUB", "CARONA"})
-        .add({numlic, QString::number(numpro), QString::number(year), "N", "PRE-MTX-OCS", 1, proclic,
-              QString::number(300 + numpro), QString::number(year), "PRE", "PRE1",
-              text("GERENCIAMENTO DO FORNECIMENTO DE COMBUSTÍVEL E PNEUS PARA A FROTA MUNICIPAL"),
-              "MENOR TAXA POR ITEM", "N", "3", QDateTime(datae, QTime(0, 0)), "09:00", QDateTime(dtreal, QTime(0, 0)),
-              "14:00", dthom, dthom.addDays(-1), datae, money(estimated), money(awarded), "0", "N", "A", "N", "N",
-              "N", "N", "N", "N"});
-    DemoInserter(ctx, "CADLICITACAO", {"NLICITACAO", "NUMLIC", "ANOMOD", "TIPOOBJETO_TCE", "EMPRESA", "PROCLIC", "CADLIC"})
-        .add({nlic, numlic, QString::number(year), "PRE-MTX-OCS", 1, proclic, "S"});
     // The auction committee of the main procurements.
-    DemoInserter(ctx, "LICITCOMISS", {"NUMLIC", "CODCOMISS", "CODIGO"}).add({numlic, 2, {}});
+    DemoProcurement p{QStringLiteral("PRE-MTX-OCS"),
+                      QStringLiteral("GERENCIAMENTO DO FORNECIMENTO DE COMBUSTÍVEL E PNEUS PARA A FROTA MUNICIPAL"),
+                      QStringLiteral("MENOR TAXA POR ITEM"), 2, datae, dtreal, dthom, estimated, awarded};
+    addDemoProcurement(ctx, p);
+    const int numlic = p.numlic;
+    const QString& proclic = p.proclic;
 
     DemoInserter(ctx, "CADORC", {"ID_CADORC", "NUMORC", "NUMLIC", "LIBERADO_TELA"}).add({idCadorc, 1, numlic, "L"});
     DemoInserter(ctx, "CADLIC_SESSAO", {"NUMLIC", "SESSAO"}).add({numlic, 1});
@@ -150,7 +129,7 @@ void writeLicitaconPropostas(DemoContext& ctx)
     auto addEvent = [&](const QDate& date, const char* fase, const char* tipo, const char* tipoDoc,
                         const QString& titulo) {
         const int code = nextEvent++;
-        evento.add({code, "L", nlic, code, date, fase, tipo, tipoDoc});
+        evento.add({code, "L", p.nlic, code, date, fase, tipo, tipoDoc});
         documento.add({nextDocument++, code, titulo, "DOE", QStringLiteral("DIÁRIO OFICIAL DO MUNICÍPIO"),
                        eventDocument(titulo), "PDF"});
     };

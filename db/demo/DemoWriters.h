@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace volda::demo {
@@ -52,6 +53,22 @@ QByteArray eventDocument(const QString& title);
 // with every kind of member role, a challenge upheld and event documents of
 // several kinds, two of one event with the same file type.
 void writeLicitaconDocumentos(DemoContext& ctx);
+// A procurement of the executive added after writeLicitacon: an
+// electronic auction, concluded, not a price registration; its CADLIC and
+// CADLICITACAO rows and its committee link. Its keys go above every
+// procurement key of both tables; addDemoProcurement fills numlic, nlic,
+// numpro and proclic.
+struct DemoProcurement {
+    QString tipo;          // TIPOOBJETO_TCE, e.g. "PRE-MPR-OCS"
+    QString objeto;
+    QString julgamento;    // DISCR7
+    int comissao = 0;
+    QDate datae, dtreal, dthom;
+    std::int64_t estimated = 0, awarded = 0;   // cents
+    int numlic = 0, nlic = 0, numpro = 0;
+    QString proclic;
+};
+void addDemoProcurement(DemoContext& ctx, DemoProcurement& p);
 // After writeLicitaconDocumentos: an auction judged by the lowest rate per
 // item, with the bidders' rates and technical scores.
 void writeLicitaconPropostas(DemoContext& ctx);
