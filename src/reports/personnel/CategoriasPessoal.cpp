@@ -19,7 +19,13 @@ rcl::VocabularioCondicao vocabulario(const QString& despesa, const QString& dota
     v.colunaPadrao = QStringLiteral("COALESCE(%1.CATEC_STN, %1.CATEC)").arg(despesa);
     v.colunas = {{QStringLiteral("PROPRIA"), despesa + QStringLiteral(".CATEC")},
                  {QStringLiteral("FONTE"), dotacao + QStringLiteral(".FONTE_STN")},
-                 {QStringLiteral("COMPFR"), dotacao + QStringLiteral(".COMPFR_STN")}};
+                 {QStringLiteral("COMPFR"), dotacao + QStringLiteral(".COMPFR_STN")},
+                 {QStringLiteral("FONCODIGO"), dotacao + QStringLiteral(".FONCODIGO")},
+                 {QStringLiteral("FONGRUPO"), dotacao + QStringLiteral(".FONGRUPO")},
+                 {QStringLiteral("VINGRUPO"), despesa + QStringLiteral(".VINGRUPO")},
+                 {QStringLiteral("SUBDESDOBRO"), despesa + QStringLiteral(".SUBDESDOBRO")},
+                 {QStringLiteral("VINCULO_DOT"), dotacao + QStringLiteral(".VINGRUPO||") + dotacao + QStringLiteral(".VINCODIGO")},
+                 {QStringLiteral("VINCULO_EMP"), despesa + QStringLiteral(".VINGRUPO||") + despesa + QStringLiteral(".VINCODIGO")}};
     auto empresas = [&](const char* op, const char* tipos) {
         return QStringLiteral("%1.EMPRESA %2 (select Z.EMPRESA from TABEMPRESA Z where Z.TIPO %3)")
             .arg(dotacao, QString::fromLatin1(op), QString::fromLatin1(tipos));
@@ -27,7 +33,10 @@ rcl::VocabularioCondicao vocabulario(const QString& despesa, const QString& dota
     v.atomos = {{QStringLiteral("LEG"), {u'(' + empresas("in", "= 2") + u')', u'(' + empresas("not in", "= 2") + u')'}},
                 {QStringLiteral("PREV"), {u'(' + empresas("IN", "= 8") + u')', u'(' + empresas("NOT IN", "= 8") + u')'}},
                 {QStringLiteral("NEM"),
-                 {u'(' + empresas("NOT IN", "IN (2,8)") + u')', u'(' + empresas("IN", "IN (2,8)") + u')'}}};
+                 {u'(' + empresas("NOT IN", "IN (2,8)") + u')', u'(' + empresas("IN", "IN (2,8)") + u')'}},
+                {QStringLiteral("FONRO_PACS"),
+                 {QStringLiteral("(%1.FONRO IN (9, 10, 11))").arg(dotacao),
+                  QStringLiteral("(%1.FONRO NOT IN (9, 10, 11))").arg(dotacao)}}};
     return v;
 }
 
@@ -91,8 +100,18 @@ const QString kK2 = QStringLiteral("(COMPFR=1121% | COMPFR=2121%)");
 
 enum class VersaoP { P, P2, P3, P4 };
 
+QStringList codigosP(VersaoP versao);
+
 // Pay and variable benefits; 3.1.__.04 leaves out 3.1.90.04.15 in P and P2.
 QString listaP(VersaoP versao)
+{
+    const QStringList l = codigosP(versao);
+    if (versao == VersaoP::P || versao == VersaoP::P2)
+        return u'(' + em(l) + QStringLiteral(" | (3.1.__.04 & !3.1.90.04.15))");
+    return em(l);
+}
+
+QStringList codigosP(VersaoP versao)
 {
     QStringList l = {
         "3.1.20", "3.1.22", "3.1.31", "3.1.32", "3.1.35", "3.1.36", "3.1.40", "3.1.41", "3.1.42", "3.1.45",
@@ -118,12 +137,10 @@ QString listaP(VersaoP versao)
     }
     if (versao == VersaoP::P4)
         l.removeOne(QStringLiteral("3.3.90.04"));
-    if (versao == VersaoP::P || versao == VersaoP::P2)
-        return u'(' + em(l) + QStringLiteral(" | (3.1.__.04 & !3.1.90.04.15))");
-    return em(l);
+    return l;
 }
 
-QString listaE(bool comPatronal0415)
+QStringList codigosE(bool comPatronal0415)
 {
     QStringList l = {"3.1.__.07", "3.1.__.13", "3.1.90.92.07", "3.1.90.92.13", "3.1.90.04.15", "3.1.91.91.51",
                      "3.1.91.91.52", "3.1.91.91.53", "3.1.91.91.54", "3.1.91.92.13", "3.1.91.94.51", "3.1.91.92.05",
@@ -131,7 +148,12 @@ QString listaE(bool comPatronal0415)
                      "3.1.91.92.12", "3.1.91.92.51"};
     if (!comPatronal0415)
         l.removeOne(QStringLiteral("3.1.90.04.15"));
-    return em(l);
+    return l;
+}
+
+QString listaE(bool comPatronal0415)
+{
+    return em(codigosE(comPatronal0415));
 }
 
 QString listaR(bool com86)
@@ -380,6 +402,21 @@ FiltroLinha compilado(FiltroLinha f)
 }
 
 } // namespace
+
+QString compilaDespesa(const QString& expressao)
+{
+    return compila(expressao);
+}
+
+QStringList codigosP4()
+{
+    return codigosP(VersaoP::P4);
+}
+
+QStringList codigosE2()
+{
+    return codigosE(false);
+}
 
 int indiceFiltro(int ano, int codigoLinha)
 {

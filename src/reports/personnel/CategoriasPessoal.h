@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "reports/personnel/TDmMontaAnexoRgf1.h"
 
@@ -20,6 +21,18 @@ struct FiltroLinha {
     bool limiteApuracao = false; // only commitments assessed before the window
     EfeitoEmpresa empresa = EfeitoEmpresa::Mantem;
 };
+
+// Compiles a condition of the annex notation on the commitment B and its
+// allocation C. Besides the national words: FONCODIGO=, FONGRUPO= (the
+// allocation's resource), VINGRUPO=, SUBDESDOBRO= (the commitment's),
+// VINCULO_DOT= / VINCULO_EMP= (link group and code of the allocation / of
+// the commitment) and the atom FONRO_PACS (allocation FONRO 9, 10 or 11).
+QString compilaDespesa(const QString& expressao);
+
+// Category lists of the common filters: pay and benefits (P4) and
+// employer contributions without 3.1.90.04.15 (E2).
+QStringList codigosP4();
+QStringList codigosE2();
 
 // Filter index of a row of the national layouts 2020..2024 (0: none).
 int indiceFiltro(int ano, int codigoLinha);

@@ -8,45 +8,11 @@ namespace volda::reports::pessoal {
 
 namespace {
 
-QString trocas(QString texto, std::initializer_list<std::pair<const char*, const char*>> pares)
+QString troca(QString texto, const Trocas& pares)
 {
     for (const auto& [de, para] : pares)
         texto.replace(QString::fromLatin1(de), QString::fromLatin1(para));
     return texto;
-}
-
-// How the unpaid-commitments part of a year's query reads.
-struct FormaRestos {
-    bool extraFixoS = false;        // 2019: extra-budgetary allocations only
-    bool excluiAnoAnterior = false; // liquidations of last year's commitments not subtracted
-};
-
-FormaRestos formaRestos(int ano)
-{
-    return {ano == 2019, ano >= 2021};
-}
-
-// The condition as it reads in the sub-select of the liquidations
-// (commitment Z, allocation Y). Every allocation term goes to Y or Z: a
-// term left on C would point at the outer query.
-QString paraSubselect(const QString& despesa, int ano)
-{
-    QString t = ano == 2020 ? trocas(despesa, {{"B.", "Z."}, {"C.FONTE_STN", "Y.FONTE_STN"}})
-        : ano >= 2022 ? trocas(despesa, {{"B.", "Z."}, {"C.FONTE_STN", "Z.FONTE_STN"}, {"C.COMPFR_STN", "Z.COMPFR_STN"},
-                                         {"C.EMPRESA", "Y.EMPRESA"}})
-                      : trocas(despesa, {{"B.", "Z."}, {"C.FONTE_STN", "Z.FONTE_STN"}});
-    return trocas(t, {{"C.", "Y."}});
-}
-
-// The condition as it reads in the unpaid-commitments part (commitment A,
-// allocation C).
-QString paraRestos(const QString& despesa, int ano)
-{
-    if (ano == 2020)
-        return trocas(despesa, {{"B.", "A."}});
-    if (ano >= 2022)
-        return trocas(despesa, {{"B.", "A."}, {"C.FONTE_STN", "A.FONTE_STN"}, {"C.COMPFR_STN", "A.COMPFR_STN"}});
-    return trocas(despesa, {{"B.", "A."}, {"C.FONTE_STN", "A.FONTE_STN"}});
 }
 
 QString comparacao(const QString& filtroAno)
@@ -64,25 +30,27 @@ QDate inicioJanela(const EstadoAnexoRgf1& e)
     return QDate(e.anoExercicio - 1, proximo, 1);
 }
 
-// Accounting entries of personnel expenses not executed through the budget.
-ConsultaRgf1 naoExecutadaOrcamentariamente(const EstadoAnexoRgf1& e, int ano, const QString& c,
-                                           const QString& filtroEmpresa)
-{
-    ConsultaRgf1 q;
-    q.sql = QStringLiteral("SELECT right('00'||EXTRACT(MONTH FROM CONDIA_TCE.DATAE),2) MES, "
-                           "CAST(SUM(COALESCE(CONDIA_TCE.CREDI, 0) - COALESCE(CONDIA_TCE.DEBIT, 0)) AS NUMERIC(14,2)) "
-                           "VALORMES FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
-                           "INNER JOIN TABEMPRESA D ON D.EMPRESA = CONDIA_TCE.UG "
-                           "WHERE CONDIA_TCE.BALCO LIKE '86331%' AND EXTRACT(MONTH FROM CONDIA_TCE.DATAE) ")
-        + c + QStringLiteral(" :MES ")
-        + (ano >= 2024 ? QStringLiteral(" AND CONDIA_TCE.IE >= 4 AND CONDIA_TCE.IE <= 32 ") : QString())
-        + QString(filtroEmpresa).replace(QStringLiteral("C.EMPRESA"), QStringLiteral("D.EMPRESA"))
-        + QStringLiteral("GROUP BY 1");
-    q.parametros.push_back({QStringLiteral("EMPRESA"), e.entidade.trimmed()});
-    return q;
-}
-
 } // namespace
+
+// The unpaid-commitments part of a national layout of `ano`.
+FormaLiquidacao formaNacional(int ano)
+{
+    FormaLiquidacao f;
+    f.extraFixoS = ano == 2019;
+    f.excluiAnoAnterior = ano >= 2021;
+    if (ano == 2020) {
+        f.subselect = {{"B.", "Z."}, {"C.FONTE_STN", "Y.FONTE_STN"}};
+        f.restos = {{"B.", "A."}};
+    } else if (ano >= 2022) {
+        f.subselect = {{"B.", "Z."}, {"C.FONTE_STN", "Z.FONTE_STN"}, {"C.COMPFR_STN", "Z.COMPFR_STN"},
+                       {"C.EMPRESA", "Y.EMPRESA"}};
+        f.restos = {{"B.", "A."}, {"C.FONTE_STN", "A.FONTE_STN"}, {"C.COMPFR_STN", "A.COMPFR_STN"}};
+    } else {
+        f.subselect = {{"B.", "Z."}, {"C.FONTE_STN", "Z.FONTE_STN"}};
+        f.restos = {{"B.", "A."}, {"C.FONTE_STN", "A.FONTE_STN"}};
+    }
+    return f;
+}
 
 ConsultaRgf1 consultaLinha(const EstadoAnexoRgf1& e, int ano, int codigoLinha, bool filtroAnoAtual,
                            const QString& filtroAno, const QString& mesReferencia)
@@ -95,29 +63,58 @@ ConsultaRgf1 consultaLinha(const EstadoAnexoRgf1& e, int ano, int codigoLinha, b
     }
     // From 2022 each query starts from the run's entity condition; the
     // scope forms may empty or restore it for their row.
-    QString filtroEmpresa = ano >= 2022 ? e.filtroEmpresaBkp : e.filtroEmpresa;
+    const QString filtroEmpresa = empresaDaLinha(ano >= 2022 ? e.filtroEmpresaBkp : e.filtroEmpresa, f, e);
+
+    if (codigoLinha == 25) {
+        if (ano < 2022)
+            return {};
+        return consultaNaoExecutada(e, ano >= 2024, filtroAno, mesReferencia, filtroEmpresa);
+    }
+    return consultaLiquidacao(e, f, filtroEmpresa, formaNacional(ano), filtroAno, mesReferencia);
+}
+
+QString empresaDaLinha(const QString& base, const FiltroLinha& f, const EstadoAnexoRgf1& e)
+{
+    QString filtroEmpresa = base;
     if (f.empresa == EfeitoEmpresa::Esvazia)
         filtroEmpresa.clear();
     else if (f.empresa == EfeitoEmpresa::Restaura)
         filtroEmpresa = e.filtroEmpresaBkp;
     if (!filtroEmpresa.isEmpty() && !filtroEmpresa.endsWith(u' '))
         filtroEmpresa += u' ';
+    return filtroEmpresa;
+}
 
+ConsultaRgf1 consultaNaoExecutada(const EstadoAnexoRgf1& e, bool somenteLancamentosPessoal, const QString& filtroAno,
+                                  const QString& mesReferencia, const QString& filtroEmpresa)
+{
+    ConsultaRgf1 q;
+    q.sql = QStringLiteral("SELECT right('00'||EXTRACT(MONTH FROM CONDIA_TCE.DATAE),2) MES, "
+                           "CAST(SUM(COALESCE(CONDIA_TCE.CREDI, 0) - COALESCE(CONDIA_TCE.DEBIT, 0)) AS NUMERIC(14,2)) "
+                           "VALORMES FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
+                           "INNER JOIN TABEMPRESA D ON D.EMPRESA = CONDIA_TCE.UG "
+                           "WHERE CONDIA_TCE.BALCO LIKE '86331%' AND EXTRACT(MONTH FROM CONDIA_TCE.DATAE) ")
+        + comparacao(filtroAno) + QStringLiteral(" :MES ")
+        + (somenteLancamentosPessoal ? QStringLiteral(" AND CONDIA_TCE.IE >= 4 AND CONDIA_TCE.IE <= 32 ") : QString())
+        + QString(filtroEmpresa).replace(QStringLiteral("C.EMPRESA"), QStringLiteral("D.EMPRESA"))
+        + QStringLiteral("GROUP BY 1");
+    q.parametros = {{QStringLiteral("EMPRESA"), e.entidade.trimmed()},
+                    {QStringLiteral("MES"), mesReferencia.trimmed().toInt()}};
+    return q;
+}
+
+ConsultaRgf1 consultaLiquidacao(const EstadoAnexoRgf1& e, const FiltroLinha& f, const QString& filtroEmpresa,
+                                const FormaLiquidacao& forma, const QString& filtroAno, const QString& mesReferencia)
+{
     const QString c = comparacao(filtroAno);
     const int mes = mesReferencia.trimmed().toInt();
-
-    if (codigoLinha == 25) {
-        if (ano < 2022)
-            return {};
-        ConsultaRgf1 q = naoExecutadaOrcamentariamente(e, ano, c, filtroEmpresa);
-        q.parametros.push_back({QStringLiteral("MES"), mes});
-        return q;
-    }
-
     const QString despesa = f.despesa.trimmed().isEmpty() ? QString() : QStringLiteral(" AND ") + f.despesa + u' ';
     const QString complementar = f.limiteApuracao ? QStringLiteral(" AND B.DT_APURACAO < :DT_APURACAO ") : QString();
-    const FormaRestos restos = formaRestos(ano);
-    const QString extra = restos.extraFixoS ? QStringLiteral("'S'") : QStringLiteral(":EXTRA");
+    const QString extra = forma.extraFixoS ? QStringLiteral("'S'") : QStringLiteral(":EXTRA");
+    // Every allocation term of the sub-select goes to Y or Z: a term left
+    // on C would point at the outer query.
+    auto paraSubselect = [&](const QString& t) { return troca(troca(t, forma.subselect), {{"C.", "Y."}}); };
+    auto paraRestos = [&](const QString& t) { return troca(t, forma.restos); };
 
     QString sql;
     // Liquidations of the row's categories, month by month.
@@ -133,14 +130,14 @@ ConsultaRgf1 consultaLinha(const EstadoAnexoRgf1& e, int ano, int codigoLinha, b
                           "(SELECT CAST(COALESCE(SUM(V.VADEM),0) AS NUMERIC(14,2)) FROM VIEWLIQ V "
                           "INNER JOIN DESPES Z ON Z.PKEMP = V.PKEMP INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA "
                           "INNER JOIN TABEMPRESA T ON T.EMPRESA = Y.EMPRESA WHERE Y.EXTRA = ")
-        + extra + u' ' + (despesa.isEmpty() ? QString() : paraSubselect(despesa, ano))
+        + extra + u' ' + (despesa.isEmpty() ? QString() : paraSubselect(despesa))
         + QStringLiteral(" AND EXTRACT(YEAR FROM V.DATAE) = :ANO_RESTOS ")
-        + (restos.excluiAnoAnterior ? QStringLiteral(" AND NOT EXTRACT(YEAR FROM Z.DATAE) = :ANO_RESTOS_ANTERIOR ")
-                                    : QString())
-        + paraSubselect(filtroEmpresa, ano)
+        + (forma.excluiAnoAnterior ? QStringLiteral(" AND NOT EXTRACT(YEAR FROM Z.DATAE) = :ANO_RESTOS_ANTERIOR ")
+                                   : QString())
+        + paraSubselect(filtroEmpresa)
         + QStringLiteral(") VALORMES FROM DESPES A INNER JOIN DESDIS C ON C.FICHA = A.FICHA "
                          "INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA WHERE C.EXTRA = ")
-        + extra + u' ' + (despesa.isEmpty() ? QString() : paraRestos(despesa, ano))
+        + extra + u' ' + (despesa.isEmpty() ? QString() : paraRestos(despesa))
         + QStringLiteral(" AND EXTRACT(YEAR FROM A.DATAE) = :ANO_RESTOS ") + filtroEmpresa
         + QStringLiteral("ORDER BY 1");
 

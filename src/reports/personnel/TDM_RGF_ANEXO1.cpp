@@ -9,6 +9,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
+#include "reports/personnel/estados/LayoutsEstaduais.h"
 #include "reports/rcl_annexes/ComumAnexos.h"
 
 namespace volda::reports::pessoal {
@@ -182,9 +183,7 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     e.entidade = m_opcoes.entidade;
     e.tipoUg = m_opcoes.tipoUg;
     if (!TDmMontaAnexoRgf1::TemLayout(e)) {
-        m_msg = QStringLiteral("Não há layout do Demonstrativo da Despesa com Pessoal para o exercício %1. "
-                               "Nada foi calculado.")
-                    .arg(m_ano);
+        m_msg = TDmMontaAnexoRgf1::MotivoSemLayout(e);
         return std::nullopt;
     }
     bool unidadeValida = false;
@@ -211,6 +210,10 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     }
     // 3. Last year's database, needed only before December.
     p.temAnoAnterior = p.mes == 12 ? false : TemBaseAnoAnterior();
+    e.temAnoAnterior = p.temAnoAnterior;
+    // The MG court's rows are the categories of the chart, read once per run.
+    if (e.layoutStn != QStringLiteral("S") && e.uf.trimmed().toUpper() == QStringLiteral("MG"))
+        e.categorias = estados::leCategoriasMg(conn, p.temAnoAnterior ? &anterior() : nullptr);
     // 4. Typed previous-year transfer rows of the national layout.
     p.filtroTransferencia = 18;
     p.filtroTransferenciaBancada = 19;

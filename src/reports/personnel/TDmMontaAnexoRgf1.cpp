@@ -4,6 +4,8 @@
 
 #include "platform/db/Statement.h"
 #include "reports/personnel/ConsultasAnexoRgf1.h"
+#include "reports/personnel/LayoutsNacionaisRgf1.h"
+#include "reports/personnel/estados/LayoutsEstaduais.h"
 
 namespace volda::reports::pessoal {
 
@@ -13,13 +15,6 @@ namespace {
 
 using rcl::Layout;
 using rcl::LinhaLayout;
-
-// Expense rows and the month row ("DESPESA"), then the revenue, DTP and
-// limit rows ("RCL").
-struct LayoutRgf1 {
-    Layout despesa;
-    Layout rcl;
-};
 
 const LayoutRgf1& layout2024()
 {
@@ -153,7 +148,17 @@ int anoNacional(const EstadoAnexoRgf1& estado)
     return estado.layoutStn == QStringLiteral("S") ? anoLayout(estado.anoExercicio) : 0;
 }
 
-LayoutRgf1 layoutDe(int ano)
+// The state layout of a run with another flag, or null.
+const estados::LayoutEstadualRgf1* layoutDoEstado(const EstadoAnexoRgf1& estado)
+{
+    if (estado.layoutStn == QStringLiteral("S"))
+        return nullptr;
+    return estados::layoutEstadual(estado.uf, estado.anoExercicio);
+}
+
+} // namespace
+
+LayoutRgf1 layoutNacional(int ano)
 {
     switch (ano) {
     case 2019: return layout2019();
@@ -166,11 +171,7 @@ LayoutRgf1 layoutDe(int ano)
     }
 }
 
-// ---------------------------------------------------------------- sums
-
-using Somas = std::vector<std::pair<int, const char*>>;
-
-Somas somas(int ano)
+Somas somasNacionais(int ano)
 {
     if (ano >= 2024)
         return {{2, "3+4+"}, {6, "7+8+"}, {1, "2+6+10+25+"}, {11, "12+13+14+15+26+27+28+"}, {16, "1+11-"}};
@@ -179,30 +180,14 @@ Somas somas(int ano)
     return {{2, "3+4+5+"}, {6, "7+8+9+"}, {1, "2+6+10+"}, {11, "12+13+14+15+"}, {16, "1+11-"}};
 }
 
-} // namespace
-
-// ---------------------------------------------------------------- entry points
-
-void ConsultaRgf1::vincula(db::Statement& st) const
+void aplicaSomas(LinhasAnexo& linhas, const Somas& somas)
 {
-    const QStringList nomes = st.parameterNames();
-    for (const auto& [nome, valor] : parametros) {
-        if (nomes.contains(nome))
-            st.bind(nome, valor);
-    }
+    for (const auto& [alvo, formula] : somas)
+        linhas.SomaLinha(alvo, QString::fromLatin1(formula));
 }
 
-bool TDmMontaAnexoRgf1::TemLayout(const EstadoAnexoRgf1& estado)
+void adicionaLayout(const EstadoAnexoRgf1& estado, const LayoutRgf1& layout, LinhasAnexo& linhas)
 {
-    return anoNacional(estado) != 0;
-}
-
-void TDmMontaAnexoRgf1::SetLinhasRelatorio(const EstadoAnexoRgf1& estado, LinhasAnexo& linhas)
-{
-    const int ano = anoNacional(estado);
-    if (ano == 0)
-        return;
-    const LayoutRgf1 layout = layoutDe(ano);
     rcl::ContextoLinhas ctx;
     ctx.mes = estado.mes;
     ctx.anoExercicio = estado.anoExercicio;
@@ -217,13 +202,55 @@ void TDmMontaAnexoRgf1::SetLinhasRelatorio(const EstadoAnexoRgf1& estado, Linhas
     rcl::adicionaLinhas(linhas, layout.rcl);
 }
 
-void TDmMontaAnexoRgf1::SetSomaLinhas(const EstadoAnexoRgf1& estado, LinhasAnexo& linhas)
+// ---------------------------------------------------------------- entry points
+
+void ConsultaRgf1::vincula(db::Statement& st) const
 {
+    const QStringList nomes = st.parameterNames();
+    for (const auto& [nome, valor] : parametros) {
+        if (nomes.contains(nome))
+            st.bind(nome, valor);
+    }
+}
+
+bool TDmMontaAnexoRgf1::TemLayout(const EstadoAnexoRgf1& estado)
+{
+    return anoNacional(estado) != 0 || layoutDoEstado(estado) != nullptr;
+}
+
+QString TDmMontaAnexoRgf1::MotivoSemLayout(const EstadoAnexoRgf1& estado)
+{
+    if (TemLayout(estado))
+        return {};
+    if (estado.layoutStn == QStringLiteral("S"))
+        return QStringLiteral("Não há layout do Demonstrativo da Despesa com Pessoal para o exercício %1. "
+                              "Nada foi calculado.")
+            .arg(estado.anoExercicio);
+    return estados::semLayoutEstadual(estado.uf, estado.anoExercicio);
+}
+
+void TDmMontaAnexoRgf1::SetLinhasRelatorio(const EstadoAnexoRgf1& estado, LinhasAnexo& linhas)
+{
+    if (const auto* l = layoutDoEstado(estado)) {
+        l->linhas(estado, linhas);
+        return;
+    }
     const int ano = anoNacional(estado);
     if (ano == 0)
         return;
-    for (const auto& [alvo, formula] : somas(ano))
-        linhas.SomaLinha(alvo, QString::fromLatin1(formula));
+    adicionaLayout(estado, layoutNacional(ano), linhas);
+}
+
+void TDmMontaAnexoRgf1::SetSomaLinhas(const EstadoAnexoRgf1& estado, LinhasAnexo& linhas)
+{
+    if (const auto* l = layoutDoEstado(estado)) {
+        l->somas(estado, linhas);
+        return;
+    }
+    const int ano = anoNacional(estado);
+    if (ano == 0)
+        return;
+    aplicaSomas(linhas, somasNacionais(ano));
 }
 
 void TDmMontaAnexoRgf1::SetLinhasRelatorioTrajRetorno(const EstadoAnexoRgf1& estado,
@@ -303,6 +330,8 @@ std::optional<CodigosChave> TDmMontaAnexoRgf1::codigosChave(int anoExercicio)
 ConsultaRgf1 TDmMontaAnexoRgf1::GetFiltro(const EstadoAnexoRgf1& estado, int codigoLinha, bool filtroAnoAtual,
                                           const QString& filtroAno, const QString& mesReferencia)
 {
+    if (const auto* l = layoutDoEstado(estado))
+        return l->consulta(estado, codigoLinha, filtroAnoAtual, filtroAno, mesReferencia);
     const int ano = anoNacional(estado);
     if (ano == 0)
         return {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/Decimal.h"
 #include "platform/db/Value.h"
@@ -51,6 +52,29 @@ struct EstadoAnexoRgf1 {
     QString filtroEmpresaBkp;  // its copy, from which the queries restore it
     int anoRestos = 0;         // year of the unpaid commitments (FILTRO_RESTOS)
     QString filtroExtra = QStringLiteral("N"); // EXTRA of their allocations (FILTRO_EXTRA)
+
+    // Read by the state layouts only.
+    bool temAnoAnterior = false;  // last year's database answered
+    // RO deductions, each "S" to take it (PARAMSTN); PACS read from revenue
+    // when pacsReDesp is "R".
+    QString irrf;
+    QString pacs;
+    QString verbas;
+    QString pacsReDesp;
+    // Link lists (link group + code prefixes) of the RO PACS deduction for
+    // the months of 2018 and of the PI health programmes for the current
+    // and previous exercise's months.
+    QStringList vinculosPacs2018;
+    QStringList vinculosPiNovo;
+    QStringList vinculosPiAntigo;
+    // MG: the expense categories of the chart (TABCATEC), read before the
+    // rows are built (estados::leCategoriasMg).
+    struct Categoria {
+        QString catec;
+        QString nome;    // as the annex prints it
+        QString filtro;  // "SQL", or the prefix a synthetic category sums
+    };
+    std::vector<Categoria> categorias;
 };
 
 // The query of one computed row, with the values it binds. Columns MES
@@ -102,12 +126,15 @@ struct CodigosChave {
 // Row builder of the personnel-expenditure annex (RGF annex 1): for each
 // exercise 2019..2024 of the national layout (flag "S") the rows, the
 // query of each computed row and the sum formulas; the 2024 layout also
-// serves 2025 and 2026. State layouts are not built: any other flag has no
-// layout.
+// serves 2025 and 2026. Any other flag selects the layout of the entity's
+// state court (estados/LayoutsEstaduais.h) when it has one for the year.
 class TDmMontaAnexoRgf1 {
 public:
     // True when the exercise and flag have a layout.
     static bool TemLayout(const EstadoAnexoRgf1& estado);
+
+    // Why the run has no layout, as the user reads it; empty with one.
+    static QString MotivoSemLayout(const EstadoAnexoRgf1& estado);
 
     // Appends the rows of the layout ("DESPESA" rows and the month row,
     // then the "RCL" rows); nothing without a layout.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "reports/personnel/TDmMontaAnexoRgf1.h"
+
+namespace volda::db {
+class Connection;
+}
+
+namespace volda::reports::pessoal::estados {
+
+// The layout of a state court for one exercise: the rows, the query of a
+// computed row and the sum rows, with the signatures of the builder's
+// entry points.
+struct LayoutEstadualRgf1 {
+    std::function<void(const EstadoAnexoRgf1&, LinhasAnexo&)> linhas;
+    std::function<ConsultaRgf1(const EstadoAnexoRgf1&, int codigoLinha, bool filtroAnoAtual, const QString& filtroAno,
+                               const QString& mesReferencia)>
+        consulta;
+    std::function<void(const EstadoAnexoRgf1&, LinhasAnexo&)> somas;
+};
+
+// One line of the selection table: the state, the exercises it serves.
+struct EntradaLayoutEstadual {
+    const char* uf;
+    int anoDe;
+    int anoAte;
+    LayoutEstadualRgf1 layout;
+};
+
+// The entries of each state file.
+std::vector<EntradaLayoutEstadual> layoutsGoMg();
+std::vector<EntradaLayoutEstadual> layoutsRoMaPiTo();
+
+// The layout of `uf` for the exercise, or null when its court has none.
+const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio);
+
+// The message for a state and exercise without a layout.
+QString semLayoutEstadual(const QString& uf, int anoExercicio);
+
+// MG: the expense categories of the chart (TABCATEC) that the annex lists,
+// in CATEC order; with `anterior`, also those found only in last year's
+// chart.
+std::vector<EstadoAnexoRgf1::Categoria> leCategoriasMg(db::Connection& atual, db::Connection* anterior);
+
+} // namespace volda::reports::pessoal::estados

@@ -1,0 +1,10 @@
+#include "reports/personnel/estados/LayoutsEstaduais.h"
+
+namespace volda::reports::pessoal::estados {
+
+std::vector<EntradaLayoutEstadual> layoutsRoMaPiTo()
+{
+    return {};
+}
+
+} // namespace volda::reports::pessoal::estados
