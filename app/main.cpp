@@ -8,6 +8,7 @@
 
 #include "app/Composicao.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
+#include "reports/personnel/ModuloRelatorioRgf1.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
 #include "reports/rcl_annexes/rgf/RelatoriosRgfHeadless.h"
@@ -85,6 +86,7 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
         {QStringLiteral("rgf7"), QStringLiteral("RGF anexo VII - Restos a pagar (--escopo executivo, legislativo ou rpps)"), anexos::relatorioRgf7Headless},
         {QStringLiteral("pessoal"), QStringLiteral("RGF anexo 1 - Despesa com pessoal (--escopo)"),
          reports::pessoal::relatorioPessoalHeadless},
+        {QStringLiteral("pessoal-modulo"), QStringLiteral("RGF anexo 1 - relatório do módulo, guardado, limites mês a mês e trajetória (--escopo)"), reports::pessoal::relatorioPessoalModuloHeadless},
     };
 }
 

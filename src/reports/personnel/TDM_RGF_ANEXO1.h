@@ -10,6 +10,10 @@
 #include "reports/personnel/TDmMontaAnexoRgf1.h"
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 
+namespace volda::report {
+class ReportViewer;
+}
+
 namespace volda::reports::pessoal {
 
 // What an annex 1 computation is made with: the current net revenue
@@ -104,6 +108,12 @@ public:
     // rolled back; false then.
     bool Salva();
 
+    // Prints the module's own report from the rows stored for the month
+    // (computed and stored by CALCULA_ANEXO_RGF1 without `naoSalva`),
+    // keeping the return trajectory of the period first. Failures are shown
+    // (database errors through the translator).
+    void IMPRIMIR(report::ReportViewer& viewer);
+
     // Value of `coluna` ("TOTAL", "RNPROC", "VALOR", "PERC1" or "MESk") of
     // the row with `codigo`; 0 without such a row.
     Decimal VALOR_LINHA(int codigo, const QString& coluna) const;
@@ -119,6 +129,7 @@ public:
     const QString& NomeCliente() const { return m_nomeCliente; }
     const QString& msg() const { return m_msg; }
     const OpcoesRgf1& opcoes() const { return m_opcoes; }
+    const DependenciasRgf1& dependencias() const { return m_dep; }
     rcl::TdmSTN& dmSTN() { return *m_dmSTN; }
 
 private:

@@ -306,3 +306,129 @@ QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const 
 }
 
 } // namespace volda::reports::pessoal
+
+namespace volda::reports::pessoal {
+
+std::optional<LinhaTrajetoria> linhaTrajetoriaDoRelatorio(db::Connection& conexao, const ContextoTrajetoria& c)
+{
+    if (!escopoTrajetoriaRecusado(c.tipoEntidade).isEmpty())
+        return std::nullopt;
+    const int y = c.ano;
+    const auto deste = leTrajetoria(conexao, y, c.tipoEntidade, c.layoutStn);
+    if (c.mes == 12)
+        return deste.empty() ? std::nullopt : std::optional<LinhaTrajetoria>(deste.front());
+    const auto doAnterior = leTrajetoria(conexao, y - 1, c.tipoEntidade, c.layoutStn);
+    auto doQuad = [](const std::vector<LinhaTrajetoria>& ls, int q) -> const LinhaTrajetoria* {
+        for (const LinhaTrajetoria& l : ls)
+            if (l.quad == q)
+                return &l;
+        return nullptr;
+    };
+    const QString ys = QString::number(y);
+    std::optional<LinhaTrajetoria> escolhida;
+    // Last year's row of a period joined to this year's row.
+    auto junta = [&](int quadAnterior, auto&& preenche) -> std::optional<LinhaTrajetoria> {
+        const LinhaTrajetoria* ant = doQuad(doAnterior, quadAnterior);
+        if (!ant || deste.empty())
+            return std::nullopt;
+        LinhaTrajetoria l = *ant;
+        preenche(l, *ant, deste.front());
+        return l;
+    };
+    auto soDeste = [&](const QString& prazo) -> std::optional<LinhaTrajetoria> {
+        const LinhaTrajetoria* r = doQuad(deste, 1);
+        if (!r)
+            return std::nullopt;
+        LinhaTrajetoria l = *r;
+        l.prazo = prazo;
+        l.dtp2.clear();
+        l.dtp3.clear();
+        l.rm = r->rr;
+        l.rr = r->exed;
+        return l;
+    };
+    if (c.mes == 4) {
+        const auto a = junta(2, [&](LinhaTrajetoria& l, const LinhaTrajetoria& ant, const LinhaTrajetoria& at) {
+            l.prazo = QStringLiteral("3") + QString::number(y - 1) + QStringLiteral("/1") + ys;
+            l.dtpE = l.dtpL = ant.dtp2;
+            l.dtp2 = ant.dtp3;
+            l.rm = ant.rr;
+            l.rr = at.exed;
+            l.dtp3 = at.dtpE;
+        });
+        const auto b = junta(3, [&](LinhaTrajetoria& l, const LinhaTrajetoria& ant, const LinhaTrajetoria& at) {
+            l.prazo = QStringLiteral("1") + ys + QStringLiteral("/1") + ys;
+            l.dtpE = ant.dtpE;
+            l.dtp2 = at.dtpE;
+            l.dtp3.clear();
+        });
+        if (a && !a->dtp2.isEmpty())
+            escolhida = a;
+        else if (b && !b->dtp2.isEmpty())
+            escolhida = b;
+        else
+            escolhida = soDeste(QStringLiteral("1") + ys + QStringLiteral("/1") + ys);
+    } else if (c.mes == 8) {
+        const auto a = junta(3, [&](LinhaTrajetoria& l, const LinhaTrajetoria& ant, const LinhaTrajetoria& at) {
+            l.prazo = QStringLiteral("1") + ys + QStringLiteral("/2") + ys;
+            l.dtpE = ant.dtp3;
+            l.dtp2 = at.dtpE;
+            l.dtp3 = at.dtp2;
+        });
+        const auto b = junta(3, [&](LinhaTrajetoria& l, const LinhaTrajetoria& ant, const LinhaTrajetoria& at) {
+            l.prazo = QStringLiteral("1") + ys + QStringLiteral("/2") + ys;
+            l.dtpE = ant.dtpE;
+            l.dtpL = at.dtpE;
+            l.dtp2 = at.dtpE;
+            l.dtp3 = at.dtp2;
+        });
+        if (a && !a->dtpE.isEmpty())
+            escolhida = a;
+        else if (b && !b->dtp2.isEmpty())
+            escolhida = b;
+        else
+            escolhida = soDeste(QStringLiteral("2") + ys + QStringLiteral("/2") + ys);
+    }
+    if (!escolhida || escolhida->dtpE.isEmpty()) {
+        if (!doAnterior.empty())
+            escolhida = doAnterior.front();
+        else
+            escolhida = deste.empty() ? std::nullopt : std::optional<LinhaTrajetoria>(deste.front());
+    }
+    return escolhida;
+}
+
+int tabelaTrajetoria(const std::optional<LinhaTrajetoria>& linha, int m, int y, int mesTrajetoria, bool semestral)
+{
+    if (!linha || m == 2 || m == 3 || m == 5 || m == 7 || m == 9 || m == 10 || m == 11)
+        return 0;
+    const int q = linha->quad;
+    const int a = linha->ano;
+    const QString p = linha->prazo;
+    const int p1 = p.mid(0, 1).toInt();
+    const int inicio = p.mid(1, 4).toInt();
+    const int p7 = p.mid(6, 1).toInt();
+    const int fim = p.mid(7, 4).toInt();
+    // r = m / period length, kept exact as a fraction m/len.
+    const int len = mesTrajetoria > 0 ? mesTrajetoria : 4;
+    auto qMenorIgualR = [&](int x) { return x * len <= m; };
+    auto qIgualR = [&](int x) { return x * len == m; };
+    const bool r133 = semestral && m * 3 == len * 4;  // r rounded to 2 is 1.33
+    bool noPeriodo = false;
+    if (a == y && ((qIgualR(q) && !semestral) || (semestral && (q - 1) * len == m && q != 2)))
+        noPeriodo = true;
+    else if (qMenorIgualR(q) && y < inicio)
+        noPeriodo = true;
+    else if (qMenorIgualR(q) && p1 * len > m && a == y && !r133)
+        noPeriodo = true;
+    if (noPeriodo || (p1 * len > m && inicio == y && y < a))
+        return 1;
+    if ((p1 * 4 == m && inicio == y) || (p1 * 4 <= m && m < p7 * 4 && fim == y && inicio == y)
+        || (m < p7 * 4 && fim == y && y < a))
+        return 2;
+    if (p7 * 4 == m && fim == y)
+        return 3;
+    return 0;
+}
+
+} // namespace volda::reports::pessoal

@@ -73,3 +73,17 @@ QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const 
                          const Decimal& dtp);
 
 } // namespace volda::reports::pessoal
+
+namespace volda::reports::pessoal {
+
+// The trajectory row the module report shows for the reference month: in
+// the second and third four-month periods composed from last year's row
+// of the period and this year's; else last year's first row, else this
+// year's. nullopt for a budget unit or when there is none.
+std::optional<LinhaTrajetoria> linhaTrajetoriaDoRelatorio(db::Connection& conexao, const ContextoTrajetoria& ctx);
+
+// Which trajectory table the report shows for a row: 0 none, 1, 2 or 3
+// periods. `mesTrajetoria` is the period length (4 or 6).
+int tabelaTrajetoria(const std::optional<LinhaTrajetoria>& linha, int mes, int ano, int mesTrajetoria, bool semestral);
+
+} // namespace volda::reports::pessoal

@@ -14,12 +14,12 @@ int ConjuntoAssinaturas::regiao() const
     return 3;
 }
 
-std::optional<ConjuntoAssinaturas> TdmSTN::EscolheAssinaturas(int empresa)
+std::vector<ConjuntoAssinaturas> TdmSTN::leConjuntos()
 {
+    std::vector<ConjuntoAssinaturas> out;
     db::Transaction tr(m_conexao, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, QStringLiteral("SELECT * FROM PARAMRELATORIO ORDER BY ID"));
     st.open();
-    std::optional<ConjuntoAssinaturas> geral, daEntidade, primeiro;
     static const char* const cpfs[6] = {"CPF1", "CPF2", "CPF13", "CPF4", "CPF5", "CPF6"};
     while (st.next()) {
         ConjuntoAssinaturas c;
@@ -31,18 +31,33 @@ std::optional<ConjuntoAssinaturas> TdmSTN::EscolheAssinaturas(int empresa)
             c.cpf[i] = st.text(QString::fromLatin1(cpfs[i])).trimmed();
             c.assina[i] = st.text(QStringLiteral("ASSINA") + n).trimmed() == QStringLiteral("S");
         }
-        if (!primeiro)
-            primeiro = c;
-        if (c.id == 0 && !geral)
-            geral = c;
-        if (c.id == empresa && !daEntidade)
-            daEntidade = c;
+        out.push_back(c);
     }
-    if (geral)
-        return geral;
-    if (daEntidade)
-        return daEntidade;
-    return primeiro;
+    return out;
+}
+
+std::optional<ConjuntoAssinaturas> TdmSTN::EscolheAssinaturas(int empresa)
+{
+    const auto conjuntos = leConjuntos();
+    for (int id : {0, empresa}) {
+        for (const ConjuntoAssinaturas& c : conjuntos)
+            if (c.id == id)
+                return c;
+    }
+    if (conjuntos.empty())
+        return std::nullopt;
+    return conjuntos.front();
+}
+
+std::optional<ConjuntoAssinaturas> TdmSTN::AssinaturasDe(qlonglong id)
+{
+    const auto conjuntos = leConjuntos();
+    for (const ConjuntoAssinaturas& c : conjuntos)
+        if (c.id == id)
+            return c;
+    if (conjuntos.empty())
+        return std::nullopt;
+    return conjuntos.front();
 }
 
 } // namespace volda::reports::rcl

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -35,8 +36,12 @@ public:
     // else the first row of the table; nullopt when the table is empty.
     // Database errors reach the caller.
     std::optional<ConjuntoAssinaturas> EscolheAssinaturas(int empresa);
+    // The set with ID `id`, else the first row in ID order; nullopt when
+    // the table is empty.
+    std::optional<ConjuntoAssinaturas> AssinaturasDe(qlonglong id);
 
 private:
+    std::vector<ConjuntoAssinaturas> leConjuntos();
     db::Connection& m_conexao;
 };
 

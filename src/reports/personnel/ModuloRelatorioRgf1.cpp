@@ -1,0 +1,729 @@
+#include "reports/personnel/ModuloRelatorioRgf1.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/BandEvent.h"
+#include "platform/report/PdfFileViewer.h"
+#include "platform/ui/MessageDialogs.h"
+#include "reports/personnel/ExecutaAnexoRgf1.h"
+#include "reports/rcl_annexes/RelatorioAnexo3.h"
+#include "shell/basedados/ImprimeRelatorio.h"
+#include "shell/funcoes/FuncoesNumero.h"
+#include "shell/relatorios/RelatorioLinhaComando.h"
+
+namespace volda::reports::pessoal {
+
+using namespace volda::report;
+
+namespace {
+
+const QString kColunasLinha = QStringLiteral(
+    "NIVEL_1, NIVEL_2, NIVEL_3, CODIGO, DESCRICAO, FILTRO, MES1, MES2, MES3, MES4, MES5, MES6, MES7, MES8, MES9, "
+    "MES10, MES11, MES12, RNPROC, TOTAL, VALOR, PERC1");
+
+// Stored rows of the month, scope and layout; `condicao` picks the kind.
+std::vector<LinhaAnexo> linhasArmazenadas(db::Transaction& tr, const PreparacaoRgf1& p, const QString& condicao)
+{
+    std::vector<LinhaAnexo> out;
+    db::Statement st(tr, QStringLiteral("SELECT ") + kColunasLinha + QStringLiteral(" FROM ANEXO_RGF_01 WHERE ")
+                             + condicao + QStringLiteral(" AND MES = :MES") + p.filtroTipoEntidade()
+                             + QStringLiteral(" AND LAYOUT_STN = :L AND ANO = :ANO ORDER BY NIVEL_1, NIVEL_2, NIVEL_3"));
+    st.bind(QStringLiteral("MES"), p.estado.mes);
+    st.bind(QStringLiteral("ESCOPO"), p.valorEscopo());
+    st.bind(QStringLiteral("L"), p.estado.layoutStn);
+    st.bind(QStringLiteral("ANO"), QString::number(p.ano));
+    st.open();
+    while (st.next()) {
+        LinhaAnexo l;
+        l.nivel1 = int(st.int64(0));
+        l.nivel2 = int(st.int64(1));
+        l.nivel3 = int(st.int64(2));
+        l.codigo = int(st.int64(3));
+        l.descricao = st.text(4);
+        l.filtro = st.text(5).trimmed();
+        for (int k = 0; k < 12; ++k)
+            l.meses[k] = st.decimal(6 + k);
+        l.rnproc = st.decimal(18);
+        l.total = st.decimal(19);
+        l.valor = st.decimal(20);
+        l.perc1 = st.decimal(21);
+        out.push_back(l);
+    }
+    return out;
+}
+
+QString textoBlob(db::Transaction& tr, const QString& sql, const std::vector<std::pair<QString, db::Value>>& par)
+{
+    db::Statement st(tr, sql);
+    for (const auto& [n, v] : par)
+        st.bind(n, v);
+    st.open();
+    return st.next() ? QString::fromUtf8(st.blob(0)).trimmed() : QString();
+}
+
+QString nomeEmpresa(db::Transaction& tr, const QString& condicao, const db::Value& valor)
+{
+    db::Statement st(tr, QStringLiteral("select nome from tabempresa where ") + condicao);
+    st.bind(QStringLiteral("V"), valor);
+    st.open();
+    return st.next() ? st.text(0).trimmed() : QString();
+}
+
+// A kept percentage as the report shows it: "54,00%".
+QString percentualImpresso(const std::optional<Decimal>& v)
+{
+    return v ? shell::FormataValorRelatorio(v->rounded(2)) + u'%' : QString();
+}
+
+} // namespace
+
+int regiaoAssinaturasRgf1(const rcl::ConjuntoAssinaturas& a)
+{
+    if (a.assina[5])
+        return 6;
+    if (a.assina[4])
+        return 5;
+    if (a.assina[0] && a.assina[1] && a.assina[2] && a.assina[3])
+        return 4;
+    if (a.assina[0] && a.assina[1] && a.assina[2] && !a.assina[3])
+        return 3;
+    if (a.assina[0] && a.assina[1] && !a.assina[2] && !a.assina[3])
+        return 2;
+    return 4;
+}
+
+DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& p)
+{
+    DadosModuloRgf1 d;
+    const DependenciasRgf1& dep = modulo.dependencias();
+    db::Connection& conn = dep.banco.conexao;
+    const OpcoesRgf1& o = modulo.opcoes();
+    const QString tipo = p.estado.tipoEntidade;
+    const QString layout = p.estado.layoutStn;
+    const bool mgProprio = modulo.UF() == QStringLiteral("MG") && layout == QStringLiteral("N") && p.ano >= 2023;
+    db::Connection* anterior = p.temAnoAnterior && dep.banco.conexaoAnt ? dep.banco.conexaoAnt() : nullptr;
+
+    {
+        db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
+        d.despesas = linhasArmazenadas(tr, p, QStringLiteral("FILTRO <> 'MES' AND TIPO_RELATORIO = 'DESPESA'"));
+        d.exclusoes = linhasArmazenadas(tr, p, QStringLiteral("FILTRO <> 'MES' AND TIPO_RELATORIO = 'EXCLUSÕES'"));
+        d.limites = linhasArmazenadas(tr, p, QStringLiteral("TIPO_RELATORIO = 'RCL'"));
+        // 1. Month captions from the stored month row.
+        const auto meses = linhasArmazenadas(tr, p, QStringLiteral("FILTRO = 'MES'"));
+        for (int k = 0; k < 12; ++k)
+            d.legendas << (meses.empty() ? QString() : rcl::legendaMes(int(meses.front().meses[k].truncated())));
+        d.periodo = d.legendas.first() + QStringLiteral(" A ") + d.legendas.last();
+        // 2. Title and entity line by scope.
+        QString sufixo;
+        if (tipo == QStringLiteral("L")) {
+            d.entidade = nomeEmpresa(tr, QStringLiteral("tipo = :V"), 2);
+            sufixo = QStringLiteral(" - PODER LEGISLATIVO");
+        } else if (tipo == QStringLiteral("UG")) {
+            d.entidade = nomeEmpresa(tr, QStringLiteral("empresa = :V"), p.estado.entidade.toLongLong());
+            sufixo = QStringLiteral(" - ") + d.entidade;
+        } else {
+            d.entidade = modulo.NomeCliente();
+            if (tipo == QStringLiteral("E"))
+                sufixo = QStringLiteral(" - PODER EXECUTIVO");
+        }
+        d.titulo = tipo == QStringLiteral("C") ? QStringLiteral("DEMONSTRATIVO CONSOLIDADO DA DESPESA COM PESSOAL")
+                                               : QStringLiteral("DEMONSTRATIVO DA DESPESA COM PESSOAL") + sufixo;
+        // 11. MG's own layout from 2023: exclusion table and a scope prefix.
+        if (mgProprio) {
+            d.mostraExclusao = true;
+            if (tipo == QStringLiteral("C"))
+                d.entidade = QStringLiteral("[CONSOLIDADO] ") + d.entidade;
+            else if (tipo == QStringLiteral("E"))
+                d.entidade = QStringLiteral("[PODER EXECUTIVO] ") + d.entidade;
+            else if (tipo == QStringLiteral("L"))
+                d.entidade = QStringLiteral("[PODER LEGISLATIVO] ") + d.entidade;
+            else
+                d.entidade = QStringLiteral("[POR ENTIDADE] ") + d.entidade;
+        }
+        // 3. Unit and layout edition.
+        d.unidade = o.divisor == 1 ? QStringLiteral("R$ 1") : QStringLiteral("R$ Milhares");
+        d.conformeLayout = p.conformeLayout;
+        // 4. Coat of arms.
+        {
+            db::Statement st(tr, QStringLiteral("SELECT COALESCE(BRASAO_STN, 'N') AS BRASAO_STN, BRASAO FROM PARAMSTN"));
+            st.open();
+            if (st.next()) {
+                d.mostraBrasao = st.text(0).trimmed() == QStringLiteral("S");
+                d.brasao = st.blob(1);
+            }
+        }
+        // 5 and 6. Explanatory note and errata.
+        if (o.notaExp) {
+            d.nota = textoBlob(tr, QStringLiteral("SELECT NOTAEXPLICATIVA FROM LC101_NOTA WHERE TIPO = 'RGF' AND ANEXO like "
+                                                  "'ANEXO I -%' AND PERIODO = :P"),
+                               {{QStringLiteral("P"), QString::number(p.mes)}});
+            if (d.nota.isEmpty())
+                dep.banco.dialogs.messageDlg(QStringLiteral("Nota Explicativa não cadastrada no menu Relatórios -> Nota "
+                                                            "Explicativa"),
+                                             ui::DialogType::Warning, ui::Button::Ok);
+        }
+        if (o.errata) {
+            d.errata = textoBlob(tr, QStringLiteral("SELECT NOTAEXPLICATIVA FROM PPA_LDO_NOTA WHERE TIPO = 'RGF' AND ANEXO "
+                                                    "like 'ANEXO I - Despesas com Pessoal'"),
+                                 {});
+            if (d.errata.isEmpty())
+                dep.banco.dialogs.messageDlg(QStringLiteral("Errata não cadastrada no menu Relatórios -> Cadastro de Errata"),
+                                             ui::DialogType::Warning, ui::Button::Ok);
+        }
+        // Rows RO's switches leave out of its own layout.
+        if (modulo.UF() == QStringLiteral("RO") && layout == QStringLiteral("N")) {
+            db::Statement st(tr, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                                "WHERE RDB$RELATION_NAME = 'PARAMSTN'"));
+            st.open();
+            QStringList colunas;
+            while (st.next())
+                colunas << st.text(0).trimmed();
+            const std::pair<const char*, int> chaves[] = {{"IRRF", 16}, {"PACS", 17}, {"VERBAS", 18}};
+            for (const auto& [coluna, linha] : chaves) {
+                if (!colunas.contains(QString::fromLatin1(coluna)))
+                    continue;
+                db::Statement v(tr, QStringLiteral("SELECT %1 FROM PARAMSTN").arg(QString::fromLatin1(coluna)));
+                v.open();
+                if (v.next() && v.text(0).trimmed() == QStringLiteral("N"))
+                    d.linhasOcultas.insert(linha);
+            }
+        }
+        // The LC 178/2021 reduction path of the scope.
+        db::Statement exc(tr, QStringLiteral("SELECT CODIGO, DESCRICAO, PERC FROM ANEXO_RGF_01_PARAM_REDU WHERE ANO = '2021' "
+                                             "AND LAYOUT_STN = :L")
+                                  + p.filtroTipoEntidade() + QStringLiteral(" ORDER BY CODIGO"));
+        exc.bind(QStringLiteral("L"), layout);
+        exc.bind(QStringLiteral("ESCOPO"), p.valorEscopo());
+        exc.open();
+        while (exc.next()) {
+            LinhaExcedente l;
+            l.codigo = int(exc.int64(0));
+            l.descricao = exc.text(1);
+            l.perc = exc.decimal(2);
+            d.excedente.push_back(l);
+        }
+        QString valores;
+        for (int a = 2021; a <= 2032; ++a)
+            valores += QStringLiteral(", VAL_%1").arg(a);
+        db::Statement ret(tr, QStringLiteral("SELECT CODIGO, DESCRICAO") + valores
+                                  + QStringLiteral(" FROM ANEXO_RGF_01_TRAJ_RETORNO WHERE ANO = '2021' AND LAYOUT_STN = :L")
+                                  + p.filtroTipoEntidade() + QStringLiteral(" ORDER BY CODIGO"));
+        ret.bind(QStringLiteral("L"), layout);
+        ret.bind(QStringLiteral("ESCOPO"), p.valorEscopo());
+        ret.open();
+        while (ret.next()) {
+            LinhaRetorno l;
+            l.codigo = int(ret.int64(0));
+            l.descricao = ret.text(1);
+            for (int k = 0; k < 12; ++k)
+                l.valores[k] = ret.decimal(2 + k);
+            d.retorno.push_back(l);
+        }
+    }
+
+    // The return trajectory: kept for the period, then chosen for the print.
+    ContextoTrajetoria ct;
+    ct.ano = p.ano;
+    ct.mes = p.mes;
+    ct.tipoEntidade = tipo;
+    ct.layoutStn = layout;
+    ct.lmtMax = p.lmtMax;
+    ct.dtpPerc = p.dtpPerc;
+    ct.pib = p.pibTrajetoria;
+    ct.semestral = p.semestral;
+    ct.temAnoAnterior = p.temAnoAnterior;
+    Decimal dtp;
+    for (const LinhaAnexo& l : d.limites)
+        if (l.codigo == p.dtpPerc)
+            dtp = l.perc1;
+    const QString recusa = MONTA_TRAJETORIA(conn, anterior, ct, dtp);
+    if (!recusa.isEmpty())
+        dep.banco.dialogs.messageDlg(recusa, ui::DialogType::Information, ui::Button::Ok);
+    d.trajetoria = linhaTrajetoriaDoRelatorio(conn, ct);
+    d.tabelaTrajetoria = tabelaTrajetoria(d.trajetoria, p.mes, p.ano, p.mesTrajetoria, p.semestral);
+    d.limiteMaximo = percentualImpresso(p.lmtMax);
+    d.nomeQuad = p.nomeQuad;
+
+    // The limit section month by month.
+    if (o.rclDetalhada) {
+        ContextoRclDetalhada cr;
+        cr.ano = p.ano;
+        cr.mes = p.mes;
+        cr.layoutStn = layout;
+        cr.uf = modulo.UF();
+        cr.codigoLinha = p.codigoLinha;
+        cr.codigoLinhaFim = p.codigoLinhaFim;
+        cr.codigoLinhaDtp = p.codigoLinhaDtp;
+        cr.divisor = o.divisor;
+        cr.lmtMax = p.lmtMax;
+        cr.lmtPru = p.lmtPru;
+        cr.lmtAlert = p.lmtAlert;
+        cr.temAnoAnterior = p.temAnoAnterior;
+        cr.anterior = anterior;
+        cr.filtroTipoEntidade = p.filtroTipoEntidade();
+        cr.valorEscopo = p.valorEscopo();
+        auto calcula = [&]() {
+            rcl::OpcoesAnexo3 oa;
+            oa.mes = p.estado.mes;
+            oa.layoutStn = layout == QStringLiteral("X") ? QStringLiteral("N") : layout;
+            oa.divisor = o.divisor;
+            rcl::TDM_RREO_ANEXO3 rreo(dep.banco, oa);
+            rreo.CALCULA_ANEXO3(false, QString(), false);
+        };
+        d.detalhada = MONTA_RCL_DETALHADA(conn, cr, d.limites, d.despesas, d.exclusoes, calcula);
+    }
+
+    // 10. Signatures of the scope, else the first set.
+    QString id = QStringLiteral("0");
+    {
+        db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
+        if (tipo == QStringLiteral("UG") && !p.estado.entidade.trimmed().isEmpty()) {
+            id = p.estado.entidade.trimmed();
+        } else if (tipo == QStringLiteral("E") || tipo == QStringLiteral("L")) {
+            db::Statement st(tr, QStringLiteral("SELECT COALESCE(EMPRESA,0) ENTIDADE FROM TABEMPRESA WHERE TIPO = :TIPO"));
+            st.bind(QStringLiteral("TIPO"), tipo == QStringLiteral("E") ? 1 : 2);
+            st.open();
+            if (st.next())
+                id = st.text(0).trimmed();
+        }
+    }
+    d.assinaturas = rcl::TdmSTN(conn).AssinaturasDe(id.toLongLong());
+    if (d.assinaturas)
+        d.regiaoAssinaturas = regiaoAssinaturasRgf1(*d.assinaturas);
+    return d;
+}
+
+void TDM_RGF_ANEXO1::IMPRIMIR(report::ReportViewer& viewer)
+{
+    try {
+        if (!m_prep)
+            m_prep = PREPARA_PARAMETROS();
+        if (!m_prep) {
+            m_dep.banco.dialogs.messageDlg(m_msg, ui::DialogType::Warning, ui::Button::Ok);
+            return;
+        }
+        const DadosModuloRgf1 dados = leDadosModuloRgf1(*this, *m_prep);
+        std::vector<std::shared_ptr<TableRowSource>> fontes;
+        auto relatorio = montaRelatorioModuloRgf1(dados, fontes);
+        shell::ImprimeRelatorio(*relatorio, viewer);
+    } catch (const std::exception& e) {
+        if (m_dep.banco.trataErroBanco)
+            m_dep.banco.trataErroBanco(QString::fromUtf8(e.what()));
+    }
+}
+
+bool relatorioPessoalModuloHeadless(shell::ContextoRelatorio& ctx)
+{
+    const QString escopo = ctx.opcoes.escopo.trimmed().toLower();
+    OpcoesRgf1 o;
+    o.mes = ctx.opcoes.mes;
+    o.rclDetalhada = true;
+    if (escopo.isEmpty() || escopo == QStringLiteral("consolidado"))
+        o.tipoEntidade = QStringLiteral("C");
+    else if (escopo == QStringLiteral("executivo"))
+        o.tipoEntidade = QStringLiteral("E");
+    else if (escopo == QStringLiteral("legislativo"))
+        o.tipoEntidade = QStringLiteral("L");
+    else if (escopo == QStringLiteral("unidade")) {
+        o.tipoEntidade = QStringLiteral("UG");
+        o.entidade = ctx.opcoes.entidade;
+    } else {
+        ctx.dialogs.messageDlg(QStringLiteral("Escopo inválido: %1 (use consolidado, executivo, legislativo ou unidade).")
+                                   .arg(ctx.opcoes.escopo),
+                               ui::DialogType::Warning, ui::Button::Ok);
+        return false;
+    }
+    TDM_RGF_ANEXO1 modulo(dependenciasRgf1DoTdm(ctx.dm, ctx.dialogs), o);
+    if (!modulo.CALCULA_ANEXO_RGF1(false))
+        return false;
+    report::PdfFileViewer pdf(ctx.opcoes.pdf);
+    modulo.IMPRIMIR(pdf);
+    return pdf.pages() > 0;
+}
+
+} // namespace volda::reports::pessoal
+
+namespace volda::reports::pessoal {
+
+namespace {
+
+constexpr double kLarg = 297.0 - 2 * 6.35;
+constexpr double kDesc = 62.0;
+constexpr double kMes = 13.8;
+constexpr double kCol = 22.0;
+const Qt::Alignment kCentro = Qt::AlignHCenter | Qt::AlignVCenter;
+const Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
+
+ReportElement rotulo(const QRectF& r, const QString& texto, double pontos = 6.5, bool negrito = false,
+                     Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    ReportElement e{ElementKind::Label, r, texto};
+    e.font.pointSize = pontos;
+    e.font.bold = negrito;
+    e.alignment = al;
+    return e;
+}
+
+ReportElement nomeado(ReportElement e, const QString& nome, const QString& regiao = {})
+{
+    e.name = nome;
+    e.region = regiao;
+    return e;
+}
+
+ReportElement campo(const QRectF& r, const QString& nome, bool valor)
+{
+    ReportElement e{ElementKind::Field, r};
+    e.field = nome;
+    e.name = nome;
+    e.font.pointSize = 6;
+    e.alignment = valor ? kDireita : Qt::AlignLeft | Qt::AlignVCenter;
+    if (valor)
+        e.formatField = [](const QString& t) { return t.isEmpty() ? t : shell::FormataValorRelatorio(t); };
+    return e;
+}
+
+ReportElement traco(double y, double x = 0, double w = kLarg)
+{
+    return ReportElement{ElementKind::Line, QRectF(x, y, w, 0)};
+}
+
+// Stacked caption lines centred in a column.
+void empilha(ReportBand& b, double x, double y, double w, const QStringList& linhas, const QString& nome = {})
+{
+    for (int i = 0; i < linhas.size(); ++i)
+        b.elements << nomeado(rotulo(QRectF(x, y + i * 3.2, w, 3.2), linhas[i], 5.5, true, kCentro),
+                              nome.isEmpty() ? QString() : nome + QString::number(i));
+}
+
+struct Coluna {
+    QString campo;
+    QStringList titulo;
+    double largura;
+    bool valor = true;
+};
+
+// A table of rows under a title: column captions (stacked lines) and one
+// field per column.
+SubReport tabela(const std::shared_ptr<TableRowSource>& fonte, const QString& titulo, const QList<Coluna>& colunas,
+                 const QString& faixa = {}, std::function<void(BandEvent&)> antes = {})
+{
+    auto def = std::make_shared<ReportDefinition>();
+    int linhas = 0;
+    for (const Coluna& c : colunas)
+        if (!c.titulo.join(QString()).isEmpty())
+            linhas = std::max(linhas, int(c.titulo.size()));
+    const double topo = titulo.isEmpty() ? 1 : 6;
+    def->title.height = topo + linhas * 3.2 + 2;
+    if (!titulo.isEmpty())
+        def->title.elements << rotulo(QRectF(0, 1, kLarg, 4.5), titulo, 7, true);
+    def->title.elements << traco(topo - 0.5);
+    double x = 0;
+    for (const Coluna& c : colunas) {
+        empilha(def->title, x, topo, c.largura, c.titulo);
+        x += c.largura;
+    }
+    def->title.elements << traco(def->title.height - 0.5);
+    def->detail.height = 4.2;
+    if (!faixa.isEmpty()) {
+        ReportElement f{ElementKind::Rect, QRectF(0, 0, kLarg, 4.2)};
+        f.name = faixa;
+        f.visible = false;
+        def->detail.elements << f;
+    }
+    x = 0;
+    for (const Coluna& c : colunas) {
+        ReportElement e = campo(QRectF(x, 0, c.largura - 0.8, 4.2), c.campo, c.valor);
+        if (!c.valor)
+            e.wordWrap = false;
+        def->detail.elements << e;
+        x += c.largura;
+    }
+    def->detail.beforePrint = std::move(antes);
+    def->summary.height = 2;
+    def->summary.elements << traco(0.5);
+    return SubReport{def, [fonte]() -> RowSource* { return fonte.get(); }};
+}
+
+TableRowSource::Row linhaFonte(const LinhaAnexo& l)
+{
+    TableRowSource::Row r{{QStringLiteral("CODIGO"), QString::number(l.codigo)},
+                          {QStringLiteral("DESCRICAO"), l.descricao},
+                          {QStringLiteral("FILTRO"), l.filtro},
+                          {QStringLiteral("TOTAL"), l.total.toString()},
+                          {QStringLiteral("RNPROC"), l.rnproc.toString()},
+                          {QStringLiteral("VALOR"), l.valor.toString()},
+                          {QStringLiteral("PERC1"), l.perc1.toString()}};
+    for (int k = 0; k < 12; ++k)
+        r[QStringLiteral("MES%1").arg(k + 1)] = l.meses[k].toString();
+    return r;
+}
+
+QList<Coluna> colunasMeses(const QStringList& legendas)
+{
+    QList<Coluna> c;
+    for (int k = 0; k < 12; ++k)
+        c << Coluna{QStringLiteral("MES%1").arg(k + 1), {legendas.value(k)}, kMes};
+    return c;
+}
+
+QString prcTexto(const QString& guardado)
+{
+    return percentualImpresso(lePercentual(guardado));
+}
+
+// round2(a - b) and round2(x / 3) of the trajectory columns.
+std::optional<Decimal> menos(const std::optional<Decimal>& a, const std::optional<Decimal>& b)
+{
+    return Decimal((a ? *a : Decimal()) - (b ? *b : Decimal())).rounded(2);
+}
+std::optional<Decimal> terco(const std::optional<Decimal>& x)
+{
+    return (x ? *x : Decimal()).divided(Decimal::fromInt(3), 2);
+}
+
+} // namespace
+
+std::unique_ptr<Report> montaRelatorioModuloRgf1(const DadosModuloRgf1& d,
+                                                 std::vector<std::shared_ptr<TableRowSource>>& fontes)
+{
+    ReportDefinition def;
+    def.pageSize = {297.0, 210.0};
+    auto nova = [&fontes]() {
+        fontes.push_back(std::make_shared<TableRowSource>());
+        return fontes.back();
+    };
+
+    // Header.
+    ReportBand& h = def.pageHeader;
+    h.height = 30;
+    ReportElement brasao{ElementKind::Image, QRectF(0, 0, 16, 16)};
+    brasao.name = QStringLiteral("logobrasao2");
+    brasao.image = d.brasao;
+    brasao.visible = d.mostraBrasao;
+    h.elements << brasao;
+    h.elements << nomeado(rotulo(QRectF(0, 0, kLarg, 4.5), d.entidade, 8.5, true, kCentro), QStringLiteral("PPPODERm"));
+    h.elements << rotulo(QRectF(0, 4.5, kLarg, 4), QStringLiteral("RELATÓRIO DE GESTÃO FISCAL"), 7.5, true, kCentro);
+    h.elements << nomeado(rotulo(QRectF(0, 8.5, kLarg, 4), d.titulo, 7.5, true, kCentro), QStringLiteral("ppDesmonMES"));
+    h.elements << rotulo(QRectF(0, 12.5, kLarg, 4), QStringLiteral("ORÇAMENTOS FISCAIS E DA SEGURIDADE SOCIAL"), 7.5, true,
+                         kCentro);
+    h.elements << nomeado(rotulo(QRectF(0, 16.5, kLarg, 4), d.periodo, 7.5, false, kCentro), QStringLiteral("PERIm"));
+    h.elements << rotulo(QRectF(0, 22, 150, 4), QStringLiteral("RGF – ANEXO 1 (LRF, art. 55, inciso I, alínea \"a\")"), 6.5);
+    h.elements << nomeado(rotulo(QRectF(kLarg - 40, 22, 40, 4), d.unidade, 6.5, false, kDireita),
+                          QStringLiteral("PPUNIDmes"));
+
+    // Expense table and, for MG's own layout, the exclusion table.
+    const QStringList total = {QStringLiteral("LIQUIDADAS"), QStringLiteral("(últimos 12"), QStringLiteral("meses)"),
+                               QStringLiteral("(a)")};
+    const QStringList restos = {QStringLiteral("INSCRITAS EM"), QStringLiteral("RESTOS A "), QStringLiteral("PAGAR NÃO"),
+                                QStringLiteral("PROCESSADOS"), QStringLiteral("(b)")};
+    auto tabelaDespesa = [&](const std::vector<LinhaAnexo>& linhas, const QString& titulo, const QString& faixa,
+                             std::function<void(BandEvent&)> antes) {
+        auto f = nova();
+        for (const LinhaAnexo& l : linhas)
+            f->append(linhaFonte(l));
+        QList<Coluna> cols{{QStringLiteral("DESCRICAO"), {titulo}, kDesc, false}};
+        cols << colunasMeses(d.legendas);
+        cols << Coluna{QStringLiteral("TOTAL"), total, kCol} << Coluna{QStringLiteral("RNPROC"), restos, kCol};
+        return tabela(f, QStringLiteral("DESPESAS EXECUTADAS (últimos 12 meses)"), cols, faixa, std::move(antes));
+    };
+    const bool mg = d.mostraExclusao;
+    const std::set<int> ocultas = d.linhasOcultas;
+    def.summary.height = 0;
+    def.summary.subReports << tabelaDespesa(d.despesas, QStringLiteral("DESPESA COM PESSOAL"), QStringLiteral("ppFaixaSintetica"),
+                                          [ocultas, mg](BandEvent& e) {
+                                              e.setBandVisible(!ocultas.count(e.field(QStringLiteral("CODIGO")).toInt()));
+                                              e.setVisible(QStringLiteral("ppFaixaSintetica"),
+                                                           mg && e.field(QStringLiteral("FILTRO")).startsWith(u'3')
+                                                               && !e.field(QStringLiteral("DESCRICAO")).startsWith(QStringLiteral("3.4")));
+                                          });
+    if (d.mostraExclusao)
+        def.summary.subReports << tabelaDespesa(d.exclusoes, QStringLiteral("EXCLUSÃO DA DESPESA TOTAL COM PESSOAL"),
+                                              QStringLiteral("ppFaixaSintetica1"), [](BandEvent& e) {
+                                                  const int c = e.field(QStringLiteral("CODIGO")).toInt();
+                                                  e.setVisible(QStringLiteral("ppFaixaSintetica1"), c == 1006 || c == 1007);
+                                              });
+
+    // Limit section: one value per row, or month by month with the
+    // percentage row.
+    {
+        auto f = nova();
+        const auto& linhas = d.detalhada ? d.detalhada->linhas : d.limites;
+        for (const LinhaAnexo& l : linhas)
+            f->append(linhaFonte(l));
+        const QString titulo = QStringLiteral("APURAÇÃO DO CUMPRIMENTO DO LIMITE LEGAL");
+        QList<Coluna> cols;
+        if (d.detalhada) {
+            cols << Coluna{QStringLiteral("DESCRICAO"), {titulo}, kDesc, false} << colunasMeses(d.legendas);
+            cols << Coluna{QStringLiteral("VALOR"), {QStringLiteral("VALOR")}, kCol}
+                 << Coluna{QStringLiteral("PERC1"), {QStringLiteral("% SOBRE RCL")}, kCol};
+        } else {
+            cols << Coluna{QStringLiteral("DESCRICAO"), {titulo}, kLarg - 2 * 30, false}
+                 << Coluna{QStringLiteral("VALOR"), {QStringLiteral("VALOR")}, 30}
+                 << Coluna{QStringLiteral("PERC1"), {QStringLiteral("% SOBRE RCL")}, 30};
+        }
+        def.summary.subReports << tabela(f, QString(), cols);
+        if (d.detalhada && d.detalhada->temPercentual) {
+            auto p = nova();
+            TableRowSource::Row r{{QStringLiteral("DESCRICAO"), QStringLiteral("% DA DESPESA SOBRE A RCL")}};
+            for (int k = 0; k < 12; ++k)
+                r[QStringLiteral("MES%1").arg(k + 1)] = d.detalhada->percentual[k].toString();
+            p->append(r);
+            QList<Coluna> pc{{QStringLiteral("DESCRICAO"), {}, kDesc, false}};
+            for (int k = 0; k < 12; ++k)
+                pc << Coluna{QStringLiteral("MES%1").arg(k + 1), {}, kMes};
+            def.summary.subReports << tabela(p, QString(), pc);
+        }
+    }
+
+    // Return trajectory to the limit.
+    if (d.tabelaTrajetoria > 0 && d.trajetoria) {
+        const LinhaTrajetoria& t = *d.trajetoria;
+        const auto limite = lePercentual(d.limiteMaximo);
+        const auto dtpE = lePercentual(t.dtpE);
+        QList<Coluna> cols{{QStringLiteral("LMT"), {QStringLiteral("Limite Máximo"), QStringLiteral("( a )")}, 30},
+                           {QStringLiteral("DTP_E"), {QStringLiteral("%  DTP"), QStringLiteral("( b )")}, 30},
+                           {QStringLiteral("EXED"), {QStringLiteral("% Excedente"), QStringLiteral("( c ) = (b - a)")}, 30}};
+        TableRowSource::Row r{{QStringLiteral("LMT"), d.limiteMaximo}, {QStringLiteral("DTP_E"), prcTexto(t.dtpE)},
+                              {QStringLiteral("EXED"), prcTexto(t.exed)}};
+        if (d.tabelaTrajetoria >= 2) {
+            const auto c = d.tabelaTrajetoria == 3 ? menos(dtpE, lePercentual(t.dtpM)) : menos(dtpE, limite);
+            const auto dd = terco(c);
+            r[QStringLiteral("EXED")] = percentualImpresso(c);
+            r[QStringLiteral("RED")] = percentualImpresso(dd);
+            r[QStringLiteral("LIM_E")] = percentualImpresso(menos(dtpE, dd));
+            r[QStringLiteral("DTP_2")] = prcTexto(t.dtp2);
+            cols << Coluna{QStringLiteral("RED"), {QStringLiteral("Redutor Mínimo de"), QStringLiteral("1/3 do Excedente"),
+                                                   QStringLiteral("( d )  = (1/3*c)")}, 30}
+                 << Coluna{QStringLiteral("LIM_E"), {QStringLiteral("Limite"), QStringLiteral("(e) = (b - d)")}, 30}
+                 << Coluna{QStringLiteral("DTP_2"), {QStringLiteral("%  DTP"), QStringLiteral("( f )")}, 30};
+        }
+        if (d.tabelaTrajetoria == 3) {
+            r[QStringLiteral("RES")] = percentualImpresso(menos(lePercentual(t.dtp2), limite));
+            r[QStringLiteral("LIM_H")] = d.limiteMaximo;
+            r[QStringLiteral("DTP_3")] = prcTexto(t.dtp3);
+            cols << Coluna{QStringLiteral("RES"), {QStringLiteral("Redutor Residual"), QStringLiteral("( g ) = ( f - a )")}, 30}
+                 << Coluna{QStringLiteral("LIM_H"), {QStringLiteral("Limite"), QStringLiteral("( h ) = ( a )")}, 30}
+                 << Coluna{QStringLiteral("DTP_3"), {QStringLiteral("%  DTP"), QStringLiteral("( i )")}, 30};
+        }
+        // The periods the columns belong to.
+        const bool semestre = t.semestral == QStringLiteral("S");
+        const QString periodo = (t.quad == 3 && semestre ? QStringLiteral("2") : QString::number(t.quad)) + d.nomeQuad;
+        QString titulo = QStringLiteral("TRAJETÓRIA DE RETORNO AO LIMITE DA DESPESA TOTAL COM PESSOAL - ")
+            + QString::number(t.ano) + u' ' + periodo;
+        if (d.tabelaTrajetoria >= 2)
+            titulo += QStringLiteral(" / ") + t.prazo.mid(1, 4) + u' ' + t.prazo.left(1) + QStringLiteral("º Quadrimestre");
+        if (d.tabelaTrajetoria == 3)
+            titulo += QStringLiteral(" / ") + t.prazo.mid(7, 4) + u' ' + t.prazo.mid(6, 1) + QStringLiteral("º Quadrimestre");
+        auto f = nova();
+        f->append(r);
+        def.summary.subReports << tabela(f, titulo, cols);
+    }
+
+    // LC 178/2021 reduction path.
+    if (!d.excedente.empty()) {
+        auto f = nova();
+        for (const LinhaExcedente& l : d.excedente)
+            f->append({{QStringLiteral("DESCRICAO"), l.descricao}, {QStringLiteral("PERC"), l.perc.toString()}});
+        def.summary.subReports << tabela(f, QStringLiteral("PARÂMETROS PARA REDUÇÃO DO EXCEDENTE DE DTP (art. 15 da LC 178/2021)"),
+                                       {{QStringLiteral("DESCRICAO"), {QString()}, kLarg - 30, false},
+                                        {QStringLiteral("PERC"), {QStringLiteral("Percentual")}, 30}});
+    }
+    if (!d.retorno.empty()) {
+        auto f = nova();
+        QList<Coluna> cols{{QStringLiteral("DESCRICAO"),
+                            {QStringLiteral("Apuração da Trajetória de Retorno ao Limite da DTP (art. 15 da LC 178/2021)")},
+                            kLarg - 12 * 17, false}};
+        for (int a = 2021; a <= 2032; ++a)
+            cols << Coluna{QStringLiteral("VAL_%1").arg(a), {QString::number(a)}, 17};
+        for (const LinhaRetorno& l : d.retorno) {
+            TableRowSource::Row r{{QStringLiteral("DESCRICAO"), l.descricao}};
+            for (int k = 0; k < 12; ++k)
+                r[QStringLiteral("VAL_%1").arg(2021 + k)] = l.valores[k].toString();
+            f->append(r);
+        }
+        def.summary.subReports << tabela(f, QStringLiteral("TRAJETÓRIA DE RETORNO AO LIMITE DA DESPESA TOTAL COM PESSOAL (art. "
+                                                         "15 da LC 178/2021)"),
+                                       cols);
+    }
+
+    // Summary: the fixed note, the signature region, then the explanatory note.
+    auto fechamento = std::make_shared<ReportDefinition>();
+    ReportBand& s = fechamento->summary;
+    const QStringList notaFixa = {
+        QStringLiteral("Nota: "),
+        QStringLiteral("1 - Durante o exercício, somente as despesas liquidadas são consideradas executadas. No "
+                       "encerramento do exercício, as despesas não liquidadas inscritas em restos a pagar não-processados "
+                       "são também consideradas executadas. "),
+        QStringLiteral("Dessa forma, para maior transparência, as despesas executadas estão segregadas em:"),
+        QStringLiteral("\ta) Despesas liquidadas, consideradas aquelas em que houve a entrega do material ou serviço, nos "
+                       "termos do art. 63 da Lei 4.320/64;"),
+        QStringLiteral("\tb) Despesas empenhadas mas não liquidadas, inscritas em Restos a Pagar não-processados, "
+                       "consideradas liquidadas no encerramento do exercício, por força inciso II do art.35 da Lei "
+                       "4.320/64"),
+        QStringLiteral("2 - A Câmara Municipal não gastará mais de setenta por cento de sua receita com folha de "
+                       "pagamento, incluído o gasto com o subsídio de seus Vereadores, nos termos do Art. 29-A da "
+                       "Constituição Federal")};
+    double y = 2;
+    for (const QString& t : notaFixa) {
+        ReportElement e = rotulo(QRectF(0, y, kLarg, 3.6), QString(t).replace(u'\t', QStringLiteral("    ")), 6);
+        e.wordWrap = true;
+        s.elements << e;
+        y += 3.6;
+    }
+    y += 2;
+    const int n = d.regiaoAssinaturas;
+    const QString regiao = QStringLiteral("assinatura%1").arg(n);
+    const double col = kLarg / n;
+    for (int i = 0; i < n; ++i) {
+        const bool assina = d.assinaturas && d.assinaturas->assina[i];
+        const bool mostra = assina || n == 2 || n == 3 || (n == 4 && d.assinaturas && d.assinaturas->assina[0]
+                                                           && d.assinaturas->assina[1] && d.assinaturas->assina[2]
+                                                           && d.assinaturas->assina[3]);
+        if (!mostra || !d.assinaturas)
+            continue;
+        const double x = i * col + 3;
+        const QString k = QString::number(i + 1);
+        s.elements << nomeado(ReportElement{ElementKind::Line, QRectF(x, y + 8, col - 6, 0)}, regiao + QStringLiteral(".linha") + k);
+        s.elements << nomeado(rotulo(QRectF(x, y + 9, col - 6, 3.5), d.assinaturas->nome[i], 6.5, true, kCentro),
+                              regiao + QStringLiteral(".NOME") + k);
+        s.elements << nomeado(rotulo(QRectF(x, y + 12.5, col - 6, 3.5), d.assinaturas->cpf[i], 6, false, kCentro),
+                              regiao + QStringLiteral(".CPF") + k);
+        s.elements << nomeado(rotulo(QRectF(x, y + 16, col - 6, 3.5), d.assinaturas->cargo[i], 6, false, kCentro),
+                              regiao + QStringLiteral(".CARGO") + k);
+    }
+    y += 22;
+    if (!d.nota.isEmpty()) {
+        s.elements << nomeado(rotulo(QRectF(0, y, kLarg, 4), QStringLiteral("Nota Explicativa"), 6.5, true),
+                              QStringLiteral("tituloNota"));
+        ReportElement nota = rotulo(QRectF(0, y + 4, kLarg, 16), d.nota, 6, false, Qt::AlignLeft | Qt::AlignTop);
+        nota.wordWrap = true;
+        s.elements << nomeado(nota, QStringLiteral("ppRegionNotaMes"));
+        y += 21;
+    }
+    s.height = y;
+    def.summary.subReports << SubReport{fechamento, {}};
+
+    // Footer: errata and the layout's edition.
+    def.pageFooter.height = 9;
+    def.pageFooter.elements << traco(0.5);
+    if (!d.errata.isEmpty())
+        def.pageFooter.elements << nomeado(rotulo(QRectF(0, 1, kLarg, 4), d.errata, 6, true, kCentro),
+                                           QStringLiteral("ppRegionErrata1"));
+    def.pageFooter.elements << nomeado(rotulo(QRectF(0, 5, kLarg / 2, 3.5), d.conformeLayout, 5.5), QStringLiteral("ppLayout"));
+    ReportElement pagina{ElementKind::PageNumber, QRectF(kLarg - 40, 5, 40, 3.5), QStringLiteral("Página %1 de %2")};
+    pagina.font.pointSize = 5.5;
+    pagina.alignment = kDireita;
+    def.pageFooter.elements << pagina;
+
+    auto relatorio = std::make_unique<Report>(def);
+    shell::applyStandardReportSettings(relatorio->settings());
+    relatorio->settings().pdf.title = QStringLiteral("RGF - Anexo 1 - Demonstrativo da Despesa com Pessoal");
+    return relatorio;
+}
+
+} // namespace volda::reports::pessoal

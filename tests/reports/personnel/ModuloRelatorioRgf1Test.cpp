@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/ReportViewer.h"
+#include "reports/personnel/FixturePessoal.h"
+#include "reports/personnel/ModuloRelatorioRgf1.h"
+#include "support/RecordingMessageDialogs.h"
+
+using namespace volda;
+using namespace volda::reports::pessoal;
+
+namespace {
+
+class GuardaPaginas : public report::ReportViewer {
+public:
+    void show(const report::PageDocument& d, const report::ReportSettings&) override { docs.push_back(d); }
+    std::vector<report::PageDocument> docs;
+};
+
+// The personnel fixture with a current net revenue of 100,000.00 in
+// December and a signature set of two signers for the consolidated scope.
+class ModuloRgf1Test : public volda::test::PessoalTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        PessoalTest::SetUpTestSuite();
+        for (const char* s : {
+                 "INSERT INTO PARAMSTN (DIG_EX_ANT, IMPORTADO, SEMESTRAL, PIB) VALUES ('N', 'N', 'N', 'N')",
+                 "INSERT INTO RECTAB (CODRE, NOMRE, TIPO) VALUES ('1112.50.0.1.00.00.00.00', 'IPTU', 'A')",
+                 "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR) VALUES (901, 1, '1112.50.0.1.00.00.00.00', 'N', 100000)",
+                 "INSERT INTO RECEIT (FICHA, DTLAN, DTREC, VAREC) VALUES (901, '2024-12-10', '2024-12-10', 100000)",
+                 "INSERT INTO PARAMRELATORIO (ID, NOME1, CARGO1, CPF1, ASSINA1, NOME2, CARGO2, CPF2, ASSINA2, ASSINA3, ASSINA4) "
+                 "VALUES (0, 'ANA PREFEITA', 'PREFEITA', '111.111.111-11', 'S', 'RUI CONTADOR', 'CONTADOR', "
+                 "'222.222.222-22', 'S', 'N', 'N')",
+             })
+            db().exec(QString::fromUtf8(s));
+    }
+
+    DependenciasRgf1 deps()
+    {
+        return DependenciasRgf1{
+            reports::rcl::DependenciasAnexo3{db().connection(), [] { return nullptr; }, dialogos,
+                                             [this](const QString& t) { erros << t; }, 1},
+            [](const QString&) { return false; }};
+    }
+
+    static OpcoesRgf1 opcoes(bool detalhada)
+    {
+        OpcoesRgf1 o;
+        o.mes = QStringLiteral("12");
+        o.tipoEntidade = QStringLiteral("C");
+        o.rclDetalhada = detalhada;
+        return o;
+    }
+
+    static int conta(const char* tabela)
+    {
+        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabela)));
+        st.open();
+        return st.next() ? int(st.int64(0)) : -1;
+    }
+
+    volda::test::RecordingMessageDialogs dialogos;
+    QStringList erros;
+};
+
+} // namespace
+
+TEST_F(ModuloRgf1Test, ConsolidatedDecemberPrintsEveryStoredSection)
+{
+    TDM_RGF_ANEXO1 m(deps(), opcoes(false));
+    ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(false)) << erros.join(u'|').toStdString();
+    GuardaPaginas v;
+    m.IMPRIMIR(v);
+    ASSERT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+    ASSERT_EQ(v.docs.size(), 1u);
+    const QStringList t = v.docs[0].allTexts();
+    const QString tudo = t.join(u'\n');
+    for (const char* esperado : {"MUNICÍPIO DE TESTE", "DEMONSTRATIVO CONSOLIDADO DA DESPESA COM PESSOAL",
+                                 "RELATÓRIO DE GESTÃO FISCAL", "JAN/2024 A DEZ/2024", "R$ 1", "DESPESA COM PESSOAL",
+                                 "DESPESAS EXECUTADAS (últimos 12 meses)", "JAN/2024", "DEZ/2024", "LIQUIDADAS",
+                                 "PROCESSADOS", "APURAÇÃO DO CUMPRIMENTO DO LIMITE LEGAL", "% SOBRE RCL",
+                                 "Dessa forma, para maior transparência, as despesas executadas estão segregadas em:",
+                                 "ANA PREFEITA", "RUI CONTADOR", "CONTADOR", "Conforme MDF 14ª Edição, de 12/03/2024"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << tudo.toStdString();
+    // The one-value form: no month columns in the limit section.
+    EXPECT_FALSE(t.contains(QStringLiteral("% DA DESPESA SOBRE A RCL")));
+    EXPECT_TRUE(v.docs[0].findNamed(QStringLiteral("assinatura2.NOME1")));
+    EXPECT_FALSE(v.docs[0].findNamed(QStringLiteral("assinatura4.NOME1")));
+}
+
+TEST_F(ModuloRgf1Test, DetailedLimitsAndPrintingTwiceKeepOneCopyOfTheStoredRows)
+{
+    TDM_RGF_ANEXO1 m(deps(), opcoes(true));
+    ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(false)) << erros.join(u'|').toStdString();
+    GuardaPaginas v;
+    m.IMPRIMIR(v);
+    const int rreo = conta("ANEXO_RREO_03");
+    const int rgf = conta("ANEXO_RGF_01");
+    const int trajetoria = conta("ANEXO_RGF_01_TRAJETORIA");
+    EXPECT_GT(rreo, 0);
+    m.IMPRIMIR(v);
+    EXPECT_EQ(conta("ANEXO_RREO_03"), rreo);
+    EXPECT_EQ(conta("ANEXO_RGF_01"), rgf);
+    EXPECT_EQ(conta("ANEXO_RGF_01_TRAJETORIA"), trajetoria);
+    ASSERT_EQ(v.docs.size(), 2u);
+    const QStringList t = v.docs[1].allTexts();
+    EXPECT_TRUE(t.contains(QStringLiteral("% DA DESPESA SOBRE A RCL"))) << t.join(u'\n').toStdString();
+}
+
+TEST(RegiaoAssinaturasRgf1, BySignersFlags)
+{
+    struct Caso {
+        std::array<bool, 6> assina;
+        int regiao;
+    } casos[] = {
+        {{true, true, false, false, false, false}, 2}, {{true, true, true, false, false, false}, 3},
+        {{true, true, true, true, false, false}, 4},   {{false, false, false, false, true, false}, 5},
+        {{true, false, false, false, false, true}, 6}, {{true, false, true, false, false, false}, 4},
+        {{false, false, false, false, false, false}, 4},
+    };
+    for (const Caso& c : casos) {
+        reports::rcl::ConjuntoAssinaturas a;
+        a.assina = c.assina;
+        EXPECT_EQ(regiaoAssinaturasRgf1(a), c.regiao);
+    }
+}
