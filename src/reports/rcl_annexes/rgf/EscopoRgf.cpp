@@ -81,8 +81,9 @@ CabecalhoRelatorio ModuloRgf::Cabecalho(const QString& titulo, const QString& ro
     c.titulo = titulo;
     c.nome = rotulo;
     c.periodo = linha;
+    // The RGF statements print the logo whenever there is one.
     c.logo = m_amb.logo;
-    c.mostraLogo = m_amb.mostraLogo;
+    c.mostraLogo = !m_amb.logo.isEmpty();
     return c;
 }
 

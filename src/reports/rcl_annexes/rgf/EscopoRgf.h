@@ -36,8 +36,8 @@ public:
 
     // `lblEntidade` of the scope; empty when no entity has the type.
     QString RotuloEntidade(EscopoEntidade escopo) const;
-    // The header: logo, the label in place of the name, the title and,
-    // when given, a line under it.
+    // The header: the logo (whatever the entity's "show" switch), the label
+    // in place of the name, the title and, when given, a line under it.
     CabecalhoRelatorio Cabecalho(const QString& titulo, const QString& rotulo, const QString& linha = {}) const;
 
     const AmbienteRelatorio& ambiente() const { return m_amb; }
