@@ -108,7 +108,8 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Revenue accounts of alias `alias`; T8 needs the TABEMPRESA join as T.
+} // namespace
+
 VocabularioCondicao vocabularioReceita(const QString& alias)
 {
     VocabularioCondicao v;
@@ -120,8 +121,6 @@ VocabularioCondicao vocabularioReceita(const QString& alias)
                  {QStringLiteral("(%1.TIPO = 'CF')").arg(alias), QStringLiteral("(%1.TIPO <> 'CF')").arg(alias)}}};
     return v;
 }
-
-} // namespace
 
 QString compilaCondicao(const QString& expressao, const QString& alias)
 {

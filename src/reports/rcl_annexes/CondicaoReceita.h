@@ -32,6 +32,10 @@ struct VocabularioCondicao {
 };
 QString compilaCondicao(const QString& expressao, const VocabularioCondicao& vocabulario);
 
+// The revenue words on alias `alias` (CODRE, COMPFR, FONTE, T8, CF); the
+// state layouts add their own to it. T8 needs the TABEMPRESA join as T.
+VocabularioCondicao vocabularioReceita(const QString& alias);
+
 // True when the expression uses the entity type (T8) and so needs the join.
 bool usaTipoEntidade(const QString& expressao);
 

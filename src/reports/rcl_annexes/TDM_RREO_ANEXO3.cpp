@@ -5,11 +5,14 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
 #include "reports/rcl_annexes/ComumAnexos.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
+#include "reports/rcl_annexes/XmlForFiles.h"
+#include "reports/rcl_annexes/estados/LayoutsRclEstados.h"
 
 namespace volda::reports::rcl {
 
@@ -94,6 +97,10 @@ bool TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
                     .arg(m_ano);
         return true;
     }
+    if (!TDmMontaAnexo3::TemConsultas(m_ctx)) {
+        m_msg = estados::motivoSemConsultas(m_ctx);
+        return true;
+    }
     const bool dezembro = *mes == 12;
     m_temAnoAnterior = dezembro ? false : TemBaseAnoAnterior();
     m_anoReferencia = anoReferencia;
@@ -129,7 +136,63 @@ bool TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
         if (st.next() && st.text(0).trimmed() == QStringLiteral("S"))
             m_ctx.exclusaoContribuicoes.clear();
     }
+    if (m_opcoes.layoutStn != QStringLiteral("S") && PreparaEstado())
+        return true;
     m_indiceRestos = TDmMontaAnexo3::IndiceRestos(m_ctx);
+    return false;
+}
+
+namespace {
+
+// CONTAS of the first row of a stored link list as a condition on Y; empty
+// when the list is missing.
+QString vinculos(XmlForFiles& xml, const QString& nome, bool anterior)
+{
+    db::MemTable t;
+    if (!xml.CarregaXML(t, nome, anterior) || t.rowCount() == 0 || t.columnIndex(QStringLiteral("CONTAS")) < 0)
+        return {};
+    return estados::filtroVinculos(t.value(0, QStringLiteral("CONTAS")).toString());
+}
+
+} // namespace
+
+bool TDM_RREO_ANEXO3::PreparaEstado()
+{
+    XmlForFiles xml(m_dep.conexao, m_dep.conexaoAnt);
+    if (m_uf == QStringLiteral("RO")) {
+        db::Transaction tr(m_dep.conexao, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select IRRF, PACS, PACS_RE_DESP from PARAMSTN"));
+        st.open();
+        if (st.next()) {
+            m_ctx.irrfRO = st.text(0).trimmed();
+            m_ctx.pacsRO = st.text(1).trimmed();
+            m_ctx.pacsReDespRO = st.text(2).trimmed();
+        }
+        if (m_ctx.pacsRO == QStringLiteral("S") && m_temAnoAnterior && m_ano == 2019)
+            m_ctx.filtroPacsRO = vinculos(xml, QStringLiteral("DESPSA_PESSOAL_RO.XML"), true);
+    } else if (m_uf == QStringLiteral("PI")) {
+        bool existe = false;
+        {
+            db::Transaction tr(m_dep.conexao, db::Transaction::Mode::ReadOnly);
+            db::Statement st(tr, QStringLiteral("select arquivo from xmlforfiles where nomearquivo = "
+                                                "'DESPSA_PESSOAL_PI.XML'"));
+            st.open();
+            existe = st.next();
+        }
+        if (!existe) {
+            m_msg = QStringLiteral("Por favor, informar os vinculos (Grupo e Código) do PAC/PSF para a geração do layout "
+                                   "do Piauí no ANEXO III - RREO e ANEXO I - RGF.");
+            return true;
+        }
+        m_ctx.filtroPacsPI = vinculos(xml, QStringLiteral("DESPSA_PESSOAL_PI.XML"), false);
+        if (m_temAnoAnterior) {
+            // Last year's list of this state; the RO-named one is what
+            // earlier versions read there.
+            m_ctx.filtroPacsPIAnterior = vinculos(xml, QStringLiteral("DESPSA_PESSOAL_PI.XML"), true);
+            if (m_ctx.filtroPacsPIAnterior.isEmpty())
+                m_ctx.filtroPacsPIAnterior = vinculos(xml, QStringLiteral("DESPSA_PESSOAL_RO.XML"), true);
+        }
+    }
     return false;
 }
 

@@ -90,6 +90,9 @@ public:
 
 private:
     bool PreparaCalculo(const QString& anoReferencia);
+    // The state layouts' values (flag other than "S"); true when the run
+    // must stop with `m_msg`.
+    bool PreparaEstado();
     void MontaLinhas();
     void CalculaMeses();
     bool TemBaseAnoAnterior();

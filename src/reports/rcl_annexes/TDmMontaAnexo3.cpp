@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "reports/rcl_annexes/CondicaoReceita.h"
+#include "reports/rcl_annexes/FiltrosComunsRcl.h"
+#include "reports/rcl_annexes/estados/LayoutsRclEstados.h"
 
 namespace volda::reports::rcl {
 
@@ -488,20 +490,68 @@ QString montaConsulta(const Filtros& f, const QString& filtroAno, bool comR2F, b
     return sql;
 }
 
+bool estadual(const ContextoMontagem& ctx)
+{
+    return ctx.layoutStn != QStringLiteral("S");
+}
+
 } // namespace
+
+namespace comum {
+
+FiltrosLinha filtrosComuns(const ContextoMontagem& ctx, int ano, int indice, bool atual)
+{
+    const Filtros f = filtrosDa(ctx, ano, indice, atual);
+    return {f.receita, f.receita2, f.previsao, f.deducao, f.juncao};
+}
+
+QString consultaComPrevisao(const FiltrosLinha& f, const QString& filtroAno, bool comR2F)
+{
+    return montaConsulta({f.receita, f.receita2, f.previsao, f.deducao, f.juncao}, filtroAno, comR2F, false);
+}
+
+const QString& prefixoDeducao()
+{
+    return kPrefixoDeducao;
+}
+
+const QString& juncaoPrevidencia()
+{
+    return kJuncaoPrevidencia;
+}
+
+QString paraAliasX(const QString& texto)
+{
+    return paraX(texto);
+}
+
+} // namespace comum
 
 bool TDmMontaAnexo3::TemLayout(const ContextoMontagem& ctx)
 {
+    if (estadual(ctx))
+        return estados::temLayout(ctx);
+    return anoNacional(ctx) != 0;
+}
+
+bool TDmMontaAnexo3::TemConsultas(const ContextoMontagem& ctx)
+{
+    if (estadual(ctx))
+        return estados::temConsultas(ctx);
     return anoNacional(ctx) != 0;
 }
 
 void TDmMontaAnexo3::SetLinhasRelatorio(const ContextoMontagem& ctx, LinhasAnexo& linhas)
 {
+    if (estadual(ctx))
+        return estados::linhas(ctx, linhas);
     adicionaLinhas(linhas, layoutDe(anoNacional(ctx)));
 }
 
 void TDmMontaAnexo3::SetSomaLinhas(const ContextoMontagem& ctx, LinhasAnexo& linhas)
 {
+    if (estadual(ctx))
+        return estados::somas(ctx, linhas);
     const int ano = anoNacional(ctx);
     if (ano == 0)
         return;
@@ -512,6 +562,8 @@ void TDmMontaAnexo3::SetSomaLinhas(const ContextoMontagem& ctx, LinhasAnexo& lin
 std::optional<ConsultaLinha> TDmMontaAnexo3::GetFiltro(const ContextoMontagem& ctx, int codigoLinha, bool filtroAnoAtual,
                                                        const QString& filtroAno)
 {
+    if (estadual(ctx))
+        return estados::consulta(ctx, codigoLinha, filtroAnoAtual, filtroAno);
     const int ano = anoNacional(ctx);
     if (ano == 0)
         return std::nullopt;
@@ -525,8 +577,10 @@ std::optional<ConsultaLinha> TDmMontaAnexo3::GetFiltro(const ContextoMontagem& c
     return ConsultaLinha{montaConsulta(f, comparacao, ano >= 2021, ano >= 2024)};
 }
 
-int TDmMontaAnexo3::IndiceRestos(const ContextoMontagem&)
+int TDmMontaAnexo3::IndiceRestos(const ContextoMontagem& ctx)
 {
+    if (estadual(ctx))
+        return estados::indiceRestos(ctx);
     return 28;
 }
 

@@ -17,6 +17,16 @@ struct ContextoMontagem {
     // entities of RO that count the contributions.
     QString exclusaoContribuicoes =
         QStringLiteral(" AND (Y.CODRE NOT LIKE '1218.03%') AND (Y.CODRE NOT LIKE '1218.04%') ");
+    // State layouts (flag other than "S"), from PARAMSTN and the stored
+    // link lists: RO counts the IRRF and the PACS/PSF revenue (from the
+    // expense when pacsReDespRO is "D"); PI its health programmes. The
+    // filters are SQL on the revenue account Y, empty when no list exists.
+    QString irrfRO;
+    QString pacsRO;
+    QString pacsReDespRO;
+    QString filtroPacsRO;
+    QString filtroPacsPI;
+    QString filtroPacsPIAnterior;
 };
 
 // The query of one computed row: one row per month with postings (MES
@@ -31,12 +41,16 @@ struct ConsultaLinha {
 // print group, kind and filter index; conditions per index as revenue-code
 // prefixes per variant (current or previous exercise, state RS), from which
 // the SQL is generated. The 2024 layout also serves 2025 and 2026, whose
-// national tables have the same rows. State layouts are not built: any
-// other flag has no layout.
+// national tables have the same rows. Any other flag takes the layout of
+// the entity's state court (SP, RO, GO, PI, RS; see estados/), read by the
+// same row and sum engine.
 class TDmMontaAnexo3 {
 public:
     // True when the year and flag have a layout.
     static bool TemLayout(const ContextoMontagem& ctx);
+    // True when the layout's rows can also be queried: some state layouts
+    // have rows but no query for the exercise.
+    static bool TemConsultas(const ContextoMontagem& ctx);
     // Appends the layout's rows; nothing without a layout.
     static void SetLinhasRelatorio(const ContextoMontagem& ctx, LinhasAnexo& linhas);
     // Evaluates the sum rows bottom-up.
