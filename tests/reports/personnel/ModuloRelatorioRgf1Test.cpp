@@ -72,8 +72,13 @@ TEST_F(ModuloRgf1Test, ConsolidatedDecemberPrintsEveryStoredSection)
 {
     TDM_RGF_ANEXO1 m(deps(), opcoes(false));
     ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(false)) << erros.join(u'|').toStdString();
+    // An excess of the first period whose deadline ends in December.
+    db().exec(QStringLiteral("INSERT INTO ANEXO_RGF_01_TRAJETORIA (QUAD, ANO, ENTIDADE, PRAZO, DTP_E, DTP_M, DTP_2, "
+                             "LAYOUT_STN, SEMESTRAL) VALUES (1, 2024, 'C', '22024/32024', '63.00%', '60.00%', '61.50%', "
+                             "'S', 'N')"));
     GuardaPaginas v;
     m.IMPRIMIR(v);
+    db().exec(QStringLiteral("DELETE FROM ANEXO_RGF_01_TRAJETORIA"));
     ASSERT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
     ASSERT_EQ(v.docs.size(), 1u);
     const QStringList t = v.docs[0].allTexts();
@@ -83,7 +88,10 @@ TEST_F(ModuloRgf1Test, ConsolidatedDecemberPrintsEveryStoredSection)
                                  "DESPESAS EXECUTADAS (últimos 12 meses)", "JAN/2024", "DEZ/2024", "LIQUIDADAS",
                                  "PROCESSADOS", "APURAÇÃO DO CUMPRIMENTO DO LIMITE LEGAL", "% SOBRE RCL",
                                  "Dessa forma, para maior transparência, as despesas executadas estão segregadas em:",
-                                 "ANA PREFEITA", "RUI CONTADOR", "CONTADOR", "Conforme MDF 14ª Edição, de 12/03/2024"})
+                                 "ANA PREFEITA", "RUI CONTADOR",
+                                 // Three periods of the trajectory: c = 3 %, d = 1 %, e = 62 %, g = 1.5 %.
+                                 "Redutor Residual", "( i )", "63,00%", "3,00%", "1,00%", "62,00%", "61,50%", "1,50%",
+                                 "PARÂMETROS PARA REDUÇÃO DO EXCEDENTE DE DTP (art. 15 da LC 178/2021)", "CONTADOR", "Conforme MDF 14ª Edição, de 12/03/2024"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << tudo.toStdString();
     // The one-value form: no month columns in the limit section.
     EXPECT_FALSE(t.contains(QStringLiteral("% DA DESPESA SOBRE A RCL")));

@@ -210,3 +210,61 @@ TEST_F(TrajetoriaRgf1Test, OneBudgetUnitIsRefusedNotCutToOneLetter)
     ASSERT_TRUE(st.next());
     EXPECT_EQ(st.int64(0), 0);
 }
+
+TEST(TrajetoriaTabela, PeriodsShownByTheRowsDeadlineAndTheReferenceMonth)
+{
+    auto linha = [](int quad, int ano, const char* prazo) {
+        LinhaTrajetoria l;
+        l.quad = quad;
+        l.ano = ano;
+        l.prazo = QString::fromLatin1(prazo);
+        return std::optional<LinhaTrajetoria>(l);
+    };
+    struct Caso {
+        std::optional<LinhaTrajetoria> linha;
+        int mes;
+        int ano;
+        int tabela;
+    } casos[] = {
+        {std::nullopt, 12, 2024, 0},
+        {linha(1, 2024, "22024/32024"), 5, 2024, 0},   // not a period's end
+        {linha(1, 2024, "22024/32024"), 4, 2024, 1},   // the excess' own period
+        {linha(1, 2024, "22024/32024"), 8, 2024, 2},   // deadline starts
+        {linha(1, 2024, "22024/32024"), 12, 2024, 3},  // deadline ends
+        {linha(3, 2024, "12025/22025"), 12, 2024, 1},
+        {linha(3, 2024, "12025/22025"), 4, 2025, 2},
+        {linha(3, 2024, "12025/22025"), 8, 2025, 3},
+        {linha(3, 2024, "12025/22025"), 12, 2025, 0},  // past the deadline
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.mes) + "/" + std::to_string(c.ano) + " " + (c.linha ? c.linha->prazo.toStdString() : ""));
+        EXPECT_EQ(tabelaTrajetoria(c.linha, c.mes, c.ano, 4, false), c.tabela);
+    }
+}
+
+TEST_F(TrajetoriaRgf1Test, ReportRowJoinsLastYearsPeriodToThisYearsInTheFirstPeriod)
+{
+    EXPECT_FALSE(linhaTrajetoriaDoRelatorio(s_atual->connection(), ctx(12)));
+    s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01_TRAJETORIA (QUAD, ANO, ENTIDADE, PRAZO, DTP_E, DTP_2, DTP_3, RR, "
+                                 "LAYOUT_STN, SEMESTRAL) VALUES (2, 2023, 'E', '32023/12024', '58.00%', '56.50%', "
+                                 "'55.00%', '2.50%', 'S', 'N')"));
+    s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01_TRAJETORIA (QUAD, ANO, ENTIDADE, PRAZO, DTP_E, EXED, RR, "
+                                 "LAYOUT_STN, SEMESTRAL) VALUES (1, 2024, 'E', '22024/32024', '54.80%', '0.80%', '', 'S', 'N')"));
+    auto r = linhaTrajetoriaDoRelatorio(s_atual->connection(), ctx(4));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->prazo, QStringLiteral("32023/12024"));
+    EXPECT_EQ(r->dtpE, QStringLiteral("56.50%"));
+    EXPECT_EQ(r->dtpL, QStringLiteral("56.50%"));
+    EXPECT_EQ(r->dtp2, QStringLiteral("55.00%"));
+    EXPECT_EQ(r->rm, QStringLiteral("2.50%"));
+    EXPECT_EQ(r->rr, QStringLiteral("0.80%"));
+    EXPECT_EQ(r->dtp3, QStringLiteral("54.80%"));
+    // December shows this year's row as stored.
+    r = linhaTrajetoriaDoRelatorio(s_atual->connection(), ctx(12));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->prazo, QStringLiteral("22024/32024"));
+    // One budget unit has no trajectory.
+    ContextoTrajetoria ug = ctx(12);
+    ug.tipoEntidade = QStringLiteral("UG");
+    EXPECT_FALSE(linhaTrajetoriaDoRelatorio(s_atual->connection(), ug));
+}
