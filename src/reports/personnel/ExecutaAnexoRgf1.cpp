@@ -127,26 +127,32 @@ DependenciasRgf1 dependenciasRgf1DoTdm(shell::Tdm& dm, ui::MessageDialogs& dialo
     return DependenciasRgf1{rcl::dependenciasDoTdm(dm, dialogs), {}};
 }
 
-bool relatorioPessoalHeadless(shell::ContextoRelatorio& ctx)
+std::optional<QString> escopoDaLinhaDeComando(shell::ContextoRelatorio& ctx)
 {
     const QString escopo = ctx.opcoes.escopo.trimmed().toLower();
+    if (escopo.isEmpty() || escopo == QStringLiteral("consolidado"))
+        return QStringLiteral("C");
+    if (escopo == QStringLiteral("executivo"))
+        return QStringLiteral("E");
+    if (escopo == QStringLiteral("legislativo"))
+        return QStringLiteral("L");
+    if (escopo == QStringLiteral("unidade"))
+        return QStringLiteral("UG");
+    ctx.dialogs.messageDlg(QStringLiteral("Escopo inválido: %1 (use consolidado, executivo, legislativo ou unidade).")
+                               .arg(ctx.opcoes.escopo),
+                           ui::DialogType::Warning, ui::Button::Ok);
+    return std::nullopt;
+}
+
+bool relatorioPessoalHeadless(shell::ContextoRelatorio& ctx)
+{
+    const auto escopo = escopoDaLinhaDeComando(ctx);
+    if (!escopo)
+        return false;
     PedidoRgf1 pedido;
     pedido.mes = ctx.opcoes.mes;
     pedido.entidade = ctx.opcoes.entidade;
-    if (escopo.isEmpty() || escopo == QStringLiteral("consolidado"))
-        pedido.escopo = QStringLiteral("C");
-    else if (escopo == QStringLiteral("executivo"))
-        pedido.escopo = QStringLiteral("E");
-    else if (escopo == QStringLiteral("legislativo"))
-        pedido.escopo = QStringLiteral("L");
-    else if (escopo == QStringLiteral("unidade"))
-        pedido.escopo = QStringLiteral("UG");
-    else {
-        ctx.dialogs.messageDlg(QStringLiteral("Escopo inválido: %1 (use consolidado, executivo, legislativo ou unidade).")
-                                   .arg(ctx.opcoes.escopo),
-                               ui::DialogType::Warning, ui::Button::Ok);
-        return false;
-    }
+    pedido.escopo = *escopo;
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
     if (!ExecutaAnexoRgf1(dependenciasRgf1DoTdm(ctx.dm, ctx.dialogs), pedido, pdf))
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 
@@ -63,6 +65,11 @@ bool ExecutaAnexoRgf1(const DependenciasRgf1& dependencias, const PedidoRgf1& pe
 
 // The module's services over the shared data module.
 DependenciasRgf1 dependenciasRgf1DoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs);
+
+// The scope of --escopo (consolidado, executivo, legislativo or unidade)
+// as "C", "E", "L" or "UG"; another word is told through the dialogs and
+// gives nullopt.
+std::optional<QString> escopoDaLinhaDeComando(shell::ContextoRelatorio& ctx);
 
 // `volda --relatorio pessoal --escopo consolidado|executivo|legislativo|unidade
 // [--entidade N] --mes MM --pdf FILE`.

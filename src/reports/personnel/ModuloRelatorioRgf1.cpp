@@ -11,6 +11,7 @@
 #include "platform/ui/MessageDialogs.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
+#include "reports/rcl_annexes/anexos/MontaRelatorio.h"
 #include "shell/basedados/ImprimeRelatorio.h"
 #include "shell/funcoes/FuncoesNumero.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
@@ -318,25 +319,15 @@ void TDM_RGF_ANEXO1::IMPRIMIR(report::ReportViewer& viewer)
 
 bool relatorioPessoalModuloHeadless(shell::ContextoRelatorio& ctx)
 {
-    const QString escopo = ctx.opcoes.escopo.trimmed().toLower();
+    const auto escopo = escopoDaLinhaDeComando(ctx);
+    if (!escopo)
+        return false;
     OpcoesRgf1 o;
     o.mes = ctx.opcoes.mes;
     o.rclDetalhada = true;
-    if (escopo.isEmpty() || escopo == QStringLiteral("consolidado"))
-        o.tipoEntidade = QStringLiteral("C");
-    else if (escopo == QStringLiteral("executivo"))
-        o.tipoEntidade = QStringLiteral("E");
-    else if (escopo == QStringLiteral("legislativo"))
-        o.tipoEntidade = QStringLiteral("L");
-    else if (escopo == QStringLiteral("unidade")) {
-        o.tipoEntidade = QStringLiteral("UG");
+    o.tipoEntidade = *escopo;
+    if (*escopo == QStringLiteral("UG"))
         o.entidade = ctx.opcoes.entidade;
-    } else {
-        ctx.dialogs.messageDlg(QStringLiteral("Escopo inválido: %1 (use consolidado, executivo, legislativo ou unidade).")
-                                   .arg(ctx.opcoes.escopo),
-                               ui::DialogType::Warning, ui::Button::Ok);
-        return false;
-    }
     TDM_RGF_ANEXO1 modulo(dependenciasRgf1DoTdm(ctx.dm, ctx.dialogs), o);
     if (!modulo.CALCULA_ANEXO_RGF1(false))
         return false;
@@ -361,11 +352,7 @@ const Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 ReportElement rotulo(const QRectF& r, const QString& texto, double pontos = 6.5, bool negrito = false,
                      Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    ReportElement e{ElementKind::Label, r, texto};
-    e.font.pointSize = pontos;
-    e.font.bold = negrito;
-    e.alignment = al;
-    return e;
+    return anexos::ElementoTexto(r, texto, pontos, negrito, al);
 }
 
 ReportElement nomeado(ReportElement e, const QString& nome, const QString& regiao = {})
@@ -377,11 +364,9 @@ ReportElement nomeado(ReportElement e, const QString& nome, const QString& regia
 
 ReportElement campo(const QRectF& r, const QString& nome, bool valor)
 {
-    ReportElement e{ElementKind::Field, r};
-    e.field = nome;
+    ReportElement e = anexos::ElementoCampo(r, nome, valor ? kDireita : Qt::AlignLeft | Qt::AlignVCenter);
     e.name = nome;
     e.font.pointSize = 6;
-    e.alignment = valor ? kDireita : Qt::AlignLeft | Qt::AlignVCenter;
     if (valor)
         e.formatField = [](const QString& t) { return t.isEmpty() ? t : shell::FormataValorRelatorio(t); };
     return e;

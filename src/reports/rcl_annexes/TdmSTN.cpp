@@ -36,10 +36,13 @@ std::vector<ConjuntoAssinaturas> TdmSTN::leConjuntos()
     return out;
 }
 
-std::optional<ConjuntoAssinaturas> TdmSTN::EscolheAssinaturas(int empresa)
+namespace {
+
+// The first set whose ID is in `ids`, in their order; else the first row.
+std::optional<ConjuntoAssinaturas> primeiroDe(const std::vector<ConjuntoAssinaturas>& conjuntos,
+                                              std::initializer_list<qlonglong> ids)
 {
-    const auto conjuntos = leConjuntos();
-    for (int id : {0, empresa}) {
+    for (qlonglong id : ids) {
         for (const ConjuntoAssinaturas& c : conjuntos)
             if (c.id == id)
                 return c;
@@ -49,15 +52,16 @@ std::optional<ConjuntoAssinaturas> TdmSTN::EscolheAssinaturas(int empresa)
     return conjuntos.front();
 }
 
+} // namespace
+
+std::optional<ConjuntoAssinaturas> TdmSTN::EscolheAssinaturas(int empresa)
+{
+    return primeiroDe(leConjuntos(), {0, empresa});
+}
+
 std::optional<ConjuntoAssinaturas> TdmSTN::AssinaturasDe(qlonglong id)
 {
-    const auto conjuntos = leConjuntos();
-    for (const ConjuntoAssinaturas& c : conjuntos)
-        if (c.id == id)
-            return c;
-    if (conjuntos.empty())
-        return std::nullopt;
-    return conjuntos.front();
+    return primeiroDe(leConjuntos(), {id});
 }
 
 } // namespace volda::reports::rcl
