@@ -73,7 +73,6 @@ void writeLicitaconDocumentos(DemoContext& ctx)
     const int loser = companies[companies.size() - 3];
 
     const int comissao = nextKey(ctx, "SELECT MAX(CODCOMISS) FROM COMISSAO");
-    const int idCadorc = nextKey(ctx, "SELECT MAX(ID_CADORC) FROM CADORC");
     int nextEvent = nextKey(ctx, "SELECT MAX(CODEVENTO) FROM VOLDA_EVENTO");
     int nextDocument = nextKey(ctx, "SELECT MAX(CODDOCUMENTO) FROM VOLDA_DOCUMENTO");
     const int ficha = materialFicha(ctx);
@@ -116,13 +115,11 @@ void writeLicitaconDocumentos(DemoContext& ctx)
                       QStringLiteral("AQUISIÇÃO DE MATERIAL DE EXPEDIENTE PARA AS ESCOLAS MUNICIPAIS"),
                       QStringLiteral("MENOR PRECO POR ITEM"), comissao, datae, dtreal, dthom, estimated, awarded};
     addDemoProcurement(ctx, p);
-    const int numlic = p.numlic, nlic = p.nlic;
+    const int numlic = p.numlic, nlic = p.nlic, idCadorc = p.idCadorc;
     const QString& proclic = p.proclic;
 
     // Items, the quote survey (every supplier quoted both items; each item
     // has its own winner), the stage, the item status and the award.
-    DemoInserter(ctx, "CADORC", {"ID_CADORC", "NUMORC", "NUMLIC", "LIBERADO_TELA"}).add({idCadorc, 1, numlic, "L"});
-    DemoInserter(ctx, "CADLIC_SESSAO", {"NUMLIC", "SESSAO"}).add({numlic, 1});
     DemoInserter item(ctx, "CADPROLIC",
                       {"NUMLIC", "ITEM", "CADPRO", "FICHA", "ELEMENTO", "QUAN1", "VAMED1", "VATOMED1"});
     DemoInserter detalhe(ctx, "CADPROLIC_DETALHE",

@@ -15,13 +15,15 @@ void addDemoProcurement(DemoContext& ctx, DemoProcurement& p)
                        QStringLiteral("SELECT MAXVALUE((SELECT COALESCE(MAX(NUMLIC), 0) FROM CADLIC),"
                                       " (SELECT COALESCE(MAX(NUMLIC), 0) FROM CADLICITACAO)) + 1,"
                                       " (SELECT COALESCE(MAX(NLICITACAO), 0) + 1 FROM CADLICITACAO),"
-                                      " (SELECT COUNT(*) + 1 FROM CADLIC WHERE PROCLIC IS NOT NULL)"
+                                      " (SELECT COUNT(*) + 1 FROM CADLIC WHERE PROCLIC IS NOT NULL),"
+                                      " (SELECT COALESCE(MAX(ID_CADORC), 0) + 1 FROM CADORC)"
                                       " FROM RDB$DATABASE"));
     keys.open();
     keys.next();
     p.numlic = int(keys.int64(0));
     p.nlic = int(keys.int64(1));
     p.numpro = int(keys.int64(2));
+    p.idCadorc = int(keys.int64(3));
     keys.close();
     const int year = ctx.year();
     p.proclic = QStringLiteral("%1/%2").arg(p.numpro, 6, 10, QLatin1Char('0')).arg(year % 100, 2, 10, QLatin1Char('0'));
@@ -41,6 +43,8 @@ void addDemoProcurement(DemoContext& ctx, DemoProcurement& p)
     DemoInserter(ctx, "CADLICITACAO", {"NLICITACAO", "NUMLIC", "ANOMOD", "TIPOOBJETO_TCE", "EMPRESA", "PROCLIC", "CADLIC"})
         .add({p.nlic, p.numlic, QString::number(year), p.tipo, 1, p.proclic, "S"});
     DemoInserter(ctx, "LICITCOMISS", {"NUMLIC", "CODCOMISS", "CODIGO"}).add({p.numlic, p.comissao, {}});
+    DemoInserter(ctx, "CADORC", {"ID_CADORC", "NUMORC", "NUMLIC", "LIBERADO_TELA"}).add({p.idCadorc, 1, p.numlic, "L"});
+    DemoInserter(ctx, "CADLIC_SESSAO", {"NUMLIC", "SESSAO"}).add({p.numlic, 1});
 }
 
 } // namespace volda::demo

@@ -42,18 +42,16 @@ void writeLicitaconPropostas(DemoContext& ctx)
                            companies[companies.size() - 6]};
 
     db::Statement keys(ctx.transaction(),
-                       QStringLiteral("SELECT (SELECT COALESCE(MAX(ID_CADORC), 0) + 1 FROM CADORC),"
-                                      " (SELECT COALESCE(MAX(CODEVENTO), 0) + 1 FROM VOLDA_EVENTO),"
+                       QStringLiteral("SELECT (SELECT COALESCE(MAX(CODEVENTO), 0) + 1 FROM VOLDA_EVENTO),"
                                       " (SELECT COALESCE(MAX(CODDOCUMENTO), 0) + 1 FROM VOLDA_DOCUMENTO),"
                                       " (SELECT FIRST 1 FICHA FROM DESDIS WHERE EMPRESA = 1 AND ELEMENTO = '30'"
                                       " AND CATEGORIA IS NOT NULL ORDER BY FICHA)"
                                       " FROM RDB$DATABASE"));
     keys.open();
     keys.next();
-    const int idCadorc = int(keys.int64(0));
-    int nextEvent = int(keys.int64(1));
-    int nextDocument = int(keys.int64(2));
-    const db::Value ficha = keys.value(3);
+    int nextEvent = int(keys.int64(0));
+    int nextDocument = int(keys.int64(1));
+    const db::Value ficha = keys.value(2);
     keys.close();
 
     const QDate datae = ctx.workday(rnd, 10, 1);
@@ -73,11 +71,9 @@ void writeLicitaconPropostas(DemoContext& ctx)
                       QStringLiteral("GERENCIAMENTO DO FORNECIMENTO DE COMBUSTÍVEL E PNEUS PARA A FROTA MUNICIPAL"),
                       QStringLiteral("MENOR TAXA POR ITEM"), 2, datae, dtreal, dthom, estimated, awarded};
     addDemoProcurement(ctx, p);
-    const int numlic = p.numlic;
+    const int numlic = p.numlic, idCadorc = p.idCadorc;
     const QString& proclic = p.proclic;
 
-    DemoInserter(ctx, "CADORC", {"ID_CADORC", "NUMORC", "NUMLIC", "LIBERADO_TELA"}).add({idCadorc, 1, numlic, "L"});
-    DemoInserter(ctx, "CADLIC_SESSAO", {"NUMLIC", "SESSAO"}).add({numlic, 1});
     DemoInserter item(ctx, "CADPROLIC",
                       {"NUMLIC", "ITEM", "CADPRO", "FICHA", "ELEMENTO", "QUAN1", "VAMED1", "VATOMED1"});
     DemoInserter detalhe(ctx, "CADPROLIC_DETALHE",

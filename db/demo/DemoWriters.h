@@ -55,9 +55,10 @@ QByteArray eventDocument(const QString& title);
 void writeLicitaconDocumentos(DemoContext& ctx);
 // A procurement of the executive added after writeLicitacon: an
 // electronic auction, concluded, not a price registration; its CADLIC and
-// CADLICITACAO rows and its committee link. Its keys go above every
-// procurement key of both tables; addDemoProcurement fills numlic, nlic,
-// numpro and proclic.
+// CADLICITACAO rows, its committee link, its released quote survey and its
+// one bidding stage. Its keys go above every procurement key of both
+// tables; addDemoProcurement fills numlic, nlic, numpro, proclic and
+// idCadorc.
 struct DemoProcurement {
     QString tipo;          // TIPOOBJETO_TCE, e.g. "PRE-MPR-OCS"
     QString objeto;
@@ -65,7 +66,7 @@ struct DemoProcurement {
     int comissao = 0;
     QDate datae, dtreal, dthom;
     std::int64_t estimated = 0, awarded = 0;   // cents
-    int numlic = 0, nlic = 0, numpro = 0;
+    int numlic = 0, nlic = 0, numpro = 0, idCadorc = 0;
     QString proclic;
 };
 void addDemoProcurement(DemoContext& ctx, DemoProcurement& p);
