@@ -298,6 +298,15 @@ DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& 
     return d;
 }
 
+bool TDM_RGF_ANEXO1::CALCULA_ANEXO_RGF1(bool comImpressao, bool naoSalva, report::ReportViewer& viewer)
+{
+    if (!CALCULA_ANEXO_RGF1(naoSalva))
+        return false;
+    if (comImpressao)
+        IMPRIMIR(viewer);
+    return true;
+}
+
 void TDM_RGF_ANEXO1::IMPRIMIR(report::ReportViewer& viewer)
 {
     try {
@@ -329,11 +338,8 @@ bool relatorioPessoalModuloHeadless(shell::ContextoRelatorio& ctx)
     if (*escopo == QStringLiteral("UG"))
         o.entidade = ctx.opcoes.entidade;
     TDM_RGF_ANEXO1 modulo(dependenciasRgf1DoTdm(ctx.dm, ctx.dialogs), o);
-    if (!modulo.CALCULA_ANEXO_RGF1(false))
-        return false;
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
-    modulo.IMPRIMIR(pdf);
-    return pdf.pages() > 0;
+    return modulo.CALCULA_ANEXO_RGF1(true, false, pdf) && pdf.pages() > 0;
 }
 
 } // namespace volda::reports::pessoal

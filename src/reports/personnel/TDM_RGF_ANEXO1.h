@@ -108,6 +108,10 @@ public:
     // rolled back; false then.
     bool Salva();
 
+    // The computation with the module's own report: computes (storing it
+    // unless `naoSalva`), then, with `comImpressao`, prints on `viewer`.
+    bool CALCULA_ANEXO_RGF1(bool comImpressao, bool naoSalva, report::ReportViewer& viewer);
+
     // Prints the module's own report from the rows stored for the month
     // (computed and stored by CALCULA_ANEXO_RGF1 without `naoSalva`),
     // keeping the return trajectory of the period first. Failures are shown

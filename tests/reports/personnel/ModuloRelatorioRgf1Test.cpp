@@ -118,6 +118,24 @@ TEST_F(ModuloRgf1Test, DetailedLimitsAndPrintingTwiceKeepOneCopyOfTheStoredRows)
     EXPECT_TRUE(t.contains(QStringLiteral("% DA DESPESA SOBRE A RCL"))) << t.join(u'\n').toStdString();
 }
 
+TEST_F(ModuloRgf1Test, OneUnitPrintsWithoutTrajectoryAndSaysWhy)
+{
+    OpcoesRgf1 o = opcoes(false);
+    o.tipoEntidade = QStringLiteral("UG");
+    o.entidade = QStringLiteral("1234");
+    TDM_RGF_ANEXO1 m(deps(), o);
+    GuardaPaginas v;
+    const int trajetoria = conta("ANEXO_RGF_01_TRAJETORIA");
+    ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(true, false, v)) << erros.join(u'|').toStdString();
+    ASSERT_EQ(v.docs.size(), 1u);
+    const QStringList t = v.docs[0].allTexts();
+    EXPECT_TRUE(t.contains(QStringLiteral("DEMONSTRATIVO DA DESPESA COM PESSOAL - SECRETARIA DE SAÚDE")))
+        << t.join(u'\n').toStdString();
+    ASSERT_FALSE(dialogos.shown().empty());
+    EXPECT_TRUE(dialogos.shown().back().text.contains(QStringLiteral("\"UG\""))) << dialogos.shown().back().text.toStdString();
+    EXPECT_EQ(conta("ANEXO_RGF_01_TRAJETORIA"), trajetoria);
+}
+
 TEST(RegiaoAssinaturasRgf1, BySignersFlags)
 {
     struct Caso {
