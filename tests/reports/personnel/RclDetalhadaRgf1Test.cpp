@@ -196,6 +196,38 @@ TEST_F(RclDetalhadaTest, VariantsByYearAndStateTakeTheirRowPlans)
     EXPECT_EQ(r.linhas[4].meses[0].compare((n(701) * n(54)).divided(n(100), 2)), 0);
 }
 
+TEST_F(RclDetalhadaTest, From2024StateLayoutsReadTheirOwnRevenueRows)
+{
+    // Own-layout revenue rows of 2024; the first is printed at level 1.
+    for (int i = 0; i < 7; ++i)
+        rreo(2024, 29 + i, i + 1, (i + 1) * 100, i == 0 ? "1" : "2", "N");
+    // GO: only printed rows are read (rows 30..35 are sources 1..6);
+    // limits on source 6.
+    ContextoRclDetalhada go = ctx(2024);
+    go.uf = QStringLiteral("GO");
+    go.layoutStn = QStringLiteral("N");
+    auto r = monta(go, 9);
+    const int planoGo[] = {200, 300, 500, 600, 700};
+    for (int pos = 0; pos < 5; ++pos)
+        EXPECT_EQ(r.linhas[pos].meses[0].compare(n(planoGo[pos] + 1)), 0) << pos;
+    EXPECT_EQ(r.linhas[5].meses[0].compare(n(601)), 0);
+    EXPECT_EQ(r.linhas[8].meses[0].compare((n(701) * n(54)).divided(n(100), 2)), 0);
+    EXPECT_EQ(r.percentual[0].compare((n(601) * n(100)).divided(n(701), 2)), 0);
+
+    // Any other own layout: every row read, limits on source 5 and the
+    // last three positions all take the alert limit.
+    ContextoRclDetalhada rs = ctx(2024);
+    rs.layoutStn = QStringLiteral("N");
+    r = monta(rs, 10);
+    const int planoRs[] = {100, 200, 400, 500};
+    for (int pos = 0; pos < 4; ++pos)
+        EXPECT_EQ(r.linhas[pos].meses[0].compare(n(planoRs[pos] + 1)), 0) << pos;
+    EXPECT_EQ(r.linhas[4].meses[0].compare(n(601)), 0);
+    for (int pos = 7; pos < 10; ++pos)
+        EXPECT_EQ(r.linhas[pos].meses[0].compare((n(501) * n(54)).divided(n(100), 2)), 0) << pos;
+    EXPECT_EQ(calculos, 0);
+}
+
 TEST_F(RclDetalhadaTest, In2019PacsRevenueIsDeductedMonthByMonth)
 {
     rreo(2019, 29, 1, 10000);
