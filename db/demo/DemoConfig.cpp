@@ -38,16 +38,16 @@ void writePersons(DemoContext& ctx, DemoInserter& desfor)
 {
     DemoRandom rnd = ctx.random("persons");
     for (const Person& p : kPeople)
-        desfor.add({p.codif, text(p.name), randomCpf(rnd), {}, {}, "01", streetAddress(rnd), "CENTRO", "VALE DO SOL",
+        desfor.add({p.codif, text(p.name), randomCpf(rnd), {}, {}, "02", streetAddress(rnd), "CENTRO", "VALE DO SOL",
                     "RS", "95990-000", "(51) 3712-1000", {}, {}, {}, text(p.cargo), orNull(QString::fromUtf8(p.crc)),
                     {}});
-    desfor.add({kServiceCompany, "SOFTSUL INFORMÁTICA PÚBLICA LTDA", randomCnpj(rnd), {}, {}, "02",
+    desfor.add({kServiceCompany, "SOFTSUL INFORMÁTICA PÚBLICA LTDA", randomCnpj(rnd), {}, {}, "01",
                 "AVENIDA DAS INDÚSTRIAS, 880", "DISTRITO INDUSTRIAL", "PORTO ALEGRE", "RS", "90200-000",
                 "(51) 3030-4400", {}, "RICARDO ALVES MOREIRA", "contato@softsul.com.br", {}, {}, {}});
     desfor.add({kSocialSecurity, "INSTITUTO NACIONAL DO SEGURO SOCIAL - INSS", formatCnpj(QStringLiteral("299790360001")),
-                {}, {}, "02", "SAUS QUADRA 2 BLOCO O", "ASA SUL", "BRASÍLIA", "DF", "70070-946", {}, {}, {}, {}, {}, {},
+                {}, {}, "01", "SAUS QUADRA 2 BLOCO O", "ASA SUL", "BRASÍLIA", "DF", "70070-946", {}, {}, {}, {}, {}, {},
                 {}});
-    desfor.add({kBank, "BANCO DO BRASIL S.A.", formatCnpj(QStringLiteral("000000000001")), {}, {}, "02",
+    desfor.add({kBank, "BANCO DO BRASIL S.A.", formatCnpj(QStringLiteral("000000000001")), {}, {}, "01",
                 "RUA SETE DE SETEMBRO, 500", "CENTRO", "VALE DO SOL", "RS", "95990-000", "(51) 3712-2000", {}, {}, {},
                 {}, {}, {}});
     ctx.model.payrollCodif.clear();
@@ -55,7 +55,7 @@ void writePersons(DemoContext& ctx, DemoInserter& desfor)
         const int codif = kFirstPayroll + int(ctx.model.payrollCodif.size());
         ctx.model.payrollCodif.push_back(codif);
         desfor.add({codif, QStringLiteral("FOLHA DE PAGAMENTO - %1").arg(QString::fromUtf8(e.name)).left(100),
-                    formatCnpj(QString::fromLatin1(e.cgc)), {}, {}, "02", "PRAÇA DA MATRIZ, 100", "CENTRO",
+                    formatCnpj(QString::fromLatin1(e.cgc)), {}, {}, "01", "PRAÇA DA MATRIZ, 100", "CENTRO",
                     "VALE DO SOL", "RS", "95990-000", "(51) 3712-1000", {}, {}, {}, {}, {}, {}});
     }
 }
@@ -72,7 +72,7 @@ void writeSuppliers(DemoContext& ctx, DemoInserter& desfor)
         const QString name = company ? companyName(rnd) : personName(rnd);
         desfor.add({codif, name, company ? randomCnpj(rnd) : randomCpf(rnd),
                     company ? db::Value(QString::number(rnd.between(100000000, 999999999))) : db::Value(), {},
-                    company ? "02" : "01", streetAddress(rnd), rnd.percent(50) ? "CENTRO" : "SÃO CRISTÓVÃO",
+                    company ? "01" : "02", streetAddress(rnd), rnd.percent(50) ? "CENTRO" : "SÃO CRISTÓVÃO",
                     rnd.percent(80) ? "VALE DO SOL" : "SANTA CRUZ DO SUL", "RS",
                     QStringLiteral("959%1-000").arg(rnd.between(10, 99)),
                     QStringLiteral("(51) 3%1-%2").arg(rnd.between(100, 999)).arg(rnd.between(1000, 9999)), {},

@@ -75,7 +75,8 @@ CREATE TABLE TABEMPREL (
 );
 
 -- Suppliers and persons. INSMF holds the CNPJ/CPF formatted with points,
--- slash and dash; CODTIP '02' marks a legal person.
+-- slash and dash; CODTIP '01' marks a legal person (CNPJ), '02' a natural
+-- person (CPF).
 CREATE TABLE DESFOR (
   CODIF         INTEGER NOT NULL,
   NOME          VARCHAR(100),

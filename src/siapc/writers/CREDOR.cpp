@@ -37,7 +37,7 @@ const PadLayout& CREDOR::layout() const
 
 QString CREDOR::suiteQuery(RunContext&, db::Transaction&)
 {
-    // Person type: "01" for a legal person (suite type '02'), "02" otherwise.
+    // Person type: "01" for a natural person (suite type '02', a CPF), "02" otherwise.
     return QStringLiteral(
         "SELECT DISTINCT   DESFOR.CODIF, DESFOR.NOME, DESFOR.INSMF, DESFOR.INEST, DESFOR.INSCIM,"
         "   CASE WHEN DESFOR.CODTIP = '02' THEN '01' ELSE '02' END AS CODTIP,"
