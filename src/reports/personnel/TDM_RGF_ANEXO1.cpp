@@ -1,3 +1,4 @@
+#include "reports/personnel/estados/LimitesEstaduais.h"
 #include "reports/personnel/TDM_RGF_ANEXO1.h"
 
 #include <algorithm>
@@ -286,6 +287,12 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
         p.codigoLinha = 29;
         if (m_ano >= 2024)
             p.codigoLinhaFim = 37;
+        if (e.layoutStn != QStringLiteral("S")) {
+            const estados::LinhaRcl linha = estados::linhaRcl(m_uf, m_ano, e.layoutStn);
+            p.codigoLinha = linha.codigo;
+            if (linha.codigoFim)
+                p.codigoLinhaFim = linha.codigoFim;
+        }
     }
     // 12. Month columns of the typed transfer rows.
     if (!p.temAnoAnterior || baseLegislativa) {
@@ -574,7 +581,8 @@ void TDM_RGF_ANEXO1::SomaExecutadaLegislativo()
 bool TDM_RGF_ANEXO1::CALCULA_RCL_LIMITES()
 {
     const PreparacaoRgf1& p = *m_prep;
-    const QString layout = p.estado.layoutStn;
+    // A state layout may read the revenue stored by the national one.
+    const QString layout = estados::layoutCalculoRcl(m_uf, m_ano, p.estado.layoutStn);
     const QString ano = QString::number(m_ano);
     // The legislative database keeps its revenue typed in one row of the
     // year, one column per reference month.
@@ -618,8 +626,62 @@ bool TDM_RGF_ANEXO1::CALCULA_RCL_LIMITES()
             ui::DialogType::Warning, ui::Button::Ok);
         return false;
     }
-    CALCULA_LIMITES_STN(*rcl);
+    if (p.estado.layoutStn == QStringLiteral("S") || estados::formaLimites(m_uf, m_ano) == estados::FormaLimites::Nacional)
+        CALCULA_LIMITES_STN(*rcl);
+    else if (const auto escritor = estados::escritorLimites(m_uf, m_ano))
+        CALCULA_LIMITES_ESTADO(*escritor, *rcl);
     return true;
+}
+
+void TDM_RGF_ANEXO1::CALCULA_LIMITES_ESTADO(const estados::EscritorLimites& e, const Decimal& rcl)
+{
+    const PreparacaoRgf1& p = *m_prep;
+    Decimal receita = rcl;
+    if (e.rs) {
+        // The RS revenue: the subtotal (row 50) when the FUNDEB result (51)
+        // is positive, less the individual amendments (53) when positive.
+        auto armazenada = [&](int codigo) {
+            return valorUnico(m_dep.banco.conexao,
+                              QStringLiteral("select %1 from anexo_rreo_03 where codigo = :C and mes = :MES AND ANO = :ANO "
+                                             "AND LAYOUT_STN = 'N'")
+                                      .arg(p.campoValor)
+                                  + kExcluiTransf,
+                              {{QStringLiteral("C"), codigo}, {QStringLiteral("MES"), p.estado.mes},
+                               {QStringLiteral("ANO"), QString::number(m_ano)}});
+        };
+        if (armazenada(51).compare(Decimal()) > 0)
+            receita = armazenada(50);
+        const Decimal emendas = armazenada(53);
+        if (emendas.compare(Decimal()) > 0)
+            receita = receita - emendas;
+    }
+    escreve(e.receita, receita, std::nullopt);
+    Decimal base = VALOR_LINHA(e.receita, QStringLiteral("VALOR"));
+    if (e.ajustada) {
+        for (const estados::DeducaoLimite& d : e.deducoes) {
+            Decimal v;
+            switch (d.tipo) {
+            case estados::TipoDeducao::Individual: v = VALOR_TRANSF(); break;
+            case estados::TipoDeducao::Bancada: v = VALOR_TRANSF_BANCADA(); break;
+            case estados::TipoDeducao::BancadaAgente: v = VALOR_TRANSF_BANCADA() + VALOR_TRANSF_AGENTE(); break;
+            case estados::TipoDeducao::Agente: v = VALOR_TRANSF_AGENTE(); break;
+            }
+            escreve(d.codigo, v, std::nullopt);
+            base = base - VALOR_LINHA(d.codigo, QStringLiteral("VALOR"));
+        }
+        escreve(e.ajustada, base, std::nullopt);
+        base = VALOR_LINHA(e.ajustada, QStringLiteral("VALOR"));
+    }
+    const Decimal dtp = e.rs ? (VALOR_LINHA(35, QStringLiteral("TOTAL")) + VALOR_LINHA(52, QStringLiteral("TOTAL")))
+                                   - (VALOR_LINHA(41, QStringLiteral("TOTAL")) + VALOR_LINHA(35, QStringLiteral("RNPROC")))
+                             : VALOR_LINHA(e.despesaLiquida, QStringLiteral("TOTAL"))
+                                   + VALOR_LINHA(e.despesaLiquida, QStringLiteral("RNPROC"));
+    if (base.compare(Decimal()) != 0)
+        escreve(e.dtp, dtp, percentual(dtp, base));
+    escreve(e.maximo, fracao(base, p.lmtMax), p.lmtMax);
+    const Decimal maximo = VALOR_LINHA(e.maximo, QStringLiteral("VALOR"));
+    escreve(e.prudencial, fracao(maximo, Decimal::fromInt(95)), p.lmtPru);
+    escreve(e.alerta, fracao(maximo, Decimal::fromInt(90)), p.lmtAlert);
 }
 
 void TDM_RGF_ANEXO1::escreve(int codigo, const Decimal& valor, const std::optional<Decimal>& perc)
@@ -686,6 +748,11 @@ struct TDM_RGF_ANEXO1::Deducao {
     int linhaDigitada;       // typed previous-year row of ANEXO_RGF_01
     QString condicaoAtual;   // revenue postings, before 2023
     QString condicaoAnterior;
+    // Flags of the stored row, of the legislative sums and of the typed
+    // row; empty: the run's flag (a state layout may read national rows).
+    QString layoutArmazenado = {};
+    QString layoutSomas = {};
+    QString layoutDigitado = {};
 };
 
 // The deduction of the window. From 2023 the current net revenue module
@@ -695,7 +762,8 @@ struct TDM_RGF_ANEXO1::Deducao {
 Decimal TDM_RGF_ANEXO1::valorDeducao(const Deducao& d)
 {
     const PreparacaoRgf1& p = *m_prep;
-    const QString layout = p.estado.layoutStn;
+    auto ou = [&](const QString& l) { return l.isEmpty() ? p.estado.layoutStn : l; };
+    const QString layout = ou(d.layoutSomas);
     db::Connection& conn = m_dep.banco.conexao;
     const QString ano = QString::number(m_ano);
     const QString anoAnt = QString::number(m_ano - 1);
@@ -709,7 +777,7 @@ Decimal TDM_RGF_ANEXO1::valorDeducao(const Deducao& d)
     };
     auto somaDigitada = [&](int codigo, bool legislativo) {
         std::vector<std::pair<QString, db::Value>> par = {
-            {QStringLiteral("C"), codigo}, {QStringLiteral("ANO"), anoAnt}, {QStringLiteral("L"), layout}};
+            {QStringLiteral("C"), codigo}, {QStringLiteral("ANO"), anoAnt}, {QStringLiteral("L"), ou(d.layoutDigitado)}};
         if (!legislativo)
             par.push_back({QStringLiteral("ESCOPO"), p.valorEscopo()});
         return valorUnico(conn,
@@ -738,7 +806,7 @@ Decimal TDM_RGF_ANEXO1::valorDeducao(const Deducao& d)
                                              "AND ANO = :ANO AND LAYOUT_STN = :L")
                                   + kExcluiTransf,
                               {{QStringLiteral("C"), d.codigoRcl}, {QStringLiteral("MES"), p.estado.mes},
-                               {QStringLiteral("ANO"), ano}, {QStringLiteral("L"), layout}});
+                               {QStringLiteral("ANO"), ano}, {QStringLiteral("L"), ou(d.layoutArmazenado)}});
         }
         Decimal v = somaTransf(ano, p.camposTransfCa);
         if (!p.temAnoAnterior && p.mes < 12)
@@ -758,21 +826,33 @@ Decimal TDM_RGF_ANEXO1::valorDeducao(const Deducao& d)
 
 Decimal TDM_RGF_ANEXO1::VALOR_TRANSF()
 {
-    return valorDeducao(Deducao{30, QStringLiteral("TRANSF"), m_prep->filtroTransferencia,
-                                m_ano == 2019 ? kTransf2019 : kTransf2020,
-                                m_ano <= 2020 ? kTransf2019 : kTransf2020});
+    const QString flag = m_prep->estado.layoutStn;
+    const QString f = estados::layoutTransferencias(m_uf, m_ano, flag);
+    const auto atual = estados::condicaoTransfEstado(m_uf, m_ano, flag, true, false);
+    const auto anterior = estados::condicaoTransfEstado(m_uf, m_ano, flag, false, false);
+    return valorDeducao(Deducao{estados::linhaTransfArmazenada(m_uf, flag, false), QStringLiteral("TRANSF"),
+                                m_prep->filtroTransferencia,
+                                atual.value_or(m_ano == 2019 ? kTransf2019 : kTransf2020),
+                                anterior.value_or(m_ano <= 2020 ? kTransf2019 : kTransf2020), f, f, f});
 }
 
 Decimal TDM_RGF_ANEXO1::VALOR_TRANSF_BANCADA()
 {
-    return valorDeducao(Deducao{32, QStringLiteral("TRANSF_BANCADA"), m_prep->filtroTransferenciaBancada, kBancada, kBancada});
+    const QString flag = m_prep->estado.layoutStn;
+    const QString f = estados::layoutTransferencias(m_uf, m_ano, flag);
+    const QString digitado = flag == QStringLiteral("X") ? QStringLiteral("N") : flag;
+    return valorDeducao(Deducao{estados::linhaTransfArmazenada(m_uf, flag, true), QStringLiteral("TRANSF_BANCADA"),
+                                m_prep->filtroTransferenciaBancada,
+                                estados::condicaoTransfEstado(m_uf, m_ano, flag, true, true).value_or(kBancada), kBancada,
+                                estados::layoutCalculoRcl(m_uf, m_ano, flag), f, digitado});
 }
 
 Decimal TDM_RGF_ANEXO1::VALOR_TRANSF_AGENTE()
 {
     if (m_ano < 2023)
         return Decimal();
-    return valorDeducao(Deducao{35, QStringLiteral("TRANSF_AGENTE"), 29, QString(), QString()});
+    return valorDeducao(Deducao{35, QStringLiteral("TRANSF_AGENTE"), 29, QString(), QString(),
+                                estados::layoutCalculoRcl(m_uf, m_ano, m_prep->estado.layoutStn)});
 }
 
 void TDM_RGF_ANEXO1::ImportaTrajetoria()

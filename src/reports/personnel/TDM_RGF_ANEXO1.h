@@ -16,6 +16,10 @@ class ReportViewer;
 
 namespace volda::reports::pessoal {
 
+namespace estados {
+struct EscritorLimites;
+}
+
 // What an annex 1 computation is made with: the current net revenue
 // module's services (connections, dialogs, error translator, entity code)
 // and the answer to the question the computation may ask.
@@ -144,6 +148,8 @@ private:
     void SomaExecutadaLegislativo();
     bool CALCULA_RCL_LIMITES();
     void CALCULA_LIMITES_STN(const Decimal& rcl);
+    // Revenue and limit rows of a state court layout (flag other than "S").
+    void CALCULA_LIMITES_ESTADO(const estados::EscritorLimites& escritor, const Decimal& rcl);
     struct Deducao;
     Decimal valorDeducao(const Deducao& d);
     Decimal VALOR_TRANSF();
