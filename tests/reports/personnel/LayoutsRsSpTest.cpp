@@ -55,6 +55,9 @@ void semeia(FixtureDatabase& db)
         "INSERT INTO CONPLA_TCE (BALCO, TIPO) VALUES ('622130400000', 'A')",
         "INSERT INTO CONPLA_TCE (BALCO, TIPO) VALUES ('351320100000', 'A')",
         "INSERT INTO CONPLA_TCE (BALCO, TIPO) VALUES ('631300000000', 'A')",
+        "INSERT INTO CONPLA_TCE (BALCO, TIPO) VALUES ('451120100000', 'A')",
+        // Pension deduction of the fund in March.
+        "INSERT INTO CONDIA_TCE (UG, DATAE, IE, BALCO, DEBIT, CREDI) VALUES (3, '2024-03-20', 10, '451120100000', 0, 14)",
         "INSERT INTO CONPLA_TCE_MES (BALCO, MES, DEBIT, CREDI) VALUES ('853240101000', 4, 0, 300)",
         "INSERT INTO CONPLA_TCE_MES (BALCO, MES, DEBIT, CREDI) VALUES ('853240203000', 6, 10, 60)",
         "INSERT INTO CONPLA_TCE_MES (BALCO, MES, DEBIT, CREDI) VALUES ('111110000000', 4, 0, 9999)",
@@ -108,6 +111,10 @@ void semeia(FixtureDatabase& db)
         db.exec(QStringLiteral("INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (%1, 1, '2024-03-10', %1)")
                     .arg(e.pk));
     }
+    // Pay of a consortium's modality, liquidated in October.
+    db.exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, SUBEMPENHADO, CATEC) VALUES "
+            "(61, 61, 1, '2024-10-01', 61, 61, '3.1.71.11.01')");
+    db.exec("INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (61, 1, '2024-10-05', 61)");
     // Open in May: pay of 600 (100 annulled, 250 liquidated in June), an
     // indemnity of 80 and a benefit of 60, neither liquidated.
     db.exec("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, ANULA, SUBEMPENHADO, CATEC, SUBDESDOBRO) VALUES "
@@ -135,7 +142,8 @@ std::vector<Layout> layouts()
     std::vector<Layout> l;
     for (int ano = 2019; ano <= 2024; ++ano)
         l.push_back({"RS", ano, estados::linhasRs, estados::consultaRs, estados::somasRs});
-    l.push_back({"SP", 2024, estados::linhasSp2024, estados::consultaSp2024, estados::somasSp2024});
+    for (int ano = 2019; ano <= 2024; ++ano)
+        l.push_back({"SP", ano, estados::linhasSp, estados::consultaSp, estados::somasSp});
     return l;
 }
 
@@ -377,6 +385,98 @@ TEST_F(LayoutsRsSp, Sp2024Legislativo)
     e = estado("SP", 2024, QStringLiteral("C"));
     e.tipoEntidadeBanco = 2;
     EXPECT_EQ(valor(layoutDe("SP", 2024), e, 32, "03"), dec("103"));
+}
+
+TEST_F(LayoutsRsSp, Sp2019ListaODeduzPensoes)
+{
+    const Layout& l = layoutDe("SP", 2019);
+    const EstadoAnexoRgf1 e = estado("SP", 2019, QStringLiteral("C"));
+    const LinhasAnexo linhas = calcula(l, e);
+    EXPECT_EQ(linhas.linha(1)->meses[2], dec("1058")); // modalities 90/95/96, councillors' .75 kept
+    EXPECT_EQ(linhas.linha(1)->meses[9], Decimal());    // modality 71 is not in list O
+    EXPECT_EQ(linhas.linha(6)->meses[2], dec("814"));
+    EXPECT_EQ(linhas.linha(16)->meses[2], dec("800"));  // 814 less the fund's deduction of 14
+    EXPECT_EQ(linhas.linha(12)->meses[2], dec("1912"));
+    EXPECT_EQ(linhas.linha(17)->meses[2], dec("800"));
+    EXPECT_EQ(linhas.linha(18)->meses[2], dec("1112"));
+    // Previous exercise: the fund's own retirements only.
+    EXPECT_EQ(valor(l, e, 16, "03", false), dec("-9"));
+    EXPECT_EQ(linhas.linha(24), nullptr);
+    EXPECT_NE(linhas.linha(23), nullptr);
+}
+
+TEST_F(LayoutsRsSp, Sp2020ListasPorPeriodoEBandeira)
+{
+    EstadoAnexoRgf1 n = estado("SP", 2020, QStringLiteral("C"));
+    const Layout& l = layoutDe("SP", 2020);
+    // Flag "N", December: January to August by list O75, the rest by N.
+    auto r = executa(l.consulta(n, 1, true, QStringLiteral("<="), QStringLiteral("12")));
+    EXPECT_EQ(r[QStringLiteral("03")], dec("1043"));
+    EXPECT_EQ(r[QStringLiteral("10")], dec("61"));
+    // May: list O75 only; previous exercise: O60.
+    r = executa(l.consulta(n, 1, true, QStringLiteral("<="), QStringLiteral("05")));
+    EXPECT_EQ(r[QStringLiteral("03")], dec("1043"));
+    r = executa(l.consulta(n, 1, false, QStringLiteral(">="), QStringLiteral("01")));
+    EXPECT_EQ(r[QStringLiteral("03")], dec("1058"));
+    EXPECT_EQ(r.count(QStringLiteral("10")), 0u);
+    LinhasAnexo comN;
+    l.linhas(n, comN);
+    EXPECT_NE(comN.linha(13), nullptr);
+    // Any other flag: list N, no row 13; row 16 the pension union.
+    EstadoAnexoRgf1 x = n;
+    x.layoutStn = QStringLiteral("X");
+    LinhasAnexo outra;
+    l.linhas(x, outra);
+    EXPECT_EQ(outra.linha(13), nullptr);
+    EXPECT_EQ(outra.linha(14)->nivel2, 1);
+    r = executa(l.consulta(x, 16, true, QStringLiteral("<="), QStringLiteral("12")));
+    EXPECT_EQ(r[QStringLiteral("03")], dec("-9"));  // fund's 5 less 14
+}
+
+TEST_F(LayoutsRsSp, Sp2021a2023Inativos)
+{
+    for (int ano = 2021; ano <= 2023; ++ano) {
+        SCOPED_TRACE(ano);
+        const Layout& l = layoutDe("SP", ano);
+        const EstadoAnexoRgf1 e = estado("SP", ano, QStringLiteral("C"));
+        // Fund's entries of groups 603/605 (120) plus the other entities'
+        // entries, chamber apart (400 + 77).
+        EXPECT_EQ(valor(l, e, 6, "03"), dec("597"));
+        EXPECT_EQ(valor(l, e, 16, "03"), dec("131"));
+    }
+    // 2021 asks row 7 only without the reference-month filter.
+    EstadoAnexoRgf1 e = estado("SP", 2021, QStringLiteral("C"));
+    LinhasAnexo comFiltro;
+    layoutDe("SP", 2021).linhas(e, comFiltro);
+    EXPECT_EQ(comFiltro.linha(7), nullptr);
+    EXPECT_NE(comFiltro.linha(26), nullptr);
+    e.usaFiltroMesReferencia = false;
+    LinhasAnexo semFiltro;
+    layoutDe("SP", 2021).linhas(e, semFiltro);
+    EXPECT_NE(semFiltro.linha(7), nullptr);
+}
+
+TEST_F(LayoutsRsSp, Sp2022e2023Somas)
+{
+    const LinhasAnexo l2022 = calcula(layoutDe("SP", 2022), estado("SP", 2022, QStringLiteral("C")));
+    EXPECT_EQ(l2022.linha(29)->meses[2], dec("35"));
+    EXPECT_EQ(l2022.linha(27)->meses[2], dec("700"));
+    EXPECT_EQ(l2022.linha(30), nullptr);
+    EXPECT_EQ(l2022.linha(12)->meses[2], dec("2395"));  // 1043 + 15 + 597 + 40 + 700
+    EXPECT_EQ(l2022.linha(17)->meses[2], dec("166"));   // 131 + 35
+    EXPECT_EQ(l2022.linha(18)->meses[2], dec("2229"));
+    const Layout& l = layoutDe("SP", 2023);
+    const EstadoAnexoRgf1 e = estado("SP", 2023, QStringLiteral("C"));
+    EXPECT_EQ(valor(l, e, 30, "03"), dec("45"));
+    EXPECT_EQ(valor(l, e, 30, "03", false), std::nullopt);
+    const LinhasAnexo l2023 = calcula(l, e);
+    EXPECT_EQ(l2023.linha(32), nullptr);
+    EXPECT_EQ(l2023.linha(12)->nivel2, 13);
+    EXPECT_EQ(l2023.linha(12)->meses[2], dec("2440"));  // 2395 + 45
+    // Legislative scope: no health agents' row.
+    LinhasAnexo camara;
+    l.linhas(estado("SP", 2023, QStringLiteral("L")), camara);
+    EXPECT_EQ(camara.linha(29), nullptr);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ struct Variante {
     const char* junto = nullptr;
     Padroes atual;
     Padroes semAposentadorias;
+    bool porSubstring = false; // exclusions written with SUBSTRING (2022, 2023)
 };
 
 struct CondicaoSp {
@@ -69,10 +70,13 @@ Padroes comAtual(const Variante& v, bool filtroAnoAtual)
 QString condicao(const Variante& v, bool filtroAnoAtual, const QString& coluna)
 {
     QString termos = likes(coluna, expandePadroes(comAtual(v, filtroAnoAtual)));
-    if (!v.semAposentadorias.empty())
+    if (!v.semAposentadorias.empty()) {
+        const QString exclui = v.porSubstring
+            ? QStringLiteral("SUBSTRING(%1 FROM 8 FOR 2) <> '01' AND SUBSTRING(%1 FROM 8 FOR 2) <> '03'").arg(coluna)
+            : QStringLiteral("%1 NOT LIKE '_._.__.01%' AND %1 NOT LIKE '_._.__.03%'").arg(coluna);
         termos = QStringLiteral("((") + likes(coluna, expandePadroes(v.semAposentadorias)) + QStringLiteral(") AND ")
-            + coluna + QStringLiteral(" NOT LIKE '_._.__.01%' AND ") + coluna
-            + QStringLiteral(" NOT LIKE '_._.__.03%') OR ") + termos;
+            + exclui + QStringLiteral(") OR ") + termos;
+    }
     const QString c = v.junto ? QString::fromLatin1(v.junto) + QStringLiteral(" AND (") + termos + u')' : termos;
     return QStringLiteral(" AND (") + c + QStringLiteral(") ");
 }
@@ -124,17 +128,13 @@ QString naoExecutada(const QString& fe, const QString& c)
     return creditoLiquido(QStringLiteral("CONDIA_TCE.BALCO LIKE '86331%'") + mesLancamento(c) + paraD(fe));
 }
 
-// Form C: retirements and pensions from the control accounts.
-QString inativos(const EstadoAnexoRgf1& e, const QString& fe, const QString& c)
+// Form C, legislative: the chamber's control accounts of retirements and
+// pensions, then the "RE" row of those categories (on `categoriaRestos`).
+QString inativosLegislativo(const Padroes& categorias, const QString& categoriaRestos, const QString& fe,
+                            const QString& c)
 {
-    if (!legislativaContas(e))
-        return creditoLiquido(kInativos + QStringLiteral(" AND (")
-                              + likes(kLancamento, expandePadroes({"3.1.M7.{01,03}%", "3.3.71.05%"}))
-                              + QStringLiteral(") AND CONDIA_TCE.VINGRUPO NOT IN ('604','606') ") + mesLancamento(c)
-                              + troca(fe, {{"C.EMPRESA", "D.EMPRESA"}}));
-    const QStringList cats = expandePadroes({"3.1.90.{01,03}%"});
-    const QString restos = QStringLiteral(" AND (") + likes(QStringLiteral("COALESCE(B.CATEC_STN, B.CATEC)"), cats)
-        + QStringLiteral(") ");
+    const QStringList cats = expandePadroes(categorias);
+    const QString restos = QStringLiteral(" AND (") + likes(categoriaRestos, cats) + QStringLiteral(") ");
     return QStringLiteral("WITH RECURSIVE INATIVOS AS (")
         + creditoLiquido(kInativos + QStringLiteral(" AND (") + likes(kLancamento, cats)
                              + QStringLiteral(") AND D.TIPO = 2 ") + mesLancamento(c) + paraD(fe),
@@ -144,21 +144,112 @@ QString inativos(const EstadoAnexoRgf1& e, const QString& fe, const QString& c)
         + QStringLiteral(") SELECT MES, SUM(VALORMES) AS VALORMES FROM INATIVOS GROUP BY MES ");
 }
 
+const QString kCatecStn = QStringLiteral("COALESCE(B.CATEC_STN, B.CATEC)");
+
+// Form C: retirements and pensions from the control accounts.
+QString inativos2024(const EstadoAnexoRgf1& e, const QString& fe, const QString& c)
+{
+    if (legislativaContas(e))
+        return inativosLegislativo({"3.1.90.{01,03}%"}, kCatecStn, fe, c);
+    return creditoLiquido(kInativos + QStringLiteral(" AND (")
+                          + likes(kLancamento, expandePadroes({"3.1.M7.{01,03}%", "3.3.71.05%"}))
+                          + QStringLiteral(") AND CONDIA_TCE.VINGRUPO NOT IN ('604','606') ") + mesLancamento(c)
+                          + troca(fe, {{"C.EMPRESA", "D.EMPRESA"}}));
+}
+
+// Row 6 of 2021 to 2023. General form: per month, account and category the
+// entries of the resource groups `grupos` when they hold a value, else all
+// of the group (entities E1), plus the entries of the entities E2, plus the
+// "RE" row.
+QString inativosAte2023(const EstadoAnexoRgf1& e, int ano, const QString& fe, const QString& c)
+{
+    const QString escopo = e.tipoEntidade.trimmed();
+    const QString categoriaRestos = ano == 2021 ? QStringLiteral("B.CATEC") : kCatecStn;
+    const bool leg = escopo == QStringLiteral("L") || (ano == 2023 && e.tipoEntidadeBanco == 2);
+    if (leg)
+        return inativosLegislativo(ano == 2023 ? Padroes{"3.1.90.{01,03}%"} : Padroes{"3.1.90.{01,03,05}%"},
+                                   categoriaRestos, fe, c);
+    const Padroes cats = {"3.1.M7.{01,03,05}%", "3.3.71.05%"};
+    const QString grupos = ano == 2023 ? QStringLiteral("AND Z.VINGRUPO NOT IN ('604','606')")
+                                       : QStringLiteral("AND Z.VINGRUPO IN ('603','605')");
+    QString e1 = paraD(fe);
+    QString e2 = e1;
+    if ((escopo == QStringLiteral("C") || escopo == QStringLiteral("E")) && e.tipoEntidadeBanco != 2) {
+        e1 = QStringLiteral("AND D.EMPRESA in (select Z.EMPRESA from TABEMPRESA Z where Z.TIPO = 8) ");
+        e2 = QStringLiteral("AND D.EMPRESA not in (select Z.EMPRESA from TABEMPRESA Z where Z.TIPO IN (8,2)) ");
+    }
+    const QString onde = kInativos + QStringLiteral(" AND (") + likes(kLancamento, expandePadroes(cats))
+        + QStringLiteral(") ") + mesLancamento(c);
+    // Groups by month, account and category; the entries of the groups'
+    // resource groups are looked up once the groups are formed.
+    const auto grupo = [&](const QString& entidades) {
+        return QStringLiteral("SELECT EXTRACT(MONTH FROM CONDIA_TCE.DATAE) M, CONDIA_TCE.BALCO, CONDIA_TCE.CDCATEC, "
+                              "CAST(SUM(CONDIA_TCE.CREDI-CONDIA_TCE.DEBIT) AS NUMERIC(14,2)) V FROM CONDIA_TCE "
+                              "INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
+                              "INNER JOIN TABEMPRESA D ON D.EMPRESA = CONDIA_TCE.UG WHERE ")
+            + onde + entidades + QStringLiteral(" GROUP BY 1, 2, 3");
+    };
+    const QString restos = QStringLiteral(" AND (") + likes(categoriaRestos, expandePadroes(cats)) + QStringLiteral(") ");
+    return QStringLiteral("WITH RECURSIVE INATIVOS AS (SELECT right('00'||G.M,2) MES, COALESCE(NULLIF((SELECT "
+                          "CAST(SUM(Z.CREDI-Z.DEBIT) AS NUMERIC(14,2)) FROM CONDIA_TCE Z WHERE Z.BALCO = G.BALCO "
+                          "AND Z.CDCATEC = G.CDCATEC AND EXTRACT(MONTH FROM Z.DATAE) = G.M ")
+        + grupos + QStringLiteral("), 0), G.V) AS VALORMES FROM (") + grupo(e1)
+        + QStringLiteral(") G UNION ALL SELECT right('00'||G.M,2) MES, G.V AS VALORMES FROM (") + grupo(e2)
+        + QStringLiteral(") G UNION ALL ") + linhaRestos(restos, QStringLiteral(":EXTRA"), false, fe)
+        + QStringLiteral(") SELECT MES, SUM(VALORMES) AS VALORMES FROM INATIVOS GROUP BY MES ");
+}
+
+// The categories of form D by exercise.
+struct FormaVinculados {
+    Padroes c2bGeral;
+    Padroes c2dGeral;
+    Padroes legislativo;
+    const char* gruposC2d;
+    Padroes atual;
+    bool legislativoDoFundo; // the legislative sub-queries also ask D.TIPO = 8
+};
+
+FormaVinculados formaVinculados(int ano)
+{
+    if (ano >= 2024)
+        return {{"3.1.M7.{01,03}%", "3.3.71.05%", "3.3.90.86%"},
+                {"3.1.M7.{01,03}%", "3.3.71.05%", "3.3.90.86%"},
+                {"3.1.90.{01,03}%", "3.3.90.86%"},
+                " AND CONDIA_TCE.VINGRUPO NOT IN ('604','606') ",
+                {"3.1.90.86%"},
+                false};
+    if (ano == 2023)
+        return {{"3.1.M7.{01,03}%", "3.3.71.05%"},
+                {"3.1.M7.{01,03}%", "3.3.71.05%"},
+                {"3.1.90.{01,03}%"},
+                " AND CONDIA_TCE.VINGRUPO IN ('603','605') ",
+                {"3.3.90.86%"},
+                true};
+    return {{"3.1.M7.{01,03,05}%"},
+            {"3.1.M7.{01,03,05}%", "3.3.71.05%"},
+            {"3.1.90.{01,03,05}%"},
+            " AND CONDIA_TCE.VINGRUPO IN ('603','605') ",
+            {},
+            true};
+}
+
 // Form D: retirements and pensions paid from linked resources.
-QString vinculados(const EstadoAnexoRgf1& e, bool filtroAnoAtual, const QString& c)
+QString vinculados(const EstadoAnexoRgf1& e, int ano, bool filtroAnoAtual, const QString& c)
 {
     const bool leg = e.tipoEntidade.trimmed() == QStringLiteral("L");
-    Padroes cats = leg ? Padroes{"3.1.90.{01,03}%", "3.3.90.86%"}
-                       : Padroes{"3.1.M7.{01,03}%", "3.3.71.05%", "3.3.90.86%"};
-    if (filtroAnoAtual)
-        cats.push_back("3.1.90.86%");
-    const QString categorias = QStringLiteral(" AND (") + likes(kLancamento, expandePadroes(cats)) + QStringLiteral(") ");
+    const FormaVinculados f = formaVinculados(ano);
+    const auto categorias = [&](Padroes cats) {
+        if (filtroAnoAtual)
+            cats.insert(cats.end(), f.atual.begin(), f.atual.end());
+        return QStringLiteral(" AND (") + likes(kLancamento, expandePadroes(cats)) + QStringLiteral(") ");
+    };
     const QString ie = QStringLiteral(" AND COALESCE(CONDIA_TCE.IE,0) <= 33");
-    const QString c2b = leg ? kInativos + categorias + QStringLiteral(" AND CONDIA_TCE.VINGRUPO IN ('604','606') ") + ie
-                            : kInativos + QStringLiteral(" AND D.TIPO = 8 ") + categorias + ie;
+    const QString fundo = QStringLiteral(" AND D.TIPO = 8 ");
+    const QString c2b = leg ? kInativos + (f.legislativoDoFundo ? fundo : QString()) + categorias(f.legislativo)
+            + QStringLiteral(" AND CONDIA_TCE.VINGRUPO IN ('604','606') ") + ie
+                            : kInativos + fundo + categorias(f.c2bGeral) + ie;
     const QString c2d = leg ? c2b
-                            : kInativos + QStringLiteral(" AND D.TIPO = 8 ") + categorias
-            + QStringLiteral(" AND CONDIA_TCE.VINGRUPO NOT IN ('604','606') ") + ie;
+                            : kInativos + fundo + categorias(f.c2dGeral) + QLatin1String(f.gruposC2d) + ie;
     const QString c2c = leg ? QStringLiteral(" (C.BALCO LIKE '-1') AND D.TIPO =2")
                             : QStringLiteral(" ((C.BALCO LIKE '3513201%') OR (C.BALCO LIKE '351320201%') OR "
                                              "(C.BALCO LIKE '351320299%')) AND D.TIPO <> 2");
@@ -200,12 +291,308 @@ QString restosLiquidados(const EstadoAnexoRgf1& e, bool filtroAnoAtual, const QS
                           + QStringLiteral(")) ") + mesLancamento(c) + paraD(fe));
 }
 
-} // namespace
 
-void linhasSp2024(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
+// ---------------------------------------------------------------- 2019 to 2023
+
+const char* const kSem75 = "B.CATEC NOT LIKE '_._.__.__.75%'";
+const char* const kSem60 = "B.CATEC NOT LIKE '_._.__.__.60%'";
+const char* const kDoFundo = "C.EMPRESA in (select Z.EMPRESA from TABEMPRESA Z where Z.TIPO = 8)";
+
+// List N: the modalities of M7.
+Variante listaN(int codigo, int ano)
 {
-    const bool comAgentes = e.tipoEntidade != QStringLiteral("L") && e.tipoUg.trimmed() != QStringLiteral("2");
-    rcl::Layout despesa = {
+    switch (codigo) {
+    case 1: return {{"3.1.M7.11%"}, kSem75};
+    case 2: return {{"3.1.M7.04%"}};
+    case 3: return {{"3.1.M7.34%", "3.3.M7.34%"}};
+    case 4: return {{"3.1.71.11.75", "3.1.{72,73,74,90}.11.75%"}};
+    case 5: return {{"3.1.{71,72,73,74,90,91,95,96}.{07,13}%"}};
+    case 6:
+    case 16: return {{"3.1.M7.{01,03,05}%"}};
+    case 7: return {{"3.1.M7.08%"}};
+    case 8:
+        return {ano == 2020   ? Padroes{"3.1.M7.{16,67,96}%", "3.1.20.01.01%", "3.1.20.03.01%", "3.1.{71,73,74}.70.0%"}
+                    : ano > 2020 ? Padroes{"3.1.M7.{16,67,96}%", "3.1.20.01.01%", "3.1.20.03.01%", "3.1.{71,73,74}.70%"}
+                                 : Padroes{"3.1.M7.{16,67,96}%", "3.1.20.01.01%", "3.1.20.03.01%"}};
+    case 9: return {{"3.1.M7.92%"}};
+    case 10: return {{"3.1.M7.91%"}};
+    case 11: return {{"3.1.M7.94%"}};
+    case 14: return {{"3.1.M7.94.98%", "3.1.M7.13.11%"}};
+    case 15: return {{"3.1.M7.{91,92}%"}};
+    default: return {{"-1"}};
+    }
+}
+
+// List O: the modalities 90, 95 and 96; O60 and O75 differ in rows 1, 4,
+// 13 and 14.
+Variante listaO(int codigo, bool o75, int ano)
+{
+    switch (codigo) {
+    case 1: return {{"3.1.{90,95,96}.11%"}, o75 ? kSem75 : kSem60};
+    case 2: return {{"3.1.{90,95,96}.04%"}};
+    case 3: return {{"3.1.{90,95,96}.34%", "3.3.{90,95,96}.34%"}};
+    case 4: return o75 ? Variante{{"3.1.90.11.75"}} : Variante{{"3.1.{90,95,96}.11.60"}};
+    case 5: return {{"3.1.{90,91,95,96}.{07,13}%"}};
+    case 6:
+    case 16: return {{"3.1.{90,95,96}.{01,03,05}%"}};
+    case 7: return {{"3.1.{90,95,96}.08%"}};
+    case 8:
+        return {ano == 2020 ? Padroes{"3.1.{90,95,96}.{16,67,96}%", "3.1.20.01.01%", "3.1.20.03.01%",
+                                      "3.1.{71,73,74}.70.0%"}
+                    : ano > 2020 ? Padroes{"3.1.{90,95,96}.{16,67,96}%", "3.1.20.01.01%", "3.1.20.03.01%",
+                                           "3.1.{71,73,74}.70%"}
+                                 : Padroes{"3.1.{90,95,96}.{16,67,96}%", "3.1.20.01.01%", "3.1.20.03.01%"}};
+    case 9: return {{"3.1.{90,95,96}.92%"}};
+    case 10: return {{"3.1.{90,95,96}.91%"}};
+    case 11: return {{"3.1.{90,95,96}.94%"}};
+    case 13: return o75 ? Variante{{"-1"}} : Variante{{"3.1.{90,95,96}.94.15%"}};
+    case 14:
+        return o75 ? Variante{{"3.1.{90,95,96}.94.98%", "3.1.{90,95,96}.13.11%"}}
+                   : Variante{{"3.1.{90,95,96}.94.16%", "3.1.{90,95,96}.13.11%"}};
+    case 15: return {{"3.1.{90,95,96}.{91,92}%"}};
+    default: return {{"-1"}};
+    }
+}
+
+QString k(const Variante& v, bool filtroAnoAtual = false)
+{
+    return condicao(v, filtroAnoAtual, QStringLiteral("B.CATEC"));
+}
+
+const Padroes kContasPensao = {"4513201%", "4511201%", "4511202%", "4511203%", "451320201%", "451320299%"};
+
+// Row 16 of 2020 and of 2021's previous exercise: the fund's liquidations
+// less the net credit of the pension deduction accounts, then the
+// extra-budget "RE" row.
+QString uniaoPensoes(const Variante& lista16, bool legislativa, const QString& fe, const QString& c)
+{
+    Variante v = legislativa ? Variante{{"-1"}} : lista16;
+    if (!legislativa)
+        v.junto = kDoFundo;
+    const QString k16 = k(v);
+    const QString contas = legislativa ? QStringLiteral("(P.BALCO LIKE '-1')")
+                                       : QStringLiteral("(") + likes(QStringLiteral("P.BALCO"), expandePadroes(kContasPensao))
+            + QStringLiteral(")");
+    return QStringLiteral("WITH RECURSIVE INATIVOS AS (") + liquidacaoMensal(k16, false, fe, c)
+        + QStringLiteral("UNION ALL SELECT RIGHT('00' ||EXTRACT (MONTH FROM P.DATAE),2) MES, "
+                         "(COALESCE(SUM(P.CREDI) - SUM(P.DEBIT),0)*-1) AS VALORMES FROM CONDIA_TCE P "
+                         "INNER JOIN TABEMPRESA C ON C.EMPRESA = P.UG WHERE ")
+        + contas + QStringLiteral(" AND P.IE NOT IN (14,34) AND EXTRACT(MONTH FROM P.DATAE) ") + c
+        + QStringLiteral(" :MES ") + fe + QStringLiteral(" GROUP BY 1 UNION ALL ")
+        + linhaRestos(k16, QStringLiteral("'S'"), false, fe)
+        + QStringLiteral(") SELECT MES, SUM(VALORMES) AS VALORMES FROM INATIVOS GROUP BY MES ");
+}
+
+QString formaA(const Variante& v, bool filtroAnoAtual, const QString& fe, const QString& c)
+{
+    return consultaLiquidacao(k(v, filtroAnoAtual), QStringLiteral(":EXTRA"), false, fe, c);
+}
+
+QString consulta2019(int codigo, bool filtroAnoAtual, const QString& fe, const QString& c)
+{
+    Variante v = listaO(codigo, false, 2019);
+    if (codigo == 16 && !filtroAnoAtual)
+        v = {{"3.1.90.92.02%", "3.1.90.92.06%", "3.1.90.92.12%", "3.1.90.{01,03,09,05}%"}, kDoFundo};
+    const QString kk = k(v);
+    QString mensal = liquidacaoMensal(kk, false, fe, c);
+    if (codigo == 16) {
+        // Each month's liquidations less the same month's net credit of
+        // the pension deduction accounts.
+        mensal = QStringLiteral("SELECT L.MES, L.VALORMES - COALESCE((SELECT COALESCE(SUM(P.CREDI) - SUM(P.DEBIT),0) "
+                                "FROM CONDIA_TCE P INNER JOIN TABEMPRESA C ON C.EMPRESA = P.UG WHERE (")
+            + likes(QStringLiteral("P.BALCO"), expandePadroes(kContasPensao))
+            + QStringLiteral(") AND P.IE NOT IN (14,34) AND RIGHT('00'||EXTRACT(MONTH FROM P.DATAE),2) = L.MES ") + fe
+            + QStringLiteral("),0) AS VALORMES FROM (") + mensal + QStringLiteral(") L ");
+    }
+    return mensal + QStringLiteral("UNION ALL ") + linhaRestos(kk, QStringLiteral("'S'"), false, fe)
+        + QStringLiteral("ORDER BY 1");
+}
+
+QString consulta2020N(int codigo, bool filtroAnoAtual, const EstadoAnexoRgf1& e, const QString& fe, const QString& c,
+                      int mes)
+{
+    if (codigo == 16)
+        return uniaoPensoes(listaO(16, false, 2020), legislativaLiquidacao(e), fe, c);
+    if (filtroAnoAtual && mes >= 9) {
+        // January to August by list O75, the months after by list N.
+        const QString kN = k(listaN(codigo, 2020));
+        return liquidacaoMensal(k(listaO(codigo, true, 2020)), QStringLiteral("AND EXTRACT(MONTH FROM A.DATAE) <= 8 "), fe)
+            + QStringLiteral("UNION ALL ")
+            + liquidacaoMensal(kN, QStringLiteral("AND EXTRACT(MONTH FROM A.DATAE) > 8 AND EXTRACT(MONTH FROM A.DATAE) ") + c
+                                       + QStringLiteral(" :MES "),
+                               fe)
+            + QStringLiteral("UNION ALL ") + linhaRestos(kN, QStringLiteral(":EXTRA"), false, fe)
+            + QStringLiteral("ORDER BY 1");
+    }
+    return formaA(listaO(codigo, filtroAnoAtual, 2020), false, fe, c);
+}
+
+QString consulta2020(int codigo, bool filtroAnoAtual, const EstadoAnexoRgf1& e, const QString& fe, const QString& c)
+{
+    if (codigo == 16)
+        return uniaoPensoes(listaN(16, 2020), legislativaLiquidacao(e), fe, c);
+    const bool listaOAnterior = !filtroAnoAtual && (codigo == 1 || codigo == 4 || codigo == 13 || codigo == 14);
+    if (codigo == 8 || listaOAnterior)
+        return formaA(listaO(codigo, false, 2020), false, fe, c);
+    return formaA(listaN(codigo, 2020), false, fe, c);
+}
+
+QString consulta2021(int codigo, bool filtroAnoAtual, const EstadoAnexoRgf1& e, const QString& fe, const QString& c)
+{
+    if (!filtroAnoAtual) {
+        if (codigo == 16)
+            return uniaoPensoes(listaO(16, true, 2021), e.tipoEntidade.trimmed() == QStringLiteral("L"), fe, c);
+        return formaA(listaO(codigo, true, 2021), false, fe, c);
+    }
+    if (codigo == 6)
+        return inativosAte2023(e, 2021, fe, c);
+    if (codigo == 16)
+        return vinculados(e, 2021, true, c);
+    if (codigo == 7)
+        return formaA(e.usaFiltroMesReferencia ? Variante{{"3.1.M7.08%", "3.3.M7.08%"}} : Variante{{"-1"}}, false, fe, c);
+    return formaA(listaN(codigo, 2021), false, fe, c);
+}
+
+const Padroes kTodas92 = {"3.1.{71,72,73,74,90,91,95,96}.92%"};
+
+Variante condicao2022(int codigo, bool atual, bool legislativa)
+{
+    switch (codigo) {
+    case 1: return {{"3.1.M7.11%"}, kSem75};
+    case 2: return {{"3.1.M7.04%"}};
+    case 3: return {{"3.1.M7.34%", "3.3.M7.34%"}};
+    case 4: return {{"3.1.71.11.75", "3.1.{72,73,74,90}.11.75%"}};
+    case 5: return {{"3.1.{71,72,73,74,90,91,95,96}.{07,13}%"}};
+    case 8:
+        return atual ? Variante{{"3.1.M7.{16,67,96}%", "3.1.{71,73,74}.70%"}}
+                     : Variante{{"3.1.M7.{16,67,96}%", "3.1.{71,73,74}.70%", "3.1.20.01.01%", "3.1.20.03.01%"}};
+    case 9: return atual ? Variante{kTodas92} : Variante{{"3.1.M7.92%"}};
+    case 10: return {{"3.1.M7.91%"}};
+    case 11: return {{"3.1.M7.94%"}};
+    case 15:
+        return atual ? Variante{{"3.1.M7.91%", "3.1.{71,72,73,74,90,91,95,96}.92%"}} : Variante{{"3.1.M7.{91,92}%"}};
+    case 28: return {{"3.1.M7.94.98%", "3.1.M7.13.11%"}};
+    case 29:
+        if (!atual || legislativa)
+            return {{"-1"}};
+        return {{"3.3.M7.34%", "3.3.71.13%", "3.3.71.04%", "3.1.91.07%", "3.1.91.13%"}, kAgentes313, {}, {"3.1.M7%"},
+                true};
+    default: return {{"-1"}};
+    }
+}
+
+Variante condicao2023(int codigo, bool atual, bool legislativa)
+{
+    const CondicaoSp* c2024 = condicaoDe(codigo);
+    Variante v = c2024 ? c2024->geral : Variante{{"-1"}};
+    switch (codigo) {
+    case 2: return {{"3.1.M7.04%"}};
+    case 3: return atual ? Variante{{"3.3.M7.34%", "3.3.90.92.34"}} : Variante{{"3.3.M7.34%"}};
+    case 5: return {{"3.1.{71,72,73,74,90,91,95,96}.{07,13}%"}};
+    case 10: return {{"3.1.M7.91%"}};
+    case 15:
+        return atual ? Variante{{"3.1.M7.91%", "3.1.{71,72,73,74,90,91,95,96}.92%", "3.3.90.92.34%"}}
+                     : Variante{{"3.1.M7.91%", "3.1.{71,72,73,74,90,91,95,96}.92%"}};
+    case 29:
+        if (legislativa)
+            return {{"-1"}};
+        v.padroes = {atual ? "3.3.M7.34%" : "3.3.{71,72,73,74,90,92,95,96}.34%", "3.3.71.13%", "3.3.71.04%",
+                     "3.1.91.07%", "3.1.91.13%"};
+        v.porSubstring = true;
+        return v;
+    case 30:
+        if (!atual)
+            return {{"-1"}};
+        return {{"3.3.90.86%"}, legislativa ? "B.VINGRUPO IN ('604','606')" : "B.VINGRUPO IN ('603','605')"};
+    case 31:
+        if (!atual || legislativa)
+            return {{"-1"}};
+        v.porSubstring = true;
+        return v;
+    default:
+        v.atual.clear();
+        return v;
+    }
+}
+
+QString consulta2022ou2023(int ano, int codigo, bool filtroAnoAtual, const EstadoAnexoRgf1& e, const QString& fe,
+                           const QString& c)
+{
+    if (codigo == 6)
+        return inativosAte2023(e, ano, fe, c);
+    if (codigo == 16)
+        return vinculados(e, ano, filtroAnoAtual, c);
+    if (codigo == 27)
+        return naoExecutada(fe, c);
+    const bool leg = legislativaLiquidacao(e);
+    return formaA(ano == 2022 ? condicao2022(codigo, filtroAnoAtual, leg) : condicao2023(codigo, filtroAnoAtual, leg),
+                  false, fe, c);
+}
+
+// ---------------------------------------------------------------- rows of 2019 to 2023
+
+const char* descricao2024(int codigo);
+
+rcl::Layout rcl2019()
+{
+    return {
+        {19, 1, 0, 0, "1", "SOMA", 0, "RECEITA CORRENTE LÍQUIDA - RCL (IV)"},
+        {20, 2, 0, 0, "2", "SOMA", 0, "DESPESA TOTAL COM PESSOAL - DTP (V) = (III a + III b)"},
+        {21, 3, 0, 0, "3", "SOMA", 0, "LIMITE MÁXIMO (VI) (incisos I, II e III, art. 20 da LRF)"},
+        {22, 4, 0, 0, "4", "SOMA", 0, "LIMITE PRUDENCIAL (VII) =  (0,95 x VI) (parágrafo único do art. 22 da LRF)"},
+        {23, 5, 0, 0, "5", "SOMA", 0, "LIMITE DE ALERTA (VIII) =  (0,90 x VI) (inciso II do §1º do art. 59 da LRF)"},
+    };
+}
+
+// Rows 1 to 11 at (1, code, 0), row 7 the assistance benefits.
+rcl::Layout primeiros11(bool comLinha7)
+{
+    rcl::Layout l;
+    for (int codigo = 1; codigo <= 11; ++codigo) {
+        if (codigo == 7) {
+            if (comLinha7)
+                l.push_back({7, 1, 7, 0, "1", "SQL", 0, "Outros Benefícios Assistênciais"});
+            continue;
+        }
+        l.push_back({codigo, 1, codigo, 0, "1", "SQL", 0, descricao2024(codigo)});
+    }
+    return l;
+}
+
+const rcl::LinhaLayout kSubtotalI = {12, 1, 12, 0, "2", "SOMA", 0, "  SUBTOTAL ( I )"};
+const rcl::LinhaLayout kTotalLiquido = {18, 3, 0, 0, "4", "SOMA", 0, "  TOTAL LÍQUIDO (III) = ( I - II )"};
+const rcl::LinhaLayout kMeses = {0, 0, 0, 0, "1", "MES", 0, "MESES"};
+
+struct LayoutSp {
+    rcl::Layout despesa;
+    rcl::Layout rcl;
+};
+
+// 2019 and 2020: `segundaParte` the levels of rows 13 to 17 (0: absent).
+LayoutSp layoutAte2021(const std::array<int, 5>& segundaParte, bool comLinha7)
+{
+    LayoutSp l;
+    l.despesa = primeiros11(comLinha7);
+    l.despesa.push_back(kSubtotalI);
+    const char* const textos[] = {"Indenização por demissões", "Incentivo à demissão voluntária",
+                                  descricao2024(15), descricao2024(16), "  SUBTOTAL ( II )"};
+    for (int i = 0; i < 5; ++i) {
+        if (segundaParte[static_cast<std::size_t>(i)] == 0)
+            continue;
+        l.despesa.push_back({13 + i, 2, segundaParte[static_cast<std::size_t>(i)], 0, i == 4 ? "3" : "1",
+                             i == 4 ? "SOMA" : "SQL", 0, textos[i]});
+    }
+    l.despesa.push_back(kTotalLiquido);
+    l.despesa.push_back(kMeses);
+    l.rcl = rcl2019();
+    return l;
+}
+
+LayoutSp layout2024(bool comAgentes)
+{
+    LayoutSp l;
+    rcl::Layout& despesa = l.despesa;
+    despesa = {
         {1, 1, 1, 0, "1", "SQL", 0, "Venctos.e Vantagens Fixas - Pessoal ativo"},
         {2, 1, 2, 0, "1", "SQL", 0, "Contratação Temporária"},
         {3, 1, 3, 0, "1", "SQL", 0, "Terceirização de Mão-de-Obra (art.18, pár.1º da L.R.F.)"},
@@ -239,7 +626,7 @@ void linhasSp2024(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
         {0, 0, 0, 0, "1", "MES", 0, "MESES"},
     };
     despesa.insert(despesa.end(), fim.begin(), fim.end());
-    const rcl::Layout rclSp = {
+    l.rcl = {
         {19, 1, 0, 0, "1", "SOMA", 0, "RECEITA CORRENTE LÍQUIDA - RCL (IV)"},
         {20, 2, 0, 0, "1", "SOMA", 0,
          "(-) Transferências obrigatórias da União relativas às emendas individuais (art. 166-A, § 1º, da CF) (V) "},
@@ -252,6 +639,58 @@ void linhasSp2024(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
         {25, 7, 0, 0, "4", "SOMA", 0, "LIMITE PRUDENCIAL (VII) =  (0,95 x VI) (parágrafo único do art. 22 da LRF)"},
         {26, 8, 0, 0, "5", "SOMA", 0, "LIMITE DE ALERTA (VIII) =  (0,90 x VI) (inciso II do §1º do art. 59 da LRF)"},
     };
+    return l;
+}
+
+const char* descricao2024(int codigo)
+{
+    static const LayoutSp l = layout2024(true);
+    for (const auto& linha : l.despesa)
+        if (linha.codigo == codigo)
+            return linha.descricao;
+    return "";
+}
+
+bool comAgentes(const EstadoAnexoRgf1& e)
+{
+    return e.tipoEntidade != QStringLiteral("L") && e.tipoUg.trimmed() != QStringLiteral("2");
+}
+
+LayoutSp layoutSp(const EstadoAnexoRgf1& e)
+{
+    switch (e.anoExercicio) {
+    case 2019: return layoutAte2021({1, 2, 3, 4, 5}, true);
+    case 2020:
+        return e.layoutStn == QStringLiteral("N") ? layoutAte2021({1, 1, 2, 3, 4}, true)
+                                                   : layoutAte2021({0, 1, 2, 3, 4}, true);
+    case 2021: {
+        LayoutSp l = layoutAte2021({0, 1, 2, 3, 4}, !e.usaFiltroMesReferencia);
+        l.rcl = layout2024(true).rcl;
+        return l;
+    }
+    case 2022: {
+        LayoutSp l = layout2024(comAgentes(e));
+        rcl::removeLinhas(l.despesa, {30, 32, 31, 33});
+        rcl::achaLinha(l.despesa, 27)->descricao = " Despesa com Pessoal não Executada Orçamentariamente";
+        rcl::achaLinha(l.despesa, 12)->n2 = 12;
+        return l;
+    }
+    case 2023: {
+        LayoutSp l = layout2024(comAgentes(e));
+        rcl::removeLinhas(l.despesa, {32, 33});
+        rcl::achaLinha(l.despesa, 12)->n2 = 13;
+        return l;
+    }
+    case 2024: return layout2024(comAgentes(e));
+    default: return {};
+    }
+}
+
+} // namespace
+
+void linhasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
+{
+    const LayoutSp l = layoutSp(e);
     rcl::ContextoLinhas ctx;
     ctx.mes = e.mes;
     ctx.anoExercicio = e.anoExercicio;
@@ -260,22 +699,34 @@ void linhasSp2024(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
     ctx.tipoEntidade = e.tipoEntidade;
     ctx.tipoRelatorio = QStringLiteral("DESPESA");
     linhas.setContexto(ctx);
-    rcl::adicionaLinhas(linhas, despesa);
+    rcl::adicionaLinhas(linhas, l.despesa);
     ctx.tipoRelatorio = QStringLiteral("RCL");
     linhas.setContexto(ctx);
-    rcl::adicionaLinhas(linhas, rclSp);
+    rcl::adicionaLinhas(linhas, l.rcl);
 }
 
-ConsultaRgf1 consultaSp2024(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtual, const QString& filtroAno,
-                            const QString& mesReferencia)
+ConsultaRgf1 consultaSp(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtual, const QString& filtroAno,
+                        const QString& mesReferencia)
 {
     const QString c = comparacao(filtroAno);
     const QString fe = filtroEmpresa(e);
     ConsultaRgf1 q;
     q.parametros = parametros(e, mesReferencia);
+    switch (e.anoExercicio) {
+    case 2019: q.sql = consulta2019(codigo, filtroAnoAtual, fe, c); return q;
+    case 2020:
+        q.sql = e.layoutStn == QStringLiteral("N")
+            ? consulta2020N(codigo, filtroAnoAtual, e, fe, c, mesReferencia.trimmed().toInt())
+            : consulta2020(codigo, filtroAnoAtual, e, fe, c);
+        return q;
+    case 2021: q.sql = consulta2021(codigo, filtroAnoAtual, e, fe, c); return q;
+    case 2022:
+    case 2023: q.sql = consulta2022ou2023(e.anoExercicio, codigo, filtroAnoAtual, e, fe, c); return q;
+    default: break;
+    }
     switch (codigo) {
-    case 6: q.sql = inativos(e, fe, c); break;
-    case 16: q.sql = vinculados(e, filtroAnoAtual, c); break;
+    case 6: q.sql = inativos2024(e, fe, c); break;
+    case 16: q.sql = vinculados(e, 2024, filtroAnoAtual, c); break;
     case 27: q.sql = naoExecutada(fe, c); break;
     case 32:
     case 33: q.sql = restosLiquidados(e, filtroAnoAtual, fe, c); break;
@@ -290,10 +741,31 @@ ConsultaRgf1 consultaSp2024(const EstadoAnexoRgf1& e, int codigo, bool filtroAno
     return q;
 }
 
-void somasSp2024(const EstadoAnexoRgf1&, LinhasAnexo& linhas)
+void somasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
 {
-    linhas.SomaLinha(12, QStringLiteral("1+2+3+4+5+6+7+8+9+10+11+27+30+32+"));
-    linhas.SomaLinha(17, QStringLiteral("13+14+15+16+28+29+31+33+"));
+    const char* subtotalI = "1+2+3+4+5+6+7+8+9+10+11+";
+    const char* subtotalII = "13+14+15+16+";
+    switch (e.anoExercicio) {
+    case 2020:
+        if (e.layoutStn != QStringLiteral("N"))
+            subtotalII = "14+15+16+";
+        break;
+    case 2022:
+        subtotalI = "1+2+3+4+5+6+7+8+9+10+11+27+";
+        subtotalII = "13+14+15+16+28+29+";
+        break;
+    case 2023:
+        subtotalI = "1+2+3+4+5+6+7+8+9+10+11+27+30+";
+        subtotalII = "13+14+15+16+28+29+31+";
+        break;
+    case 2024:
+        subtotalI = "1+2+3+4+5+6+7+8+9+10+11+27+30+32+";
+        subtotalII = "13+14+15+16+28+29+31+33+";
+        break;
+    default: break;
+    }
+    linhas.SomaLinha(12, QString::fromLatin1(subtotalI));
+    linhas.SomaLinha(17, QString::fromLatin1(subtotalII));
     linhas.SomaLinha(18, QStringLiteral("12+17-"));
 }
 

@@ -14,10 +14,11 @@ ConsultaRgf1 consultaRs(const EstadoAnexoRgf1& e, int codigoLinha, bool filtroAn
                         const QString& mesReferencia);
 void somasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
 
-// SP court layout of exercise 2024.
-void linhasSp2024(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
-ConsultaRgf1 consultaSp2024(const EstadoAnexoRgf1& e, int codigoLinha, bool filtroAnoAtual, const QString& filtroAno,
-                            const QString& mesReferencia);
-void somasSp2024(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
+// SP court layouts of the exercises 2019..2024 (2020: flag "N" and any
+// other flag give two layouts).
+void linhasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
+ConsultaRgf1 consultaSp(const EstadoAnexoRgf1& e, int codigoLinha, bool filtroAnoAtual, const QString& filtroAno,
+                        const QString& mesReferencia);
+void somasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
 
 } // namespace volda::reports::pessoal::estados

@@ -85,14 +85,27 @@ QString unidade(bool comUnidade, const char* despesa, const char* dotacao)
 
 } // namespace
 
-QString liquidacaoMensal(const QString& k, bool comUnidade, const QString& fe, const QString& c)
+namespace {
+
+QString cabecalhoLiquidacao(bool comUnidade)
 {
     return QStringLiteral("SELECT right('00'||EXTRACT(MONTH FROM A.DATAE),2) MES, CAST(SUM(A.VADEM) AS NUMERIC(14,2)) "
                           "AS VALORMES FROM VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
                           "INNER JOIN DESDIS C ON C.FICHA = B.FICHA INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA ")
-        + unidade(comUnidade, "B", "C") + QStringLiteral("WHERE C.EXTRA = 'N' ") + k
-        + QStringLiteral("AND EXTRACT(MONTH FROM A.DATAE) ") + c + QStringLiteral(" :MES ") + fe
-        + QStringLiteral("GROUP BY 1 ");
+        + unidade(comUnidade, "B", "C") + QStringLiteral("WHERE C.EXTRA = 'N' ");
+}
+
+} // namespace
+
+QString liquidacaoMensal(const QString& k, bool comUnidade, const QString& fe, const QString& c)
+{
+    return cabecalhoLiquidacao(comUnidade) + k + QStringLiteral("AND EXTRACT(MONTH FROM A.DATAE) ") + c
+        + QStringLiteral(" :MES ") + fe + QStringLiteral("GROUP BY 1 ");
+}
+
+QString liquidacaoMensal(const QString& k, const QString& condicaoMes, const QString& fe)
+{
+    return cabecalhoLiquidacao(false) + k + condicaoMes + fe + QStringLiteral("GROUP BY 1 ");
 }
 
 QString linhaRestos(const QString& k, const QString& extra, bool comUnidade, const QString& fe)

@@ -41,6 +41,9 @@ QString consultaLiquidacao(const QString& k, const QString& extra, bool comUnida
                            const QString& c);
 // Its two parts, for layouts that put them into a union of their own.
 QString liquidacaoMensal(const QString& k, bool comUnidade, const QString& filtroEmpresa, const QString& c);
+// The monthly part with its own month condition (" AND EXTRACT(MONTH FROM
+// A.DATAE) ... ") and value ("CAST(SUM(A.VADEM) AS NUMERIC(14,2))" ...).
+QString liquidacaoMensal(const QString& k, const QString& condicaoMes, const QString& filtroEmpresa);
 QString linhaRestos(const QString& k, const QString& extra, bool comUnidade, const QString& filtroEmpresa);
 
 } // namespace volda::reports::pessoal::estados
