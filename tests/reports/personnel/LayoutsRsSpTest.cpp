@@ -9,6 +9,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "reports/personnel/TDmMontaAnexoRgf1.h"
 #include "reports/personnel/estados/LayoutsRsSp.h"
 #include "reports/personnel/estados/PadroesCategoria.h"
 #include "support/FixtureDatabase.h"
@@ -385,6 +386,32 @@ TEST_F(LayoutsRsSp, Sp2024Legislativo)
     e = estado("SP", 2024, QStringLiteral("C"));
     e.tipoEntidadeBanco = 2;
     EXPECT_EQ(valor(layoutDe("SP", 2024), e, 32, "03"), dec("103"));
+}
+
+// The builder's entry points reach the court layouts by flag and state.
+TEST_F(LayoutsRsSp, EscolhidosPelosPontosDeEntradaDoMontador)
+{
+    EstadoAnexoRgf1 rs = estado("RS", 2022, QStringLiteral("C"));
+    ASSERT_TRUE(TDmMontaAnexoRgf1::TemLayout(rs));
+    LinhasAnexo linhas;
+    TDmMontaAnexoRgf1::SetLinhasRelatorio(rs, linhas);
+    ASSERT_NE(linhas.linha(53), nullptr);
+    const auto r = executa(TDmMontaAnexoRgf1::GetFiltro(rs, 3, true, QStringLiteral("<="), QStringLiteral("12")));
+    EXPECT_EQ(r.at(QStringLiteral("03")), dec("205"));
+    EstadoAnexoRgf1 sp = estado("SP", 2020, QStringLiteral("C"));
+    ASSERT_TRUE(TDmMontaAnexoRgf1::TemLayout(sp));
+    LinhasAnexo linhasSp;
+    TDmMontaAnexoRgf1::SetLinhasRelatorio(sp, linhasSp);
+    EXPECT_NE(linhasSp.linha(13), nullptr);
+    // No court layout after 2024: the run says so instead of computing.
+    sp.anoExercicio = 2025;
+    EXPECT_FALSE(TDmMontaAnexoRgf1::TemLayout(sp));
+    EXPECT_TRUE(TDmMontaAnexoRgf1::MotivoSemLayout(sp).contains(QStringLiteral("SP")));
+    // The national flag keeps the national layout.
+    rs.layoutStn = QStringLiteral("S");
+    LinhasAnexo nacional;
+    TDmMontaAnexoRgf1::SetLinhasRelatorio(rs, nacional);
+    EXPECT_EQ(nacional.linha(53), nullptr);
 }
 
 TEST_F(LayoutsRsSp, Sp2019ListaODeduzPensoes)

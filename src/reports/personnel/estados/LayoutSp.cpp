@@ -1,5 +1,6 @@
 #include "reports/personnel/estados/LayoutsRsSp.h"
 
+#include "reports/personnel/estados/LayoutsEstaduais.h"
 #include "reports/personnel/estados/PadroesCategoria.h"
 
 namespace volda::reports::pessoal::estados {
@@ -767,6 +768,14 @@ void somasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
     linhas.SomaLinha(12, QString::fromLatin1(subtotalI));
     linhas.SomaLinha(17, QString::fromLatin1(subtotalII));
     linhas.SomaLinha(18, QStringLiteral("12+17-"));
+}
+
+std::vector<EntradaLayoutEstadual> layoutsRsSp()
+{
+    return {
+        {"RS", 2019, 2024, {linhasRs, consultaRs, somasRs}},
+        {"SP", 2019, 2024, {linhasSp, consultaSp, somasSp}},
+    };
 }
 
 } // namespace volda::reports::pessoal::estados

@@ -8,7 +8,7 @@ const std::vector<EntradaLayoutEstadual>& tabela()
 {
     static const std::vector<EntradaLayoutEstadual> t = [] {
         std::vector<EntradaLayoutEstadual> todas;
-        for (auto&& parte : {layoutsGoMg(), layoutsRoMaPiTo()})
+        for (auto&& parte : {layoutsGoMg(), layoutsRoMaPiTo(), layoutsRsSp()})
             todas.insert(todas.end(), parte.begin(), parte.end());
         return todas;
     }();

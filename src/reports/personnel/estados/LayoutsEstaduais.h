@@ -35,6 +35,7 @@ struct EntradaLayoutEstadual {
 // The entries of each state file.
 std::vector<EntradaLayoutEstadual> layoutsGoMg();
 std::vector<EntradaLayoutEstadual> layoutsRoMaPiTo();
+std::vector<EntradaLayoutEstadual> layoutsRsSp();
 
 // The layout of `uf` for the exercise, or null when its court has none.
 const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio);
