@@ -78,7 +78,10 @@ TEST(MontaAnexoRgf1, RowsOfEachExercise)
 
 TEST(MontaAnexoRgf1, NoLayoutOutsideTheNationalYears)
 {
-    for (const EstadoAnexoRgf1& e : {estado(2018), estado(2027), estado(2024, QStringLiteral("12"), QStringLiteral("N"))}) {
+    // A state flag of a state whose court has no layout (RS and SP have).
+    EstadoAnexoRgf1 semCorte = estado(2024, QStringLiteral("12"), QStringLiteral("N"));
+    semCorte.uf = QStringLiteral("SC");
+    for (const EstadoAnexoRgf1& e : {estado(2018), estado(2027), semCorte}) {
         LinhasAnexo t;
         TDmMontaAnexoRgf1::SetLinhasRelatorio(e, t);
         TDmMontaAnexoRgf1::SetSomaLinhas(e, t);
