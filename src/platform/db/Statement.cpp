@@ -155,6 +155,7 @@ public:
     std::vector<QString> paramNames;
     std::vector<Value> params;
     std::vector<Column> columns;
+    std::vector<std::pair<QString, int>> columnNames;   // spellings looked up
     std::vector<OutField> out;
     std::vector<unsigned char> outBuffer;
     bool hasRow = false;
@@ -634,10 +635,19 @@ const std::vector<Column>& Statement::columns() const
 
 int Statement::columnIndex(const QString& name) const
 {
+    // Writers read columns by name row after row: each spelling is looked
+    // up case-blind once, then found by an exact compare.
+    for (const auto& [spelling, index] : d->columnNames)
+        if (spelling == name)
+            return index;
+    int found = -1;
     for (size_t i = 0; i < d->columns.size(); ++i)
-        if (d->columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+        if (d->columns[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            found = int(i);
+            break;
+        }
+    d->columnNames.emplace_back(name, found);
+    return found;
 }
 
 int Statement::requireColumn(const QString& name) const

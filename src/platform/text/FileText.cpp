@@ -33,11 +33,26 @@ QString cleanFileText(QStringView s)
 
 QByteArray toFileBytes(QStringView s)
 {
-    QByteArray out = toCp1252(s);
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (const char16_t r = replacement(s[i].unicode()))
-            out[i] = char(r);
+    QByteArray out;
+    appendFileBytes(out, s);
     return out;
+}
+
+void appendFileBytes(QByteArray& out, QStringView s)
+{
+    const qsizetype start = out.size();
+    out.resize(start + s.size());
+    char* bytes = out.data() + start;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        // Printable ASCII, nearly all of a court file, needs no look-up.
+        if (u >= 0x20 && u < 0x7F)
+            bytes[i] = char(u);
+        else if (const char16_t r = replacement(u))
+            bytes[i] = char(r);
+        else
+            bytes[i] = toCp1252(QChar(u));
+    }
 }
 
 } // namespace volda::text

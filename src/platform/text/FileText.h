@@ -17,5 +17,7 @@ QString cleanFileText(QStringView s);
 
 // cleanFileText, then the cp1252 bytes.
 QByteArray toFileBytes(QStringView s);
+// The same bytes appended to `out` (a line straight into a write buffer).
+void appendFileBytes(QByteArray& out, QStringView s);
 
 } // namespace volda::text

@@ -23,6 +23,7 @@ PadFile::PadFile(RunContext& ctx, const QString& path, Header header)
         throw PadFileError(QStringLiteral("Não foi possível criar o arquivo %1 (%2).")
                                .arg(path, e.reason()));
     }
+    m_buffer.reserve(kFlushAt + 4096);
     put(headerLine(ctx, header), true);
 }
 
@@ -62,7 +63,10 @@ void PadFile::writeRecord(const PadLayout& layout, std::initializer_list<PadValu
 
 void PadFile::writeRecord(const PadLayout& layout, std::span<const PadValue> values)
 {
-    writeLine(layout.format(values));
+    // One line buffer for the whole file: no allocation per record.
+    m_line.resize(0);
+    layout.appendTo(m_line, values);
+    writeLine(m_line);
 }
 
 void PadFile::writeLine(const QString& line)
@@ -92,7 +96,7 @@ void PadFile::advance()
 
 void PadFile::put(const QString& line, bool lineEnd)
 {
-    m_buffer += text::toFileBytes(line);
+    text::appendFileBytes(m_buffer, line);
     if (lineEnd)
         m_buffer += "\r\n";
     if (m_buffer.size() >= kFlushAt)
@@ -109,7 +113,7 @@ void PadFile::flush()
         m_buffer.clear();
         throw PadFileError(QStringLiteral("Erro ao gravar o arquivo %1 (%2).").arg(m_path, e.reason()));
     }
-    m_buffer.clear();
+    m_buffer.resize(0);   // keeps its capacity for the next lines
 }
 
 void PadFile::finish()

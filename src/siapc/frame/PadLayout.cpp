@@ -1,5 +1,7 @@
 #include "siapc/frame/PadLayout.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "shell/funcoes/CamposTCE.h"
@@ -22,6 +24,112 @@ QString cents(const Decimal& amount, int width)
 }
 
 } // namespace
+
+namespace {
+
+void appendFill(QString& out, qsizetype count, QChar c)
+{
+    if (count > 0)
+        out.resize(out.size() + count, c);
+}
+
+// NUMERICOTCE in place: the digits of the text, zero-filled on the left, the
+// rightmost `width` kept.
+void appendDigits(QString& out, QStringView text, int width)
+{
+    if (width <= 0)
+        return;
+    const qsizetype start = out.size();
+    out.resize(start + width, u'0');
+    QChar* d = out.data() + start;
+    qsizetype pos = width;
+    for (qsizetype i = text.size() - 1; i >= 0 && pos > 0; --i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9')
+            d[--pos] = c;
+    }
+}
+
+// The same for the decimal digits of a magnitude (a sign has no digit).
+void appendDigits(QString& out, std::uint64_t n, int width)
+{
+    if (width <= 0)
+        return;
+    const qsizetype start = out.size();
+    out.resize(start + width, u'0');
+    QChar* d = out.data() + start;
+    qsizetype pos = width;
+    do {
+        d[--pos] = QChar(char16_t(u'0' + n % 10));
+        n /= 10;
+    } while (n != 0 && pos > 0);
+}
+
+std::uint64_t magnitude(std::int64_t v)
+{
+    return v < 0 ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
+}
+
+// PreencheEspacosDir in place: cut or blank-filled on the right.
+void appendText(QString& out, QStringView text, int width)
+{
+    if (width <= 0)
+        return;
+    const qsizetype n = std::min<qsizetype>(text.size(), width);
+    out.append(text.data(), n);
+    appendFill(out, width - n, u' ');
+}
+
+void appendNumeric(QString& out, const PadValue& value, int width)
+{
+    if (const QString* t = value.textIf())
+        appendDigits(out, *t, width);
+    else if (const std::int64_t* i = value.integerIf())
+        appendDigits(out, magnitude(*i), width);
+    else
+        appendDigits(out, value.toText(), width);
+}
+
+// Absolute value in cents, zero-filled: the digits of the amount at two
+// decimals are those of its units at scale 2.
+void appendCents(QString& out, const Decimal& amount, int width)
+{
+    appendDigits(out, magnitude(amount.abs().rescaled(2).units()), width);
+}
+
+} // namespace
+
+void appendPadField(QString& out, PadEncoding encoding, int width, const PadValue& value)
+{
+    switch (encoding) {
+    case PadEncoding::Numeric: appendNumeric(out, value, width); return;
+    case PadEncoding::Text:
+        if (const QString* t = value.textIf())
+            appendText(out, *t, width);
+        else
+            appendText(out, value.toText(), width);
+        return;
+    case PadEncoding::Zeros: appendFill(out, width, u'0'); return;
+    case PadEncoding::Blanks: appendFill(out, width, u' '); return;
+    case PadEncoding::Date: {
+        const QDate d = value.toDate();
+        if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) {
+            const std::uint64_t ddmmyyyy = std::uint64_t(d.day()) * 1000000 + std::uint64_t(d.month()) * 10000 + std::uint64_t(d.year());
+            // ddmmyyyy has 8 digits but for a day below 10; the zero-fill
+            // to the width restores its leading zero.
+            appendDigits(out, ddmmyyyy, width);
+            return;
+        }
+        break;
+    }
+    case PadEncoding::Amount: appendCents(out, value.toDecimal(), width); return;
+    case PadEncoding::Sign:
+        appendText(out, value.toDecimal().sign() < 0 ? u"-" : u"+", width);
+        return;
+    default: break;
+    }
+    out += encodePadField(encoding, width, value);
+}
 
 QString encodePadField(PadEncoding encoding, int width, const PadValue& value)
 {
@@ -55,6 +163,8 @@ QString encodePadField(PadEncoding encoding, int width, const PadValue& value)
 PadLayout::PadLayout(const char* name, int length, std::initializer_list<PadField> fields)
     : m_name(name), m_length(length), m_fields(fields)
 {
+    for (const PadField& f : m_fields)
+        m_valueCount += takesValue(f.encoding) ? 1 : 0;
 }
 
 bool PadLayout::isConsistent() const
@@ -70,31 +180,34 @@ bool PadLayout::isConsistent() const
 
 int PadLayout::valueCount() const
 {
-    int n = 0;
-    for (const PadField& f : m_fields)
-        n += takesValue(f.encoding) ? 1 : 0;
-    return n;
+    return m_valueCount;
 }
 
 QString PadLayout::format(std::span<const PadValue> values) const
 {
-    if (int(values.size()) != valueCount())
+    QString line;
+    appendTo(line, values);
+    return line;
+}
+
+void PadLayout::appendTo(QString& line, std::span<const PadValue> values) const
+{
+    if (int(values.size()) != m_valueCount)
         throw std::logic_error(std::string("layout ") + m_name + ": expected "
                                + std::to_string(valueCount()) + " values, got "
                                + std::to_string(values.size()));
-    QString line;
-    line.reserve(m_length);
+    const qsizetype start = line.size();
+    line.reserve(start + m_length);
     std::size_t next = 0;
     static const PadValue kNone;
     for (const PadField& f : m_fields) {
         const PadValue& v = takesValue(f.encoding) ? values[next++] : kNone;
-        line += encodePadField(f.encoding, f.width, v);
+        appendPadField(line, f.encoding, f.width, v);
     }
-    if (line.size() != m_length)
+    if (line.size() - start != m_length)
         throw std::logic_error(std::string("layout ") + m_name + ": line of "
-                               + std::to_string(line.size()) + " characters, expected "
+                               + std::to_string(line.size() - start) + " characters, expected "
                                + std::to_string(m_length));
-    return line;
 }
 
 } // namespace volda::siapc

@@ -54,14 +54,19 @@ public:
     {
         return format(std::span<const PadValue>(values.begin(), values.size()));
     }
+    // The same line appended to `line`, without temporaries.
+    void appendTo(QString& line, std::span<const PadValue> values) const;
 
 private:
     const char* m_name;
     int m_length;
     std::vector<PadField> m_fields;
+    int m_valueCount = 0;
 };
 
 // One field encoded on its own (the formatter's single step).
 QString encodePadField(PadEncoding encoding, int width, const PadValue& value);
+// The same field appended to `out`.
+void appendPadField(QString& out, PadEncoding encoding, int width, const PadValue& value);
 
 } // namespace volda::siapc

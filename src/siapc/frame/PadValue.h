@@ -38,6 +38,13 @@ public:
     // The date, or an invalid date when the value holds none.
     QDate toDate() const;
 
+    // The held value when it is of that kind, else null: the formatter reads
+    // text and integers in place instead of through a copy.
+    const QString* textIf() const { return std::get_if<QString>(&m_v); }
+    const std::int64_t* integerIf() const { return std::get_if<std::int64_t>(&m_v); }
+    const Decimal* decimalIf() const { return std::get_if<Decimal>(&m_v); }
+    const QDate* dateIf() const { return std::get_if<QDate>(&m_v); }
+
 private:
     std::variant<std::monostate, QString, std::int64_t, Decimal, QDate> m_v;
 };
