@@ -52,6 +52,9 @@ public:
     void markComplete() { m_complete = true; }
 
     int detailLines() const { return m_count; }
+    // Lines of the finished file: header, detail lines and trailer (no text
+    // of a line can hold a line end, the byte encoding blanks it).
+    int lineCount() const { return m_count + 2; }
     const QString& path() const { return m_path; }
 
     // Writes the trailer, closes the file and gives it its final name.

@@ -19,6 +19,7 @@ void PadWriter::run(RunContext& ctx)
 
     try {
         FileStatus status;
+        int lines = 0;
         {
             PadFile file(ctx, path, header());
             view.setStatusLabel(caption());
@@ -28,8 +29,9 @@ void PadWriter::run(RunContext& ctx)
             view.setOverallProgress(ctx.filesDone, ctx.filesTotal);
             file.finish();
             status = file.finalStatus();
+            lines = file.lineCount();
         }
-        registerFinalStatus(ctx, row, path, status);
+        registerFinalStatus(ctx, row, path, status, lines);
     } catch (...) {
         // The file went with its temporary; the list says so, and the row
         // never stays "being written".
@@ -42,16 +44,14 @@ void PadWriter::run(RunContext& ctx)
         throw RunCancelled();
 }
 
-void PadWriter::registerFinalStatus(RunContext& ctx, int row, const QString& path, FileStatus status)
+void PadWriter::registerFinalStatus(RunContext& ctx, int row, const QString& path, FileStatus status,
+                                    int lines)
 {
     RunView& view = ctx.view();
     if (status == FileStatus::NothingFound) {
         view.setStatusRowState(row, FileStatus::NothingFound);
         return;
     }
-    const int lines = CONTA_LINHAS_ARQUIVO(path);
-    if (lines < 0)
-        throw PadFileError(QStringLiteral("Não foi possível ler o arquivo %1.").arg(path));
     if (lines == 0) {
         view.setStatusRowState(row, FileStatus::NothingFound);
         return;

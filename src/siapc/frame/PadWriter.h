@@ -68,9 +68,10 @@ public:
 
     // REGISTRA_STATUS_ARQUIVO for a finished file: "nothing found" leaves
     // the row without columns; otherwise the row gets lines, date, size and
-    // path, or "nothing found" when the file holds no line.
+    // path, or "nothing found" when the file holds no line. `lines` is the
+    // file's line count as written.
     static void registerFinalStatus(RunContext& ctx, int row, const QString& path,
-                                    FileStatus status);
+                                    FileStatus status, int lines);
 
 protected:
     virtual void writeDetails(PadFile& file, RunContext& ctx) = 0;
