@@ -35,8 +35,8 @@ rcl::VocabularioCondicao vocabulario(const QString& despesa, const QString& dota
                 {QStringLiteral("NEM"),
                  {u'(' + empresas("NOT IN", "IN (2,8)") + u')', u'(' + empresas("IN", "IN (2,8)") + u')'}},
                 {QStringLiteral("FONRO_PACS"),
-                 {QStringLiteral("(%1.FONRO IN (9, 10, 11))").arg(dotacao),
-                  QStringLiteral("(%1.FONRO NOT IN (9, 10, 11))").arg(dotacao)}}};
+                 {QStringLiteral("(%1.FONRO IN ('9', '10', '11'))").arg(dotacao),
+                  QStringLiteral("(%1.FONRO NOT IN ('9', '10', '11'))").arg(dotacao)}}};
     return v;
 }
 

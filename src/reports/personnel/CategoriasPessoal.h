@@ -26,7 +26,8 @@ struct FiltroLinha {
 // allocation C. Besides the national words: FONCODIGO=, FONGRUPO= (the
 // allocation's resource), VINGRUPO=, SUBDESDOBRO= (the commitment's),
 // VINCULO_DOT= / VINCULO_EMP= (link group and code of the allocation / of
-// the commitment) and the atom FONRO_PACS (allocation FONRO 9, 10 or 11).
+// the commitment) and the atom FONRO_PACS (allocation FONRO 9, 10 or 11,
+// compared as text: the column is text).
 QString compilaDespesa(const QString& expressao);
 
 // Category lists of the common filters: pay and benefits (P4) and

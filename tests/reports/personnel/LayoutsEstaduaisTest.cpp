@@ -28,6 +28,22 @@ protected:
             {"3.1.90.92.11", "A", "DESPESAS DE EXERCÍCIOS ANTERIORES"},
             {"3.1.90.94.01", "A", "INDENIZAÇÕES"},               {"3.3.90.39.01", "A", "FORA DO ANEXO"},
         };
+        // Pay from the health programme's resources (source 07, FONRO 9,
+        // link 012/0001), liquidated in March; revenue of the withheld
+        // income tax with a deduction recorded against it.
+        const char* const extras[] = {
+            "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FONTE_STN, FONCODIGO, FONRO, FONGRUPO) "
+            "VALUES (20, 1, 'N', '1.500.0000', '07', '9', '1')",
+            "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC, VINGRUPO, VINCODIGO) "
+            "VALUES (65536, 65536, 20, '2024-03-01', 65536, '3.1.90.11.01', '012', '0001')",
+            "INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (65536, 1, '2024-03-10', 65536)",
+            "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA) VALUES (101, 1, '1113.03.1.01', 'N')",
+            "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA) VALUES (102, 1, '9.1113.03.1.01', 'N')",
+            "INSERT INTO RECEIT (FICHA, DTLAN, VAREC) VALUES (101, '2024-03-05', 300)",
+            "INSERT INTO RECEIT (FICHA, DTLAN, VAREC, FICHADEDUZ) VALUES (102, '2024-03-06', -50, 101)",
+        };
+        for (const char* sql : extras)
+            db().exec(QString::fromLatin1(sql));
         for (const auto& c : categorias)
             db().exec(QStringLiteral("INSERT INTO TABCATEC (CATEC, NOME, TIPO_CAT, VALIDO) VALUES ('%1', '%2', '%3', 'S')")
                           .arg(QString::fromLatin1(c[0]), QString::fromUtf8(c[2]), QString::fromLatin1(c[1])));
@@ -85,7 +101,12 @@ struct Layouts {
     int ate;
 };
 
-const Layouts kLayouts[] = {{"GO", 2019, 2024}, {"MG", 2023, 2024}};
+const Layouts kLayouts[] = {{"GO", 2019, 2024}, {"MG", 2023, 2024}, {"RO", 2019, 2024},
+                             {"MA", 2019, 2024}, {"PI", 2019, 2024}, {"TO", 2022, 2024}};
+
+// The health programme's pay of the fixture (the commitment's amount).
+constexpr int kSaude = 65536;
+constexpr int kIrrf = 300 - 50;
 
 } // namespace
 
@@ -166,16 +187,18 @@ TEST_F(EstadosTest, GoSumsOfKeyRows)
 {
     const LinhasAnexo g = calcula(estadoUf("GO", 2024));
     const int ativos = PagaExecutivo + Patronal + AposentadoriaExecutivo + AposentadoriaCamara + DeaAnterior
-        + DeaNoPeriodo + AgenteSaude + PagaUnidade + BeneficioB1 + PagaCamara + AposentadoriaUnidade;
+        + DeaNoPeriodo + AgenteSaude + PagaUnidade + BeneficioB1 + PagaCamara + AposentadoriaUnidade + kSaude;
     const int fundo = AposentadoriaFundoExec + AposentadoriaFundoLeg + AposentadoriaVinculada;
     EXPECT_EQ(marco(g, 2), d(ativos));
     EXPECT_EQ(marco(g, 3), d(fundo));
-    EXPECT_EQ(marco(g, 6), d(0)); // own category 3.3.90.39: not an indemnity
+    // The indemnity's own category is 3.3.90.39; the health programme's pay
+    // is a deduction from 2023.
+    EXPECT_EQ(marco(g, 6), d(kSaude));
     EXPECT_EQ(marco(g, 8), d(DeaAnterior));
     EXPECT_EQ(marco(g, 9), d(fundo));
     EXPECT_EQ(marco(g, 1), d(ativos + fundo));
-    EXPECT_EQ(marco(g, 5), d(DeaAnterior + fundo));
-    EXPECT_EQ(marco(g, 10), d(ativos - DeaAnterior));
+    EXPECT_EQ(marco(g, 5), d(kSaude + DeaAnterior + fundo));
+    EXPECT_EQ(marco(g, 10), d(ativos - DeaAnterior - kSaude));
     // May and July of the other commitments; the unpaid pay of April less
     // what was liquidated this year of last year's commitment (GO does
     // not set those apart, MG does).
@@ -190,6 +213,7 @@ TEST_F(EstadosTest, GoSumsOfKeyRows)
     // takes the pension scheme's sources only (none in the fixture).
     const LinhasAnexo g20 = calcula(estadoUf("GO", 2020));
     EXPECT_EQ(marco(g20, 6), d(IndenizacaoStn));
+    EXPECT_EQ(marco(calcula(estadoUf("GO", 2022)), 6), d(0));
     EXPECT_EQ(marco(g20, 9), d(0));
     EXPECT_EQ(g20.linha(18), nullptr);
     EXPECT_EQ(g20.linha(12)->nivel1, 4);
@@ -239,7 +263,7 @@ TEST_F(EstadosTest, MgRowsFromTheChartOfCategories)
     };
     const int aposentadorias = AposentadoriaExecutivo + AposentadoriaFundoExec + AposentadoriaFundoLeg
         + AposentadoriaCamara + AposentadoriaUnidade + AposentadoriaVinculada;
-    const int vencimentos = PagaExecutivo + AgenteSaude + PagaUnidade + PagaCamara;
+    const int vencimentos = PagaExecutivo + AgenteSaude + PagaUnidade + PagaCamara + kSaude;
     const int pessoal = aposentadorias + BeneficioB1 + vencimentos + Patronal + DeaAnterior + DeaNoPeriodo;
     ASSERT_NE(porCategoria("3.1.90.01.01"), nullptr);
     EXPECT_EQ(porCategoria("3.1.90.01.01")->meses[2], d(aposentadorias));
@@ -264,4 +288,104 @@ TEST_F(EstadosTest, MgRowsFromTheChartOfCategories)
     const auto mg23 = executa(TDmMontaAnexoRgf1::GetFiltro(estadoUf("MG", 2023), 1001, true, QStringLiteral("<="),
                                                            QStringLiteral("12")));
     EXPECT_EQ(mg23.at(QStringLiteral("03")), d(aposentadorias + BeneficioB1));
+}
+
+// RO, MA and PI: the national expense rows of 2020 with the courts' own
+// deductions; RO's follow their switches, from 2021 only for the previous
+// exercise's months.
+TEST_F(EstadosTest, RoMaPiDeductions)
+{
+    EstadoAnexoRgf1 ro = estadoUf("RO", 2020);
+    ro.irrf = QStringLiteral("S");
+    ro.pacs = QStringLiteral("S");
+    ro.verbas = QStringLiteral("S");
+    const LinhasAnexo r = calcula(ro);
+    // Indemnity (national 3.1.90.94), withheld tax net of its deduction,
+    // health programme's pay; the earlier-exercise expense of the fixture
+    // was assessed after January 2020, inside the window.
+    EXPECT_EQ(marco(r, 12), d(IndenizacaoStn));
+    EXPECT_EQ(marco(r, 14), d(0));
+    EXPECT_EQ(marco(r, 16), d(kIrrf));
+    EXPECT_EQ(marco(r, 17), d(kSaude));
+    EXPECT_EQ(marco(r, 18), d(0));
+    EXPECT_EQ(marco(r, 11), d(IndenizacaoStn + kIrrf + kSaude));
+    EXPECT_EQ(marco(r, 19), marco(r, 1) - marco(r, 11));
+    EXPECT_EQ(r.linha(16)->rnproc, d(0)); // a revenue row carries no unpaid commitments
+    ASSERT_NE(r.linha(20), nullptr);
+    EXPECT_EQ(r.linha(20)->tipoRelatorio, QStringLiteral("RCL"));
+    ASSERT_NE(r.linha(28), nullptr);
+    EXPECT_EQ(r.linha(28)->filtro, QStringLiteral("MANUAL"));
+
+    // Switches off: nothing.
+    const LinhasAnexo desligado = calcula(estadoUf("RO", 2020));
+    EXPECT_EQ(marco(desligado, 16), d(0));
+    EXPECT_EQ(marco(desligado, 17), d(0));
+
+    // 2024: the current exercise's months never take them, last year's do.
+    EstadoAnexoRgf1 ro24 = estadoUf("RO", 2024);
+    ro24.irrf = QStringLiteral("S");
+    ro24.pacs = QStringLiteral("S");
+    EXPECT_EQ(marco(calcula(ro24), 16), d(0));
+    const auto anterior = executa(TDmMontaAnexoRgf1::GetFiltro(ro24, 16, false, QStringLiteral(">="), QStringLiteral("01")));
+    EXPECT_EQ(anterior.at(QStringLiteral("03")), d(kIrrf));
+    // PACS read from revenue: the revenue allocations of the fixture have
+    // no such source.
+    ro24.pacsReDesp = QStringLiteral("R");
+    const auto receita = executa(TDmMontaAnexoRgf1::GetFiltro(ro24, 17, false, QStringLiteral(">="), QStringLiteral("01")));
+    EXPECT_EQ(receita.count(QStringLiteral("03")), 0u);
+    EXPECT_EQ(receita.at(QStringLiteral("RE")), d(0));
+
+    // 2019: last year's PACS months from the link list of 2018.
+    EstadoAnexoRgf1 ro19 = estadoUf("RO", 2019);
+    ro19.pacs = QStringLiteral("S");
+    ro19.vinculosPacs2018 = {QStringLiteral("012%")};
+    EXPECT_EQ(executa(TDmMontaAnexoRgf1::GetFiltro(ro19, 17, true, QStringLiteral("<="), QStringLiteral("12")))
+                  .at(QStringLiteral("03")),
+              d(kSaude));
+    EXPECT_TRUE(executa(TDmMontaAnexoRgf1::GetFiltro(ro19, 17, false, QStringLiteral(">="), QStringLiteral("01")))
+                    .count(QStringLiteral("03"))
+                == 0u); // the allocation has no link: only the commitment has
+
+    const LinhasAnexo ma = calcula(estadoUf("MA", 2024));
+    EXPECT_EQ(marco(ma, 16), d(kIrrf));
+    EXPECT_EQ(marco(ma, 11), d(IndenizacaoStn + DeaAnterior + kIrrf));
+    EXPECT_EQ(marco(ma, 17), marco(ma, 1) - marco(ma, 11));
+    EXPECT_EQ(ma.linha(18)->descricao, QStringLiteral("RECEITA CORRENTE LÍQUIDA - RCL (IV)"));
+
+    EstadoAnexoRgf1 pi = estadoUf("PI", 2022);
+    EXPECT_EQ(marco(calcula(pi), 16), d(0)); // no link list: nothing
+    pi.vinculosPiNovo = {QStringLiteral("012")};
+    const LinhasAnexo p = calcula(pi);
+    EXPECT_EQ(marco(p, 16), d(kSaude));
+    EXPECT_EQ(marco(p, 17), marco(p, 1) - marco(p, 11));
+
+    // 2019 lists: the national 2019 revenue rows renumbered after (III).
+    const LinhasAnexo ma19 = calcula(estadoUf("MA", 2019));
+    ASSERT_NE(ma19.linha(24), nullptr);
+    EXPECT_EQ(ma19.linha(24)->nivel1, 7);
+    EXPECT_EQ(ma19.linha(25), nullptr);
+}
+
+// TO: the national rows and sums with its own category conditions; the
+// chamber counts the fund's legislative retired, none in the fixture.
+TEST_F(EstadosTest, ToSumsOfKeyRows)
+{
+    const LinhasAnexo t = calcula(estadoUf("TO", 2024));
+    const int pagamentos = PagaExecutivo + AgenteSaude + PagaUnidade + PagaCamara + kSaude + DeaAnterior + DeaNoPeriodo;
+    const int aposentadorias = AposentadoriaExecutivo + AposentadoriaFundoExec + AposentadoriaFundoLeg
+        + AposentadoriaCamara + AposentadoriaUnidade + AposentadoriaVinculada;
+    EXPECT_EQ(marco(t, 3), d(pagamentos));
+    EXPECT_EQ(marco(t, 4), d(Patronal));
+    EXPECT_EQ(marco(t, 7), d(aposentadorias));
+    EXPECT_EQ(marco(t, 25), d(700 + 300 + 50));
+    EXPECT_EQ(marco(t, 14), d(DeaAnterior));
+    EXPECT_EQ(marco(t, 15), d(AposentadoriaVinculada));
+    EXPECT_EQ(marco(t, 1), d(pagamentos + Patronal + aposentadorias + 1050));
+    EXPECT_EQ(marco(t, 16), d(pagamentos + Patronal + aposentadorias + 1050 - DeaAnterior - AposentadoriaVinculada));
+
+    const LinhasAnexo l = calcula(estadoUf("TO", 2024, QStringLiteral("L")));
+    EXPECT_EQ(marco(l, 15), d(0));
+    EXPECT_EQ(marco(l, 25), d(300)); // the chamber's entity condition still holds
+
+    EXPECT_FALSE(TDmMontaAnexoRgf1::TemLayout(estadoUf("TO", 2021)));
 }
