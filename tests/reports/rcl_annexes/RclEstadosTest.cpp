@@ -116,6 +116,21 @@ protected:
     static inline std::unique_ptr<test::FixtureDatabase> s_db;
 };
 
+// Rows of each layout, the month row included.
+int linhasEsperadas(const char* uf, int ano)
+{
+    const QString u = QString::fromLatin1(uf);
+    if (u == "SP")
+        return ano == 2019 ? 16 : ano <= 2021 ? 20 : 21;
+    if (u == "RO")
+        return ano == 2019 ? 32 : 36;
+    if (u == "PI")
+        return ano == 2019 ? 31 : 35;
+    if (u == "GO")
+        return ano <= 2021 ? 28 : ano == 2022 ? 33 : ano == 2023 ? 36 : 35;
+    return 22; // RS
+}
+
 } // namespace
 
 TEST_F(RclEstadosTest, EveryStateLayoutAndExerciseBuildsItsRowsAndItsQueriesRun)
@@ -131,6 +146,7 @@ TEST_F(RclEstadosTest, EveryStateLayoutAndExerciseBuildsItsRowsAndItsQueriesRun)
             ASSERT_FALSE(l.linhas().empty());
             EXPECT_EQ(l.linhas().back().codigo, 0);
             EXPECT_EQ(l.linhas().back().filtro, QStringLiteral("MES"));
+            EXPECT_EQ(int(l.linhas().size()), linhasEsperadas(uf, ano));
             const QString uff = QString::fromLatin1(uf);
             const bool semConsultas = ano >= 2022 && (uff == "RO" || uff == "PI" || uff == "RS");
             EXPECT_EQ(TDmMontaAnexo3::TemConsultas(c), !semConsultas);

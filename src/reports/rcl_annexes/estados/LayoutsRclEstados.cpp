@@ -24,6 +24,19 @@ constexpr const char* kEmendasBancada =
     "( - ) Transferências obrigatórias da União relativas às emendas de bancada (art. 166, § 16, da CF) (VI) ";
 const LinhaLayout kMeses{0, 0, 0, 0, "1", "MES", 0, "MESES"};
 
+// The adjustments after the current net revenue (codes `primeiro` to
+// `primeiro` + 3): amendments, revenue for the debt limits, bench
+// amendments, revenue for the personnel limits.
+void adicionaAjustes(Layout& l, int primeiro)
+{
+    l.insert(l.end(), {
+        {primeiro, 4, 0, 0, "3", "SQL", 0, kEmendasIndividuais},
+        {primeiro + 1, 5, 0, 0, "4", "SOMA", 0, kRclAjustadaEnd},
+        {primeiro + 2, 6, 0, 0, "5", "SQL", 0, kEmendasBancada},
+        {primeiro + 3, 7, 0, 0, "6", "SOMA", 0, kRclAjustadaPessoal},
+    });
+}
+
 // Rows 1 to 28 shared by RO and PI.
 Layout blocoRoPi()
 {
@@ -66,12 +79,9 @@ Layout ro20()
         {29, 2, 4, 0, "1", "SQL", 0, "  Rec. do IRRF Pessoal ativo (Parecer Prévio nº056/2002/TCE-RO) "},
         {30, 2, 5, 0, "1", "SQL", 0, "  Rec. do PACS/PSF (Parecer Prévio nº177/2003/TCE-RO) "},
         {31, 3, 0, 0, "1", "SOMA", 0, "RECEITA CORRENTE LÍQUIDA (I)-(II) "},
-        {32, 4, 0, 0, "3", "SQL", 0, kEmendasIndividuais},
-        {33, 5, 0, 0, "4", "SOMA", 0, kRclAjustadaEnd},
-        {34, 6, 0, 0, "5", "SQL", 0, kEmendasBancada},
-        {35, 7, 0, 0, "6", "SOMA", 0, kRclAjustadaPessoal},
-        kMeses,
     });
+    adicionaAjustes(l, 32);
+    l.push_back(kMeses);
     return l;
 }
 
@@ -88,12 +98,9 @@ Layout pi20()
     l.insert(l.end(), {
         {29, 2, 4, 0, "1", "SQL", 0, "  Programas com Saúde(Acordão 1.153/2014 TCE-PI) "},
         {30, 3, 0, 0, "2", "SOMA", 0, "RECEITA CORRENTE LÍQUIDA (I)-(II) "},
-        {31, 4, 0, 0, "3", "SQL", 0, kEmendasIndividuais},
-        {32, 5, 0, 0, "4", "SOMA", 0, kRclAjustadaEnd},
-        {33, 6, 0, 0, "5", "SQL", 0, kEmendasBancada},
-        {34, 7, 0, 0, "6", "SOMA", 0, kRclAjustadaPessoal},
-        kMeses,
     });
+    adicionaAjustes(l, 31);
+    l.push_back(kMeses);
     return l;
 }
 
@@ -150,10 +157,9 @@ Layout go22()
 {
     Layout l = go20();
     insereDepois(l, 25, {32, 2, 2, 0, "1", "SQL", 0, "  Rendimentos de Aplicações de Recursos Previdenciários "});
-    insereDepois(l, 27, {28, 4, 0, 0, "3", "SQL", 0, kEmendasIndividuais});
-    insereDepois(l, 28, {29, 5, 0, 0, "4", "SOMA", 0, kRclAjustadaEnd});
-    insereDepois(l, 29, {30, 6, 0, 0, "5", "SQL", 0, kEmendasBancada});
-    insereDepois(l, 30, {31, 7, 0, 0, "6", "SOMA", 0, kRclAjustadaPessoal});
+    removeLinhas(l, {0});
+    adicionaAjustes(l, 28);
+    l.push_back(kMeses);
     return l;
 }
 
@@ -270,20 +276,24 @@ Layout rs20()
 
 using Somas = std::vector<std::pair<int, const char*>>;
 
-const Somas kSomasRo19 = {{2, "3+4+5+6+7+"},  {9, "10+11+"}, {15, "16+17+18+19+20+21+22+23+"},
-                          {1, "2+8+9+12+13+14+15+24+"}, {25, "26+27+28+29+30+"}, {31, "1+25-"}};
-const Somas kSomasRo20 = {{2, "3+4+5+6+7+"},  {9, "10+11+"}, {15, "16+17+18+19+20+21+22+23+"},
-                          {1, "2+8+9+12+13+14+15+24+"}, {25, "26+27+28+29+30+"}, {31, "1+25-"},
-                          {33, "31+32-"}, {35, "33+34-"}};
-const Somas kSomasPi19 = {{2, "3+4+5+6+7+"},  {9, "10+11+"}, {15, "16+17+18+19+20+21+22+23+"},
-                          {1, "2+8+9+12+13+14+15+24+"}, {25, "26+27+28+29+"}, {30, "1+25-"}};
-const Somas kSomasPi20 = {{2, "3+4+5+6+7+"},  {9, "10+11+"}, {15, "16+17+18+19+20+21+22+23+"},
-                          {1, "2+8+9+12+13+14+15+24+"}, {25, "26+27+28+29+"}, {30, "1+25-"},
-                          {32, "30+31-"}, {34, "32+33-"}};
+Somas mais(Somas base, std::initializer_list<std::pair<int, const char*>> seguintes)
+{
+    base.insert(base.end(), seguintes);
+    return base;
+}
+
+// RO and PI share the revenue sums; their deductions and totals differ.
+const Somas kSomasReceitas = {{2, "3+4+5+6+7+"}, {9, "10+11+"}, {15, "16+17+18+19+20+21+22+23+"},
+                              {1, "2+8+9+12+13+14+15+24+"}};
+const Somas kSomasRo19 = mais(kSomasReceitas, {{25, "26+27+28+29+30+"}, {31, "1+25-"}});
+const Somas kSomasRo20 = mais(kSomasRo19, {{33, "31+32-"}, {35, "33+34-"}});
+const Somas kSomasPi19 = mais(kSomasReceitas, {{25, "26+27+28+29+"}, {30, "1+25-"}});
+const Somas kSomasPi20 = mais(kSomasPi19, {{32, "30+31-"}, {34, "32+33-"}});
 const Somas kSomasGo19 = {{2, "3+4+5+6+7+"}, {13, "14+15+16+17+18+19+20+21+"}, {1, "2+8+9+10+11+12+13+22+"},
                           {23, "24+25+26+"}, {27, "1+23-"}};
-const Somas kSomasGo22 = {{2, "3+4+5+6+7+"}, {13, "14+15+16+17+18+19+20+21+"}, {1, "2+8+9+10+11+12+13+22+"},
-                          {23, "24+25+26+32+"}, {27, "1+23-"}, {29, "27+28-"}, {31, "29+30-"}};
+const Somas kSomasGo22 = mais({{2, "3+4+5+6+7+"}, {13, "14+15+16+17+18+19+20+21+"}, {1, "2+8+9+10+11+12+13+22+"},
+                               {23, "24+25+26+32+"}, {27, "1+23-"}},
+                              {{29, "27+28-"}, {31, "29+30-"}});
 const Somas kSomasGo23 = {{2, "3+4+5+6+7+"}, {9, "33+34+"}, {13, "14+15+16+17+18+19+20+21+"},
                           {1, "2+8+9+10+11+12+13+22+"}, {23, "24+25+26+32+"}, {27, "1+23-"}, {29, "27+28-"},
                           {31, "29+30-35-"}};
