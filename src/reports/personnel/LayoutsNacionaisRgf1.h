@@ -17,6 +17,9 @@ struct LayoutRgf1 {
 // The national layout of `ano` (2019..2024); empty for other years.
 LayoutRgf1 layoutNacional(int ano);
 
+// What each appended row of the run carries, for the report kind given.
+rcl::ContextoLinhas contextoLinhas(const EstadoAnexoRgf1& estado, const QString& tipoRelatorio);
+
 // Appends the layout's rows for the run: "DESPESA" rows, then "RCL" rows.
 void adicionaLayout(const EstadoAnexoRgf1& estado, const LayoutRgf1& layout, LinhasAnexo& linhas);
 

@@ -186,7 +186,7 @@ void aplicaSomas(LinhasAnexo& linhas, const Somas& somas)
         linhas.SomaLinha(alvo, QString::fromLatin1(formula));
 }
 
-void adicionaLayout(const EstadoAnexoRgf1& estado, const LayoutRgf1& layout, LinhasAnexo& linhas)
+rcl::ContextoLinhas contextoLinhas(const EstadoAnexoRgf1& estado, const QString& tipoRelatorio)
 {
     rcl::ContextoLinhas ctx;
     ctx.mes = estado.mes;
@@ -194,11 +194,15 @@ void adicionaLayout(const EstadoAnexoRgf1& estado, const LayoutRgf1& layout, Lin
     ctx.layoutStn = estado.layoutStn;
     ctx.entidade = estado.entidade;
     ctx.tipoEntidade = estado.tipoEntidade;
-    ctx.tipoRelatorio = QStringLiteral("DESPESA");
-    linhas.setContexto(ctx);
+    ctx.tipoRelatorio = tipoRelatorio;
+    return ctx;
+}
+
+void adicionaLayout(const EstadoAnexoRgf1& estado, const LayoutRgf1& layout, LinhasAnexo& linhas)
+{
+    linhas.setContexto(contextoLinhas(estado, QStringLiteral("DESPESA")));
     rcl::adicionaLinhas(linhas, layout.despesa);
-    ctx.tipoRelatorio = QStringLiteral("RCL");
-    linhas.setContexto(ctx);
+    linhas.setContexto(contextoLinhas(estado, QStringLiteral("RCL")));
     rcl::adicionaLinhas(linhas, layout.rcl);
 }
 

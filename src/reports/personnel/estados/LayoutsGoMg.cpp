@@ -202,14 +202,7 @@ const QString kExclusoes = QStringLiteral("EXCLUSÕES");
 
 void linhasMg(const EstadoAnexoRgf1& e, LinhasAnexo& linhas, int membro)
 {
-    rcl::ContextoLinhas ctx;
-    ctx.mes = e.mes;
-    ctx.anoExercicio = e.anoExercicio;
-    ctx.layoutStn = e.layoutStn;
-    ctx.entidade = e.entidade;
-    ctx.tipoEntidade = e.tipoEntidade;
-    ctx.tipoRelatorio = kDespesa;
-    linhas.setContexto(ctx);
+    linhas.setContexto(contextoLinhas(e, kDespesa));
     int codigo = 0;
     for (const EstadoAnexoRgf1::Categoria& c : e.categorias) {
         ++codigo;
@@ -217,8 +210,7 @@ void linhasMg(const EstadoAnexoRgf1& e, LinhasAnexo& linhas, int membro)
     }
     rcl::adicionaLinhas(linhas, {{1000, 2, 0, 0, "1", "SOMA", 0, "TOTAL DA DESPESA COM PESSOAL (III) = (I + II)"},
                                  {0, 0, 0, 0, "1", "MES", 0, "MESES"}});
-    ctx.tipoRelatorio = kExclusoes;
-    linhas.setContexto(ctx);
+    linhas.setContexto(contextoLinhas(e, kExclusoes));
     Layout exclusoes = {
         {1001, 1, 0, 0, "1", "SQL", 0,
          membro == 2023 ? "(-) Inativos e Pensionistas com Fonte de Custeio Próprio"
@@ -235,8 +227,7 @@ void linhasMg(const EstadoAnexoRgf1& e, LinhasAnexo& linhas, int membro)
     exclusoes.push_back({1006, 6, 0, 0, "1", "SOMA", 0, "TOTAL DAS EXCLUSÕES"});
     exclusoes.push_back({1007, 7, 0, 0, "1", "SOMA", 0, "TOTAL DA DESPESA COM PESSOAL PARA FINS DE APURAÇÃO DE LIMITE"});
     rcl::adicionaLinhas(linhas, exclusoes);
-    ctx.tipoRelatorio = QStringLiteral("RCL");
-    linhas.setContexto(ctx);
+    linhas.setContexto(contextoLinhas(e, QStringLiteral("RCL")));
     rcl::adicionaLinhas(
         linhas,
         {
