@@ -1,5 +1,6 @@
 #include "reports/personnel/estados/LayoutsRsSp.h"
 
+#include "reports/personnel/LayoutsNacionaisRgf1.h"
 #include "reports/personnel/estados/PadroesCategoria.h"
 
 namespace volda::reports::pessoal::estados {
@@ -215,7 +216,9 @@ QString consorcio(const QString& periodo, const QString& c)
 
 void linhasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
 {
-    rcl::Layout despesa = {
+    LayoutRgf1 l;
+    rcl::Layout& despesa = l.despesa;
+    despesa = {
         {1, 1, 0, 0, "1", "SQL", 0, "DESPESAS - PESSOAL E ENCARGOS SOCIAIS"},
         {2, 2, 0, 0, "1", "SOMA", 0, "DEDUÇÕES"},
     };
@@ -232,25 +235,14 @@ void linhasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
         {53, 6, 0, 0, "1", "SQL", 0, "INFORMAÇÃO DA EXECUÇÃO DO CONSÓRCIO PARA CONSOLIDAÇÃO"},
     };
     despesa.insert(despesa.end(), resto.begin(), resto.end());
-    const rcl::Layout rclRs = {
+    l.rcl = {
         {60, 1, 0, 0, "1", "SOMA", 0, "RECEITA CORRENTE LÍQUIDA - RCL"},
         {61, 2, 0, 0, "3", "SOMA", 0, "TOTAL DA DESPESA COM PESSOAL"},
         {62, 5, 0, 0, "4", "SOMA", 0, "LIMITE DE ALERTA (XI) =  (0,90 x IX) (inciso II do §1º do art. 59 da LRF)"},
         {63, 4, 0, 0, "5", "SOMA", 0, "LIMITE PRUDENCIAL (X) =  (0,95 x IX) (parágrafo único do art. 22 da LRF)"},
         {64, 3, 0, 0, "6", "SOMA", 0, "LIMITE MÁXIMO (IX) (incisos I, II e III, art. 20 da LRF)"},
     };
-    rcl::ContextoLinhas ctx;
-    ctx.mes = e.mes;
-    ctx.anoExercicio = e.anoExercicio;
-    ctx.layoutStn = e.layoutStn;
-    ctx.entidade = e.entidade;
-    ctx.tipoEntidade = e.tipoEntidade;
-    ctx.tipoRelatorio = QStringLiteral("DESPESA");
-    linhas.setContexto(ctx);
-    rcl::adicionaLinhas(linhas, despesa);
-    ctx.tipoRelatorio = QStringLiteral("RCL");
-    linhas.setContexto(ctx);
-    rcl::adicionaLinhas(linhas, rclRs);
+    adicionaLayout(e, l, linhas);
 }
 
 ConsultaRgf1 consultaRs(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtual, const QString& filtroAno,
@@ -277,12 +269,11 @@ ConsultaRgf1 consultaRs(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtua
 
 void somasRs(const EstadoAnexoRgf1&, LinhasAnexo& linhas)
 {
-    linhas.SomaLinha(2, QStringLiteral("3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20+21+22+23+24+25+26+27+28+29+30+"
-                                       "31+32+"));
-    linhas.SomaLinha(35, QStringLiteral("1+2-"));
-    linhas.SomaLinha(40, QStringLiteral("41+"));
-    linhas.SomaLinha(50, QStringLiteral("51+"));
-    linhas.SomaLinha(52, QStringLiteral("53+"));
+    aplicaSomas(linhas, {{2, "3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20+21+22+23+24+25+26+27+28+29+30+31+32+"},
+                         {35, "1+2-"},
+                         {40, "41+"},
+                         {50, "51+"},
+                         {52, "53+"}});
 }
 
 } // namespace volda::reports::pessoal::estados

@@ -1,5 +1,6 @@
 #include "reports/personnel/estados/LayoutsRsSp.h"
 
+#include "reports/personnel/LayoutsNacionaisRgf1.h"
 #include "reports/personnel/estados/LayoutsEstaduais.h"
 #include "reports/personnel/estados/PadroesCategoria.h"
 
@@ -564,10 +565,7 @@ const rcl::LinhaLayout kSubtotalI = {12, 1, 12, 0, "2", "SOMA", 0, "  SUBTOTAL (
 const rcl::LinhaLayout kTotalLiquido = {18, 3, 0, 0, "4", "SOMA", 0, "  TOTAL LÍQUIDO (III) = ( I - II )"};
 const rcl::LinhaLayout kMeses = {0, 0, 0, 0, "1", "MES", 0, "MESES"};
 
-struct LayoutSp {
-    rcl::Layout despesa;
-    rcl::Layout rcl;
-};
+using LayoutSp = LayoutRgf1;
 
 // 2019 and 2020: `segundaParte` the levels of rows 13 to 17 (0: absent).
 LayoutSp layoutAte2021(const std::array<int, 5>& segundaParte, bool comLinha7)
@@ -691,19 +689,7 @@ LayoutSp layoutSp(const EstadoAnexoRgf1& e)
 
 void linhasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
 {
-    const LayoutSp l = layoutSp(e);
-    rcl::ContextoLinhas ctx;
-    ctx.mes = e.mes;
-    ctx.anoExercicio = e.anoExercicio;
-    ctx.layoutStn = e.layoutStn;
-    ctx.entidade = e.entidade;
-    ctx.tipoEntidade = e.tipoEntidade;
-    ctx.tipoRelatorio = QStringLiteral("DESPESA");
-    linhas.setContexto(ctx);
-    rcl::adicionaLinhas(linhas, l.despesa);
-    ctx.tipoRelatorio = QStringLiteral("RCL");
-    linhas.setContexto(ctx);
-    rcl::adicionaLinhas(linhas, l.rcl);
+    adicionaLayout(e, layoutSp(e), linhas);
 }
 
 ConsultaRgf1 consultaSp(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtual, const QString& filtroAno,
@@ -765,9 +751,7 @@ void somasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
         break;
     default: break;
     }
-    linhas.SomaLinha(12, QString::fromLatin1(subtotalI));
-    linhas.SomaLinha(17, QString::fromLatin1(subtotalII));
-    linhas.SomaLinha(18, QStringLiteral("12+17-"));
+    aplicaSomas(linhas, {{12, subtotalI}, {17, subtotalII}, {18, "12+17-"}});
 }
 
 std::vector<EntradaLayoutEstadual> layoutsRsSp()
