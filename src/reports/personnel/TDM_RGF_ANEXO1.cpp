@@ -212,9 +212,14 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     // 3. Last year's database, needed only before December.
     p.temAnoAnterior = p.mes == 12 ? false : TemBaseAnoAnterior();
     e.temAnoAnterior = p.temAnoAnterior;
-    // The MG court's rows are the categories of the chart, read once per run.
-    if (e.layoutStn != QStringLiteral("S") && e.uf.trimmed().toUpper() == QStringLiteral("MG"))
-        e.categorias = estados::leCategoriasMg(conn, p.temAnoAnterior ? &anterior() : nullptr);
+    // A state court's layout reads its parameters once per run.
+    if (e.layoutStn != QStringLiteral("S")) {
+        const QString aviso = estados::preparaEstado(e, conn, p.temAnoAnterior ? &anterior() : nullptr);
+        if (!aviso.isEmpty()) {
+            m_msg = aviso;
+            return std::nullopt;
+        }
+    }
     // 4. Typed previous-year transfer rows of the national layout.
     p.filtroTransferencia = 18;
     p.filtroTransferenciaBancada = 19;

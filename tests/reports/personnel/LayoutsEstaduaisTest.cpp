@@ -389,3 +389,19 @@ TEST_F(EstadosTest, ToSumsOfKeyRows)
 
     EXPECT_FALSE(TDmMontaAnexoRgf1::TemLayout(estadoUf("TO", 2021)));
 }
+
+// The preparation of a state layout: RO's switches from PARAMSTN, PI's
+// link list required.
+TEST_F(EstadosTest, StateParametersBeforeTheRows)
+{
+    db().exec(QStringLiteral("INSERT INTO PARAMSTN (IRRF, PACS, PACS_RE_DESP) VALUES ('S', 'N', 'R')"));
+    EstadoAnexoRgf1 ro = estadoUf("RO", 2024);
+    EXPECT_TRUE(estados::preparaEstado(ro, db().connection(), nullptr).isEmpty());
+    EXPECT_EQ(ro.irrf, QStringLiteral("S"));
+    EXPECT_EQ(ro.pacs, QStringLiteral("N"));
+    EXPECT_EQ(ro.pacsReDesp, QStringLiteral("R"));
+    db().exec(QStringLiteral("DELETE FROM PARAMSTN"));
+
+    EstadoAnexoRgf1 pi = estadoUf("PI", 2024);
+    EXPECT_TRUE(estados::preparaEstado(pi, db().connection(), nullptr).contains(QStringLiteral("Piauí")));
+}

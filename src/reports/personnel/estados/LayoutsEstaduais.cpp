@@ -1,5 +1,10 @@
 #include "reports/personnel/estados/LayoutsEstaduais.h"
 
+#include "platform/db/MemTable.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "reports/rcl_annexes/XmlForFiles.h"
+
 namespace volda::reports::pessoal::estados {
 
 namespace {
@@ -15,7 +20,66 @@ const std::vector<EntradaLayoutEstadual>& tabela()
     return t;
 }
 
+// CONTAS of the first row of a stored link list: the links (group and
+// code written together) separated by ";". Empty when the list is missing.
+QStringList vinculosArmazenados(rcl::XmlForFiles& xml, const char* nome, bool anterior)
+{
+    db::MemTable t;
+    if (!xml.CarregaXML(t, QString::fromLatin1(nome), anterior) || t.rowCount() == 0
+        || t.columnIndex(QStringLiteral("CONTAS")) < 0)
+        return {};
+    QStringList vinculos;
+    for (const QString& v : t.value(0, QStringLiteral("CONTAS")).toString().split(u';')) {
+        if (!v.trimmed().isEmpty())
+            vinculos << v.trimmed();
+    }
+    return vinculos;
+}
+
 } // namespace
+
+QString preparaEstado(EstadoAnexoRgf1& e, db::Connection& atual, db::Connection* anterior)
+{
+    const QString uf = e.uf.trimmed().toUpper();
+    rcl::XmlForFiles xml(atual, [anterior] { return anterior; });
+    if (uf == QStringLiteral("MG")) {
+        e.categorias = leCategoriasMg(atual, anterior);
+    } else if (uf == QStringLiteral("RO")) {
+        {
+            db::Transaction tr(atual, db::Transaction::Mode::ReadOnly);
+            db::Statement st(tr, QStringLiteral("select IRRF, PACS, PACS_RE_DESP from PARAMSTN"));
+            st.open();
+            if (st.next()) {
+                e.irrf = st.text(0).trimmed();
+                e.pacs = st.text(1).trimmed();
+                e.pacsReDesp = st.text(2).trimmed();
+            }
+        }
+        if (e.pacs == QStringLiteral("S") && anterior && e.anoExercicio == 2019)
+            e.vinculosPacs2018 = vinculosArmazenados(xml, "DESPSA_PESSOAL_RO.XML", true);
+    } else if (uf == QStringLiteral("PI")) {
+        bool existe = false;
+        {
+            db::Transaction tr(atual, db::Transaction::Mode::ReadOnly);
+            db::Statement st(tr, QStringLiteral("select arquivo from xmlforfiles where nomearquivo = "
+                                                "'DESPSA_PESSOAL_PI.XML'"));
+            st.open();
+            existe = st.next();
+        }
+        if (!existe)
+            return QStringLiteral("Por favor, informar os vinculos (Grupo e Código) do PAC/PSF para a geração do "
+                                  "layout do Piauí no ANEXO III - RREO e ANEXO I - RGF");
+        e.vinculosPiNovo = vinculosArmazenados(xml, "DESPSA_PESSOAL_PI.XML", false);
+        if (anterior) {
+            // Last year's list of this state; the RO-named one is what
+            // earlier versions read there.
+            e.vinculosPiAntigo = vinculosArmazenados(xml, "DESPSA_PESSOAL_PI.XML", true);
+            if (e.vinculosPiAntigo.isEmpty())
+                e.vinculosPiAntigo = vinculosArmazenados(xml, "DESPSA_PESSOAL_RO.XML", true);
+        }
+    }
+    return {};
+}
 
 const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio)
 {

@@ -43,6 +43,13 @@ const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio);
 // The message for a state and exercise without a layout.
 QString semLayoutEstadual(const QString& uf, int anoExercicio);
 
+// What a state layout reads before its rows are built: MG's categories,
+// RO's deduction switches (PARAMSTN) and PACS links of 2018, PI's health
+// programme links (the stored link lists). `anterior` is last year's
+// database when it answered. Returns the message that stops the run, or
+// empty.
+QString preparaEstado(EstadoAnexoRgf1& e, db::Connection& atual, db::Connection* anterior);
+
 // MG: the expense categories of the chart (TABCATEC) that the annex lists,
 // in CATEC order; with `anterior`, also those found only in last year's
 // chart.
