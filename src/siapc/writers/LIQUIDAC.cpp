@@ -1,5 +1,8 @@
 #include "siapc/writers/LIQUIDAC.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/FuncoesData.h"
@@ -39,13 +42,26 @@ QString contractNumber(const RunSettings& s)
     return s.contratoPad == kByCode ? kByCode : QStringLiteral("CTR.CONTRATONUM");
 }
 
-QString query(RunContext& ctx)
+// Length of the longest liquidation text. The query groups on the text
+// cut to that length, which keeps every value whole but gives the engine's
+// sort narrow records instead of the column's declared 2,000 characters.
+int longestDescription(db::Transaction& tr)
+{
+    db::Statement st(tr, QStringLiteral("SELECT MAX(CHAR_LENGTH(A.PRODU)) FROM VIEWLIQ A"));
+    st.open();
+    if (!st.next() || st.isNull(0))
+        return 1;
+    return int(std::max<std::int64_t>(1, st.int64(0)));
+}
+
+QString query(RunContext& ctx, int descriptionLength)
 {
     const QString hasContract = QStringLiteral("COALESCE(P.CONTRATO, '') <> ''");
     const QString number = QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, '0000') ELSE '' END")
                                .arg(hasContract, contractNumber(ctx.settings));
     return QStringLiteral(
-               "SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAE_EMPENHO, A.PRODU,"
+               "SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAE_EMPENHO,"
+               " SUBSTRING(A.PRODU FROM 1 FOR %3) AS PRODU,"
                " N.NOTA, N.SERIE,"
                " CASE WHEN COALESCE(N.NOTA, '0') <> '0' THEN 'S' ELSE 'N' END AS EXISTE_NOTA,"
                " COALESCE(P.ANO_RESTO, CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4))) AS ANO,"
@@ -65,6 +81,7 @@ QString query(RunContext& ctx)
                " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
                " WHERE A.DATAE <= :FIM")
                .arg(hasContract, number)
+               .arg(descriptionLength)
         + expenditure::allocationCondition(QStringLiteral("B"), false)
         + QStringLiteral(" AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0")
         + ctx.filter.andSql(QStringLiteral("B"))
@@ -81,7 +98,7 @@ const PadLayout& LIQUIDAC_layout()
 void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, query(ctx));
+    db::Statement st(tr, query(ctx, longestDescription(tr)));
     ctx.filter.bind(st);
     st.bind("FIM", ctx.DtFim);
     st.open();
