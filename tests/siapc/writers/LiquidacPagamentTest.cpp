@@ -93,6 +93,22 @@ TEST_F(MovementFiles, LiquidationWithoutInvoiceOrContract)
         EXPECT_EQ(l.size(), 709);
 }
 
+// The query groups on the text cut to the longest present: a text whose
+// words come after 1,500 characters the clean-up drops must still be whole.
+TEST_F(MovementFiles, LiquidationTextIsReadWholeWhateverItsLength)
+{
+    commitment(1, 10);
+    liquidation(1, 1, "10");
+    liquidation(1, 2, "20");
+    exec("update DESSUB set PRODU = RPAD('', 1500, '-') || 'FIM DO TEXTO' where NUMSUB = 1");
+    exec("update DESSUB set PRODU = 'CURTO' where NUMSUB = 2");
+    LIQUIDAC w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(at(lines[0], 251, 650), QStringLiteral("FIM DO TEXTO").leftJustified(400));
+    EXPECT_EQ(at(lines[1], 251, 650), QStringLiteral("CURTO").leftJustified(400));
+}
+
 TEST_F(MovementFiles, PaymentGoldenLineAndDebitAccount)
 {
     commitment(1, 10, "BALCO_CREDITO", "'218810101'");
