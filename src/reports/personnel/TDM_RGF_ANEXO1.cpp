@@ -183,6 +183,7 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     e.tipoEntidade = m_opcoes.tipoEntidade;
     e.entidade = m_opcoes.entidade;
     e.tipoUg = m_opcoes.tipoUg;
+    e.periodoConsorcioRs = m_opcoes.periodoConsorcioRs;
     if (!TDmMontaAnexoRgf1::TemLayout(e)) {
         m_msg = TDmMontaAnexoRgf1::MotivoSemLayout(e);
         return std::nullopt;
@@ -209,6 +210,7 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
         if (st.next())
             p.tipoEntidadeBase = int(st.int64(2));
     }
+    e.tipoEntidadeBanco = p.tipoEntidadeBase;
     // 3. Last year's database, needed only before December.
     p.temAnoAnterior = p.mes == 12 ? false : TemBaseAnoAnterior();
     e.temAnoAnterior = p.temAnoAnterior;

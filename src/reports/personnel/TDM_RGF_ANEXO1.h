@@ -42,6 +42,7 @@ struct OpcoesRgf1 {
     QString tipoUg;                           // TABEMPRESA.TIPO of the unit (read again from the table)
     QString entidade;                         // unit code of scope "UG"
     bool filtroMesReferencia = false;
+    QString periodoConsorcioRs;               // RS court layout: the consortium's period, empty without one
 };
 
 // What the preparation of a run finds: the builder's state, the limits,

@@ -199,6 +199,8 @@ TEST_F(CalculoRgf1Test, PreparationSetsLimitsAndEntityConditionByScope)
         EXPECT_EQ(p->estado.filtroEmpresa, c.filtro);
         EXPECT_EQ(p->estado.filtroEmpresaBkp, c.filtro);
         EXPECT_EQ(p->estado.tipoUg, QString::fromLatin1(c.tipoUg));
+        // The court layouts read the kind of the database's own entity.
+        EXPECT_EQ(p->estado.tipoEntidadeBanco, p->tipoEntidadeBase);
         // The unit's code is bound whole, whatever its number of digits.
         EXPECT_EQ(p->valorEscopo(), QString::fromLatin1(*c.unidade ? c.unidade : c.escopo));
         // December: no month of last year, unpaid commitments of the exercise.
