@@ -290,3 +290,26 @@ TEST_F(RclEstadosTest, TheModuleRefusesLayoutsWithoutQueriesAndPiWithoutItsLinkL
     EXPECT_EQ(sp.second, d("7650"));
     s_db->exec(QStringLiteral("UPDATE CADCLI SET EST = 'SP', MEXER = '2024'"));
 }
+
+// RO's preparation reads its switches from PARAMSTN: with IRRF "S" row 29
+// counts the active staff's IRRF (none here), without it the 2020 layout
+// puts the 1990.03 receipts there, which then count as a deduction twice.
+TEST_F(RclEstadosTest, RoPreparationReadsItsSwitchesFromTheParameters)
+{
+    test::RecordingMessageDialogs dialogos;
+    s_db->exec(QStringLiteral("UPDATE CADCLI SET EST = 'RO', MEXER = '2020'"));
+    s_db->exec(QStringLiteral("INSERT INTO PARAMSTN (DIG_EX_ANT, IRRF, PACS) VALUES ('N', 'S', 'N')"));
+    auto rcl = [&]() {
+        OpcoesAnexo3 o;
+        o.mes = QStringLiteral("12");
+        o.layoutStn = QStringLiteral("N");
+        TDM_RREO_ANEXO3 m(DependenciasAnexo3{s_db->connection(), [] { return nullptr; }, dialogos, {}, 1}, o);
+        EXPECT_TRUE(m.CALCULA_ANEXO3(false, QString(), true));
+        return std::make_pair(m.cdsGeral().linha(29)->total, m.cdsGeral().linha(31)->total);
+    };
+    EXPECT_EQ(rcl(), std::make_pair(Decimal(), d("7200")));
+    s_db->exec(QStringLiteral("UPDATE PARAMSTN SET IRRF = 'N'"));
+    EXPECT_EQ(rcl(), std::make_pair(d("50"), d("7150")));
+    s_db->exec(QStringLiteral("DELETE FROM PARAMSTN"));
+    s_db->exec(QStringLiteral("UPDATE CADCLI SET EST = 'SP', MEXER = '2024'"));
+}
