@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportViewer.h"
@@ -151,5 +154,55 @@ TEST(RegiaoAssinaturasRgf1, BySignersFlags)
         reports::rcl::ConjuntoAssinaturas a;
         a.assina = c.assina;
         EXPECT_EQ(regiaoAssinaturasRgf1(a), c.regiao);
+    }
+}
+
+// The coat of arms sits in the page header: a report long enough for
+// several pages shows it on each of them when the parameters ask for it,
+// and on none otherwise.
+TEST(ModuloRelatorioRgf1, CoatOfArmsOnEveryPageExactlyWhenShown)
+{
+    QImage imagem(8, 8, QImage::Format_RGB32);
+    imagem.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "PNG");
+
+    struct Caso {
+        const char* nome;
+        bool mostra;
+        QByteArray bytes;
+        bool esperado;
+    } casos[] = {
+        {"mostrado", true, png, true},
+        {"oculto", false, png, false},
+        {"sem imagem gravada", true, QByteArray(), false},
+    };
+    for (const Caso& c : casos) {
+        DadosModuloRgf1 d;
+        for (int k = 1; k <= 12; ++k)
+            d.legendas << QStringLiteral("%1/2024").arg(k, 2, 10, QLatin1Char('0'));
+        d.mostraBrasao = c.mostra;
+        d.brasao = c.bytes;
+        for (int i = 1; i <= 80; ++i) {
+            LinhaAnexo l;
+            l.codigo = i;
+            l.descricao = QStringLiteral("Linha %1").arg(i);
+            d.despesas.push_back(l);
+        }
+        std::vector<std::shared_ptr<report::TableRowSource>> fontes;
+        const report::PageDocument doc = montaRelatorioModuloRgf1(d, fontes)->generate();
+        ASSERT_GE(doc.pageCount(), 2) << c.nome;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            int imagens = 0;
+            for (const report::PageItem& item : doc.pages[p].items) {
+                if (item.kind == report::ItemKind::Image && item.name == QStringLiteral("logobrasao2")) {
+                    ++imagens;
+                    EXPECT_EQ(item.image, png) << c.nome;
+                }
+            }
+            EXPECT_EQ(imagens, c.esperado ? 1 : 0) << c.nome << ", página " << p + 1;
+        }
     }
 }
