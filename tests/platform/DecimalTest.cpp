@@ -21,6 +21,8 @@ TEST(Decimal, ParseAndPrintRoundTrip)
     const Case cases[] = {
         {"0", "0"}, {"12.34", "12.34"}, {"-0.05", "-0.05"}, {"+7", "7"},
         {" 1.500 ", "1.500"}, {"-123456789012.3456", "-123456789012.3456"}, {".5", "0.5"},
+        // No negative zero: a zero read with a sign prints as zero.
+        {"-0", "0"}, {"-0.00", "0.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(d(c.in).toString(), QString::fromLatin1(c.out)) << c.in;
@@ -39,9 +41,15 @@ TEST(Decimal, RoundsHalfAwayFromZero)
     const Case cases[] = {
         {"2.345", 2, "2.35"}, {"-2.345", 2, "-2.35"}, {"2.344", 2, "2.34"},
         {"0.5", 0, "1"}, {"-0.5", 0, "-1"}, {"1.2", 4, "1.2"}, {"0.004999", 2, "0.00"},
+        {"-0.004999", 2, "0.00"}, {"-0.4", 0, "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(d(c.in).rounded(c.places).toString(), QString::fromLatin1(c.out)) << c.in;
+    // Results that come out zero carry no sign either.
+    EXPECT_EQ((-Decimal()).toString(), "0");
+    EXPECT_EQ((d("-1.25") + d("1.25")).toString(), "0.00");
+    EXPECT_EQ((d("-0.001") * d("0.001")).rounded(2).toString(), "0.00");
+    EXPECT_EQ(d("-0.001").divided(d("3"), 2).toString(), "0.00");
     EXPECT_EQ(d("1.2").rescaled(4).toString(), "1.2000");
 }
 

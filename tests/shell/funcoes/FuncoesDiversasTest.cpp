@@ -28,6 +28,7 @@ TEST(FuncoesNumero, FormataDecimalRoundsHalfAwayFromZero)
     const Case cases[] = {
         {"1234.565", 2, "1234,57"},  {"-1234.565", 2, "-1234,57"}, {"2.5", 0, "3"},
         {"-2.5", 0, "-3"},           {"0.004", 2, "0,00"},         {"12", 2, "12,00"},
+        {"-0.004", 2, "0,00"},       {"-0.4", 0, "0"},             {"-0.00", 2, "0,00"},
         {"1234567.891", 3, "1234567,891"}, {"0.1", 4, "0,1000"},
     };
     for (const auto& c : cases)
@@ -199,7 +200,10 @@ TEST(FuncoesNumero, FormataValorRelatorioGroupsThousands)
         const char* value;
         const char* out;
     } cases[] = {{"1234567.891", "1.234.567,89"}, {"-0.5", "-0,50"}, {"0", "0,00"}, {"999.995", "1.000,00"},
-                 {"-123456", "-123.456,00"}, {"100", "100,00"}};
+                 {"-123456", "-123.456,00"}, {"100", "100,00"},
+                 // A negative amount that rounds to zero prints without a sign.
+                 {"-0", "0,00"}, {"-0.00", "0,00"}, {"-0.004", "0,00"}, {"-0.0000000001", "0,00"},
+                 {"-0.005", "-0,01"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormataValorRelatorio(dec(c.value)), QString::fromLatin1(c.out)) << c.value;
     EXPECT_EQ(FormataValorRelatorio(QStringLiteral("12.5")), QStringLiteral("12,50"));
