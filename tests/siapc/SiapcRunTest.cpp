@@ -260,6 +260,66 @@ TEST_F(SiapcRun, EachPreRunCheckGivesItsMessage)
     }
 }
 
+TEST_F(SiapcRun, ALiquidationWithSeveralInvoicesIsNamedOnTheMemo)
+{
+    const auto clear = [] {
+        for (const char* t : {"NOTA", "DESSUB", "DESPES", "DESFOR", "VINCODIGO"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    };
+    const auto seed = [] {
+        db().exec("insert into DESFOR (CODIF, NOME) values (7, 'FORNECEDOR')");
+        db().exec("insert into VINCODIGO (VINGRUPO, VINCODIGO) values ('1', '1500')");
+        for (int entity : {1, 2})
+            db().exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA)"
+                                     " values (%1, %1, '1', '1500', 'N')").arg(entity));
+        // Commitment NEMPG n of entity e: PKEMP 10n + e.
+        for (int n : {3, 5, 8})
+            for (int entity : {1, 2})
+                db().exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF)"
+                                         " values (%1, %2, %3, '2024-01-10', 100, 7)")
+                              .arg(10 * n + entity).arg(n).arg(entity));
+    };
+    const auto liquidation = [](int pkemp, int numsub, const char* date, int invoices) {
+        db().exec(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM)"
+                                 " values (%1, %2, '%3', 50)").arg(pkemp).arg(numsub).arg(QLatin1String(date)));
+        for (int i = 1; i <= invoices; ++i)
+            db().exec(QStringLiteral("insert into NOTA (PKEMP, NUMSUB, NOTA) values (%1, %2, '%3')")
+                          .arg(pkemp).arg(numsub).arg(i));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> rows;
+        const char* memoLine;   // nullptr: the run may start
+    };
+    const Case cases[] = {
+        {"one invoice each, or none",
+         [&] { liquidation(31, 1, "2024-02-01", 1); liquidation(51, 1, "2024-02-01", 0); }, nullptr},
+        {"two invoices of another entity's liquidation",
+         [&] { liquidation(32, 1, "2024-02-01", 2); }, nullptr},
+        {"two invoices of a liquidation after the period",
+         [&] { liquidation(31, 1, "2024-04-01", 2); }, nullptr},
+        {"the lowest commitment is named",
+         [&] {
+             liquidation(81, 1, "2024-02-01", 2);
+             liquidation(51, 1, "2024-02-01", 1);
+             liquidation(51, 2, "2024-03-31", 3);
+             liquidation(32, 1, "2024-02-01", 2);
+         },
+         "ERRO: Empenho/Liquidação: 5/2 com mais de uma nota informada."},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        clear();
+        seed();
+        c.rows();
+        EXPECT_EQ(validate(), c.memoLine == nullptr) << c.name;
+        const QStringList memo = c.memoLine ? QStringList({QString::fromUtf8(c.memoLine), QString()})
+                                            : QStringList();
+        EXPECT_EQ(view.memo, memo) << c.name;
+    }
+    clear();
+}
+
 TEST_F(SiapcRun, MissingCodeIsRefusedBeforeAnyCheck)
 {
     ctx->params.entityCode = QStringLiteral(" ");

@@ -56,6 +56,19 @@ bool makeFolder(RunContext& ctx, const QString& folder)
     return false;
 }
 
+// Some liquidation of any entity or date has two invoices or more. Every
+// other table of the invoice check joins on its primary key, so without such
+// a liquidation that check finds nothing; this one walks the invoices' index
+// instead of sorting every liquidation.
+bool anyLiquidationWithSeveralInvoices(RunContext& ctx)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("SELECT FIRST 1 PKEMP FROM NOTA"
+                                        " GROUP BY PKEMP, NUMSUB HAVING COUNT(*) > 1"));
+    st.open();
+    return st.next();
+}
+
 bool anyTicked(const RunParams& p)
 {
     for (bool t : p.pad)
@@ -289,7 +302,7 @@ bool TdmPAD::TEM_ERRO(RunContext& ctx)
         }
     }
 
-    if (!ctx.sDtFim.isEmpty() && ctx.identityLoaded) {
+    if (!ctx.sDtFim.isEmpty() && ctx.identityLoaded && anyLiquidationWithSeveralInvoices(ctx)) {
         db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
         db::Statement st(
             tr, QStringLiteral(
