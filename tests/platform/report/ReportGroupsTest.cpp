@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-
 #include "platform/report/BandEvent.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/TableRowSource.h"
+#include "support/TestImages.h"
 
 using namespace volda;
 using namespace volda::report;
@@ -59,17 +57,6 @@ TableRowSource regions()
         s.append({{"GRUPO", r[0]}, {"SUB", r[1]}, {"NOME", r[2]}, {"VALOR", r[3]}});
     }
     return s;
-}
-
-QByteArray pngBytes()
-{
-    QImage img(4, 4, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -182,7 +169,7 @@ TEST(ReportGroups, ImagesPrintFromBytesAndEmptyOnesAreLeftOut)
     ReportElement brasao{ElementKind::Image, {30, 0, 20, 20}};
     brasao.name = QStringLiteral("brasao");
     d.title.elements = {logo, brasao};
-    const QByteArray png = pngBytes();
+    const QByteArray png = volda::test::pngBytes();
     d.title.beforePrint = [png](BandEvent& e) { e.setImage(QStringLiteral("logo"), png); };
 
     const PageDocument doc = layoutReport(d, nullptr);

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportViewer.h"
 #include "reports/personnel/FixturePessoal.h"
 #include "reports/personnel/ModuloRelatorioRgf1.h"
 #include "support/RecordingMessageDialogs.h"
+#include "support/TestImages.h"
 
 using namespace volda;
 using namespace volda::reports::pessoal;
@@ -162,12 +160,7 @@ TEST(RegiaoAssinaturasRgf1, BySignersFlags)
 // and on none otherwise.
 TEST(ModuloRelatorioRgf1, CoatOfArmsOnEveryPageExactlyWhenShown)
 {
-    QImage imagem(8, 8, QImage::Format_RGB32);
-    imagem.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, "PNG");
+    const QByteArray png = volda::test::pngBytes(Qt::darkGreen);
 
     struct Caso {
         const char* nome;
