@@ -39,7 +39,6 @@
 #include "shell/config/VoldaParam.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesTexto.h"
-#include "siapc/forms/ListaStatusArquivos.h"
 #include "siapc/screen/ConsultasTela.h"
 
 namespace volda::licitacon {
@@ -76,10 +75,19 @@ QToolButton* pesquisa(const char* nome)
     return b;
 }
 
+siapc::PainelExecucao::Aparencia AparenciaLicitacon()
+{
+    siapc::PainelExecucao::Aparencia a;
+    a.legenda = {FileStatus::Incorrect, FileStatus::Written, FileStatus::NothingFound, FileStatus::Writing,
+                 FileStatus::NotWritten};
+    a.corBarras = [](controls::TEvGauge& g) { g.setBoxColor(QColor(0, 128, 128)); };
+    return a;
+}
+
 } // namespace
 
 TfrmGeraArquivoTXTLicitaCon::TfrmGeraArquivoTXTLicitaCon(Dependencias deps, QWidget* parent)
-    : shell::VoldaForm<QWidget>(deps.telemetria, parent)
+    : siapc::TelaExecucao<LicitaconView>(deps.telemetria, deps.relataErro, AparenciaLicitacon(), parent)
     , m_deps(std::move(deps))
 {
     setObjectName(QStringLiteral("frmGeraArquivoTXTLicitaCon"));
@@ -110,23 +118,10 @@ void TfrmGeraArquivoTXTLicitaCon::montaTela()
     pTitulo->setStyleSheet(QString::fromLatin1(kEstiloTitulo));
     v->addWidget(pTitulo);
     v->addWidget(montaTopo());
-    lblStatus = nomeado(new QLabel, "lblStatus");
-    lblStatus->setStyleSheet(QStringLiteral("font-weight: bold; color: #004040;"));
     v->addWidget(lblStatus);
     v->addWidget(montaPaginas(), 1);
-
-    GTodos = nomeado(new controls::TEvGauge, "GTodos");
-    gParte = nomeado(new controls::TEvGauge, "gParte");
-    for (controls::TEvGauge* g : {GTodos, gParte}) {
-        g->setGaugeStyle(controls::TEvGaugeStyle::gsBar);
-        g->setAutoSize(false);
-        g->setFixedHeight(16);
-        g->setBoxColor(QColor(0, 128, 128));
-        g->setShowPercent(true);
-        g->Initialize(0, 1);
-        g->setProgress(0);
-        v->addWidget(g);
-    }
+    v->addWidget(GTodos);
+    v->addWidget(gParte);
 
     auto* botoes = new QHBoxLayout;
     btnGeraArq = botao("btnGeraArq", QStringLiteral("Gerar Arquivos"));
@@ -138,6 +133,10 @@ void TfrmGeraArquivoTXTLicitaCon::montaTela()
         botoes->addWidget(b);
     botoes->addStretch(1);
     v->addLayout(botoes);
+    pastaSaida = edCaminho;
+    // While a run goes on only "Cancelar" answers.
+    bloqueados = {btnGeraArq, btnVisualizar, edCaminho, btnAbrir, editfim,
+                  cbGeraLicitaconPor, edEmpresa, btnEntidade, edgrupo, spGrupo};
 
     connect(btnGeraArq, &QPushButton::clicked, this, [this] { btnGeraArqClick(); });
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
@@ -208,24 +207,11 @@ QWidget* TfrmGeraArquivoTXTLicitaCon::montaPaginas()
 {
     RzPageControl1 = nomeado(new QTabWidget, "RzPageControl1");
 
-    tsGerador = nomeado(new QWidget, "tsGerador");
     auto* lg = new QVBoxLayout(tsGerador);
     RzSplitter1 = nomeado(new QSplitter(Qt::Vertical), "RzSplitter1");
 
     auto* arquivos = new QWidget;
-    auto* la = new QVBoxLayout(arquivos);
-    la->setContentsMargins(0, 0, 0, 0);
-    lstStatus = siapc::CriaListaStatus("lstStatus");
-    lstStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    la->addWidget(lstStatus, 1);
-    la->addLayout(siapc::CriaLegendaStatus({
-        {FileStatus::Incorrect, QStringLiteral("Dados incorretos no arquivo")},
-        {FileStatus::Written, QStringLiteral("Gerado com Sucesso")},
-        {FileStatus::NothingFound, QStringLiteral("Nenhuma Informação Encontrada")},
-        {FileStatus::Writing, QStringLiteral("Sendo Preenchido")},
-        {FileStatus::NotWritten, QStringLiteral("Não gerado")},
-    }));
+    montaListaStatus(arquivos)->setContentsMargins(0, 0, 0, 0);
     RzSplitter1->addWidget(arquivos);
 
     auto* erros = new QWidget;
@@ -253,15 +239,8 @@ QWidget* TfrmGeraArquivoTXTLicitaCon::montaPaginas()
     RzSplitter1->addWidget(erros);
     RzSplitter1->setChildrenCollapsible(true);
     lg->addWidget(RzSplitter1, 1);
-    RzPageControl1->addTab(tsGerador, QStringLiteral("Geração de Arquivos"));
-
-    tsErro = nomeado(new QWidget, "tsErro");
-    auto* lerr = new QVBoxLayout(tsErro);
-    mErro = nomeado(new QPlainTextEdit, "mErro");
-    mErro->setReadOnly(true);
-    lerr->addWidget(mErro);
-    RzPageControl1->addTab(tsErro, QStringLiteral("Erros"));
-    RzPageControl1->setTabVisible(RzPageControl1->indexOf(tsErro), false);
+    adicionaAbaGeracao(RzPageControl1);
+    adicionaAbaErros(RzPageControl1);
 
     connect(lstStatus, &QTreeWidget::itemDoubleClicked, this, [this] { lstStatusDblClick(); });
     return RzPageControl1;
@@ -283,53 +262,17 @@ void TfrmGeraArquivoTXTLicitaCon::setPosicaoDivisor(int percent)
 
 // ---------------------------------------------------------------- events
 
-void TfrmGeraArquivoTXTLicitaCon::relata(std::exception_ptr e)
-{
-    if (!m_deps.relataErro)
-        std::rethrow_exception(e);
-    m_deps.relataErro(e);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::showEvent(QShowEvent* e)
-{
-    shell::VoldaForm<QWidget>::showEvent(e);
-    if (!m_mostrado && !e->spontaneous()) {
-        m_mostrado = true;
-        try {
-            FormShow();
-        } catch (...) {
-            relata(std::current_exception());
-        }
-    }
-}
-
-void TfrmGeraArquivoTXTLicitaCon::closeEvent(QCloseEvent* e)
-{
-    // Closing in the middle of a run would pull the screen from under it.
-    if (m_executando) {
-        e->ignore();
-        return;
-    }
-    FormClose();
-    shell::VoldaForm<QWidget>::closeEvent(e);
-}
-
 bool TfrmGeraArquivoTXTLicitaCon::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            try {
-                if (watched == edEmpresa)
-                    edEmpresaExit();
-                else if (watched == edgrupo)
-                    edgrupoExit();
-            } catch (...) {
-                relata(std::current_exception());
-            }
-        }
+    if (saidaDeCampo(e)) {
+        protegido([&] {
+            if (watched == edEmpresa)
+                edEmpresaExit();
+            else if (watched == edgrupo)
+                edgrupoExit();
+        });
     }
-    return shell::VoldaForm<QWidget>::eventFilter(watched, e);
+    return siapc::TelaExecucao<LicitaconView>::eventFilter(watched, e);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -448,7 +391,7 @@ void TfrmGeraArquivoTXTLicitaCon::spGrupoClick()
 
 void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
 {
-    if (m_executando)
+    if (emExecucao())
         return;
     mErro->clear();
     // Locked from the checks on: they let the screen repaint too.
@@ -508,7 +451,7 @@ RunRequest TfrmGeraArquivoTXTLicitaCon::pedido() const
 
 void TfrmGeraArquivoTXTLicitaCon::btnLiberarClick()
 {
-    if (m_executando || !m_deps.abreSelecaoLicit)
+    if (emExecucao() || !m_deps.abreSelecaoLicit)
         return;
     const bool grupo = porGrupo();
     QLineEdit* codigo = grupo ? edgrupo : edEmpresa;
@@ -534,8 +477,7 @@ void TfrmGeraArquivoTXTLicitaCon::btnLiberarClick()
 
 void TfrmGeraArquivoTXTLicitaCon::BitPararClick()
 {
-    m_cancelar = true;
-    QCoreApplication::processEvents();
+    pedeCancelamento();
 }
 
 void TfrmGeraArquivoTXTLicitaCon::btnVisualizarClick()
@@ -554,87 +496,16 @@ void TfrmGeraArquivoTXTLicitaCon::btnVisualizarClick()
 
 void TfrmGeraArquivoTXTLicitaCon::lstStatusDblClick()
 {
-    siapc::AbreArquivoDaLinha(lstStatus, m_deps.config);
+    abreArquivoDaLinha(m_deps.config);
 }
 
 // ---------------------------------------------------------------- LicitaconView
 
-void TfrmGeraArquivoTXTLicitaCon::clearStatusRows()
-{
-    lstStatus->clear();
-}
-
-int TfrmGeraArquivoTXTLicitaCon::addStatusRow(const QString& fileName)
-{
-    return siapc::AdicionaLinhaStatus(lstStatus, fileName);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::setStatusRowState(int row, FileStatus status)
-{
-    siapc::EstadoLinhaStatus(lstStatus, row, status);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::setStatusRowColumns(int row, const siapc::StatusRowColumns& c)
-{
-    siapc::ColunasLinhaStatus(lstStatus, row, c);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::setFileProgress(qint64 position, qint64 maximum)
-{
-    siapc::ProgressoArquivo(gParte, m_ultimaPintura, position, maximum);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::setOverallProgress(int position, int maximum)
-{
-    siapc::ProgressoGeral(GTodos, position, maximum);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::setStatusLabel(const QString& text)
-{
-    lblStatus->setText(text);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::setOutputFolderText(const QString& text)
-{
-    edCaminho->setText(text);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::clearErrorMemo()
-{
-    mErro->clear();
-}
-
-void TfrmGeraArquivoTXTLicitaCon::appendErrorMemo(const QString& line)
-{
-    mErro->appendPlainText(line);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::showPage(siapc::RunPage page)
-{
-    if (page == siapc::RunPage::Errors) {
-        RzPageControl1->setTabVisible(RzPageControl1->indexOf(tsErro), true);
-        RzPageControl1->setCurrentWidget(tsErro);
-        mErro->setFocus();
-    } else {
-        RzPageControl1->setCurrentWidget(tsGerador);
-    }
-}
-
 void TfrmGeraArquivoTXTLicitaCon::setRunning(bool running)
 {
-    m_executando = running;
-    // While a run goes on only "Cancelar" answers.
-    for (QWidget* w : std::initializer_list<QWidget*>{btnGeraArq, btnVisualizar, edCaminho, btnAbrir, editfim,
-                                                      cbGeraLicitaconPor, edEmpresa, btnEntidade, edgrupo, spGrupo})
-        w->setEnabled(!running);
+    siapc::TelaExecucao<LicitaconView>::setRunning(running);
     BitParar->setEnabled(true);
     btnLiberar->setEnabled(!running && bool(m_deps.abreSelecaoLicit));
-    m_ultimaPintura.invalidate();
-}
-
-void TfrmGeraArquivoTXTLicitaCon::processEvents()
-{
-    QCoreApplication::processEvents();
 }
 
 void TfrmGeraArquivoTXTLicitaCon::errorRowAdded()

@@ -37,7 +37,6 @@
 #include "shell/funcoes/FuncoesSistema.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/forms/AbaCadastroProprio.h"
-#include "siapc/forms/ListaStatusArquivos.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearTables.h"
@@ -92,10 +91,30 @@ ui::DialogOptions OpcoesEscolhaBVMOVANT(const QString& exercicio)
     return o;
 }
 
+// The flat look's bar on white, the percentage in dark text so it reads over
+// both; the legend follows a file's way through the run.
+PainelExecucao::Aparencia AparenciaSiapc()
+{
+    PainelExecucao::Aparencia a;
+    a.legenda = {FileStatus::Writing, FileStatus::Written, FileStatus::Incorrect, FileStatus::NothingFound,
+                 FileStatus::NotWritten};
+    a.corBarras = [](controls::TEvGauge& g) {
+        g.setBoxColor(controls::xpColor(controls::XPColor::clProgressBar));
+        g.setColor(controls::xpColor(controls::XPColor::clProgressBackground));
+        QPalette pal = g.palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        g.setPalette(pal);
+        QFont f = g.font();
+        f.setBold(true);
+        g.setFont(f);
+    };
+    return a;
+}
+
 } // namespace
 
 TfrmGeraArquivoTXT::TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent)
-    : shell::VoldaForm<QWidget>(deps.telemetria, parent)
+    : TelaExecucao<RunView>(deps.telemetria, deps.relataErro, AparenciaSiapc(), parent)
     , m_deps(std::move(deps))
 {
     setObjectName(QStringLiteral("frmGeraArquivoTXT"));
@@ -114,7 +133,7 @@ TfrmGeraArquivoTXT::TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent)
     // Activation as an MDI child, not the frame getting the keyboard back
     // from a dialog: the previous-year controls keep what F7 and F8 set.
     new shell::AtivacaoFilha(*this, [this] {
-        if (m_mostrado)
+        if (mostrada())
             FormActivate();
     });
 
@@ -145,30 +164,9 @@ void TfrmGeraArquivoTXT::montaTela()
     v->addWidget(montaTopo());
     v->addWidget(montaPastas());
 
-    lblStatus = nomeado(new QLabel, "lblStatus");
-    lblStatus->setStyleSheet(QStringLiteral("font-weight: bold; color: #004040;"));
     v->addWidget(lblStatus);
-    gParte = nomeado(new controls::TEvGauge, "gParte");
-    GTodos = nomeado(new controls::TEvGauge, "GTodos");
-    for (controls::TEvGauge* g : {gParte, GTodos}) {
-        g->setGaugeStyle(controls::TEvGaugeStyle::gsBar);
-        g->setAutoSize(false);
-        g->setFixedHeight(16);
-        // The flat look's bar on white, the percentage in dark text so it
-        // reads over both.
-        g->setBoxColor(controls::xpColor(controls::XPColor::clProgressBar));
-        g->setColor(controls::xpColor(controls::XPColor::clProgressBackground));
-        QPalette pal = g->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        g->setPalette(pal);
-        QFont f = g->font();
-        f.setBold(true);
-        g->setFont(f);
-        g->setShowPercent(true);
-        g->Initialize(0, 1);
-        g->setProgress(0);
-        v->addWidget(g);
-    }
+    v->addWidget(gParte);
+    v->addWidget(GTodos);
 
     // The previous-year buttons share the row of "Gerar Arquivos": showing
     // or hiding them moves nothing else on the screen.
@@ -185,6 +183,8 @@ void TfrmGeraArquivoTXT::montaTela()
     botoes->addWidget(btnParar);
     v->addLayout(botoes);
     v->addWidget(montaPaginas(), 1);
+    pastaSaida = edCaminho;
+    bloqueados = {btnGeraArq};
 
     connect(btnGeraArq, &QPushButton::clicked, this, [this] { btnGeraArqClick(); });
     connect(btnParar, &QPushButton::clicked, this, [this] { btnPararClick(); });
@@ -352,18 +352,8 @@ QWidget* TfrmGeraArquivoTXT::montaPaginas()
 {
     pgPrincipal = nomeado(new QTabWidget, "pgPrincipal");
 
-    tsGerador = nomeado(new QWidget, "tsGerador");
-    auto* lg = new QVBoxLayout(tsGerador);
-    lstStatus = CriaListaStatus("lstStatus");
-    lg->addWidget(lstStatus, 1);
-    lg->addLayout(CriaLegendaStatus({
-        {FileStatus::Writing, QStringLiteral("Sendo Preenchido")},
-        {FileStatus::Written, QStringLiteral("Gerado com Sucesso")},
-        {FileStatus::Incorrect, QStringLiteral("Dados incorretos no arquivo")},
-        {FileStatus::NothingFound, QStringLiteral("Nenhuma Informação Encontrada")},
-        {FileStatus::NotWritten, QStringLiteral("Não gerado")},
-    }));
-    pgPrincipal->addTab(tsGerador, QStringLiteral("Geração de Arquivos"));
+    montaListaStatus(tsGerador);
+    adicionaAbaGeracao(pgPrincipal);
 
     tsArquivo = nomeado(new QWidget, "tsArquivo");
     auto* la = new QHBoxLayout(tsArquivo);
@@ -390,14 +380,8 @@ QWidget* TfrmGeraArquivoTXT::montaPaginas()
     la->addWidget(lista("ckTodos", "ckItens", QStringLiteral("PAD"), ckTodos, ckItens, pad));
     la->addWidget(lista("ckTodosMGS", "ckItensMGS", QStringLiteral("MGS"), ckTodosMGS, ckItensMGS, mgs));
     pgPrincipal->addTab(tsArquivo, QStringLiteral("Arquivos a Gerar"));
-
-    tsErro = nomeado(new QWidget, "tsErro");
-    auto* le = new QVBoxLayout(tsErro);
-    mErro = nomeado(new QPlainTextEdit, "mErro");
-    mErro->setReadOnly(true);
-    le->addWidget(mErro);
-    pgPrincipal->addTab(tsErro, QStringLiteral("Erros"));
-    pgPrincipal->setTabVisible(pgPrincipal->indexOf(tsErro), false);
+    paginaArquivos = tsArquivo;
+    adicionaAbaErros(pgPrincipal);
     montaAbasCadastro();
 
     connect(ckTodos, &QCheckBox::clicked, this, [this] { ckTodosClick(); });
@@ -499,56 +483,15 @@ void TfrmGeraArquivoTXT::DesabilitaBotoes(const QString& panel, bool habilita)
 
 // ---------------------------------------------------------------- events
 
-void TfrmGeraArquivoTXT::relata(std::exception_ptr e)
-{
-    if (!m_deps.relataErro)
-        std::rethrow_exception(e);
-    m_deps.relataErro(e);
-}
-
-void TfrmGeraArquivoTXT::showEvent(QShowEvent* e)
-{
-    shell::VoldaForm<QWidget>::showEvent(e);
-    if (!m_mostrado && !e->spontaneous()) {
-        m_mostrado = true;
-        try {
-            FormShow();
-        } catch (...) {
-            relata(std::current_exception());
-        }
-    }
-}
-
-void TfrmGeraArquivoTXT::closeEvent(QCloseEvent* e)
-{
-    // Closing in the middle of a run would pull the screen from under it.
-    if (m_executando) {
-        e->ignore();
-        return;
-    }
-    gravaConfiguracao();
-    m_cadastros->fecha();
-    for (AbaCadastroProprio* aba : m_abas)
-        aba->recarrega();
-    shell::VoldaForm<QWidget>::closeEvent(e);
-}
-
 bool TfrmGeraArquivoTXT::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut) {
-        // Only a real move to another control is an exit; a dialog or popup
-        // taking the keyboard is not.
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            try {
-                if (watched == edEmpresa)
-                    edEmpresaExit();
-                else if (watched == edgrupo)
-                    edgrupoExit();
-            } catch (...) {
-                relata(std::current_exception());
-            }
-        }
+    if (saidaDeCampo(e)) {
+        protegido([&] {
+            if (watched == edEmpresa)
+                edEmpresaExit();
+            else if (watched == edgrupo)
+                edgrupoExit();
+        });
     } else if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
@@ -560,10 +503,18 @@ bool TfrmGeraArquivoTXT::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
-    return shell::VoldaForm<QWidget>::eventFilter(watched, e);
+    return TelaExecucao<RunView>::eventFilter(watched, e);
 }
 
 // ---------------------------------------------------------------- handlers
+
+void TfrmGeraArquivoTXT::FormClose()
+{
+    gravaConfiguracao();
+    m_cadastros->fecha();
+    for (AbaCadastroProprio* aba : m_abas)
+        aba->recarrega();
+}
 
 void TfrmGeraArquivoTXT::FormShow()
 {
@@ -822,7 +773,7 @@ void TfrmGeraArquivoTXT::gravaConfiguracao()
 
 void TfrmGeraArquivoTXT::btnGeraArqClick()
 {
-    if (m_executando)
+    if (emExecucao())
         return;
     if (VerificaPanelEdicao()) {
         shell::Mensagem(m_deps.dialogs, kCadastroEmEdicao, DialogType::Warning);
@@ -857,13 +808,12 @@ void TfrmGeraArquivoTXT::btnGeraArqClick()
 
 void TfrmGeraArquivoTXT::btnPararClick()
 {
-    m_cancelar = true;
-    QCoreApplication::processEvents();
+    pedeCancelamento();
 }
 
 void TfrmGeraArquivoTXT::lstStatusDblClick()
 {
-    AbreArquivoDaLinha(lstStatus, m_deps.config);
+    abreArquivoDaLinha(m_deps.config);
 }
 
 void TfrmGeraArquivoTXT::btnCarregarArquivoClick()
@@ -990,83 +940,6 @@ void TfrmGeraArquivoTXT::MostrarQtdeRegistrosAnt()
     BRUB_ANTLabel->setText(texto("BRUB_ANT", 2));
     BVER_ANTLabel->setText(texto("BVER_ANT", 3));
     BVMOVANTLabel->setText(texto("BVMOVANT", 4));
-}
-
-// ---------------------------------------------------------------- RunView
-
-void TfrmGeraArquivoTXT::clearStatusRows()
-{
-    lstStatus->clear();
-}
-
-int TfrmGeraArquivoTXT::addStatusRow(const QString& fileName)
-{
-    return AdicionaLinhaStatus(lstStatus, fileName);
-}
-
-void TfrmGeraArquivoTXT::setStatusRowState(int row, FileStatus status)
-{
-    EstadoLinhaStatus(lstStatus, row, status);
-}
-
-void TfrmGeraArquivoTXT::setStatusRowColumns(int row, const StatusRowColumns& c)
-{
-    ColunasLinhaStatus(lstStatus, row, c);
-}
-
-void TfrmGeraArquivoTXT::setFileProgress(qint64 position, qint64 maximum)
-{
-    ProgressoArquivo(gParte, m_ultimaPintura, position, maximum);
-}
-
-void TfrmGeraArquivoTXT::setOverallProgress(int position, int maximum)
-{
-    ProgressoGeral(GTodos, position, maximum);
-}
-
-void TfrmGeraArquivoTXT::setStatusLabel(const QString& text)
-{
-    lblStatus->setText(text);
-}
-
-void TfrmGeraArquivoTXT::setOutputFolderText(const QString& text)
-{
-    edCaminho->setText(text);
-}
-
-void TfrmGeraArquivoTXT::clearErrorMemo()
-{
-    mErro->clear();
-}
-
-void TfrmGeraArquivoTXT::appendErrorMemo(const QString& line)
-{
-    mErro->appendPlainText(line);
-}
-
-void TfrmGeraArquivoTXT::showPage(RunPage page)
-{
-    switch (page) {
-    case RunPage::Files: pgPrincipal->setCurrentWidget(tsArquivo); break;
-    case RunPage::Generation: pgPrincipal->setCurrentWidget(tsGerador); break;
-    case RunPage::Errors:
-        pgPrincipal->setTabVisible(pgPrincipal->indexOf(tsErro), true);
-        pgPrincipal->setCurrentWidget(tsErro);
-        mErro->setFocus();
-        break;
-    }
-}
-
-void TfrmGeraArquivoTXT::setRunning(bool running)
-{
-    m_executando = running;
-    btnGeraArq->setEnabled(!running);
-    m_ultimaPintura.invalidate();
-}
-
-void TfrmGeraArquivoTXT::processEvents()
-{
-    QCoreApplication::processEvents();
 }
 
 } // namespace volda::siapc

@@ -7,12 +7,11 @@
 #include <optional>
 #include <utility>
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "shell/config/ConfigContext.h"
-#include "shell/forms/VoldaForm.h"
 #include "siapc/forms/AcoesBVMOVANT.h"
+#include "siapc/forms/TelaExecucao.h"
 #include "siapc/registros/DefinicaoCadastro.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunParams.h"
@@ -25,15 +24,12 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class QTreeWidget;
 
 namespace volda::controls {
 class TEvDateEdit;
-class TEvGauge;
 }
 namespace volda::shell {
 class Tdm;
@@ -54,13 +50,13 @@ struct IdentidadeCadastro;
 // also the tabs on which the entity's or group's own registers are kept.
 // It holds no run logic: it copies its widgets into the run's parameters,
 // calls the checks and the run driver of TdmPAD, and shows what the run
-// reports through RunView.
+// reports through its run panel (TelaExecucao).
 //
 // The run stays on this thread: between files (and, throttled, while a
 // file is written) the run lets the screen repaint and handle input, so
 // "Cancelar" stops it after the current file. While a run goes on the
 // screen refuses to close.
-class TfrmGeraArquivoTXT : public shell::VoldaForm<QWidget>, public RunView {
+class TfrmGeraArquivoTXT : public TelaExecucao<RunView> {
     Q_OBJECT
 public:
     // A search dialog: the chosen code and name, or nothing on cancel.
@@ -91,7 +87,8 @@ public:
     ~TfrmGeraArquivoTXT() override;
 
     // Handlers, public so that the window and tests can drive them.
-    void FormShow();
+    void FormShow() override;
+    void FormClose() override;
     void FormActivate();
     void TeclaF7();
     void TeclaF8();
@@ -122,29 +119,9 @@ public:
 
     // The run's parameters as the widgets hold them now.
     RunParams parametrosDaTela() const;
-    bool emExecucao() const { return m_executando; }
     bool impArqAntTabela() const { return m_impArqAntTabela; }
 
-    // RunView.
-    void clearStatusRows() override;
-    int addStatusRow(const QString& fileName) override;
-    void setStatusRowState(int row, FileStatus status) override;
-    void setStatusRowColumns(int row, const StatusRowColumns& columns) override;
-    void setFileProgress(qint64 position, qint64 maximum) override;
-    void setOverallProgress(int position, int maximum) override;
-    void setStatusLabel(const QString& text) override;
-    void setOutputFolderText(const QString& text) override;
-    void clearErrorMemo() override;
-    void appendErrorMemo(const QString& line) override;
-    void showPage(RunPage page) override;
-    void setRunning(bool running) override;
-    void processEvents() override;
-    bool cancelRequested() const override { return m_cancelar; }
-    void resetCancel() override { m_cancelar = false; }
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -161,7 +138,6 @@ private:
     bool porGrupo() const;
     void gravaConfiguracao();
     std::unique_ptr<RunContext> novoContexto();
-    void relata(std::exception_ptr e);
     void fixaTodos(QListWidget* lista, bool marcado);
     void montaAbasCadastro();
     // Opens the entity's or group's own registers and shows the tabs that
@@ -179,10 +155,6 @@ private:
     QString m_chamou;              // "Abertura" between activation and its F7
     PreviousYearCounts m_retorno{};
     bool m_impArqAntTabela = false;
-    bool m_cancelar = false;
-    bool m_executando = false;
-    bool m_mostrado = false;
-    QElapsedTimer m_ultimaPintura;
     std::unique_ptr<CadastrosProprios> m_cadastros;
     std::array<AbaCadastroProprio*, kCadastroProprioCount> m_abas{};
 
@@ -207,9 +179,6 @@ public:
     QGroupBox* gbArqAnt = nullptr;
     QLineEdit* edCaminhoAnt = nullptr;
     QToolButton* btnAbrirAnt = nullptr;
-    QLabel* lblStatus = nullptr;
-    controls::TEvGauge* gParte = nullptr;
-    controls::TEvGauge* GTodos = nullptr;
     QPushButton* btnGeraArq = nullptr;
     QPushButton* btnParar = nullptr;
     QPushButton* btnVisualizar = nullptr;
@@ -224,15 +193,11 @@ public:
     QLabel* BVER_ANTLabel = nullptr;
     QLabel* BVMOVANTLabel = nullptr;
     QTabWidget* pgPrincipal = nullptr;
-    QWidget* tsGerador = nullptr;
     QWidget* tsArquivo = nullptr;
-    QWidget* tsErro = nullptr;
-    QTreeWidget* lstStatus = nullptr;
     QCheckBox* ckTodos = nullptr;
     QCheckBox* ckTodosMGS = nullptr;
     QListWidget* ckItens = nullptr;
     QListWidget* ckItensMGS = nullptr;
-    QPlainTextEdit* mErro = nullptr;
 };
 
 } // namespace volda::siapc

@@ -1,6 +1,7 @@
 // The LicitaCon export screen on a fixture database: what it shows, the
 // scope refusals, a run with errors (grid, splitter, print), the locked
-// commands during a run and the settings it keeps.
+// commands during a run and the settings it keeps; what both generation
+// screens do alike while a run goes on.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include "platform/report/Report.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/VoldaParam.h"
+#include "siapc/forms/TfrmGeraArquivoTXT.h"
 
 using namespace volda;
 using namespace volda::licitacon;
@@ -204,4 +206,48 @@ TEST_F(ExportScreen, UnlockButtonAsksForTheScopeThenChecksAndOpensTheSearch)
     EXPECT_EQ(abertos[0].grupo, QStringLiteral("10"));
     EXPECT_TRUE(t.mErro->toPlainText().contains(QStringLiteral("não encontrado ou inacessível")));
     EXPECT_EQ(t.lstStatus->topLevelItemCount(), 0);
+}
+
+// Both generation screens answer a run alike: while it goes on the screen
+// stays open, "Gerar Arquivos" is locked and "Cancelar" asks the run to stop;
+// once it ends the screen closes again.
+TEST_F(ExportScreen, GenerationScreensStayOpenWhileARunGoesOn)
+{
+    auto& licitacon = abre();
+    siapc::TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
+    d.pastaLogErros = out.path();
+    siapc::TfrmGeraArquivoTXT pad(std::move(d));
+    pad.show();
+
+    struct Case {
+        const char* nome;
+        QWidget* tela;
+        siapc::RunView* vista;
+        QPushButton* gerar;
+        QPushButton* cancelar;
+    };
+    const Case cases[] = {
+        {"SIAPC", &pad, &pad, pad.btnGeraArq, pad.btnParar},
+        {"LicitaCon", &licitacon, &licitacon, licitacon.btnGeraArq, licitacon.BitParar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(c.tela->isVisible());
+        c.vista->setRunning(true);
+        EXPECT_FALSE(c.gerar->isEnabled());
+        EXPECT_TRUE(c.cancelar->isEnabled());
+        EXPECT_FALSE(c.tela->close());
+        EXPECT_TRUE(c.tela->isVisible());
+
+        EXPECT_FALSE(c.vista->cancelRequested());
+        c.cancelar->click();
+        EXPECT_TRUE(c.vista->cancelRequested());
+        c.vista->resetCancel();
+        EXPECT_FALSE(c.vista->cancelRequested());
+
+        c.vista->setRunning(false);
+        EXPECT_TRUE(c.gerar->isEnabled());
+        EXPECT_TRUE(c.tela->close());
+        EXPECT_FALSE(c.tela->isVisible());
+    }
 }
