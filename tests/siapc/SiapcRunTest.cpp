@@ -2,6 +2,7 @@
 // the status list, the code fixes and the order of the writers.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/fs/AtomicFileWriter.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
 #include "siapc/frame/PadFile.h"
@@ -111,6 +113,38 @@ protected:
         throw std::runtime_error("falha no meio do arquivo");
     }
 };
+
+// The system's temporary folder, where a run keeps what one pass leaves
+// for the next, pointed at an empty folder of the test.
+struct TemporaryFolder {
+    QTemporaryDir dir;
+    QByteArray before = qgetenv("TMPDIR");
+    TemporaryFolder() { qputenv("TMPDIR", QFile::encodeName(dir.path())); }
+    ~TemporaryFolder()
+    {
+        if (before.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", before);
+    }
+    QStringList files() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+// Commitments of an earlier and of this exercise: their lines differ
+// between the passes.
+void seedCommitments(volda::test::FixtureDatabase& db)
+{
+    db.exec("delete from DESPES");
+    db.exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FONINDUSO, FONCODIGO, EXTRA)"
+            " values (10, 1, '02', '01', '1500', '1500', 'N')");
+    db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, ANO_RESTO, FRI)"
+            " values (1, 7, 10, '2024-01-02', 10, 1, '2021', '1600')");
+    db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, FRI)"
+            " values (2, 8, 10, '2024-03-05', 20, 1, '1600')");
+}
 
 } // namespace
 
@@ -457,4 +491,79 @@ TEST_F(SiapcRun, CodeFixKeepsLockDatesAlsoWhenTheUpdateFails)
     st.open();
     ASSERT_TRUE(st.next());
     EXPECT_EQ(st.text(0), u"91112");
+}
+
+TEST_F(SiapcRun, EmpenhoOfBothPassesWritesWhatSeparateRunsWriteAndLeavesNoSpool)
+{
+    TemporaryFolder tmp;
+    seedCommitments(db());
+    tick(PadItem::CTA_OPER, false);
+    const QString pad = runFolder() + QStringLiteral("/EMPENHO.txt");
+    const QString mgs = out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1/EMPENHO.txt"));
+    const auto runWith = [&](bool inPad, bool inMgs) {
+        QFile::remove(pad);
+        QFile::remove(mgs);
+        tick(PadItem::EMPENHO, inPad);
+        ctx->params.mgs[int(MgsItem::EMPENHO)] = inMgs;
+        EXPECT_TRUE(validate());
+        EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Success);
+        return std::pair(readFile(pad), readFile(mgs));
+    };
+    const QByteArray padAlone = runWith(true, false).first;
+    const QByteArray mgsAlone = runWith(false, true).second;
+    ASSERT_NE(padAlone, mgsAlone);
+
+    // The spool is there while the MGS file is written.
+    bool spooled = false;
+    view.onProcessEvents = [&](RecordingRunView& v) {
+        if (v.rows.size() == 2)
+            spooled = spooled || !tmp.files().isEmpty();
+    };
+    const auto both = runWith(true, true);
+    EXPECT_TRUE(spooled);
+    EXPECT_EQ(both.first, padAlone);
+    EXPECT_EQ(both.second, mgsAlone);
+    EXPECT_TRUE(tmp.files().isEmpty());
+    db().exec("delete from DESPES");
+}
+
+TEST_F(SiapcRun, TheSpoolGoesAlsoWhenTheRunStopsBetweenThePasses)
+{
+    struct Case {
+        const char* name;
+        RunOutcome outcome;
+        bool cancel;   // else the next file of the normal pass cannot be written
+    } const cases[] = {
+        {"cancel", RunOutcome::Cancelled, true},
+        {"full disk", RunOutcome::Failed, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TemporaryFolder tmp;
+        seedCommitments(db());
+        tick(PadItem::CTA_OPER, false);
+        tick(PadItem::EMPENHO);
+        tick(PadItem::LIQUIDAC);
+        ctx->params.mgs[int(MgsItem::EMPENHO)] = true;
+        ASSERT_TRUE(validate()) << c.name;
+        bool spooled = false;
+        view.onProcessEvents = [&](RecordingRunView& v) {
+            if (v.rows.size() == 1 && v.rows[0].state == FileStatus::Written) {
+                spooled = spooled || !tmp.files().isEmpty();
+                v.cancel = c.cancel;
+            }
+        };
+        fs::AtomicFileWriter::setWriteHook([](const QString& path, qint64) {
+            return path.endsWith(QStringLiteral("LIQUIDAC.txt")) ? ENOSPC : 0;
+        });
+        const RunOutcome outcome = TdmPAD::GERA_PAD(*ctx);
+        fs::AtomicFileWriter::setWriteHook({});
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_TRUE(spooled) << c.name;
+        EXPECT_TRUE(tmp.files().isEmpty()) << c.name;
+        EXPECT_TRUE(QFile::exists(runFolder() + QStringLiteral("/EMPENHO.txt"))) << c.name;
+        EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1/EMPENHO.txt"))))
+            << c.name;
+    }
+    db().exec("delete from DESPES");
 }

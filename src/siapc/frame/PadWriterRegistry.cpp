@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "siapc/run/LineSpool.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/CTA_OPER.h"
@@ -32,7 +33,7 @@ namespace volda::siapc {
 
 namespace {
 
-using Factory = std::function<std::unique_ptr<PadWriter>()>;
+using Factory = std::function<std::unique_ptr<PadWriter>(PassCarry*)>;
 
 struct Entry {
     PadItem item;
@@ -43,37 +44,39 @@ struct Entry {
 const std::vector<Entry>& table()
 {
     static const std::vector<Entry> kTable = {
-        {PadItem::ORGAO, [] { return std::make_unique<ORGAO>(); }},
-        {PadItem::UNIORCAM, [] { return std::make_unique<UNIORCAM>(); }},
-        {PadItem::FUNCAO, [] { return std::make_unique<FUNCAO>(); }},
-        {PadItem::SUBFUNC, [] { return std::make_unique<SUBFUNC>(); }},
-        {PadItem::PROGRAMA, [] { return std::make_unique<PROGRAMA>(); }},
-        {PadItem::PROJATIV, [] { return std::make_unique<PROJATIV>(); }},
-        {PadItem::RUBRICA, [] { return std::make_unique<RUBRICA>(); }},
-        {PadItem::RECURSO, [] { return std::make_unique<RECURSO>(); }},
-        {PadItem::CREDOR, [] { return std::make_unique<CREDOR>(); }},
-        {PadItem::TCE_4111, [] { return std::make_unique<TCE_4111>(); }},
-        {PadItem::TCE_4111, [] { return std::make_unique<CADASTRO>(); }},
-        {PadItem::TCE_4111, [] { return std::make_unique<LEIAME>(); }},
-        {PadItem::CTA_OPER, [] { return std::make_unique<CTA_OPER>(); }},
-        {PadItem::EMPENHO, [] { return std::make_unique<EMPENHO>(); }},
-        {PadItem::LIQUIDAC, [] { return std::make_unique<LIQUIDAC>(); }},
-        {PadItem::PAGAMENT, [] { return std::make_unique<PAGAMENT>(); }},
-        {PadItem::BAL_DESP, [] { return std::make_unique<BAL_DESP>(); }},
-        {PadItem::DECRETO, [] { return std::make_unique<DECRETO>(); }},
-        {PadItem::BAL_REC, [] { return std::make_unique<BAL_REC>(); }},
-        {PadItem::RECEITA, [] { return std::make_unique<RECEITA>(); }},
-        {PadItem::BAL_VER, [] { return std::make_unique<BAL_VER>(); }},
-        {PadItem::BVER_ENC, [] { return std::make_unique<BAL_VER>(BAL_VER::Variant::Closing); }},
-        {PadItem::RD_EXTRA, [] { return std::make_unique<RD_EXTRA>(); }},
-        {PadItem::CTA_DISP, [] { return std::make_unique<CTA_DISP>(); }},
+        {PadItem::ORGAO, [](PassCarry*) { return std::make_unique<ORGAO>(); }},
+        {PadItem::UNIORCAM, [](PassCarry*) { return std::make_unique<UNIORCAM>(); }},
+        {PadItem::FUNCAO, [](PassCarry*) { return std::make_unique<FUNCAO>(); }},
+        {PadItem::SUBFUNC, [](PassCarry*) { return std::make_unique<SUBFUNC>(); }},
+        {PadItem::PROGRAMA, [](PassCarry*) { return std::make_unique<PROGRAMA>(); }},
+        {PadItem::PROJATIV, [](PassCarry*) { return std::make_unique<PROJATIV>(); }},
+        {PadItem::RUBRICA, [](PassCarry*) { return std::make_unique<RUBRICA>(); }},
+        {PadItem::RECURSO, [](PassCarry*) { return std::make_unique<RECURSO>(); }},
+        {PadItem::CREDOR, [](PassCarry*) { return std::make_unique<CREDOR>(); }},
+        {PadItem::TCE_4111, [](PassCarry*) { return std::make_unique<TCE_4111>(); }},
+        {PadItem::TCE_4111, [](PassCarry*) { return std::make_unique<CADASTRO>(); }},
+        {PadItem::TCE_4111, [](PassCarry*) { return std::make_unique<LEIAME>(); }},
+        {PadItem::CTA_OPER, [](PassCarry*) { return std::make_unique<CTA_OPER>(); }},
+        {PadItem::EMPENHO, [](PassCarry* carry) {
+             return std::make_unique<EMPENHO>(carry ? carry->empenhoMgs.get() : nullptr);
+         }},
+        {PadItem::LIQUIDAC, [](PassCarry*) { return std::make_unique<LIQUIDAC>(); }},
+        {PadItem::PAGAMENT, [](PassCarry*) { return std::make_unique<PAGAMENT>(); }},
+        {PadItem::BAL_DESP, [](PassCarry*) { return std::make_unique<BAL_DESP>(); }},
+        {PadItem::DECRETO, [](PassCarry*) { return std::make_unique<DECRETO>(); }},
+        {PadItem::BAL_REC, [](PassCarry*) { return std::make_unique<BAL_REC>(); }},
+        {PadItem::RECEITA, [](PassCarry*) { return std::make_unique<RECEITA>(); }},
+        {PadItem::BAL_VER, [](PassCarry*) { return std::make_unique<BAL_VER>(); }},
+        {PadItem::BVER_ENC, [](PassCarry*) { return std::make_unique<BAL_VER>(BAL_VER::Variant::Closing); }},
+        {PadItem::RD_EXTRA, [](PassCarry*) { return std::make_unique<RD_EXTRA>(); }},
+        {PadItem::CTA_DISP, [](PassCarry*) { return std::make_unique<CTA_DISP>(); }},
     };
     return kTable;
 }
 
 } // namespace
 
-std::vector<std::unique_ptr<PadWriter>> writersFor(PadItem item, RunContext& ctx)
+std::vector<std::unique_ptr<PadWriter>> writersFor(PadItem item, RunContext& ctx, PassCarry* carry)
 {
     std::vector<std::unique_ptr<PadWriter>> writers;
     if (isPreviousYearItem(item)) {
@@ -84,7 +87,7 @@ std::vector<std::unique_ptr<PadWriter>> writersFor(PadItem item, RunContext& ctx
     }
     for (const Entry& e : table())
         if (e.item == item)
-            writers.push_back(e.make());
+            writers.push_back(e.make(carry));
     return writers;
 }
 

@@ -1,5 +1,7 @@
 #include "siapc/run/TdmPAD.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 
@@ -10,6 +12,7 @@
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadWriterRegistry.h"
+#include "siapc/run/LineSpool.h"
 
 namespace volda::siapc {
 
@@ -62,9 +65,9 @@ void listNotWritten(RunContext& ctx, PadItem item, std::size_t from = 0)
                                FileStatus::NotWritten);
 }
 
-void runItem(RunContext& ctx, PadItem item)
+void runItem(RunContext& ctx, PadItem item, PassCarry& carry)
 {
-    auto writers = writersFor(item, ctx);
+    auto writers = writersFor(item, ctx, &carry);
     if (writers.empty()) {
         // Listed, but no file: this version has no writer for the item.
         RunView& view = ctx.view();
@@ -102,6 +105,19 @@ std::vector<PlannedItem> plannedItems(const RunContext& ctx)
             items.push_back({RunPass::Mgs, item});
     }
     return items;
+}
+
+// What the normal pass keeps for the MGS pass of this plan: EMPENHO of both
+// passes reads its query once, its MGS lines spooled in the temporary folder.
+void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
+{
+    const auto plannedFor = [&](RunPass pass, PadItem item) {
+        return std::any_of(planned.begin(), planned.end(), [&](const PlannedItem& p) {
+            return p.pass == pass && p.item == item;
+        });
+    };
+    if (plannedFor(RunPass::Normal, PadItem::EMPENHO) && plannedFor(RunPass::Mgs, PadItem::EMPENHO))
+        carry.empenhoMgs = std::make_unique<LineSpool>(QDir::tempPath());
 }
 
 // A stop by a database or file error: one Portuguese sentence, the
@@ -313,6 +329,8 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
         return RunOutcome::Failed;
     };
 
+    // What one pass keeps for the next is removed when the run returns, whichever way.
+    PassCarry carry;
     try {
         // Both fixes run in one transaction each: a lock held by another
         // user past the time-out rolls back what they changed.
@@ -320,11 +338,12 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
         fixEntityCodes(ctx);
         ctx.TIPO_ENTIDADE = tipoEntidade(ctx);
         planned = plannedItems(ctx);
+        prepareCarry(planned, carry);
         for (; next < planned.size(); ++next) {
             ctx.pass = planned[next].pass;
             const std::size_t current = next;
             next = current + 1;   // a failing item lists its own remaining files
-            runItem(ctx, planned[current].item);
+            runItem(ctx, planned[current].item, carry);
             next = current;
         }
         ctx.pass = RunPass::Mgs;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "siapc/run/LineSpool.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/ExpenditureFiles.h"
 
@@ -44,6 +45,9 @@ const PadLayout kLayout("EMPENHO", 737, {
     {"FONTE_RECURSO", 4, E::Numeric},
     {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
 });
+
+// Positions of the linked-resource columns among the record's values.
+constexpr int kSource = 7, kCounterpart = 8, kLinkedComplement = 24;
 
 // Characters n..n+len-1 of a carried-over column, else the allocation's own.
 QString carried(const char* column, int from, int len, const char* own)
@@ -138,26 +142,38 @@ QString EMPENHO::procurementKind(const QString& especie, const QString& licit)
 
 void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
 {
+    if (ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->isComplete()) {
+        m_mgsSpool->forEach([&](const QString& line) { file.writeLine(line); });
+        return;
+    }
+    LineSpool* spool = !ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->open() ? m_mgsSpool : nullptr;
+
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, query(ctx));
     ctx.filter.bind(st);
     st.bind("FIM", ctx.DtFim);
     st.open();
     const QString zeros4 = QStringLiteral("0000");
+    QString line;
     while (st.next()) {
         const QString year = st.text("ANO").trimmed();
         // Linked-resource columns: earlier exercises always, later ones in
         // the MGS pass only.
         const bool linked = year.toInt() <= 2022 || ctx.isMgsPass();
         QString counterpart = zeros4, linkedComplement = zeros4, source = zeros4;
-        if (linked) {
-            source = st.text("FONTE");
-            if (!st.isNull("FONTE_CONTRAPARTIDA"))
-                counterpart = st.text("FONTE_CONTRAPARTIDA");
-            linkedComplement = st.text("COMPLEMENTO_FONTE_RECURSO");
-            const QString c = linkedComplement.trimmed();
+        QString linkedSource, linkedCounterpart, linkedCode;
+        if (linked || spool) {
+            linkedSource = st.text("FONTE");
+            linkedCounterpart = st.isNull("FONTE_CONTRAPARTIDA") ? zeros4 : st.text("FONTE_CONTRAPARTIDA");
+            linkedCode = st.text("COMPLEMENTO_FONTE_RECURSO");
+            const QString c = linkedCode.trimmed();
             if (c == u"1001" || c == u"1002" || c == u"1070")
-                linkedComplement = zeros4;
+                linkedCode = zeros4;
+        }
+        if (linked) {
+            source = linkedSource;
+            counterpart = linkedCounterpart;
+            linkedComplement = linkedCode;
         }
 
         const QString heading = st.text("RUBRICA_DESPESA");
@@ -183,7 +199,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
                                                                        : QStringLiteral("X");
 
         const Decimal amount = st.decimal("VADEM");
-        file.writeRecord(kLayout, {
+        PadValue values[] = {
             st.value("ORGAO"), st.value("UNIDADE"), st.value("FUNCAO"), st.value("SUBFUNCAO"),
             st.value("PROGRAMA"), st.value("PROJATIV"), courtHeading, source, counterpart,
             expenditure::commitmentNumber(ctx.settings, year, st.text("EMPRESA"), st.text("NEMPG")),
@@ -192,8 +208,24 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             expenditure::description(st.text("PRODU")), kind, QString(), kindFlag(heading),
             sharedFlag, shared ? st.text("CNPJ_COMPARTILHADA") : QString(), linkedComplement,
             st.value("FONTE_RECURSO"), st.value("COMPLEMENTO_FONTE_RECURSO"),
-        });
+        };
+        line.resize(0);
+        kLayout.appendTo(line, values);
+        file.writeLine(line);
+        if (!spool)
+            continue;
+        if (!linked) {
+            // The MGS line of a later exercise carries the linked columns.
+            values[kSource] = linkedSource;
+            values[kCounterpart] = linkedCounterpart;
+            values[kLinkedComplement] = linkedCode;
+            line.resize(0);
+            kLayout.appendTo(line, values);
+        }
+        spool->append(line);
     }
+    if (spool)
+        spool->close();
 }
 
 } // namespace volda::siapc

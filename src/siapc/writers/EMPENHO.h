@@ -5,11 +5,19 @@
 
 namespace volda::siapc {
 
+class LineSpool;
+
 // "EMPENHO.txt": one line per commitment up to the period end. In the MGS
 // pass the linked-resource columns are filled for every year; in the normal
 // pass only for commitments of 2022 or earlier.
+//
+// Given a spool, the normal pass also keeps the MGS pass's lines there, and
+// the MGS pass copies them from a complete spool instead of reading the
+// query again.
 class EMPENHO : public PadWriter {
 public:
+    explicit EMPENHO(LineSpool* mgsSpool = nullptr) : m_mgsSpool(mgsSpool) {}
+
     QString fileName() const override { return QStringLiteral("EMPENHO.txt"); }
     QString caption() const override { return QStringLiteral("1.1. EMPENHO "); }
 
@@ -22,6 +30,9 @@ public:
 
 protected:
     void writeDetails(PadFile& file, RunContext& ctx) override;
+
+private:
+    LineSpool* m_mgsSpool;
 };
 
 const PadLayout& EMPENHO_layout();

@@ -2,6 +2,9 @@
 // flags, procurement codes, commitment numbers and the empty file.
 #include "WriterFixture.h"
 
+#include <QTemporaryDir>
+
+#include "siapc/run/LineSpool.h"
 #include "siapc/writers/EMPENHO.h"
 #include "siapc/writers/ExpenditureFiles.h"
 
@@ -108,6 +111,44 @@ TEST_F(EmpenhoFile, LinkedResourceColumnsByYearAndPass)
         EXPECT_EQ(at(lines[2], 726, 729) + at(lines[2], 734, 737), QLatin1String(c.code1070));
         EXPECT_EQ(at(lines[1], 48, 57), u"2023000223");
     }
+}
+
+TEST_F(EmpenhoFile, MgsPassCopiesTheLinesTheNormalPassSpooled)
+{
+    exec("insert into CADCONV (CONVENIO) values (3)");
+    exec("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values (3, '1700', 'S')");
+    const QString cols = QStringLiteral("ANO_RESTO, FRI, CONVENIO, FONRO");
+    commitment(1, "10", cols, QStringLiteral("'2021', '1600', 3, '0020'"));
+    commitment(2, "-10", cols, QStringLiteral("'2023', '1600', 3, '0020'"));
+    commitment(3, "10", cols, QStringLiteral("'2024', '1600', null, '1070'"));
+    exec("update DESPES set PRODU = 'ÁGUA “MINERAL”' where PKEMP = 1");
+    ctx->pass = RunPass::Normal;
+    EMPENHO plainNormal;
+    const QStringList normal = run(plainNormal);
+    ctx->pass = RunPass::Mgs;
+    EMPENHO plainMgs;
+    const QStringList mgs = run(plainMgs);
+    ASSERT_EQ(mgs.size(), 3);
+    ASSERT_NE(normal, mgs);
+
+    QTemporaryDir spoolFolder;
+    LineSpool spool(spoolFolder.path());
+    ctx->pass = RunPass::Normal;
+    EMPENHO spooling(&spool);
+    EXPECT_EQ(run(spooling), normal);
+    ASSERT_TRUE(spool.isComplete());
+    // The MGS pass no longer needs the database.
+    exec("delete from DESPES");
+    ctx->pass = RunPass::Mgs;
+    EMPENHO copying(&spool);
+    EXPECT_EQ(run(copying), mgs);
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+
+    // A spool the normal pass never filled: the MGS pass reads the database.
+    LineSpool unused(spoolFolder.path());
+    EMPENHO reading(&unused);
+    EXPECT_TRUE(run(reading).isEmpty());
+    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
 }
 
 TEST_F(EmpenhoFile, CarriedOverClassificationReplacesTheAllocations)

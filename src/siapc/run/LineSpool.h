@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+class QTemporaryFile;
+
+namespace volda::siapc {
+
+// Lines one pass of a run keeps for a later pass, in a temporary file, so
+// memory stays flat however many there are. The file goes with the object,
+// so a run that owns one leaves nothing behind, however it ends.
+//
+// A spool is a shortcut, never a source of its own: when its file cannot be
+// created or written, or a line would not come back exactly, it drops what
+// it holds and reports itself incomplete, and the later pass reads the
+// database as it would without one.
+class LineSpool {
+public:
+    // The file is made by open(), in `folder`.
+    explicit LineSpool(QString folder);
+    ~LineSpool();
+    LineSpool(const LineSpool&) = delete;
+    LineSpool& operator=(const LineSpool&) = delete;
+
+    // Starts (or starts again) an empty spool; false when its file cannot be
+    // created.
+    bool open();
+    void append(QStringView line);
+    // All lines are in: the spool is complete unless something failed.
+    void close();
+    bool isComplete() const { return m_complete; }
+
+    // Hands every line back, in the order written. Throws PadFileError when
+    // the file cannot be read whole.
+    void forEach(const std::function<void(const QString&)>& take) const;
+
+private:
+    void drop();
+    bool flush();
+
+    QString m_folder;
+    std::unique_ptr<QTemporaryFile> m_file;
+    QByteArray m_buffer;
+    bool m_complete = false;
+};
+
+// What a run's normal pass leaves for its MGS pass. Made when the run
+// starts and gone when it ends; empty unless the run writes a file in both.
+struct PassCarry {
+    // EMPENHO's MGS lines, when the run writes EMPENHO in both passes: its
+    // query is read once.
+    std::unique_ptr<LineSpool> empenhoMgs;
+};
+
+} // namespace volda::siapc

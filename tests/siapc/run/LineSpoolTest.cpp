@@ -1,0 +1,80 @@
+// The spool between the passes of a run: lines come back exactly and in
+// order, or the spool says it is incomplete; its file goes with it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "siapc/run/LineSpool.h"
+
+using namespace volda::siapc;
+
+namespace {
+
+QStringList filesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QStringList readBack(const LineSpool& spool)
+{
+    QStringList lines;
+    spool.forEach([&](const QString& l) { lines << l; });
+    return lines;
+}
+
+} // namespace
+
+TEST(LineSpool, LinesComeBackExactlyAndTheFileGoesWithTheSpool)
+{
+    QTemporaryDir dir;
+    QStringList lines = {QString(), QStringLiteral("AÇÃO – “texto” €"), QStringLiteral("a\r\nb\0c"),
+                         QStringLiteral("\U0001F600 fora do plano básico")};
+    // Enough long lines to cross the write buffer and the read chunks.
+    for (int i = 0; i < 800; ++i)
+        lines << QString(737, QChar(u'A' + i % 26)) + QString::number(i);
+    {
+        LineSpool spool(dir.path());
+        EXPECT_FALSE(spool.isComplete());
+        ASSERT_TRUE(spool.open());
+        for (const QString& l : lines)
+            spool.append(l);
+        EXPECT_FALSE(spool.isComplete());
+        spool.close();
+        ASSERT_TRUE(spool.isComplete());
+        EXPECT_EQ(readBack(spool), lines);
+        EXPECT_EQ(readBack(spool), lines);   // read as often as asked
+        EXPECT_EQ(filesIn(dir).size(), 1);
+
+        // Opened again, it starts empty.
+        ASSERT_TRUE(spool.open());
+        spool.close();
+        EXPECT_TRUE(readBack(spool).isEmpty());
+        EXPECT_EQ(filesIn(dir).size(), 1);
+    }
+    EXPECT_TRUE(filesIn(dir).isEmpty());
+}
+
+TEST(LineSpool, ALineThatWouldNotComeBackDropsTheSpool)
+{
+    QTemporaryDir dir;
+    LineSpool spool(dir.path());
+    ASSERT_TRUE(spool.open());
+    spool.append(u"antes");
+    const QChar unpaired[] = {QChar(0xD800), QChar(u'x')};
+    spool.append(QStringView(unpaired, 2));
+    spool.append(u"depois");
+    spool.close();
+    EXPECT_FALSE(spool.isComplete());
+    EXPECT_TRUE(filesIn(dir).isEmpty());
+}
+
+TEST(LineSpool, AFolderThatCannotTakeTheFileGivesNoSpool)
+{
+    QTemporaryDir dir;
+    LineSpool spool(dir.filePath(QStringLiteral("nao-existe")));
+    EXPECT_FALSE(spool.open());
+    spool.append(u"linha");
+    spool.close();
+    EXPECT_FALSE(spool.isComplete());
+}
