@@ -59,16 +59,19 @@ QString query(RunContext& ctx, int descriptionLength)
     const QString hasContract = QStringLiteral("COALESCE(P.CONTRATO, '') <> ''");
     const QString number = QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, '0000') ELSE '' END")
                                .arg(hasContract, contractNumber(ctx.settings));
+    // The groups are those of every column the file shows plus the
+    // commitment's date, in that key order. The invoice flag follows from
+    // the invoice and the two contract-number fields are one expression, so
+    // neither is grouped on nor fetched twice.
     return QStringLiteral(
-               "SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAE_EMPENHO,"
+               "SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE,"
                " SUBSTRING(A.PRODU FROM 1 FOR %3) AS PRODU,"
                " N.NOTA, N.SERIE,"
-               " CASE WHEN COALESCE(N.NOTA, '0') <> '0' THEN 'S' ELSE 'N' END AS EXISTE_NOTA,"
                " COALESCE(P.ANO_RESTO, CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4))) AS ANO,"
                " CASE WHEN %1 THEN 'S'"
                "   WHEN COALESCE(SUBSTRING(P.CATEC FROM 1 FOR 3), SUBSTRING(P.CATEC_ANT FROM 1 FOR 3))"
                "        <> '3.1' THEN 'N' ELSE 'X' END AS EXISTECT,"
-               " %2 AS NUMERO_TCE, %2 AS NUMERO,"
+               " %2 AS NUMERO,"
                " CASE WHEN %1 THEN COALESCE(CTR.ANO, '0000') ELSE '' END AS ANOC,"
                " COALESCE(CTR.INSTRUMENTO, 'X') AS TP_INSTRUMENTO,"
                " SUM(COALESCE(A.VADEM, 0)) AS VAPAG"
@@ -85,7 +88,24 @@ QString query(RunContext& ctx, int descriptionLength)
         + expenditure::allocationCondition(QStringLiteral("B"), false)
         + QStringLiteral(" AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0")
         + ctx.filter.andSql(QStringLiteral("B"))
-        + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15");
+        + QStringLiteral(" GROUP BY 1, 2, 3, 4, P.DATAE, 5, 6, 7, 8, 9, 10, 11, 12");
+}
+
+// Columns of the query, by position.
+enum Column { EMPRESA, NEMPG, NUMSUB, DATAE, PRODU, NOTA, SERIE, ANO, EXISTECT, NUMERO, ANOC,
+              TP_INSTRUMENTO, VAPAG };
+
+// "S" when the liquidation has an invoice number other than "0" (compared
+// as the database compares text: trailing blanks do not count).
+QString invoiceFlag(const db::Value& invoice)
+{
+    if (invoice.isNull())
+        return QStringLiteral("N");
+    const QString text = invoice.toString();
+    QStringView number(text);
+    while (number.endsWith(u' '))
+        number.chop(1);
+    return number == u"0" ? QStringLiteral("N") : QStringLiteral("S");
 }
 
 } // namespace
@@ -103,15 +123,16 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
     st.bind("FIM", ctx.DtFim);
     st.open();
     while (st.next()) {
-        const Decimal amount = st.decimal("VAPAG");
+        const Decimal amount = st.decimal(VAPAG);
+        const db::Value number = st.value(NUMERO);
+        const db::Value invoice = st.value(NOTA);
         file.writeRecord(kLayout, {
-            expenditure::commitmentNumber(ctx.settings, st.text("ANO").trimmed(),
-                                          st.text("EMPRESA"), st.text("NEMPG")),
-            st.value("NUMSUB"), shell::DataDDMMAAAA(st.date("DATAE")), amount, amount,
-            expenditure::description(st.text("PRODU")), st.value("EXISTECT"),
-            st.value("NUMERO_TCE"), st.value("NUMERO"), st.value("ANOC"),
-            st.value("EXISTE_NOTA"), st.value("NOTA"), st.value("SERIE"),
-            st.value("TP_INSTRUMENTO"),
+            expenditure::commitmentNumber(ctx.settings, st.text(ANO).trimmed(),
+                                          st.text(EMPRESA), st.text(NEMPG)),
+            st.value(NUMSUB), shell::DataDDMMAAAA(st.date(DATAE)), amount, amount,
+            expenditure::description(st.text(PRODU)), st.value(EXISTECT), number, number,
+            st.value(ANOC), invoiceFlag(invoice), invoice, st.value(SERIE),
+            st.value(TP_INSTRUMENTO),
         });
     }
 }

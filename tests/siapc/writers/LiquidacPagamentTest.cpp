@@ -109,6 +109,46 @@ TEST_F(MovementFiles, LiquidationTextIsReadWholeWhateverItsLength)
     EXPECT_EQ(at(lines[1], 251, 650), QStringLiteral("CURTO").leftJustified(400));
 }
 
+// Liquidations are summed only when every field the file shows and the
+// commitment's date agree; the lines follow those fields in order.
+TEST_F(MovementFiles, LiquidationsSummedOnlyWhenShownFieldsAndCommitmentDateAgree)
+{
+    for (int p : {1, 2, 3})
+        commitment(p, 10);
+    exec("update DESPES set NEMPG = 123");
+    exec("update DESPES set DATAE = '2024-01-15' where PKEMP = 3");
+    liquidation(1, 1, "500");
+    liquidation(2, 1, "30");
+    liquidation(3, 1, "7");
+    LIQUIDAC w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(at(lines[0], 42, 55), u"0000000000700+");   // the earlier commitment date first
+    EXPECT_EQ(at(lines[1], 42, 55), u"0000000053000+");
+}
+
+// The invoice flag is "N" without an invoice or for number "0" (trailing
+// blanks do not count), "S" for any other number, even a blank one.
+TEST_F(MovementFiles, LiquidationInvoiceFlag)
+{
+    const struct { const char* nota; QChar flag; } cases[] = {
+        {nullptr, u'N'}, {"0", u'N'}, {"0  ", u'N'}, {" 0", u'S'}, {"00", u'S'}, {"", u'S'}, {"15", u'S'},
+    };
+    int pkemp = 0;
+    for (const auto& c : cases) {
+        commitment(++pkemp, 10);
+        liquidation(pkemp, 1, "10");
+        if (c.nota)
+            exec(QStringLiteral("insert into NOTA (PKEMP, NUMSUB, NOTA) values (%1, 1, '%2')")
+                     .arg(pkemp).arg(QLatin1String(c.nota)));
+    }
+    LIQUIDAC w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), pkemp);
+    for (int i = 0; i < pkemp; ++i)
+        EXPECT_EQ(lines[i].at(695), cases[i].flag) << "invoice " << (cases[i].nota ? cases[i].nota : "NULL");
+}
+
 TEST_F(MovementFiles, PaymentGoldenLineAndDebitAccount)
 {
     commitment(1, 10, "BALCO_CREDITO", "'218810101'");
