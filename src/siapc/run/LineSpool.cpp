@@ -26,7 +26,8 @@ LineSpool::~LineSpool() = default;
 bool LineSpool::open()
 {
     drop();
-    auto file = std::make_unique<QTemporaryFile>(QDir(m_folder).filePath(QStringLiteral(".volda-spool-XXXXXX")));
+    auto file = std::make_unique<QTemporaryFile>(
+        QDir(m_folder).filePath(QStringLiteral(".volda-spool-XXXXXX")));
     if (!file->open())
         return false;
     // Named at once (not an unnamed file where the system offers one): the
@@ -86,8 +87,8 @@ void LineSpool::forEach(const std::function<void(const QString&)>& take) const
         return;
     QFile in(m_file->fileName());
     const auto unreadable = [&] {
-        return PadFileError(QStringLiteral("O arquivo temporário %1 não pôde ser lido por inteiro.")
-                                .arg(in.fileName()));
+        return PadFileError(
+            QStringLiteral("O arquivo temporário %1 não pôde ser lido por inteiro.").arg(in.fileName()));
     };
     if (!in.open(QIODevice::ReadOnly))
         throw unreadable();

@@ -100,6 +100,16 @@ QString query(RunContext& ctx)
         + QStringLiteral(" AND A.DATAE <= :FIM ORDER BY A.NEMPG");
 }
 
+// Columns of the query, by position: read row after row, never by name.
+namespace col {
+enum : int {
+    EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, RUBRICA_DESPESA, FONTE,
+    FONTE_CONTRAPARTIDA, COMPLEMENTO_FONTE_RECURSO, FONTE_RECURSO, NEMPG, DATAE, VADEM, CODIF, ANO,
+    REGISTRO_PRECO, NR_LICITACAO, ANO_LICITACAO, PRODU, TIPOOBJETO, ESPECIETCE, LICIT,
+    CARACTERISTICA_PECULIAR, LICIT_COMPARTILHADA, CNPJ_COMPARTILHADA,
+};
+} // namespace col
+
 } // namespace
 
 const PadLayout& EMPENHO_layout()
@@ -154,18 +164,21 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     st.bind("FIM", ctx.DtFim);
     st.open();
     const QString zeros4 = QStringLiteral("0000");
+    const bool zeroAfter = ctx.settings.municipiosRubricaZero.contains(ctx.settings.municipio);
     QString line;
     while (st.next()) {
-        const QString year = st.text("ANO").trimmed();
+        const QString year = st.text(col::ANO).trimmed();
         // Linked-resource columns: earlier exercises always, later ones in
         // the MGS pass only.
         const bool linked = year.toInt() <= 2022 || ctx.isMgsPass();
         QString counterpart = zeros4, linkedComplement = zeros4, source = zeros4;
         QString linkedSource, linkedCounterpart, linkedCode;
         if (linked || spool) {
-            linkedSource = st.text("FONTE");
-            linkedCounterpart = st.isNull("FONTE_CONTRAPARTIDA") ? zeros4 : st.text("FONTE_CONTRAPARTIDA");
-            linkedCode = st.text("COMPLEMENTO_FONTE_RECURSO");
+            linkedSource = st.text(col::FONTE);
+            linkedCounterpart = st.isNull(col::FONTE_CONTRAPARTIDA)
+                                    ? zeros4
+                                    : st.text(col::FONTE_CONTRAPARTIDA);
+            linkedCode = st.text(col::COMPLEMENTO_FONTE_RECURSO);
             const QString c = linkedCode.trimmed();
             if (c == u"1001" || c == u"1002" || c == u"1070")
                 linkedCode = zeros4;
@@ -176,38 +189,37 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             linkedComplement = linkedCode;
         }
 
-        const QString heading = st.text("RUBRICA_DESPESA");
-        const QString courtHeading =
-            (ctx.settings.municipiosRubricaZero.contains(ctx.settings.municipio)
-                 ? heading + u'0'
-                 : u'0' + heading).left(15);
+        const QString heading = st.text(col::RUBRICA_DESPESA);
+        const QString courtHeading = (zeroAfter ? heading + u'0' : u'0' + heading).left(15);
 
         QString kind;
-        if (!st.isNull("TIPOOBJETO"))
-            kind = st.text("TIPOOBJETO");
+        if (!st.isNull(col::TIPOOBJETO))
+            kind = st.text(col::TIPOOBJETO);
         else
-            kind = procurementKind(st.text("ESPECIETCE"), st.text("LICIT"));
+            kind = procurementKind(st.text(col::ESPECIETCE), st.text(col::LICIT));
 
-        QString peculiar = st.text("CARACTERISTICA_PECULIAR");
+        QString peculiar = st.text(col::CARACTERISTICA_PECULIAR);
         if (peculiar.trimmed() == u"501")
             peculiar = QStringLiteral("000");
 
-        const QString procurement = st.text("NR_LICITACAO");
-        const bool shared = st.text("LICIT_COMPARTILHADA").trimmed() == u"S";
+        const QString procurement = st.text(col::NR_LICITACAO);
+        const bool shared = st.text(col::LICIT_COMPARTILHADA).trimmed() == u"S";
         const QString sharedFlag = shared ? QStringLiteral("S")
                                    : !procurement.trimmed().isEmpty() ? QStringLiteral("N")
                                                                        : QStringLiteral("X");
 
-        const Decimal amount = st.decimal("VADEM");
+        const Decimal amount = st.decimal(col::VADEM);
         PadValue values[] = {
-            st.value("ORGAO"), st.value("UNIDADE"), st.value("FUNCAO"), st.value("SUBFUNCAO"),
-            st.value("PROGRAMA"), st.value("PROJATIV"), courtHeading, source, counterpart,
-            expenditure::commitmentNumber(ctx.settings, year, st.text("EMPRESA"), st.text("NEMPG")),
-            st.value("DATAE"), amount, amount, st.value("CODIF"), peculiar,
-            st.value("REGISTRO_PRECO"), procurement, st.value("ANO_LICITACAO"),
-            expenditure::description(st.text("PRODU")), kind, QString(), kindFlag(heading),
-            sharedFlag, shared ? st.text("CNPJ_COMPARTILHADA") : QString(), linkedComplement,
-            st.value("FONTE_RECURSO"), st.value("COMPLEMENTO_FONTE_RECURSO"),
+            st.value(col::ORGAO), st.value(col::UNIDADE), st.value(col::FUNCAO),
+            st.value(col::SUBFUNCAO),
+            st.value(col::PROGRAMA), st.value(col::PROJATIV), courtHeading, source, counterpart,
+            expenditure::commitmentNumber(ctx.settings, year, st.text(col::EMPRESA),
+                                          st.text(col::NEMPG)),
+            st.value(col::DATAE), amount, amount, st.value(col::CODIF), peculiar,
+            st.value(col::REGISTRO_PRECO), procurement, st.value(col::ANO_LICITACAO),
+            expenditure::description(st.text(col::PRODU)), kind, QString(), kindFlag(heading),
+            sharedFlag, shared ? st.text(col::CNPJ_COMPARTILHADA) : QString(), linkedComplement,
+            st.value(col::FONTE_RECURSO), st.value(col::COMPLEMENTO_FONTE_RECURSO),
         };
         line.resize(0);
         kLayout.appendTo(line, values);
