@@ -1,5 +1,6 @@
 #include "platform/db/Statement.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <firebird/Interface.h>
@@ -143,7 +144,11 @@ public:
     QByteArray readBlob(ISC_QUAD id) const;
     ISC_QUAD writeBlob(const QByteArray& data, int subType) const;
     void buildInput(IMessageMetadata*& meta, std::vector<unsigned char>& buffer);
+    void describeOutput();
     Value decode(int column) const;
+    QByteArrayView textBytes(const OutField& f) const;
+    QString decodeText(const OutField& f) const;
+    bool isNull(const OutField& f) const { return readAt<short>(outBuffer, f.nullOffset) != 0; }
 
     Transaction& tr;
     QString sql;
@@ -400,25 +405,10 @@ Value StatementPrivate::decode(int column) const
         return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time), Qt::UTC);
     }
     case SQL_TEXT:
-    case SQL_VARYING: {
-        const char* p = reinterpret_cast<const char*>(outBuffer.data()) + off;
-        unsigned n = f.length;
-        if (f.type == SQL_VARYING) {
-            n = readAt<unsigned short>(outBuffer, off);
-            p += 2;
-        }
+    case SQL_VARYING:
         if ((f.charset & 0xFF) == charset::kOctets)
-            return QByteArray(p, qsizetype(n));
-        QString s = charset::decode(f.charset, QByteArrayView(p, qsizetype(n)));
-        // Multi-byte charsets pad CHAR to its byte length: keep the
-        // column's own character count.
-        if (f.type == SQL_TEXT) {
-            const int chars = int(f.length) / charset::bytesPerChar(f.charset);
-            if (s.size() > chars)
-                s.truncate(chars);
-        }
-        return s;
-    }
+            return textBytes(f).toByteArray();
+        return decodeText(f);
     case SQL_BLOB: {
         const QByteArray data = readBlob(readAt<ISC_QUAD>(outBuffer, off));
         if (f.subType == 1)
@@ -428,6 +418,47 @@ Value StatementPrivate::decode(int column) const
     default:
         throw DbError(QStringLiteral("Tipo de coluna não suportado (%1).").arg(f.type), {}, 0, {}, sql);
     }
+}
+
+QByteArrayView StatementPrivate::textBytes(const OutField& f) const
+{
+    const char* p = reinterpret_cast<const char*>(outBuffer.data()) + f.offset;
+    if (f.type == SQL_VARYING)
+        return QByteArrayView(p + 2, qsizetype(readAt<unsigned short>(outBuffer, f.offset)));
+    return QByteArrayView(p, qsizetype(f.length));
+}
+
+QString StatementPrivate::decodeText(const OutField& f) const
+{
+    QString s = charset::decode(f.charset, textBytes(f));
+    // Multi-byte charsets pad CHAR to its byte length: keep the
+    // column's own character count.
+    if (f.type == SQL_TEXT) {
+        const int chars = int(f.length) / charset::bytesPerChar(f.charset);
+        if (s.size() > chars)
+            s.truncate(chars);
+    }
+    return s;
+}
+
+// Offsets, lengths and charsets of the output message, and its buffer.
+void StatementPrivate::describeOutput()
+{
+    FbStatus st;
+    const unsigned count = outMeta->getCount(&st);
+    out.assign(count, OutField());
+    outBuffer.assign(outMeta->getMessageLength(&st), 0);
+    for (unsigned i = 0; i < count; ++i) {
+        OutField& f = out[i];
+        f.type = outMeta->getType(&st, i) & ~1u;
+        f.subType = outMeta->getSubType(&st, i);
+        f.length = outMeta->getLength(&st, i);
+        f.scale = outMeta->getScale(&st, i);
+        f.charset = outMeta->getCharSet(&st, i);
+        f.offset = outMeta->getOffset(&st, i);
+        f.nullOffset = outMeta->getNullOffset(&st, i);
+    }
+    st.check(sql);
 }
 
 Statement::Statement(Transaction& tr, const QString& sql)
@@ -453,17 +484,9 @@ Statement::Statement(Transaction& tr, const QString& sql)
     d->paramNames = parsed.names;
     d->paramNames.resize(inCount);
 
-    const unsigned outCount = d->outMeta->getCount(&st);
-    d->outBuffer.assign(d->outMeta->getMessageLength(&st), 0);
-    for (unsigned i = 0; i < outCount; ++i) {
-        OutField f;
-        f.type = d->outMeta->getType(&st, i) & ~1u;
-        f.subType = d->outMeta->getSubType(&st, i);
-        f.length = d->outMeta->getLength(&st, i);
-        f.scale = d->outMeta->getScale(&st, i);
-        f.charset = d->outMeta->getCharSet(&st, i);
-        f.offset = d->outMeta->getOffset(&st, i);
-        f.nullOffset = d->outMeta->getNullOffset(&st, i);
+    d->describeOutput();
+    for (unsigned i = 0; i < d->out.size(); ++i) {
+        const OutField& f = d->out[i];
         Column c;
         c.name = QString::fromUtf8(d->outMeta->getAlias(&st, i));
         c.field = QString::fromUtf8(d->outMeta->getField(&st, i));
@@ -473,7 +496,6 @@ Statement::Statement(Transaction& tr, const QString& sql)
         if (f.type == SQL_TEXT || f.type == SQL_VARYING)
             c.size = int(f.length) / charset::bytesPerChar(f.charset);
         c.required = !d->outMeta->isNullable(&st, i);
-        d->out.push_back(f);
         d->columns.push_back(c);
     }
     st.check(sql);
@@ -658,13 +680,18 @@ int Statement::requireColumn(const QString& name) const
     return i;
 }
 
-bool Statement::isNull(int column) const
+void Statement::requireRow(int column) const
 {
     if (column < 0 || size_t(column) >= d->out.size())
         throw DbError(QStringLiteral("Coluna %1 inexistente.").arg(column), {}, 0, {}, d->sql);
     if (!d->hasRow)
         throw DbError(QStringLiteral("Nenhuma linha corrente."), {}, 0, {}, d->sql);
-    return readAt<short>(d->outBuffer, d->out[size_t(column)].nullOffset) != 0;
+}
+
+bool Statement::isNull(int column) const
+{
+    requireRow(column);
+    return d->isNull(d->out[size_t(column)]);
 }
 
 bool Statement::isNull(const QString& column) const
@@ -674,11 +701,71 @@ bool Statement::isNull(const QString& column) const
 
 Value Statement::value(int column) const
 {
-    if (column < 0 || size_t(column) >= d->out.size())
-        throw DbError(QStringLiteral("Coluna %1 inexistente.").arg(column), {}, 0, {}, d->sql);
-    if (!d->hasRow)
-        throw DbError(QStringLiteral("Nenhuma linha corrente."), {}, 0, {}, d->sql);
+    requireRow(column);
     return d->decode(column);
+}
+
+// The accessors below give what value(column).toX() gives, without a Value
+// for the column types they read most.
+QString Statement::text(int column) const
+{
+    requireRow(column);
+    const OutField& f = d->out[size_t(column)];
+    if ((f.type == SQL_TEXT || f.type == SQL_VARYING) && (f.charset & 0xFF) != charset::kOctets)
+        return d->isNull(f) ? QString() : d->decodeText(f);
+    return d->decode(column).toString();
+}
+
+std::int64_t Statement::int64(int column) const
+{
+    requireRow(column);
+    const OutField& f = d->out[size_t(column)];
+    if (f.scale == 0 && (f.type == SQL_SHORT || f.type == SQL_LONG || f.type == SQL_INT64)) {
+        if (d->isNull(f))
+            return 0;
+        switch (f.type) {
+        case SQL_SHORT: return readAt<std::int16_t>(d->outBuffer, f.offset);
+        case SQL_LONG: return readAt<std::int32_t>(d->outBuffer, f.offset);
+        default: return readAt<std::int64_t>(d->outBuffer, f.offset);
+        }
+    }
+    return d->decode(column).toInt64();
+}
+
+volda::Decimal Statement::decimal(int column) const
+{
+    requireRow(column);
+    const OutField& f = d->out[size_t(column)];
+    if (f.scale < 0 && (f.type == SQL_SHORT || f.type == SQL_LONG || f.type == SQL_INT64)) {
+        if (d->isNull(f))
+            return volda::Decimal();
+        std::int64_t units = 0;
+        switch (f.type) {
+        case SQL_SHORT: units = readAt<std::int16_t>(d->outBuffer, f.offset); break;
+        case SQL_LONG: units = readAt<std::int32_t>(d->outBuffer, f.offset); break;
+        default: units = readAt<std::int64_t>(d->outBuffer, f.offset); break;
+        }
+        return volda::Decimal::fromScaled(units, -f.scale);
+    }
+    return d->decode(column).toDecimal();
+}
+
+QDate Statement::date(int column) const
+{
+    requireRow(column);
+    const OutField& f = d->out[size_t(column)];
+    if (f.type == SQL_TYPE_DATE)
+        return d->isNull(f) ? QDate() : decodeDate(readAt<ISC_DATE>(d->outBuffer, f.offset));
+    return d->decode(column).toDate();
+}
+
+QByteArrayView Statement::textBytes(int column) const
+{
+    requireRow(column);
+    const OutField& f = d->out[size_t(column)];
+    if (f.type != SQL_TEXT && f.type != SQL_VARYING)
+        throw DbError(QStringLiteral("Coluna %1 não é de texto.").arg(column), {}, 0, {}, d->sql);
+    return d->isNull(f) ? QByteArrayView() : d->textBytes(f);
 }
 
 Value Statement::value(const QString& column) const

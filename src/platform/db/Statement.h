@@ -74,22 +74,29 @@ public:
     Value value(int column) const;
     Value value(const QString& column) const;
     std::vector<Value> values() const;   // the whole row
-    QString text(int column) const { return value(column).toString(); }
-    QString text(const QString& column) const { return value(column).toString(); }
-    std::int64_t int64(int column) const { return value(column).toInt64(); }
-    std::int64_t int64(const QString& column) const { return value(column).toInt64(); }
-    volda::Decimal decimal(int column) const { return value(column).toDecimal(); }
-    volda::Decimal decimal(const QString& column) const { return value(column).toDecimal(); }
+    // text, int64, decimal and date read their own column type straight from
+    // the row, other types as value(column).toX().
+    QString text(int column) const;
+    QString text(const QString& column) const { return text(requireColumn(column)); }
+    std::int64_t int64(int column) const;
+    std::int64_t int64(const QString& column) const { return int64(requireColumn(column)); }
+    volda::Decimal decimal(int column) const;
+    volda::Decimal decimal(const QString& column) const { return decimal(requireColumn(column)); }
     double dbl(int column) const { return value(column).toDouble(); }
     double dbl(const QString& column) const { return value(column).toDouble(); }
-    QDate date(int column) const { return value(column).toDate(); }
-    QDate date(const QString& column) const { return value(column).toDate(); }
+    QDate date(int column) const;
+    QDate date(const QString& column) const { return date(requireColumn(column)); }
     QTime time(int column) const { return value(column).toTime(); }
     QTime time(const QString& column) const { return value(column).toTime(); }
     QDateTime timestamp(int column) const { return value(column).toDateTime(); }
     QDateTime timestamp(const QString& column) const { return value(column).toDateTime(); }
     QByteArray blob(int column) const { return value(column).toBytes(); }
     QByteArray blob(const QString& column) const { return value(column).toBytes(); }
+    // The bytes of a CHAR or VARCHAR column as fetched (in the connection
+    // charset, or as stored for a column cast to CHARACTER SET NONE; CHAR
+    // with its blanks), valid until the next row; empty for NULL. Other
+    // types throw DbError.
+    QByteArrayView textBytes(int column) const;
 
     Transaction& transaction() const;
 
@@ -98,6 +105,7 @@ private:
     void dropCursor();        // transaction ended: release without closing
     void forgetTransaction(); // transaction object destroyed first
     int requireColumn(const QString& name) const;
+    void requireRow(int column) const;
 
     std::unique_ptr<StatementPrivate> d;
 };

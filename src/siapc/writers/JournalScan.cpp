@@ -44,6 +44,11 @@ void appendKey(QString& key, const std::optional<QString>& text)
     key += u'\x02';
 }
 
+QString storedText(const char* column, int length)
+{
+    return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE)").arg(QLatin1StringView(column)).arg(length);
+}
+
 std::optional<QString> nullableText(const db::Statement& st, int column)
 {
     if (st.isNull(column))

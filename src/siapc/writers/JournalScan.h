@@ -29,6 +29,11 @@ int compareText(QStringView a, QStringView b);
 // Order of two nullable texts; null sorts first, as in an ascending ORDER BY.
 int compareNullable(const std::optional<QString>& a, const std::optional<QString>& b);
 
+// A text column read as its stored bytes (cp1252 in the suite's database):
+// the engine does not transliterate it to the connection charset on every
+// row, and Statement::text still reads it as the same text.
+QString storedText(const char* column, int length);
+
 // A text column of the current row; null stays null.
 std::optional<QString> nullableText(const db::Statement& st, int column);
 

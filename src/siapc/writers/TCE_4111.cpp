@@ -177,9 +177,14 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
     // SEQ_SAGRES gives the order without a sort). Every line of an entry
     // counts for its history; the file takes the numbered entries of kinds
     // 2 to 34 up to the period end.
-    db::Statement st(tr, QStringLiteral("SELECT A.SEQ_SAGRES, A.UG, A.BALCO, A.DATAE, A.IE, A.EVENTO, A.ANO_DOC,"
-                                        " A.NDOC, A.ISF, A.FONCODIGO, A.FONRO, A.BLCONT, A.DEBIT, A.CREDI, A.DISCRI"
-                                        " FROM CONDIA_TCE A WHERE A.SEQ_SAGRES >= 0")
+    using journal::storedText;
+    db::Statement st(tr, QStringLiteral("SELECT A.SEQ_SAGRES, A.UG, ") + storedText("A.BALCO", 21)
+                             + QStringLiteral(", A.DATAE, A.IE, ") + storedText("A.EVENTO", 15) + u','
+                             + storedText("A.ANO_DOC", 4) + u',' + storedText("A.NDOC", 13) + u','
+                             + storedText("A.ISF", 1) + u',' + storedText("A.FONCODIGO", 4) + u','
+                             + storedText("A.FONRO", 4) + u',' + storedText("A.BLCONT", 20)
+                             + QStringLiteral(", A.DEBIT, A.CREDI, ") + storedText("A.DISCRI", 1000)
+                             + QStringLiteral(" FROM CONDIA_TCE A WHERE A.SEQ_SAGRES >= 0")
                              + ctx.filter.andSql(QStringLiteral("A"), QStringLiteral("UG"))
                              + QStringLiteral(" ORDER BY A.SEQ_SAGRES"));
     enum { SEQ, UG, BALCO, DATAE, IE, EVENTO, ANO_DOC, NDOC, ISF, FONCODIGO, FONRO, BLCONT, DEBIT, CREDI, DISCRI };

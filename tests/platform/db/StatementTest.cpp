@@ -263,6 +263,41 @@ TEST_F(StatementTest, PortugueseTextAndBlobsRoundTripInBothCharsets)
     }
 }
 
+TEST_F(StatementTest, TextCastToNoCharsetReadsAsStored)
+{
+    const QString nome = QStringLiteral("São João — côté ÀÉÎÕÜ ç €");
+    {
+        Transaction tr(conn());
+        Statement ins(tr, QStringLiteral("INSERT INTO T (ID, NOME, COD, V2, D) VALUES (?, ?, ?, 12.5, '2025-03-01')"));
+        ins.bind(0, 1).bind(1, nome).bind(2, QStringLiteral("ção")).execute();
+        ins.bind(0, 2).bindNull(1).bindNull(2).execute();
+        tr.commit();
+    }
+    ConnectionParams p = s_db->params();
+    p.charset = QStringLiteral("UTF8");
+    auto c = Connection::open(p);
+    Transaction tr(*c, Transaction::Mode::ReadOnly);
+    Statement sel(tr, QStringLiteral("SELECT CAST(NOME AS VARCHAR(40) CHARACTER SET NONE), COD, ID, V2, D,"
+                                     " CAST(COD AS CHAR(5) CHARACTER SET NONE) FROM T ORDER BY ID"));
+    sel.open();
+    ASSERT_TRUE(sel.next());
+    // The stored cp1252 bytes, read as the same text.
+    EXPECT_EQ(sel.textBytes(0).size(), nome.size());
+    EXPECT_EQ(sel.text(0), nome);
+    EXPECT_EQ(sel.textBytes(5), QByteArrayView("\xE7\xE3o  "));
+    EXPECT_EQ(sel.text(5), QStringLiteral("ção  "));
+    EXPECT_EQ(sel.text(1), QStringLiteral("ção  "));   // UTF8 CHAR keeps its width in characters
+    EXPECT_EQ(sel.int64(2), 1);
+    EXPECT_EQ(sel.decimal(3).toString(), QStringLiteral("12.50"));
+    EXPECT_EQ(sel.date(4), QDate(2025, 3, 1));
+    EXPECT_EQ(sel.text(2), QStringLiteral("1"));
+    EXPECT_THROW(sel.textBytes(2), DbError);
+    ASSERT_TRUE(sel.next());
+    EXPECT_TRUE(sel.text(0).isNull());
+    EXPECT_TRUE(sel.textBytes(5).isEmpty());
+    EXPECT_FALSE(sel.next());
+}
+
 TEST_F(StatementTest, TooLongTextIsRefusedNotCut)
 {
     Transaction tr(conn());
