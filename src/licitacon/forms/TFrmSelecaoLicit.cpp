@@ -22,6 +22,7 @@
 #include "shell/forms/CentraNaTela.h"
 #include "shell/forms/GradePesquisa.h"
 #include "shell/forms/MostraModalFundo.h"
+#include "siapc/forms/Nomeado.h"
 
 namespace volda::licitacon {
 
@@ -37,12 +38,7 @@ const char* const kEstiloGrade =
 // Digits optional, "/" kept: "12    /  " until the field is left.
 const QString kMascaraProcesso = QStringLiteral("000000/00;_");
 
-template <class W>
-W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
+using siapc::nomeado;
 
 // The sent mark drawn in the "Status" column.
 const QPixmap& marcaEnviado()

@@ -39,6 +39,7 @@
 #include "shell/config/VoldaParam.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesTexto.h"
+#include "siapc/forms/Nomeado.h"
 #include "siapc/screen/ConsultasTela.h"
 
 namespace volda::licitacon {
@@ -48,18 +49,7 @@ namespace {
 using siapc::FileStatus;
 using ui::DialogType;
 
-const QString kPorGrupo = QStringLiteral("GRUPO DE ENTIDADE");
-
-const char* const kEstiloTitulo =
-    "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #008080, stop:1 black);"
-    " color: white; font: bold 14pt 'Tahoma'; padding: 6px; }";
-
-template <class W>
-W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
+using siapc::nomeado;
 
 QPushButton* botao(const char* nome, const QString& caption)
 {
@@ -84,10 +74,18 @@ siapc::PainelExecucao::Aparencia AparenciaLicitacon()
     return a;
 }
 
+// The code edits are narrower here, the entity panel shows until the stored
+// choice is read, and only a group chosen in its search takes the focus.
+const siapc::EscolhaEntidade::Variante kEscolhaLicitacon{"cbGeraLicitaconPor", 60, false, u'\r',
+                                                         siapc::EscolhaEntidade::FocoAposPesquisa::Fica,
+                                                         siapc::EscolhaEntidade::FocoAposPesquisa::NoCodigoEscolhido};
+
 } // namespace
 
 TfrmGeraArquivoTXTLicitaCon::TfrmGeraArquivoTXTLicitaCon(Dependencias deps, QWidget* parent)
-    : siapc::TelaExecucao<LicitaconView>(deps.telemetria, deps.relataErro, AparenciaLicitacon(), parent)
+    : siapc::TelaExecucao<LicitaconView>(deps.telemetria, deps.relataErro, AparenciaLicitacon(),
+                                         {deps.dm, deps.dialogs, deps.pesquisaEntidade, deps.pesquisaGrupo},
+                                         kEscolhaLicitacon, parent)
     , m_deps(std::move(deps))
 {
     setObjectName(QStringLiteral("frmGeraArquivoTXTLicitaCon"));
@@ -114,8 +112,6 @@ void TfrmGeraArquivoTXTLicitaCon::montaTela()
 {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 4);
-    pTitulo = nomeado(new QLabel, "pTitulo");
-    pTitulo->setStyleSheet(QString::fromLatin1(kEstiloTitulo));
     v->addWidget(pTitulo);
     v->addWidget(montaTopo());
     v->addWidget(lblStatus);
@@ -166,39 +162,13 @@ QWidget* TfrmGeraArquivoTXTLicitaCon::montaTopo()
 
     auto* por = new QGroupBox(QStringLiteral("Gerar LICITACON por:"));
     auto* hg = new QHBoxLayout(por);
-    cbGeraLicitaconPor = nomeado(new QComboBox, "cbGeraLicitaconPor");
-    cbGeraLicitaconPor->addItems({QStringLiteral("ENTIDADE"), kPorGrupo});
+    cbGeraLicitaconPor = seletorPor;
     hg->addWidget(cbGeraLicitaconPor);
     h->addWidget(por);
-
-    PAINELEMPRESA = nomeado(new QGroupBox(QStringLiteral("Entidade")), "PAINELEMPRESA");
-    auto* he = new QHBoxLayout(PAINELEMPRESA);
-    edEmpresa = nomeado(new QLineEdit, "edEmpresa");
-    edEmpresa->setMaximumWidth(60);
-    btnEntidade = pesquisa("btnEntidade");
-    lblNome = nomeado(new QLabel, "lblNome");
-    he->addWidget(edEmpresa);
-    he->addWidget(btnEntidade);
-    he->addWidget(lblNome, 1);
     h->addWidget(PAINELEMPRESA, 3);
-
-    PAINELGRUPO = nomeado(new QGroupBox(QStringLiteral("Grupo de Entidade")), "PAINELGRUPO");
-    auto* hr = new QHBoxLayout(PAINELGRUPO);
-    edgrupo = nomeado(new QLineEdit, "edgrupo");
-    edgrupo->setMaximumWidth(60);
-    spGrupo = pesquisa("spGrupo");
-    LBLGRUPO = nomeado(new QLabel, "LBLGRUPO");
-    hr->addWidget(edgrupo);
-    hr->addWidget(spGrupo);
-    hr->addWidget(LBLGRUPO, 1);
     h->addWidget(PAINELGRUPO, 3);
-    PAINELGRUPO->hide();
 
-    edEmpresa->installEventFilter(this);
-    edgrupo->installEventFilter(this);
     connect(btnAbrir, &QToolButton::clicked, this, [this] { btnAbrirClick(); });
-    connect(btnEntidade, &QToolButton::clicked, this, [this] { btnEntidadeClick(); });
-    connect(spGrupo, &QToolButton::clicked, this, [this] { spGrupoClick(); });
     connect(cbGeraLicitaconPor, &QComboBox::currentIndexChanged, this, [this] { cbGeraLicitaconPorChange(); });
     return topo;
 }
@@ -260,21 +230,6 @@ void TfrmGeraArquivoTXTLicitaCon::setPosicaoDivisor(int percent)
     RzSplitter1->setSizes({top, total - top});
 }
 
-// ---------------------------------------------------------------- events
-
-bool TfrmGeraArquivoTXTLicitaCon::eventFilter(QObject* watched, QEvent* e)
-{
-    if (saidaDeCampo(e)) {
-        protegido([&] {
-            if (watched == edEmpresa)
-                edEmpresaExit();
-            else if (watched == edgrupo)
-                edgrupoExit();
-        });
-    }
-    return siapc::TelaExecucao<LicitaconView>::eventFilter(watched, e);
-}
-
 // ---------------------------------------------------------------- handlers
 
 void TfrmGeraArquivoTXTLicitaCon::FormShow()
@@ -284,12 +239,7 @@ void TfrmGeraArquivoTXTLicitaCon::FormShow()
     const ConfiguracaoLicitacon cfg = LeConfiguracaoLicitacon(m_deps.config);
     edCaminho->setText(cfg.caminho);
     m_painelErro = cfg.painelErro;
-    const bool grupo = cfg.geraPor == kPorGrupo;
-    {
-        const QSignalBlocker b(cbGeraLicitaconPor);
-        cbGeraLicitaconPor->setCurrentIndex(grupo ? 1 : 0);
-    }
-    mostraPainelPorGrupo(grupo);
+    restauraEscolha(cfg.geraPor);
     // The error grid starts hidden.
     setPosicaoDivisor(100);
 
@@ -306,17 +256,6 @@ void TfrmGeraArquivoTXTLicitaCon::FormClose()
     GravaConfiguracaoLicitacon(m_deps.config, cfg);
 }
 
-void TfrmGeraArquivoTXTLicitaCon::mostraPainelPorGrupo(bool grupo)
-{
-    PAINELGRUPO->setVisible(grupo);
-    PAINELEMPRESA->setVisible(!grupo);
-}
-
-bool TfrmGeraArquivoTXTLicitaCon::porGrupo() const
-{
-    return cbGeraLicitaconPor->currentIndex() == 1;
-}
-
 void TfrmGeraArquivoTXTLicitaCon::cbGeraLicitaconPorChange()
 {
     mostraPainelPorGrupo(porGrupo());
@@ -327,66 +266,6 @@ void TfrmGeraArquivoTXTLicitaCon::btnAbrirClick()
     const QString pasta = m_deps.escolhePasta(this);
     if (!pasta.isEmpty())
         edCaminho->setText(pasta.endsWith(u'/') ? pasta : pasta + u'/');
-}
-
-void TfrmGeraArquivoTXTLicitaCon::edEmpresaExit()
-{
-    if (shell::StrVazia(edEmpresa->text())) {
-        lblNome->clear();
-        return;
-    }
-    const auto entidade = siapc::LocalizaEntidadeTela(m_deps.dm.Conexao(), edEmpresa->text());
-    if (!entidade) {
-        edEmpresa->clear();
-        lblNome->clear();
-        btnEntidadeClick();
-        return;
-    }
-    lblNome->setText(entidade->nome);
-    if (entidade->tipo.trimmed().isEmpty())
-        m_deps.dialogs.messageBox(
-            QStringLiteral("Geração de Arquivos Texto Interrompido!!!"),
-            QStringLiteral("Tipo da Entidade Não Definido!\rEntre no módulo contas, no menu "
-                           "\"Cadastro Auxiliares\" - \"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
-            ui::BoxIcon::Warning, ui::Button::Ok);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::btnEntidadeClick()
-{
-    if (!m_deps.pesquisaEntidade)
-        return;
-    if (const auto e = m_deps.pesquisaEntidade(this)) {
-        edEmpresa->setText(e->first);
-        lblNome->setText(e->second);
-    }
-}
-
-void TfrmGeraArquivoTXTLicitaCon::edgrupoExit()
-{
-    if (shell::StrVazia(edgrupo->text())) {
-        LBLGRUPO->clear();
-        return;
-    }
-    const auto grupo = siapc::LocalizaGrupoTela(m_deps.dm.Conexao(), edgrupo->text());
-    if (!grupo) {
-        edgrupo->clear();
-        LBLGRUPO->clear();
-        spGrupoClick();
-        return;
-    }
-    LBLGRUPO->setText(*grupo);
-}
-
-void TfrmGeraArquivoTXTLicitaCon::spGrupoClick()
-{
-    if (!m_deps.pesquisaGrupo)
-        return;
-    if (const auto g = m_deps.pesquisaGrupo(this)) {
-        edgrupo->setText(g->first);
-        LBLGRUPO->setText(g->second);
-        if (edgrupo->isEnabled())
-            edgrupo->setFocus();
-    }
 }
 
 void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()

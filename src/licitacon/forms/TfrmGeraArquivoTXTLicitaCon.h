@@ -15,8 +15,6 @@
 #include "siapc/forms/TelaExecucao.h"
 
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
@@ -50,8 +48,6 @@ class RunContext;
 class TfrmGeraArquivoTXTLicitaCon : public siapc::TelaExecucao<LicitaconView> {
     Q_OBJECT
 public:
-    using Pesquisa = std::function<std::optional<std::pair<QString, QString>>(QWidget* parent)>;
-
     struct Dependencias {
         shell::Tdm& dm;
         ui::MessageDialogs& dialogs;
@@ -84,10 +80,6 @@ public:
     void FormClose() override;
     void btnAbrirClick();
     void cbGeraLicitaconPorChange();
-    void edEmpresaExit();
-    void btnEntidadeClick();
-    void edgrupoExit();
-    void spGrupoClick();
     void btnGeraArqClick();
     void BitPararClick();
     void btnVisualizarClick();
@@ -104,15 +96,10 @@ public:
     void errorRowAdded() override;
     void setPrintErrorsVisible(bool visible) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void montaTela();
     QWidget* montaTopo();
     QWidget* montaPaginas();
-    void mostraPainelPorGrupo(bool grupo);
-    bool porGrupo() const;
     // The run request of the screen's fields as they stand.
     RunRequest pedido() const;
 
@@ -123,19 +110,10 @@ private:
 
 public:
     // Widgets, named as the run and the tests know them.
-    QLabel* pTitulo = nullptr;
     QLineEdit* edCaminho = nullptr;
     QToolButton* btnAbrir = nullptr;
     controls::TEvDateEdit* editfim = nullptr;
     QComboBox* cbGeraLicitaconPor = nullptr;
-    QGroupBox* PAINELEMPRESA = nullptr;
-    QLineEdit* edEmpresa = nullptr;
-    QToolButton* btnEntidade = nullptr;
-    QLabel* lblNome = nullptr;
-    QGroupBox* PAINELGRUPO = nullptr;
-    QLineEdit* edgrupo = nullptr;
-    QToolButton* spGrupo = nullptr;
-    QLabel* LBLGRUPO = nullptr;
     QPushButton* btnGeraArq = nullptr;
     QPushButton* btnVisualizar = nullptr;
     QPushButton* BitParar = nullptr;

@@ -17,6 +17,7 @@
 #include "shell/config/Ambiente.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/forms/IconeEstado.h"
+#include "siapc/forms/Nomeado.h"
 #include "siapc/screen/ConfiguracaoTela.h"
 
 namespace volda::siapc {
@@ -37,13 +38,6 @@ QString LegendaEstado(FileStatus estado)
     case FileStatus::NotWritten: return QStringLiteral("Não gerado");
     }
     return QString();
-}
-
-template <class W>
-W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
 }
 
 controls::TEvGauge* barra(const char* nome, const std::function<void(controls::TEvGauge&)>& cor)

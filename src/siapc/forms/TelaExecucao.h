@@ -16,19 +16,38 @@
 #include <QWidget>
 
 #include "shell/forms/VoldaForm.h"
+#include "siapc/forms/EscolhaEntidade.h"
+#include "siapc/forms/Nomeado.h"
 #include "siapc/forms/PainelExecucao.h"
 
 namespace volda::siapc {
 
 // Base of the generation screens. The screen is the run's view (RunView or a
-// view built on it) and answers it with its run panel. It runs FormShow on
-// its first show and refuses to close while a run goes on: closing then
-// would pull the screen from under the run.
+// view built on it) and answers it with its run panel; the entity or group
+// it runs for is chosen on its entity choice, under its title. It runs
+// FormShow on its first show and refuses to close while a run goes on:
+// closing then would pull the screen from under the run.
 template <class View>
-class TelaExecucao : public shell::VoldaForm<QWidget>, public View, protected PainelExecucao {
+class TelaExecucao : public shell::VoldaForm<QWidget>,
+                     public View,
+                     protected PainelExecucao,
+                     protected EscolhaEntidade {
     static_assert(std::is_base_of_v<RunView, View>);
 
 public:
+    using EscolhaEntidade::btnEntidade;
+    using EscolhaEntidade::btnEntidadeClick;
+    using EscolhaEntidade::edEmpresa;
+    using EscolhaEntidade::edEmpresaExit;
+    using EscolhaEntidade::edgrupo;
+    using EscolhaEntidade::edgrupoExit;
+    using EscolhaEntidade::LBLGRUPO;
+    using EscolhaEntidade::lblNome;
+    using EscolhaEntidade::PAINELEMPRESA;
+    using EscolhaEntidade::PAINELGRUPO;
+    using EscolhaEntidade::Pesquisa;
+    using EscolhaEntidade::spGrupo;
+    using EscolhaEntidade::spGrupoClick;
     using PainelExecucao::emExecucao;
     using PainelExecucao::GTodos;
     using PainelExecucao::gParte;
@@ -37,6 +56,9 @@ public:
     using PainelExecucao::mErro;
     using PainelExecucao::tsErro;
     using PainelExecucao::tsGerador;
+
+    // The screen's title band; its text is the screen's.
+    QLabel* pTitulo = nullptr;
 
     virtual void FormShow() = 0;
     // The screen closes: what it keeps for the next opening.
@@ -63,11 +85,17 @@ protected:
     // `relataErro`: the application-wide handler for errors of a run or a
     // button; without it they are rethrown.
     TelaExecucao(telemetry::GoogleAnalyticsProvider* telemetria, std::function<void(std::exception_ptr)> relataErro,
-                 PainelExecucao::Aparencia aparencia, QWidget* parent)
+                 PainelExecucao::Aparencia aparencia, EscolhaEntidade::Dependencias escolha,
+                 const EscolhaEntidade::Variante& variante, QWidget* parent)
         : shell::VoldaForm<QWidget>(telemetria, parent)
         , PainelExecucao(std::move(aparencia))
+        , EscolhaEntidade(this, std::move(escolha), variante)
         , m_relataErro(std::move(relataErro))
     {
+        pTitulo = nomeado(new QLabel, "pTitulo");
+        pTitulo->setStyleSheet(QStringLiteral(
+            "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #008080, stop:1 black);"
+            " color: white; font: bold 14pt 'Tahoma'; padding: 6px; }"));
     }
 
     void relata(std::exception_ptr e)
@@ -98,6 +126,14 @@ protected:
     }
 
     bool mostrada() const { return m_mostrada; }
+
+    // Leaving the entity or group code checks it.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (saidaDeCampo(e))
+            protegido([&] { saidaDeCodigo(watched); });
+        return shell::VoldaForm<QWidget>::eventFilter(watched, e);
+    }
 
     void showEvent(QShowEvent* e) override
     {

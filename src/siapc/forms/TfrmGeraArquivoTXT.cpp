@@ -37,6 +37,7 @@
 #include "shell/funcoes/FuncoesSistema.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/forms/AbaCadastroProprio.h"
+#include "siapc/forms/Nomeado.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearTables.h"
@@ -53,12 +54,7 @@ namespace {
 
 using ui::DialogType;
 
-const QString kPorGrupo = QStringLiteral("GRUPO DE ENTIDADE");
 const QString kCadastroEmEdicao = QStringLiteral("Existe(m) cadastro(s) auxiliar(es) em edição, verifique");
-
-const char* const kEstiloTitulo =
-    "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #008080, stop:1 black);"
-    " color: white; font: bold 14pt 'Tahoma'; padding: 6px; }";
 
 QLabel* rotulo(const QString& texto, QWidget* parent = nullptr)
 {
@@ -70,13 +66,6 @@ QPushButton* botao(const char* nome, const QString& caption)
     auto* b = new QPushButton(caption);
     b->setObjectName(QLatin1String(nome));
     return b;
-}
-
-template <class W>
-W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
 }
 
 // The buttons of the "Arquivo BVMOVANT.TXT" choice: Yes exports this
@@ -111,10 +100,17 @@ PainelExecucao::Aparencia AparenciaSiapc()
     return a;
 }
 
+// The code edits are wider here, both panels wait for the stored choice, and
+// a search always hands the focus back to its code.
+const EscolhaEntidade::Variante kEscolhaSiapc{"cbGeraPadPor", 70, true, u'\n',
+                                              EscolhaEntidade::FocoAposPesquisa::NoCodigo,
+                                              EscolhaEntidade::FocoAposPesquisa::NoCodigo};
+
 } // namespace
 
 TfrmGeraArquivoTXT::TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent)
-    : TelaExecucao<RunView>(deps.telemetria, deps.relataErro, AparenciaSiapc(), parent)
+    : TelaExecucao<RunView>(deps.telemetria, deps.relataErro, AparenciaSiapc(),
+                            {deps.dm, deps.dialogs, deps.pesquisaEntidade, deps.pesquisaGrupo}, kEscolhaSiapc, parent)
     , m_deps(std::move(deps))
 {
     setObjectName(QStringLiteral("frmGeraArquivoTXT"));
@@ -158,8 +154,6 @@ void TfrmGeraArquivoTXT::montaTela()
 {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 4);
-    pTitulo = nomeado(new QLabel, "pTitulo");
-    pTitulo->setStyleSheet(QString::fromLatin1(kEstiloTitulo));
     v->addWidget(pTitulo);
     v->addWidget(montaTopo());
     v->addWidget(montaPastas());
@@ -220,44 +214,16 @@ QWidget* TfrmGeraArquivoTXT::montaTopo()
     auto* boxPor = nomeado(new QGroupBox(QStringLiteral("Gerar PAD por:")), "RzGroupBox2");
     RzGroupBox2 = boxPor;
     auto* lg = new QVBoxLayout(boxPor);
-    cbGeraPadPor = nomeado(new QComboBox, "cbGeraPadPor");
-    cbGeraPadPor->addItems({QStringLiteral("ENTIDADE"), kPorGrupo});
+    cbGeraPadPor = seletorPor;
     lg->addWidget(cbGeraPadPor);
     h->addWidget(boxPor);
-
-    PAINELEMPRESA = nomeado(new QGroupBox(QStringLiteral("Entidade")), "PAINELEMPRESA");
-    auto* le = new QHBoxLayout(PAINELEMPRESA);
-    edEmpresa = nomeado(new QLineEdit, "edEmpresa");
-    edEmpresa->setMaximumWidth(70);
-    btnEntidade = nomeado(new QToolButton, "btnEntidade");
-    btnEntidade->setText(QStringLiteral("..."));
-    lblNome = nomeado(new QLabel, "lblNome");
-    le->addWidget(edEmpresa);
-    le->addWidget(btnEntidade);
-    le->addWidget(lblNome, 1);
-    PAINELEMPRESA->hide();
     h->addWidget(PAINELEMPRESA, 1);
-
-    PAINELGRUPO = nomeado(new QGroupBox(QStringLiteral("Grupo de Entidade")), "PAINELGRUPO");
-    auto* lgr = new QHBoxLayout(PAINELGRUPO);
-    edgrupo = nomeado(new QLineEdit, "edgrupo");
-    edgrupo->setMaximumWidth(70);
-    spGrupo = nomeado(new QToolButton, "spGrupo");
-    spGrupo->setText(QStringLiteral("..."));
-    LBLGRUPO = nomeado(new QLabel, "LBLGRUPO");
-    lgr->addWidget(edgrupo);
-    lgr->addWidget(spGrupo);
-    lgr->addWidget(LBLGRUPO, 1);
-    PAINELGRUPO->hide();
     h->addWidget(PAINELGRUPO, 1);
 
     connect(CboMesSIAPC, &QComboBox::currentIndexChanged, this, [this] { CboMesSIAPCChange(); });
     connect(cbGeraPadPor, &QComboBox::currentIndexChanged, this, [this] { CboMesSIAPCChange(); });
-    connect(btnEntidade, &QToolButton::clicked, this, [this] { btnEntidadeClick(); });
-    connect(spGrupo, &QToolButton::clicked, this, [this] { spGrupoClick(); });
-    for (QWidget* w : {static_cast<QWidget*>(edEmpresa), static_cast<QWidget*>(edgrupo),
-                       static_cast<QWidget*>(edIni), static_cast<QWidget*>(edFim)})
-        w->installEventFilter(this);
+    edIni->installEventFilter(this);
+    edFim->installEventFilter(this);
     return topo;
 }
 
@@ -485,14 +451,7 @@ void TfrmGeraArquivoTXT::DesabilitaBotoes(const QString& panel, bool habilita)
 
 bool TfrmGeraArquivoTXT::eventFilter(QObject* watched, QEvent* e)
 {
-    if (saidaDeCampo(e)) {
-        protegido([&] {
-            if (watched == edEmpresa)
-                edEmpresaExit();
-            else if (watched == edgrupo)
-                edgrupoExit();
-        });
-    } else if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
             focusNextChild();
@@ -523,12 +482,7 @@ void TfrmGeraArquivoTXT::FormShow()
 
     const ConfiguracaoTela cfg = LeConfiguracaoTela(m_deps.config);
     edCaminhoAnt->setText(cfg.caminhoAnt);
-    const bool grupo = cfg.geraPadPor == kPorGrupo;
-    {
-        const QSignalBlocker b(cbGeraPadPor);
-        cbGeraPadPor->setCurrentIndex(grupo ? 1 : 0);
-    }
-    mostraPainelPorGrupo(grupo);
+    restauraEscolha(cfg.geraPadPor);
 
     m_settings = TdmPAD::loadSettings(m_deps.dm.Conexao());
     MunicipalityLists::load(m_deps.config.pastaPrograma, m_settings);
@@ -591,17 +545,6 @@ void TfrmGeraArquivoTXT::TeclaF8()
     m_impArqAntTabela = false;
 }
 
-void TfrmGeraArquivoTXT::mostraPainelPorGrupo(bool grupo)
-{
-    PAINELGRUPO->setVisible(grupo);
-    PAINELEMPRESA->setVisible(!grupo);
-}
-
-bool TfrmGeraArquivoTXT::porGrupo() const
-{
-    return cbGeraPadPor->currentIndex() == 1;
-}
-
 void TfrmGeraArquivoTXT::CboMesSIAPCChange()
 {
     if (const auto p = PeriodoDoMes(CboMesSIAPC->currentText(), m_deps.dm.Mexer())) {
@@ -611,29 +554,8 @@ void TfrmGeraArquivoTXT::CboMesSIAPCChange()
     mostraPainelPorGrupo(porGrupo());
 }
 
-void TfrmGeraArquivoTXT::edEmpresaExit()
+void TfrmGeraArquivoTXT::entidadeConfirmada()
 {
-    if (shell::StrVazia(edEmpresa->text())) {
-        lblNome->clear();
-        return;
-    }
-    const auto entidade = LocalizaEntidadeTela(m_deps.dm.Conexao(), edEmpresa->text());
-    if (!entidade) {
-        edEmpresa->clear();
-        lblNome->clear();
-        btnEntidadeClick();
-        return;
-    }
-    lblNome->setText(entidade->nome);
-    if (entidade->tipo.trimmed().isEmpty()) {
-        m_deps.dialogs.messageBox(
-            QStringLiteral("Geração de Arquivos Texto Interrompido!!!"),
-            QStringLiteral("Tipo da Entidade Não Definido!\nEntre no módulo contas, no menu "
-                           "\"Cadastro Auxiliares\" - \"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
-            ui::BoxIcon::Warning, ui::Button::Ok);
-        return;
-    }
-
     if (!AtualizaAnoAnterior())
         return;
     bool vazio = true;
@@ -647,20 +569,8 @@ void TfrmGeraArquivoTXT::edEmpresaExit()
                         DialogType::Information);
 }
 
-void TfrmGeraArquivoTXT::edgrupoExit()
+void TfrmGeraArquivoTXT::grupoConfirmado()
 {
-    if (shell::StrVazia(edgrupo->text())) {
-        LBLGRUPO->clear();
-        return;
-    }
-    const auto grupo = LocalizaGrupoTela(m_deps.dm.Conexao(), edgrupo->text());
-    if (!grupo) {
-        edgrupo->clear();
-        LBLGRUPO->clear();
-        spGrupoClick();
-        return;
-    }
-    LBLGRUPO->setText(*grupo);
     AtualizaAnoAnterior();
 }
 
@@ -683,30 +593,6 @@ bool TfrmGeraArquivoTXT::AtualizaAnoAnterior()
         MostrarQtdeRegistrosAnt();
     m_retorno = ant.GetQtdeRegistrosAnt(*ctx);
     return true;
-}
-
-void TfrmGeraArquivoTXT::btnEntidadeClick()
-{
-    if (!m_deps.pesquisaEntidade)
-        return;
-    if (const auto r = m_deps.pesquisaEntidade(this)) {
-        edEmpresa->setText(r->first);
-        lblNome->setText(r->second);
-    }
-    if (edEmpresa->isEnabled() && edEmpresa->isVisible())
-        edEmpresa->setFocus(Qt::OtherFocusReason);
-}
-
-void TfrmGeraArquivoTXT::spGrupoClick()
-{
-    if (!m_deps.pesquisaGrupo)
-        return;
-    if (const auto r = m_deps.pesquisaGrupo(this)) {
-        edgrupo->setText(r->first);
-        LBLGRUPO->setText(r->second);
-    }
-    if (edgrupo->isEnabled() && edgrupo->isVisible())
-        edgrupo->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmGeraArquivoTXT::fixaTodos(QListWidget* lista, bool marcado)

@@ -59,9 +59,6 @@ struct IdentidadeCadastro;
 class TfrmGeraArquivoTXT : public TelaExecucao<RunView> {
     Q_OBJECT
 public:
-    // A search dialog: the chosen code and name, or nothing on cancel.
-    using Pesquisa = std::function<std::optional<std::pair<QString, QString>>(QWidget* parent)>;
-
     struct Dependencias {
         shell::Tdm& dm;
         ui::MessageDialogs& dialogs;
@@ -93,10 +90,6 @@ public:
     void TeclaF7();
     void TeclaF8();
     void CboMesSIAPCChange();
-    void edEmpresaExit();
-    void edgrupoExit();
-    void btnEntidadeClick();
-    void spGrupoClick();
     void ckTodosClick();
     void ckTodosMGSClick();
     void btnGeraArqClick();
@@ -123,6 +116,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A valid entity or group opens its own registers and previous-year
+    // counts.
+    void entidadeConfirmada() override;
+    void grupoConfirmado() override;
 
 private:
     // After a valid entity or group: opens the own registers and, for the
@@ -134,8 +131,6 @@ private:
     QWidget* montaPastas();
     QHBoxLayout* montaAnoAnterior();
     QWidget* montaPaginas();
-    void mostraPainelPorGrupo(bool grupo);
-    bool porGrupo() const;
     void gravaConfiguracao();
     std::unique_ptr<RunContext> novoContexto();
     void fixaTodos(QListWidget* lista, bool marcado);
@@ -160,20 +155,11 @@ private:
 
 public:
     // Widgets, named as the run and the tests know them.
-    QLabel* pTitulo = nullptr;
     QComboBox* CboMesSIAPC = nullptr;
     controls::TEvDateEdit* edIni = nullptr;
     controls::TEvDateEdit* edFim = nullptr;
     QGroupBox* RzGroupBox2 = nullptr;   // "Gerar PAD por:"
     QComboBox* cbGeraPadPor = nullptr;
-    QGroupBox* PAINELEMPRESA = nullptr;
-    QLineEdit* edEmpresa = nullptr;
-    QToolButton* btnEntidade = nullptr;
-    QLabel* lblNome = nullptr;
-    QGroupBox* PAINELGRUPO = nullptr;
-    QLineEdit* edgrupo = nullptr;
-    QToolButton* spGrupo = nullptr;
-    QLabel* LBLGRUPO = nullptr;
     QLineEdit* edCaminho = nullptr;
     QToolButton* btnAbrir = nullptr;
     QGroupBox* gbArqAnt = nullptr;

@@ -1,7 +1,7 @@
 // The LicitaCon export screen on a fixture database: what it shows, the
 // scope refusals, a run with errors (grid, splitter, print), the locked
 // commands during a run and the settings it keeps; what both generation
-// screens do alike while a run goes on.
+// screens do alike while a run goes on and when a code is left.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "controls/forms/TEvDateEdit.h"
@@ -57,6 +59,8 @@ public:
         TfrmGeraArquivoTXTLicitaCon::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}};
         d.pastaLogErros = out.path();
         d.abreSelecaoLicit = abreSelecao;
+        d.pesquisaEntidade = pesquisaEntidade;
+        d.pesquisaGrupo = pesquisaGrupo;
         d.imprime = [this](report::Report& r) { impresso = r.generate().allTexts(); };
         tela = std::make_unique<TfrmGeraArquivoTXTLicitaCon>(std::move(d));
         tela->resize(1000, 700);
@@ -67,6 +71,7 @@ public:
     QString iniUsuario() const { return shell::ArquivoVoldaParamUsuario(config); }
 
     TfrmGeraArquivoTXTLicitaCon::Dependencias::AbreSelecao abreSelecao;
+    TfrmGeraArquivoTXTLicitaCon::Pesquisa pesquisaEntidade, pesquisaGrupo;
     QTemporaryDir programa, usuario;
     shell::ConfigContext config;
     std::unique_ptr<shell::Tdm> dm;
@@ -249,5 +254,111 @@ TEST_F(ExportScreen, GenerationScreensStayOpenWhileARunGoesOn)
         EXPECT_TRUE(c.gerar->isEnabled());
         EXPECT_TRUE(c.tela->close());
         EXPECT_FALSE(c.tela->isVisible());
+    }
+}
+
+// Leaving the entity or group code on either generation screen: a known code
+// shows its name, an unknown one is cleared and opens the search, an entity
+// without a type brings the suite's warning. Each screen keeps its own line
+// break in that warning and its own place for the focus after a search.
+TEST_F(ExportScreen, EntityAndGroupCodesAreCheckedWhenLeft)
+{
+    db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC) values (3, 'SEM TIPO', '11.111.111/0001-11')");
+    QStringList buscas;
+    std::optional<std::pair<QString, QString>> resposta;
+    const auto busca = [&](const char* qual) -> TfrmGeraArquivoTXTLicitaCon::Pesquisa {
+        return [&, qual](QWidget*) {
+            buscas << QLatin1String(qual);
+            return resposta;
+        };
+    };
+    pesquisaEntidade = busca("entidade");
+    pesquisaGrupo = busca("grupo");
+    auto& licitacon = abre();
+    siapc::TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
+    d.pastaLogErros = out.path();
+    d.encerraPrograma = [] {};
+    d.pesquisaEntidade = busca("entidade");
+    d.pesquisaGrupo = busca("grupo");
+    siapc::TfrmGeraArquivoTXT pad(std::move(d));
+    pad.resize(1000, 700);
+    pad.show();
+
+    struct Tela {
+        const char* nome;
+        QWidget* tela;
+        QComboBox* por;
+        QLineEdit* edEmpresa;
+        QLabel* lblNome;
+        QLineEdit* edgrupo;
+        QLabel* LBLGRUPO;
+        QString quebra;
+    };
+    const Tela telas[] = {
+        {"SIAPC", &pad, pad.cbGeraPadPor, pad.edEmpresa, pad.lblNome, pad.edgrupo, pad.LBLGRUPO, "\n"},
+        {"LicitaCon", &licitacon, licitacon.cbGeraLicitaconPor, licitacon.edEmpresa, licitacon.lblNome,
+         licitacon.edgrupo, licitacon.LBLGRUPO, "\r"},
+    };
+    enum Foco { Adiante, NoCodigo };
+    struct Caso {
+        const char* nome;
+        bool grupo;
+        QString digitado;
+        std::optional<std::pair<QString, QString>> escolha;
+        QString codigo, rotulo;
+        QStringList buscas;
+        bool avisoTipo;
+        Foco foco[2]; // SIAPC, LicitaCon
+    };
+    const QString prefeitura = QStringLiteral("PREFEITURA MUNICIPAL DE EXEMPLO");
+    const Caso casos[] = {
+        {"known entity", false, "1", {}, "1", prefeitura, {}, false, {Adiante, Adiante}},
+        {"blank entity", false, "  ", {}, "  ", "", {}, false, {Adiante, Adiante}},
+        {"unknown entity, search cancelled", false, "77", {}, "", "", {"entidade"}, false, {NoCodigo, Adiante}},
+        {"unknown entity, one chosen", false, "77", std::make_pair("2", "CAMARA"), "2", "CAMARA", {"entidade"},
+         false, {NoCodigo, Adiante}},
+        {"entity without a type", false, "3", {}, "3", "SEM TIPO", {}, true, {Adiante, Adiante}},
+        {"known group", true, "10", {}, "10", "CONSOLIDADO", {}, false, {Adiante, Adiante}},
+        {"unknown group, search cancelled", true, "99", {}, "", "", {"grupo"}, false, {NoCodigo, Adiante}},
+        {"unknown group, one chosen", true, "99", std::make_pair("11", "VAZIO"), "11", "VAZIO", {"grupo"}, false,
+         {NoCodigo, NoCodigo}},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const Tela& t = telas[i];
+        SCOPED_TRACE(t.nome);
+        t.tela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.tela));
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            t.por->setFocus();
+            t.por->setCurrentIndex(c.grupo ? 1 : 0);
+            QLineEdit* codigo = c.grupo ? t.edgrupo : t.edEmpresa;
+            QLabel* rotulo = c.grupo ? t.LBLGRUPO : t.lblNome;
+            rotulo->setText(QStringLiteral("ANTERIOR"));
+            codigo->setFocus();
+            codigo->setText(c.digitado);
+            resposta = c.escolha;
+            buscas.clear();
+            dialogs.clear();
+
+            QTest::keyClick(codigo, Qt::Key_Tab);
+            EXPECT_EQ(codigo->text(), c.codigo);
+            EXPECT_EQ(rotulo->text(), c.rotulo);
+            EXPECT_EQ(buscas, c.buscas);
+            if (c.avisoTipo) {
+                ASSERT_EQ(dialogs.shown().size(), 1u);
+                EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Geração de Arquivos Texto Interrompido!!!"));
+                EXPECT_EQ(dialogs.shown()[0].text,
+                          "Tipo da Entidade Não Definido!" + t.quebra
+                              + "Entre no módulo contas, no menu \"Cadastro Auxiliares\" - \"14-Entidades "
+                                "Contábeis\" - \"TIPO DE ENTIDADE\"");
+            } else {
+                EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(" | ").toStdString();
+            }
+            if (c.foco[i] == NoCodigo)
+                EXPECT_EQ(t.tela->focusWidget(), codigo);
+            else
+                EXPECT_NE(t.tela->focusWidget(), codigo);
+        }
     }
 }
