@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/text/Cp1252.h"
 #include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesData.h"
@@ -33,9 +34,13 @@ void appendFill(QString& out, qsizetype count, QChar c)
         out.resize(out.size() + count, c);
 }
 
+char16_t unitOf(QChar c) { return c.unicode(); }
+char16_t unitOf(char cp1252) { return text::fromCp1252(cp1252).unicode(); }
+
 // NUMERICOTCE in place: the digits of the text, zero-filled on the left, the
 // rightmost `width` kept.
-void appendDigits(QString& out, QStringView text, int width)
+template <class Text>
+void appendDigits(QString& out, const Text& text, int width)
 {
     if (width <= 0)
         return;
@@ -43,10 +48,10 @@ void appendDigits(QString& out, QStringView text, int width)
     out.resize(start + width, u'0');
     QChar* d = out.data() + start;
     qsizetype pos = width;
-    for (qsizetype i = text.size() - 1; i >= 0 && pos > 0; --i) {
-        const QChar c = text[i];
+    for (qsizetype i = qsizetype(text.size()) - 1; i >= 0 && pos > 0; --i) {
+        const char16_t c = unitOf(text[std::size_t(i)]);
         if (c >= u'0' && c <= u'9')
-            d[--pos] = c;
+            d[--pos] = QChar(c);
     }
 }
 
@@ -80,14 +85,28 @@ void appendText(QString& out, QStringView text, int width)
     appendFill(out, width - n, u' ');
 }
 
+void appendText(QString& out, std::string_view cp1252, int width)
+{
+    if (width <= 0)
+        return;
+    const qsizetype n = std::min<qsizetype>(qsizetype(cp1252.size()), width);
+    const qsizetype start = out.size();
+    out.resize(start + width, u' ');
+    QChar* d = out.data() + start;
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = text::fromCp1252(cp1252[std::size_t(i)]);
+}
+
 void appendNumeric(QString& out, const PadValue& value, int width)
 {
     if (const QString* t = value.textIf())
-        appendDigits(out, *t, width);
+        appendDigits(out, QStringView(*t), width);
+    else if (const PadValue::Cp1252* b = value.cp1252If())
+        appendDigits(out, b->bytes, width);
     else if (const std::int64_t* i = value.integerIf())
         appendDigits(out, magnitude(*i), width);
     else
-        appendDigits(out, value.toText(), width);
+        appendDigits(out, QStringView(value.toText()), width);
 }
 
 // Absolute value in cents, zero-filled: the digits of the amount at two
@@ -106,15 +125,18 @@ void appendPadField(QString& out, PadEncoding encoding, int width, const PadValu
     case PadEncoding::Text:
         if (const QString* t = value.textIf())
             appendText(out, *t, width);
+        else if (const PadValue::Cp1252* b = value.cp1252If())
+            appendText(out, b->bytes, width);
         else
             appendText(out, value.toText(), width);
         return;
     case PadEncoding::Zeros: appendFill(out, width, u'0'); return;
     case PadEncoding::Blanks: appendFill(out, width, u' '); return;
     case PadEncoding::Date: {
-        const QDate d = value.toDate();
-        if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) {
-            const std::uint64_t ddmmyyyy = std::uint64_t(d.day()) * 1000000 + std::uint64_t(d.month()) * 10000 + std::uint64_t(d.year());
+        int year = 0, month = 0, day = 0;
+        value.toDate().getDate(&year, &month, &day);   // out of range for an invalid date
+        if (year >= 1000 && year <= 9999) {
+            const std::uint64_t ddmmyyyy = std::uint64_t(day) * 1000000 + std::uint64_t(month) * 10000 + std::uint64_t(year);
             // ddmmyyyy has 8 digits but for a day below 10; the zero-fill
             // to the width restores its leading zero.
             appendDigits(out, ddmmyyyy, width);

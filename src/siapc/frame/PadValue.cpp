@@ -1,6 +1,7 @@
 #include "siapc/frame/PadValue.h"
 
 #include "platform/db/Value.h"
+#include "platform/text/Cp1252.h"
 
 namespace volda::siapc {
 
@@ -22,6 +23,8 @@ QString PadValue::toText() const
 {
     if (auto s = std::get_if<QString>(&m_v))
         return *s;
+    if (auto b = std::get_if<Cp1252>(&m_v))
+        return text::fromCp1252(QByteArrayView(b->bytes.data(), qsizetype(b->bytes.size())));
     if (auto i = std::get_if<std::int64_t>(&m_v))
         return QString::number(*i);
     if (auto d = std::get_if<Decimal>(&m_v))
@@ -37,6 +40,8 @@ Decimal PadValue::toDecimal() const
         return *d;
     if (auto i = std::get_if<std::int64_t>(&m_v))
         return Decimal::fromInt(*i);
+    if (std::holds_alternative<Cp1252>(m_v))
+        return PadValue(toText()).toDecimal();
     if (auto s = std::get_if<QString>(&m_v)) {
         QString t = s->trimmed();
         const QChar sep = t.contains(u',') ? u',' : u'.';

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <variant>
 
 #include <QDate>
@@ -19,7 +20,14 @@ namespace volda::siapc {
 // from a database value, so a writer passes `st.value("COL")` straight on.
 class PadValue {
 public:
+    // Text already in the file's code page, read in place: the caller keeps
+    // the bytes alive until the record is written.
+    struct Cp1252 {
+        std::string_view bytes;
+    };
+
     PadValue() = default;
+    PadValue(Cp1252 text) : m_v(text) {}
     PadValue(const QString& text) : m_v(text) {}
     PadValue(const char* text) : m_v(QString::fromUtf8(text)) {}
     PadValue(int value) : m_v(std::int64_t(value)) {}
@@ -44,9 +52,10 @@ public:
     const std::int64_t* integerIf() const { return std::get_if<std::int64_t>(&m_v); }
     const Decimal* decimalIf() const { return std::get_if<Decimal>(&m_v); }
     const QDate* dateIf() const { return std::get_if<QDate>(&m_v); }
+    const Cp1252* cp1252If() const { return std::get_if<Cp1252>(&m_v); }
 
 private:
-    std::variant<std::monostate, QString, std::int64_t, Decimal, QDate> m_v;
+    std::variant<std::monostate, QString, std::int64_t, Decimal, QDate, Cp1252> m_v;
 };
 
 } // namespace volda::siapc

@@ -4,6 +4,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Cp1252.h"
 #include "siapc/run/EntityFilter.h"
 
 namespace volda::siapc::journal {
@@ -22,6 +23,25 @@ int compareText(QStringView a, QStringView b)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t x = i < a.size() ? a.at(i).unicode() : u' ';
         const char16_t y = i < b.size() ? b.at(i).unicode() : u' ';
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+int compareText(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t x = i < a.size() ? text::fromCp1252(a[i]).unicode() : u' ';
+        const char16_t y = i < b.size() ? text::fromCp1252(b[i]).unicode() : u' ';
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -47,6 +67,38 @@ void appendKey(QString& key, const std::optional<QString>& text)
 QString storedText(const char* column, int length)
 {
     return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE)").arg(QLatin1StringView(column)).arg(length);
+}
+
+Bytes storedBytes(const db::Statement& st, int column)
+{
+    if (st.isNull(column))
+        return std::nullopt;
+    const QByteArrayView b = st.textBytes(column);
+    return std::string_view(b.data(), std::size_t(b.size()));
+}
+
+std::string toBytes(const QString& text)
+{
+    return text::toCp1252(text).toStdString();
+}
+
+std::optional<std::string> toBytes(const std::optional<QString>& text)
+{
+    return text ? std::optional<std::string>(toBytes(*text)) : std::nullopt;
+}
+
+QString fromBytes(std::string_view bytes)
+{
+    return text::fromCp1252(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+void appendKey(std::string& key, Bytes text)
+{
+    if (text)
+        key += withoutTrailingBlanks(*text);
+    else
+        key += '\x01';
+    key += '\x02';
 }
 
 std::optional<QString> nullableText(const db::Statement& st, int column)
@@ -101,18 +153,48 @@ EntityUnits readEntityUnits(db::Transaction& tr, const EntityFilter& filter)
     return units;
 }
 
+namespace {
+
+constexpr std::string_view kSourcePrefixes[] = {"72111", "82111", "111", "114"};
+
+// The prefixes of accounts that carry their source, from the second on
+// those that also carry their linked resource.
+template <class View>
+bool startsWithAnyOf(View balco, std::size_t from)
+{
+    for (std::size_t i = from; i < std::size(kSourcePrefixes); ++i)
+        if (balco.startsWith(QLatin1StringView(kSourcePrefixes[i].data(), qsizetype(kSourcePrefixes[i].size()))))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool carriesLinkedResource(QStringView balco)
 {
-    return balco.startsWith(u"82111") || balco.startsWith(u"111") || balco.startsWith(u"114");
+    return startsWithAnyOf(balco, 1);
 }
 
 bool carriesSource(QStringView balco, const std::optional<QString>& lineIsf,
                    const std::optional<QString>& accountIsf)
 {
-    if (balco.startsWith(u"72111") || carriesLinkedResource(balco))
+    if (startsWithAnyOf(balco, 0))
         return true;
     const std::optional<QString>& isf = lineIsf ? lineIsf : accountIsf;
     return isf && withoutTrailingBlanks(*isf) == u"F";
+}
+
+bool carriesLinkedResource(std::string_view balco)
+{
+    return startsWithAnyOf(QLatin1StringView(balco.data(), qsizetype(balco.size())), 1);
+}
+
+bool carriesSource(std::string_view balco, Bytes lineIsf, Bytes accountIsf)
+{
+    if (startsWithAnyOf(QLatin1StringView(balco.data(), qsizetype(balco.size())), 0))
+        return true;
+    const Bytes isf = lineIsf ? lineIsf : accountIsf;
+    return isf && withoutTrailingBlanks(*isf) == "F";
 }
 
 } // namespace volda::siapc::journal

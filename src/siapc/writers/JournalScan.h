@@ -3,6 +3,8 @@
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <QString>
@@ -29,10 +31,35 @@ int compareText(QStringView a, QStringView b);
 // Order of two nullable texts; null sorts first, as in an ascending ORDER BY.
 int compareNullable(const std::optional<QString>& a, const std::optional<QString>& b);
 
+// The same for cp1252 bytes, by the UTF-16 code units they stand for.
+std::string_view withoutTrailingBlanks(std::string_view s);
+int compareText(std::string_view a, std::string_view b);
+
 // A text column read as its stored bytes (cp1252 in the suite's database):
 // the engine does not transliterate it to the connection charset on every
 // row, and Statement::text still reads it as the same text.
 QString storedText(const char* column, int length);
+
+// Stored bytes of a text column of the current row (valid until the next
+// row); null stays null.
+using Bytes = std::optional<std::string_view>;
+Bytes storedBytes(const db::Statement& st, int column);
+// Texts read from elsewhere as the same bytes.
+std::string toBytes(const QString& text);
+std::optional<std::string> toBytes(const std::optional<QString>& text);
+inline Bytes viewOf(const std::optional<std::string>& s) { return s ? Bytes(*s) : std::nullopt; }
+QString fromBytes(std::string_view bytes);
+
+// Appends stored bytes to a grouping key as appendKey does a text.
+void appendKey(std::string& key, Bytes text);
+
+// Hash of byte keys that finds a std::string key by a std::string_view.
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+template <class T>
+using BytesMap = std::unordered_map<std::string, T, BytesHash, std::equal_to<>>;
 
 // A text column of the current row; null stays null.
 std::optional<QString> nullableText(const db::Statement& st, int column);
@@ -68,9 +95,11 @@ EntityUnits readEntityUnits(db::Transaction& tr, const EntityFilter& filter);
 // else the account's) of "F".
 bool carriesSource(QStringView balco, const std::optional<QString>& lineIsf,
                    const std::optional<QString>& accountIsf);
+bool carriesSource(std::string_view balco, Bytes lineIsf, Bytes accountIsf);
 // Accounts whose lines carry their linked resource: codes starting with
 // 82111, 111 or 114.
 bool carriesLinkedResource(QStringView balco);
+bool carriesLinkedResource(std::string_view balco);
 
 } // namespace journal
 } // namespace volda::siapc

@@ -8,6 +8,7 @@
 #include <QDate>
 
 #include "platform/db/Statement.h"
+#include "platform/text/Cp1252.h"
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesTexto.h"
@@ -41,113 +42,173 @@ const PadLayout kLayout("TCE_4111", 272, {
     {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
 });
 
-// Document kind of a line by its event: "1" commitment, "2" payment,
-// "3" liquidation, "0" any other.
-const std::initializer_list<const char16_t*> kCommitmentEvents = {
-    u"2.R.001", u"2.R.002", u"2.R.005", u"2.R.007", u"2.R.009", u"2.R.055.1", u"2.R.055.2"};
-const std::initializer_list<const char16_t*> kPaymentEvents = {
-    u"3.R.040", u"3.R.041", u"3.R.044", u"3.R.046", u"3.R.047", u"3.R.048",
-    u"3.R.049", u"3.R.510", u"3.R.0511", u"3.R.052", u"3.R.055", u"4.R.27"};
-const std::initializer_list<const char16_t*> kLiquidationEvents = {
-    u"3.R.004", u"3.R.009", u"3.R.013", u"3.R.014", u"3.R.016", u"3.R.018", u"3.R.020",
-    u"3.R.020.1", u"3.R.021", u"3.R.022", u"3.R.023", u"3.R.025", u"3.R.030", u"3.R.054"};
+// Document kind of a line by its event: '1' commitment, '2' payment,
+// '3' liquidation, '0' any other.
+constexpr std::string_view kCommitmentEvents[] = {
+    "2.R.001", "2.R.002", "2.R.005", "2.R.007", "2.R.009", "2.R.055.1", "2.R.055.2"};
+constexpr std::string_view kPaymentEvents[] = {
+    "3.R.040", "3.R.041", "3.R.044", "3.R.046", "3.R.047", "3.R.048",
+    "3.R.049", "3.R.510", "3.R.0511", "3.R.052", "3.R.055", "4.R.27"};
+constexpr std::string_view kLiquidationEvents[] = {
+    "3.R.004", "3.R.009", "3.R.013", "3.R.014", "3.R.016", "3.R.018", "3.R.020",
+    "3.R.020.1", "3.R.021", "3.R.022", "3.R.023", "3.R.025", "3.R.030", "3.R.054"};
 
-QChar documentKind(const std::optional<QString>& event)
+template <std::size_t N>
+bool isOneOf(std::string_view code, const std::string_view (&codes)[N])
 {
-    if (journal::isOneOf(event, kCommitmentEvents))
-        return u'1';
-    if (journal::isOneOf(event, kPaymentEvents))
-        return u'2';
-    if (journal::isOneOf(event, kLiquidationEvents))
-        return u'3';
-    return u'0';
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
+
+char documentKind(std::optional<std::string_view> event)
+{
+    if (!event)
+        return '0';
+    const std::string_view e = journal::withoutTrailingBlanks(*event);
+    if (isOneOf(e, kCommitmentEvents))
+        return '1';
+    if (isOneOf(e, kPaymentEvents))
+        return '2';
+    if (isOneOf(e, kLiquidationEvents))
+        return '3';
+    return '0';
+}
+
+// The journal's texts are read as their stored cp1252 bytes, which is what
+// the file takes: no text is decoded but the history, once per entry.
+using Text = journal::Bytes;
+using journal::toBytes;
+using journal::viewOf;
+
+// What the file takes of an account of the chart.
+struct Account {
+    bool analytic = false;
+    std::optional<std::string> grupo, isf;
+};
 
 // One line of the file: the sum of the journal lines of one entity, account,
 // side, date, unit, document, document kind, group, indicator, source and
-// block within a sequence number.
+// block within a sequence number. Texts as the first of them has them (null
+// as empty: the file does not tell them apart).
 struct Line {
+    std::string key;
     std::int64_t ug = 0;
-    QString balco;
     bool debit = true;
     QDate datae;
-    std::optional<QString> uniorcam, ndoc, grupo, isf, bloco;
-    QChar tipoDoc;
-    QString fonte, complemento;
+    char tipoDoc = '0';
+    std::string balco, uniorcam, ndoc, grupo, isf, bloco, fonte, complemento;
     Decimal sum;
 };
 
+template <class T>
+void appendBinary(std::string& key, T value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 // The journal lines of one sequence number, grouped. A sequence number holds
-// the lines of one entry, so this stays small whatever the journal's size.
+// the lines of one entry, so this stays small whatever the journal's size:
+// a few lines are found by a scan, a large entry gets an index.
 class Entry {
 public:
     void clear()
     {
         m_lines.clear();
         m_index.clear();
-        m_history.reset();
+        m_hasHistory = false;
     }
 
     // The entry's history: the first of its texts in text order, so that
     // lines that disagree always give the same one.
-    void seeHistory(std::optional<QString>&& text)
+    void seeHistory(Text text)
     {
-        if (text && (!m_history || journal::compareText(*text, *m_history) < 0))
-            m_history = std::move(text);
+        if (text && (!m_hasHistory || journal::compareText(*text, m_history) < 0)) {
+            m_history.assign(*text);
+            m_hasHistory = true;
+        }
     }
 
-    // What tells one line of the file from another, but for its side.
-    static QString keyOf(const Line& line)
+    // The line of `key` (without its side) and side; made from `make` when new.
+    template <class Make>
+    void add(const std::string& key, bool debit, const Decimal& amount, Make make)
     {
-        QString key;
-        key.reserve(96);
-        key += QString::number(line.ug);
-        key += u'\x02';
-        key += QString::number(line.datae.toJulianDay());
-        journal::appendKey(key, line.balco);
-        for (const auto* t : {&line.uniorcam, &line.ndoc, &line.grupo, &line.isf, &line.bloco})
-            journal::appendKey(key, *t);
-        key += line.tipoDoc;
-        journal::appendKey(key, line.fonte);
-        journal::appendKey(key, line.complemento);
-        return key;
-    }
-
-    void add(const Line& line, QString key, bool debit, const Decimal& amount)
-    {
-        key += debit ? u'D' : u'C';
-        const auto [it, added] = m_index.try_emplace(std::move(key), m_lines.size());
-        if (added) {
-            m_lines.push_back(line);
-            m_lines.back().debit = debit;
-            m_lines.back().sum = amount;
-        } else {
-            m_lines[it->second].sum += amount;
+        m_probe.assign(key);
+        m_probe += debit ? 'D' : 'C';
+        if (Line* line = find(m_probe)) {
+            line->sum += amount;
+            return;
+        }
+        Line& line = m_lines.emplace_back();
+        make(line);
+        line.key = m_probe;
+        line.debit = debit;
+        line.sum = amount;
+        if (!m_index.empty() || m_lines.size() > kScanned) {
+            if (m_index.empty())
+                for (std::size_t i = 0; i < m_lines.size(); ++i)
+                    m_index.emplace(m_lines[i].key, i);
+            else
+                m_index.emplace(line.key, m_lines.size() - 1);
         }
     }
 
     // Debits before credits, then by account.
     std::vector<Line>& sortedLines()
     {
-        std::stable_sort(m_lines.begin(), m_lines.end(), [](const Line& a, const Line& b) {
+        const auto before = [](const Line& a, const Line& b) {
             if (a.debit != b.debit)
                 return a.debit;
             return journal::compareText(a.balco, b.balco) < 0;
-        });
+        };
+        // Most entries come in order already: no buffer, no moves for them.
+        if (!std::is_sorted(m_lines.begin(), m_lines.end(), before))
+            std::stable_sort(m_lines.begin(), m_lines.end(), before);
         return m_lines;
     }
 
-    QString history() const
+    // The history as the file takes it; consecutive entries often share it,
+    // so the last one cleaned is kept.
+    const QString& history()
     {
-        return m_history ? shell::TIRACARACTERTCE(shell::TrocaQuebraLinha(*m_history, QStringLiteral(" ")))
-                         : QString();
+        if (!m_hasHistory)
+            return m_noHistory;
+        if (!m_cleanedValid || m_cleanedFrom != m_history) {
+            m_cleaned = shell::TIRACARACTERTCE(shell::TrocaQuebraLinha(journal::fromBytes(m_history), QStringLiteral(" ")));
+            m_cleanedFrom = m_history;
+            m_cleanedValid = true;
+        }
+        return m_cleaned;
     }
 
 private:
+    static constexpr std::size_t kScanned = 16;
+
+    Line* find(const std::string& key)
+    {
+        if (m_index.empty()) {
+            for (Line& l : m_lines)
+                if (l.key == key)
+                    return &l;
+            return nullptr;
+        }
+        const auto it = m_index.find(key);
+        return it == m_index.end() ? nullptr : &m_lines[it->second];
+    }
+
     std::vector<Line> m_lines;
-    std::unordered_map<QString, std::size_t> m_index;
-    std::optional<QString> m_history;
+    journal::BytesMap<std::size_t> m_index;
+    std::string m_probe;
+    std::string m_history;
+    bool m_hasHistory = false;
+    const QString m_noHistory;
+    std::string m_cleanedFrom;
+    QString m_cleaned;
+    bool m_cleanedValid = false;
 };
+
+PadValue::Cp1252 bytesOf(const std::string& s)
+{
+    return {s};
+}
 
 } // namespace
 
@@ -170,8 +231,14 @@ QString TCE_4111::documentNumber(const RunSettings& settings, const QString& ndo
 void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    const journal::Chart chart = journal::readChart(tr);
-    const journal::EntityUnits units = journal::readEntityUnits(tr, ctx.filter);
+    journal::BytesMap<Account> accounts;
+    for (const auto& [code, c] : journal::readChart(tr))
+        accounts.emplace(toBytes(code), Account{c.analytic(), c.grupo.isNull() ? std::nullopt : std::optional(toBytes(c.grupo)),
+                                               toBytes(c.isf)});
+    std::unordered_map<std::int64_t, std::optional<std::string>> units;
+    for (const auto& [ug, unit] : journal::readEntityUnits(tr, ctx.filter))
+        units.emplace(ug, toBytes(unit));
+    const bool entityInDocument = ctx.settings.municipiosNumeroEntidade.contains(ctx.settings.municipio);
 
     // The journal in sequence order, one entry at a time (the index on
     // SEQ_SAGRES gives the order without a sort). Every line of an entry
@@ -190,9 +257,12 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
     enum { SEQ, UG, BALCO, DATAE, IE, EVENTO, ANO_DOC, NDOC, ISF, FONCODIGO, FONRO, BLCONT, DEBIT, CREDI, DISCRI };
     ctx.filter.bind(st);
     st.open();
+    const auto textOf = [&](int column) { return journal::storedBytes(st, column); };
 
     Entry entry;
     std::int64_t sequence = -1;
+    std::string document(13, '0');
+    const QString debitSide = QStringLiteral("D"), creditSide = QStringLiteral("C");
     const auto flush = [&] {
         std::vector<Line>& lines = entry.sortedLines();
         QString history;
@@ -204,34 +274,48 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
                 history = entry.history();
                 historyRead = true;
             }
-            const QString tipoDoc(l.tipoDoc);
+            const char tipoDoc[1] = {l.tipoDoc};
+            PadValue ndoc;
+            if (entityInDocument && l.tipoDoc == '1') {
+                ndoc = documentNumber(ctx.settings, journal::fromBytes(l.ndoc), QStringLiteral("1"),
+                                      QString::number(l.ug));
+            } else {
+                // The document's digits, zero-filled to 13, the rightmost kept.
+                document.assign(13, '0');
+                std::size_t pos = 13;
+                for (auto c = l.ndoc.rbegin(); c != l.ndoc.rend() && pos > 0; ++c)
+                    if (*c >= '0' && *c <= '9')
+                        document[--pos] = *c;
+                ndoc = bytesOf(document);
+            }
             file.writeRecord(kLayout, {
-                l.balco,
-                l.uniorcam.value_or(QString()),
+                bytesOf(l.balco),
+                bytesOf(l.uniorcam),
                 sequence,
-                l.bloco.value_or(QString()),
-                documentNumber(ctx.settings, l.ndoc.value_or(QString()), tipoDoc, QString::number(l.ug)),
+                bytesOf(l.bloco),
+                ndoc,
                 l.datae,
                 l.sum,
-                l.debit ? QStringLiteral("D") : QStringLiteral("C"),
+                l.debit ? debitSide : creditSide,
                 history,
-                tipoDoc,
-                l.grupo.value_or(QString()),
-                l.isf.value_or(QString()),
-                l.fonte,
-                l.complemento,
+                PadValue::Cp1252{std::string_view(tipoDoc, 1)},
+                bytesOf(l.grupo),
+                bytesOf(l.isf),
+                bytesOf(l.fonte),
+                bytesOf(l.complemento),
             });
         }
         entry.clear();
     };
 
+    std::string key, ndoc;
     while (st.next()) {
         const std::int64_t seq = st.int64(SEQ);
         if (seq != sequence) {
             flush();
             sequence = seq;
         }
-        entry.seeHistory(journal::nullableText(st, DISCRI));
+        entry.seeHistory(textOf(DISCRI));
 
         if (st.isNull(IE))
             continue;
@@ -243,51 +327,74 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
         const auto unit = units.find(ug);
         if (unit == units.end())
             continue;
-        const QString balco = st.text(BALCO);
-        const auto account = chart.find(journal::withoutTrailingBlanks(balco).toString());
-        if (account == chart.end())
+        const std::string_view balco = *textOf(BALCO);
+        const auto account = accounts.find(journal::withoutTrailingBlanks(balco));
+        if (account == accounts.end())
             continue;
-        const journal::ChartAccount& c = account->second;
-
-        Line line;
-        line.ug = ug;
-        line.balco = balco;
-        line.datae = date;
-        line.uniorcam = c.analytic() ? unit->second : std::optional<QString>(QStringLiteral("0000"));
-        const std::optional<QString> event = journal::nullableText(st, EVENTO);
-        line.tipoDoc = documentKind(event);
-        line.ndoc = journal::nullableText(st, NDOC);
-        if (line.tipoDoc == u'1') {
-            const std::optional<QString> year = journal::nullableText(st, ANO_DOC);
-            if (line.ndoc && year) {
-                const QString& n = *line.ndoc;
-                line.ndoc = QStringLiteral("000") + *year
-                            + (n.size() >= 6 ? n.left(6) : QString(6 - n.size(), u'0') + n);
-            } else {
-                line.ndoc.reset();
-            }
-        }
-        line.grupo = c.grupo.isNull() ? std::nullopt : std::optional<QString>(c.grupo);
-        const std::optional<QString> lineIsf = journal::nullableText(st, ISF);
-        line.isf = lineIsf ? lineIsf : c.isf;
-        if (journal::carriesSource(balco, lineIsf, c.isf)) {
-            line.fonte = st.isNull(FONCODIGO) ? QStringLiteral("0000") : st.text(FONCODIGO);
-            line.complemento = st.isNull(FONRO) ? QStringLiteral("0") : st.text(FONRO);
-        } else {
-            line.fonte = QStringLiteral("0000");
-            line.complemento = QStringLiteral("0");
-        }
-        if (!st.isNull(BLCONT))
-            line.bloco = st.text(BLCONT).mid(4, 12);
-
+        const Account& c = account->second;
         const bool hasDebit = !st.isNull(DEBIT), hasCredit = !st.isNull(CREDI);
         if (!hasDebit && !hasCredit)
             continue;
-        const QString key = Entry::keyOf(line);
+
+        static const std::optional<std::string> kNoUnit("0000");
+        const std::optional<std::string>& uniorcam = c.analytic ? unit->second : kNoUnit;
+        const char tipoDoc = documentKind(textOf(EVENTO));
+        Text ndocText = textOf(NDOC);
+        if (tipoDoc == '1') {
+            const Text year = textOf(ANO_DOC);
+            if (ndocText && year) {
+                const std::string_view n = *ndocText;
+                ndoc.assign("000");
+                ndoc += *year;
+                if (n.size() >= 6)
+                    ndoc += n.substr(0, 6);
+                else
+                    ndoc.append(6 - n.size(), '0').append(n);
+                ndocText = ndoc;
+            } else {
+                ndocText.reset();
+            }
+        }
+        const Text lineIsf = textOf(ISF);
+        const Text isf = lineIsf ? lineIsf : viewOf(c.isf);
+        std::string_view fonte = "0000", complemento = "0";
+        if (journal::carriesSource(balco, lineIsf, viewOf(c.isf))) {
+            if (const Text f = textOf(FONCODIGO))
+                fonte = *f;
+            if (const Text f = textOf(FONRO))
+                complemento = *f;
+        }
+        Text bloco;
+        if (const Text b = textOf(BLCONT))
+            bloco = b->size() > 4 ? b->substr(4, 12) : std::string_view();
+
+        key.clear();
+        appendBinary(key, ug);
+        appendBinary(key, date.toJulianDay());
+        journal::appendKey(key, balco);
+        for (const Text& t : {viewOf(uniorcam), ndocText, viewOf(c.grupo), isf, bloco})
+            journal::appendKey(key, t);
+        key += tipoDoc;
+        journal::appendKey(key, fonte);
+        journal::appendKey(key, complemento);
+
+        const auto make = [&](Line& l) {
+            l.ug = ug;
+            l.datae = date;
+            l.tipoDoc = tipoDoc;
+            l.balco.assign(balco);
+            l.uniorcam.assign(uniorcam.value_or(std::string()));
+            l.ndoc.assign(ndocText.value_or(std::string_view()));
+            l.grupo.assign(c.grupo.value_or(std::string()));
+            l.isf.assign(isf.value_or(std::string_view()));
+            l.bloco.assign(bloco.value_or(std::string_view()));
+            l.fonte.assign(fonte);
+            l.complemento.assign(complemento);
+        };
         if (hasDebit)
-            entry.add(line, key, true, st.decimal(DEBIT));
+            entry.add(key, true, st.decimal(DEBIT), make);
         if (hasCredit)
-            entry.add(line, key, false, st.decimal(CREDI));
+            entry.add(key, false, st.decimal(CREDI), make);
     }
     flush();
 }

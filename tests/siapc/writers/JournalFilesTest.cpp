@@ -155,6 +155,32 @@ TEST_F(JournalFiles, EntriesInSequenceOrderWithOneHistoryEach)
         EXPECT_EQ(l[i].mid(103, 11), "A PRIMEIRO ") << i;
 }
 
+TEST_F(JournalFiles, HistoryInTextOrderAndLargeEntriesGrouped)
+{
+    // Text order is that of the characters, not of their cp1252 bytes:
+    // the euro sign (byte 0x80) sorts after an accented capital.
+    entry(1, "40", "1111119010000", "3", "0");
+    entry(1, "40", "6221301000000", "0", "3");
+    exec(QStringLiteral("update CONDIA_TCE set DISCRI = '€ EURO' where BALCO = '1111119010000'"));
+    exec(QStringLiteral("update CONDIA_TCE set DISCRI = 'É ESPECIAL' where BALCO = '6221301000000'"));
+    // An entry of many lines: each document keeps its own line, in the
+    // order first seen, with the sum of its journal lines.
+    for (int i = 0; i < 40; ++i)
+        exec(QStringLiteral("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, SEQ_SAGRES, NDOC)"
+                            " values (1, '2024-03-10', 10, '3.R.040', '1111119010000', %1, 41, '%2')")
+                 .arg(i + 1)
+                 .arg(i % 20));
+    TCE_4111 w;
+    const QStringList l = supplementary(w);
+    ASSERT_EQ(l.size(), 22);
+    EXPECT_EQ(l[0].mid(103, 10), QStringLiteral("E ESPECIAL"));   // accents dropped in the file
+    EXPECT_EQ(l[1].mid(103, 10), QStringLiteral("E ESPECIAL"));   // accents dropped in the file
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(l[2 + i].mid(52, 13), QStringLiteral("%1").arg(i, 13, 10, QLatin1Char('0'))) << i;
+        EXPECT_EQ(l[2 + i].mid(73, 17), QStringLiteral("%1").arg((2 * i + 22) * 100, 17, 10, QLatin1Char('0'))) << i;
+    }
+}
+
 TEST_F(JournalFiles, CommitmentNumberWithTheEntityCode)
 {
     RunSettings listed;
