@@ -24,6 +24,19 @@ public:
              " '90', '39', '1500', '1500', '0001', 1000, 'N', 'OR')");
     }
 
+    // Commitments of 2021 and 2023 under an agreement with two counterpart
+    // resources; the 2023 one has its linked columns in the MGS pass only.
+    static void linkedCommitments()
+    {
+        exec("insert into CADCONV (CONVENIO) values (3)");
+        exec("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values (3, '1600', 'S')");
+        exec("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values (3, '1700', 'S')");
+        const QString cols = QStringLiteral("ANO_RESTO, FRI, CONVENIO, FONRO");
+        commitment(1, "10", cols, QStringLiteral("'2021', '1600', 3, '0020'"));
+        commitment(2, "10", cols, QStringLiteral("'2023', '1600', 3, '0020'"));
+        commitment(3, "10", cols, QStringLiteral("'2021', '1600', 3, '1070'"));
+    }
+
     // A commitment of allocation 10 dated in March; `cols`/`vals` add columns.
     static void commitment(int pkemp, const char* vadem, const QString& cols = {},
                            const QString& vals = {})
@@ -83,13 +96,7 @@ TEST_F(EmpenhoFile, AmountSignSharedProcurementAndDescription)
 
 TEST_F(EmpenhoFile, LinkedResourceColumnsByYearAndPass)
 {
-    exec("insert into CADCONV (CONVENIO) values (3)");
-    exec("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values (3, '1600', 'S')");
-    exec("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values (3, '1700', 'S')");
-    const QString cols = QStringLiteral("ANO_RESTO, FRI, CONVENIO, FONRO");
-    commitment(1, "10", cols, QStringLiteral("'2021', '1600', 3, '0020'"));
-    commitment(2, "10", cols, QStringLiteral("'2023', '1600', 3, '0020'"));
-    commitment(3, "10", cols, QStringLiteral("'2021', '1600', 3, '1070'"));
+    linkedCommitments();
 
     struct Case {
         RunPass pass;
@@ -115,13 +122,8 @@ TEST_F(EmpenhoFile, LinkedResourceColumnsByYearAndPass)
 
 TEST_F(EmpenhoFile, MgsPassCopiesTheLinesTheNormalPassSpooled)
 {
-    exec("insert into CADCONV (CONVENIO) values (3)");
-    exec("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values (3, '1700', 'S')");
-    const QString cols = QStringLiteral("ANO_RESTO, FRI, CONVENIO, FONRO");
-    commitment(1, "10", cols, QStringLiteral("'2021', '1600', 3, '0020'"));
-    commitment(2, "-10", cols, QStringLiteral("'2023', '1600', 3, '0020'"));
-    commitment(3, "10", cols, QStringLiteral("'2024', '1600', null, '1070'"));
-    exec("update DESPES set PRODU = 'ÁGUA “MINERAL”' where PKEMP = 1");
+    linkedCommitments();
+    exec("update DESPES set PRODU = 'ÁGUA “MINERAL”', VADEM = -10 where PKEMP = 1");
     ctx->pass = RunPass::Normal;
     EMPENHO plainNormal;
     const QStringList normal = run(plainNormal);
