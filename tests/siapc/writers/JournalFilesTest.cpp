@@ -3,6 +3,8 @@
 // history; the responsible persons and the remark.
 #include "WriterFixture.h"
 
+#include <QMap>
+
 #include "siapc/writers/CADASTRO.h"
 #include "siapc/writers/LEIAME.h"
 #include "siapc/writers/TCE_4111.h"
@@ -163,8 +165,8 @@ TEST_F(JournalFiles, HistoryInTextOrderAndLargeEntriesGrouped)
     entry(1, "40", "6221301000000", "0", "3");
     exec(QStringLiteral("update CONDIA_TCE set DISCRI = '€ EURO' where BALCO = '1111119010000'"));
     exec(QStringLiteral("update CONDIA_TCE set DISCRI = 'É ESPECIAL' where BALCO = '6221301000000'"));
-    // An entry of many lines: each document keeps its own line, in the
-    // order first seen, with the sum of its journal lines.
+    // An entry of many lines: each document keeps its own line, with the
+    // sum of its journal lines.
     for (int i = 0; i < 40; ++i)
         exec(QStringLiteral("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, SEQ_SAGRES, NDOC)"
                             " values (1, '2024-03-10', 10, '3.R.040', '1111119010000', %1, 41, '%2')")
@@ -175,10 +177,15 @@ TEST_F(JournalFiles, HistoryInTextOrderAndLargeEntriesGrouped)
     ASSERT_EQ(l.size(), 22);
     EXPECT_EQ(l[0].mid(103, 10), QStringLiteral("E ESPECIAL"));   // accents dropped in the file
     EXPECT_EQ(l[1].mid(103, 10), QStringLiteral("E ESPECIAL"));   // accents dropped in the file
+    // Lines of one account and side keep the order the journal gives them
+    // in, which the database does not promise: compared as a set.
+    QMap<QString, QString> sums, expected;
     for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(l[2 + i].mid(52, 13), QStringLiteral("%1").arg(i, 13, 10, QLatin1Char('0'))) << i;
-        EXPECT_EQ(l[2 + i].mid(73, 17), QStringLiteral("%1").arg((2 * i + 22) * 100, 17, 10, QLatin1Char('0'))) << i;
+        sums.insert(l[2 + i].mid(52, 13), l[2 + i].mid(73, 17));
+        expected.insert(QStringLiteral("%1").arg(i, 13, 10, QLatin1Char('0')),
+                        QStringLiteral("%1").arg((2 * i + 22) * 100, 17, 10, QLatin1Char('0')));
     }
+    EXPECT_EQ(sums, expected);
 }
 
 TEST_F(JournalFiles, CommitmentNumberWithTheEntityCode)
