@@ -102,9 +102,14 @@ struct JournalSums {
 JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
                         const journal::Chart& chart, const journal::EntityUnits& units)
 {
-    db::Statement st(tr, QStringLiteral("SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI, A.ISF,"
-                                        " A.FONINDUSO, A.FONRO, A.FONCODIGO FROM CONDIA_TCE A"
-                                        " WHERE (A.IE <= 1 OR (A.IE <= :HIGHEST AND A.DATAE <= :FIM))")
+    // Texts come as their stored bytes and are decoded only for a new group:
+    // the per-row work is on bytes whatever the journal's size.
+    using journal::storedText;
+    db::Statement st(tr, QStringLiteral("SELECT A.UG, ") + storedText("A.BALCO", 21)
+                             + QStringLiteral(", A.IE, A.DATAE, A.DEBIT, A.CREDI, ") + storedText("A.ISF", 1)
+                             + u',' + storedText("A.FONINDUSO", 4) + u',' + storedText("A.FONRO", 4) + u','
+                             + storedText("A.FONCODIGO", 4)
+                             + QStringLiteral(" FROM CONDIA_TCE A WHERE (A.IE <= 1 OR (A.IE <= :HIGHEST AND A.DATAE <= :FIM))")
                              + ctx.filter.andSql(QStringLiteral("A"), QStringLiteral("UG")));
     enum { UG, BALCO, IE, DATAE, DEBIT, CREDI, ISF, FONINDUSO, FONRO, FONCODIGO };
     ctx.filter.bind(st);
@@ -113,8 +118,22 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
     st.open();
     const QDate first(ctx.ANO.trimmed().toInt(), 1, 1);
 
+    struct Account {
+        const journal::ChartAccount* chart;
+        std::optional<std::string> isf;
+    };
+    journal::BytesMap<Account> accounts;
+    for (const auto& [code, c] : chart)
+        if (c.analytic())
+            accounts.emplace(journal::toBytes(code), Account{&c, journal::toBytes(c.isf)});
+    std::unordered_map<std::int64_t, std::optional<std::string>> unitBytes;
+    for (const auto& [ug, unit] : units)
+        unitBytes.emplace(ug, journal::toBytes(unit));
+
     JournalSums out;
-    std::unordered_map<QString, std::size_t> groupIndex;
+    journal::BytesMap<Sums> byAccount;
+    journal::BytesMap<std::size_t> groupIndex;
+    std::string key;
     while (st.next()) {
         const std::int64_t kind = st.int64(IE);
         const QDate date = st.date(DATAE);
@@ -129,44 +148,50 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
         if (movement) { row.movD = debit; row.movC = credit; }
         if (current) { row.curD = debit; row.curC = credit; }
 
-        const QString balco = st.text(BALCO);
-        QString code = journal::withoutTrailingBlanks(balco).toString();
-        out.byAccount[code].add(row);
+        const std::string_view balco = *journal::storedBytes(st, BALCO);
+        const std::string_view code = journal::withoutTrailingBlanks(balco);
+        auto sums = byAccount.find(code);
+        if (sums == byAccount.end())
+            sums = byAccount.emplace(std::string(code), Sums()).first;
+        sums->second.add(row);
 
-        const auto unit = units.find(st.int64(UG));
-        const auto account = chart.find(code);
-        if (unit == units.end() || account == chart.end() || !account->second.analytic())
+        const auto unit = unitBytes.find(st.int64(UG));
+        const auto account = accounts.find(code);
+        if (unit == unitBytes.end() || account == accounts.end())
             continue;
-        const journal::ChartAccount& c = account->second;
-        const std::optional<QString> lineIsf = journal::nullableText(st, ISF);
-        AnalyticGroup g;
-        g.uniorcam = unit->second;
-        g.isf = lineIsf ? lineIsf : c.isf;
-        const QString fonro = st.isNull(FONRO) ? QStringLiteral("0") : st.text(FONRO);
+        const journal::ChartAccount& c = *account->second.chart;
+        const journal::Bytes lineIsf = journal::storedBytes(st, ISF);
+        const journal::Bytes isf = lineIsf ? lineIsf : journal::viewOf(account->second.isf);
+        const std::string_view fonro = journal::storedBytes(st, FONRO).value_or("0");
+        std::string_view rv = "0", crv = "0", fr = "0000", cfr = "0";
         if (journal::carriesLinkedResource(balco)) {
-            g.rv = st.isNull(FONINDUSO) ? QStringLiteral("0") : st.text(FONINDUSO);
-            g.crv = journal::isOneOf(fonro, {u"1001", u"1002", u"1070"}) ? QStringLiteral("0") : fonro;
-        } else {
-            g.rv = g.crv = QStringLiteral("0");
+            rv = journal::storedBytes(st, FONINDUSO).value_or("0");
+            const std::string_view f = journal::withoutTrailingBlanks(fonro);
+            crv = (f == "1001" || f == "1002" || f == "1070") ? "0" : fonro;
         }
-        if (journal::carriesSource(balco, lineIsf, c.isf)) {
-            g.fr = st.isNull(FONCODIGO) ? QStringLiteral("0000") : st.text(FONCODIGO);
-            g.cfr = fonro;
-        } else {
-            g.fr = QStringLiteral("0000");
-            g.cfr = QStringLiteral("0");
+        if (journal::carriesSource(balco, lineIsf, journal::viewOf(account->second.isf))) {
+            fr = journal::storedBytes(st, FONCODIGO).value_or("0000");
+            cfr = fonro;
         }
 
-        QString key;
-        journal::appendKey(key, g.uniorcam);
+        key.clear();
+        journal::appendKey(key, journal::viewOf(unit->second));
         journal::appendKey(key, code);
-        journal::appendKey(key, g.isf);
-        for (const QString* t : {&g.rv, &g.crv, &g.fr, &g.cfr})
-            journal::appendKey(key, *t);
-        const auto [it, added] = groupIndex.try_emplace(std::move(key), out.groups.size());
-        if (added) {
-            g.balco = balco;
+        journal::appendKey(key, isf);
+        for (const std::string_view t : {rv, crv, fr, cfr})
+            journal::appendKey(key, t);
+        auto it = groupIndex.find(key);
+        if (it == groupIndex.end()) {
+            AnalyticGroup g;
+            g.uniorcam = units.find(unit->first)->second;
+            g.balco = journal::fromBytes(balco);
             g.account = &c;
+            g.isf = lineIsf ? std::optional(journal::fromBytes(*lineIsf)) : c.isf;
+            g.rv = journal::fromBytes(rv);
+            g.crv = journal::fromBytes(crv);
+            g.fr = journal::fromBytes(fr);
+            g.cfr = journal::fromBytes(cfr);
+            it = groupIndex.emplace(key, out.groups.size()).first;
             out.groups.push_back(std::move(g));
         }
         AnalyticGroup& group = out.groups[it->second];
@@ -174,6 +199,8 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
         if (current)
             ++group.currentLines;
     }
+    for (auto& [code, sums] : byAccount)
+        out.byAccount.emplace(journal::fromBytes(code), sums);
 
     // The order the analytic merge reads them in: unit (none first), account,
     // indicator (none first), linked-resource pair, resource-source pair.
