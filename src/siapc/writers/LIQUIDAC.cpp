@@ -54,11 +54,21 @@ int longestDescription(db::Transaction& tr)
     return int(std::max<std::int64_t>(1, st.int64(0)));
 }
 
+// A text constant the query gives as a value, typed in the books' charset
+// as the columns it stands beside: a plain literal takes the connection's
+// charset, which the engine then converts on every row. Constants compared
+// with a column stay plain: typed so, they would fail on a column whose text
+// has no cp1252 byte.
+QString booksText(const char* text)
+{
+    return QStringLiteral("_WIN1252 '%1'").arg(QLatin1String(text));
+}
+
 QString query(RunContext& ctx, int descriptionLength)
 {
     const QString hasContract = QStringLiteral("COALESCE(P.CONTRATO, '') <> ''");
-    const QString number = QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, '0000') ELSE '' END")
-                               .arg(hasContract, contractNumber(ctx.settings));
+    const QString number = QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, %3) ELSE %4 END")
+                               .arg(hasContract, contractNumber(ctx.settings), booksText("0000"), booksText(""));
     // The groups are those of every column the file shows plus the
     // commitment's date, in that key order. The invoice flag follows from
     // the invoice and the two contract-number fields are one expression, so
@@ -68,12 +78,12 @@ QString query(RunContext& ctx, int descriptionLength)
                " SUBSTRING(A.PRODU FROM 1 FOR %3) AS PRODU,"
                " N.NOTA, N.SERIE,"
                " COALESCE(P.ANO_RESTO, CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4))) AS ANO,"
-               " CASE WHEN %1 THEN 'S'"
+               " CASE WHEN %1 THEN %4"
                "   WHEN COALESCE(SUBSTRING(P.CATEC FROM 1 FOR 3), SUBSTRING(P.CATEC_ANT FROM 1 FOR 3))"
-               "        <> '3.1' THEN 'N' ELSE 'X' END AS EXISTECT,"
+               "        <> '3.1' THEN %5 ELSE %6 END AS EXISTECT,"
                " %2 AS NUMERO,"
-               " CASE WHEN %1 THEN COALESCE(CTR.ANO, '0000') ELSE '' END AS ANOC,"
-               " COALESCE(CTR.INSTRUMENTO, 'X') AS TP_INSTRUMENTO,"
+               " CASE WHEN %1 THEN COALESCE(CTR.ANO, %7) ELSE %8 END AS ANOC,"
+               " COALESCE(CTR.INSTRUMENTO, %6) AS TP_INSTRUMENTO,"
                " SUM(COALESCE(A.VADEM, 0)) AS VAPAG"
                " FROM VIEWLIQ A"
                " JOIN DESPES P ON P.PKEMP = A.PKEMP"
@@ -83,8 +93,8 @@ QString query(RunContext& ctx, int descriptionLength)
                " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
                " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
                " WHERE A.DATAE <= :FIM")
-               .arg(hasContract, number)
-               .arg(descriptionLength)
+               .arg(hasContract, number, QString::number(descriptionLength), booksText("S"), booksText("N"),
+                    booksText("X"), booksText("0000"), booksText(""))
         + expenditure::allocationCondition(QStringLiteral("B"), false)
         + QStringLiteral(" AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0")
         + ctx.filter.andSql(QStringLiteral("B"))

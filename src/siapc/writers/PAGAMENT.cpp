@@ -64,6 +64,10 @@ QString query(const RunContext& ctx, bool executive)
     return sql;
 }
 
+// Columns of the query, by position.
+enum Column { EMPRESA, NEMPG, ORDPGSEQ, NUMLIQ, DATAE, DTLAN, VALOR, PRODU, CODLO, CREDITO, CODTCE, ANO,
+              BALCO_CREDITO };
+
 } // namespace
 
 const PadLayout& PAGAMENT_layout()
@@ -84,15 +88,24 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
     ctx.filter.bind(st);
     st.bind("FIM", ctx.DtFim);
     st.open();
+    // The payments of one commitment come together and share its text:
+    // it is cleaned once for them.
+    QString text;
+    QString cleanText;
     while (st.next()) {
-        const Decimal amount = st.decimal("VALOR");
-        const QString unit = st.text("CODLO");
+        const Decimal amount = st.decimal(VALOR);
+        const QString unit = st.text(CODLO);
+        QString rowText = st.text(PRODU);
+        if (cleanText.isNull() || rowText != text) {
+            cleanText = expenditure::description(rowText);
+            text = std::move(rowText);
+        }
         file.writeRecord(kLayout, {
-            expenditure::commitmentNumber(ctx.settings, st.text("ANO").trimmed(),
-                                          st.text("EMPRESA"), st.text("NEMPG")),
-            st.value("ORDPGSEQ"), shell::DataDDMMAAAA(st.date("DTLAN")), amount, amount,
-            debitAccount(st.text("BALCO_CREDITO")), unit, st.value("CREDITO"), unit,
-            expenditure::description(st.text("PRODU")), st.value("NUMLIQ"),
+            expenditure::commitmentNumber(ctx.settings, st.text(ANO).trimmed(),
+                                          st.text(EMPRESA), st.text(NEMPG)),
+            st.value(ORDPGSEQ), shell::DataDDMMAAAA(st.date(DTLAN)), amount, amount,
+            debitAccount(st.text(BALCO_CREDITO)), unit, st.value(CREDITO), unit, cleanText,
+            st.value(NUMLIQ),
         });
     }
 }

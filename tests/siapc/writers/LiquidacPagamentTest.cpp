@@ -173,6 +173,26 @@ TEST_F(MovementFiles, PaymentGoldenLineAndDebitAccount)
     EXPECT_EQ(at(lines[2], 654, 673), QString(19, u'0') + u'1');
 }
 
+// Each payment carries its own commitment's text, whatever the line before.
+TEST_F(MovementFiles, PaymentTextFollowsEachCommitment)
+{
+    for (int p : {1, 2, 3, 4})
+        commitment(p, 10);
+    exec("update DESPES set PRODU = 'PRIMEIRO' where PKEMP in (1, 4)");
+    exec("update DESPES set PRODU = 'SEGUNDO' where PKEMP = 2");
+    exec("update DESPES set PRODU = NULL where PKEMP = 3");
+    payment(1, 1, "1");
+    payment(1, 2, "2");
+    payment(2, 3, "3");
+    payment(3, 4, "4");
+    payment(4, 5, "5");
+    PAGAMENT w;
+    QStringList texts;
+    for (const QString& l : run(w))
+        texts << at(l, 254, 653).trimmed();
+    EXPECT_EQ(texts, QStringList({"PRIMEIRO", "PRIMEIRO", "SEGUNDO", "NADA INFORMADO", "PRIMEIRO"}));
+}
+
 TEST_F(MovementFiles, ExecutiveLeavesOutOnlyUnitsOfKind02)
 {
     commitment(1, 10);   // unit '01'
