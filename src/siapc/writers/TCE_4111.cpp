@@ -121,7 +121,8 @@ public:
     // lines that disagree always give the same one.
     void seeHistory(Text text)
     {
-        if (text && (!m_hasHistory || journal::compareText(*text, m_history) < 0)) {
+        // The lines of an entry mostly repeat one text: equal bytes end it early.
+        if (text && (!m_hasHistory || (*text != m_history && journal::compareText(*text, m_history) < 0))) {
             m_history.assign(*text);
             m_hasHistory = true;
         }
