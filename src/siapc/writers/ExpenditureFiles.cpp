@@ -1,5 +1,10 @@
 #include "siapc/writers/ExpenditureFiles.h"
 
+#include <cstdint>
+
+#include "platform/db/FbCharset.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunParams.h"
@@ -19,6 +24,28 @@ QString description(const QString& text)
     const QString clean =
         shell::TIRACARACTERTCE(shell::TrocaQuebraLinha(text, QStringLiteral(" "))).left(400);
     return clean.isEmpty() ? QStringLiteral("NADA INFORMADO") : clean;
+}
+
+QString storedText(db::Transaction& tr, const QString& alias, const QString& table, const QString& column)
+{
+    const QString plain = alias + u'.' + column;
+    db::Statement st(tr, QStringLiteral(
+        "SELECT COALESCE(F.RDB$CHARACTER_SET_ID,"
+        "   (SELECT C.RDB$CHARACTER_SET_ID FROM RDB$DATABASE D"
+        "    JOIN RDB$CHARACTER_SETS C ON C.RDB$CHARACTER_SET_NAME = D.RDB$CHARACTER_SET_NAME), 0),"
+        " F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH"
+        " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
+        " WHERE R.RDB$RELATION_NAME = :TABELA AND R.RDB$FIELD_NAME = :CAMPO"));
+    st.bind("TABELA", table);
+    st.bind("CAMPO", column);
+    st.open();
+    if (!st.next())
+        return plain;
+    const std::int64_t charsetId = st.int64(0);
+    constexpr std::int64_t kVarchar = 37;
+    if ((charsetId != db::charset::kWin1252 && charsetId != db::charset::kNone) || st.int64(1) != kVarchar)
+        return plain;
+    return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE)").arg(plain).arg(st.int64(2));
 }
 
 QString allocationCondition(const QString& alias, bool with3212)

@@ -4,6 +4,10 @@
 
 #include "platform/db/Decimal.h"
 
+namespace volda::db {
+class Transaction;
+}
+
 namespace volda::siapc {
 
 struct RunSettings;
@@ -22,6 +26,15 @@ QString commitmentNumber(const RunSettings& settings, const QString& year,
 // blanks, cleaned for the court, its first 400 characters; "NADA INFORMADO"
 // when nothing is left.
 QString description(const QString& text);
+
+// The select expression for text column `column` of `table` under alias
+// `alias`: its stored bytes (cast to charset NONE, which the engine hands over
+// without converting them to the connection's charset on every row, and
+// which the db layer reads as cp1252) when the column is declared WIN1252 or
+// NONE; the plain column otherwise, or when the catalogue lacks it. The
+// cast is worked out after an engine sort, which still carries the column
+// itself: rows that tie on the sort keys keep the order they had.
+QString storedText(db::Transaction& tr, const QString& alias, const QString& table, const QString& column);
 
 // Condition on the allocation B/C of the three files: ordinary allocations,
 // and extra-budgetary ones booked to the given account groups.

@@ -38,11 +38,12 @@ bool hasExecutive(db::Transaction& tr, const RunContext& ctx)
     return st.next();
 }
 
-QString query(const RunContext& ctx, bool executive)
+// The commitment text is read as stored: `description` is the expression.
+QString query(const RunContext& ctx, bool executive, const QString& description)
 {
     QString sql = QStringLiteral(
         "SELECT C.EMPRESA, A.NEMPG, A.ORDPGSEQ, COALESCE(E.NUMLIQ, 1) AS NUMLIQ,"
-        " B.DATAE, A.DTLAN, A.VALOR, B.PRODU, C.ORGAO || C.UNIDADE AS CODLO,"
+        " B.DATAE, A.DTLAN, A.VALOR, %1 AS PRODU, C.ORGAO || C.UNIDADE AS CODLO,"
         " D.BALCO_TCE AS CREDITO, T.CODTCE,"
         " COALESCE(B.ANO_RESTO, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4))) AS ANO,"
         " B.BALCO_CREDITO"
@@ -52,7 +53,7 @@ QString query(const RunContext& ctx, bool executive)
         " JOIN DESCON D ON D.CONTA = A.CONTA"
         " LEFT JOIN DESSUB E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB"
         " LEFT JOIN TABUNIDADE T ON T.CODLO = COALESCE(B.CODLO_ANT, C.CODLO)"
-        " WHERE A.DTLAN <= :FIM");
+        " WHERE A.DTLAN <= :FIM").arg(description);
     sql += expenditure::allocationCondition(QStringLiteral("C"), true);
     sql += QStringLiteral(" AND (B.REFORCO <> 'S' OR B.REFORCO IS NULL) AND B.VADEM <> 0");
     sql += ctx.filter.andSql(QStringLiteral("C"));
@@ -84,7 +85,9 @@ QString PAGAMENT::debitAccount(const QString& balcoCredito)
 void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, query(ctx, hasExecutive(tr, ctx)));
+    const QString description =
+        expenditure::storedText(tr, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("PRODU"));
+    db::Statement st(tr, query(ctx, hasExecutive(tr, ctx), description));
     ctx.filter.bind(st);
     st.bind("FIM", ctx.DtFim);
     st.open();

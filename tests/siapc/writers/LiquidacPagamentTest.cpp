@@ -2,6 +2,9 @@
 // executive's '02' units, the default debit account.
 #include "WriterFixture.h"
 
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "siapc/writers/ExpenditureFiles.h"
 #include "siapc/writers/LIQUIDAC.h"
 #include "siapc/writers/PAGAMENT.h"
 
@@ -191,6 +194,37 @@ TEST_F(MovementFiles, PaymentTextFollowsEachCommitment)
     for (const QString& l : run(w))
         texts << at(l, 254, 653).trimmed();
     EXPECT_EQ(texts, QStringList({"PRIMEIRO", "PRIMEIRO", "SEGUNDO", "NADA INFORMADO", "PRIMEIRO"}));
+}
+
+// Text is read as stored bytes only from a column declared in the books'
+// charset; either way it reads back the same.
+TEST_F(MovementFiles, StoredTextOnlyFromCp1252Columns)
+{
+    exec("recreate table TEXTOS_GUARDADOS (W varchar(9), U varchar(9) character set UTF8, I integer)");
+    exec("insert into TEXTOS_GUARDADOS values ('AÇÃO é', 'AÇÃO é', 1)");
+    volda::db::Transaction tr(s_db->connection(), volda::db::Transaction::Mode::ReadOnly);
+    const struct { const char* column; const char* expression; } cases[] = {
+        {"W", "CAST(T.W AS VARCHAR(9) CHARACTER SET NONE)"},
+        {"U", "T.U"},
+        {"I", "T.I"},
+        {"NENHUMA", "T.NENHUMA"},
+    };
+    for (const auto& c : cases) {
+        const QString expression = expenditure::storedText(tr, QStringLiteral("T"),
+                                                           QStringLiteral("TEXTOS_GUARDADOS"),
+                                                           QLatin1String(c.column));
+        EXPECT_EQ(expression, QLatin1String(c.expression)) << c.column;
+    }
+    for (const char* column : {"W", "U"}) {
+        volda::db::Statement st(tr, QStringLiteral("SELECT ")
+                                        + expenditure::storedText(tr, QStringLiteral("T"),
+                                                                  QStringLiteral("TEXTOS_GUARDADOS"),
+                                                                  QLatin1String(column))
+                                        + QStringLiteral(" FROM TEXTOS_GUARDADOS T"));
+        st.open();
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(st.text(0), QStringLiteral("AÇÃO é")) << column;
+    }
 }
 
 TEST_F(MovementFiles, ExecutiveLeavesOutOnlyUnitsOfKind02)
