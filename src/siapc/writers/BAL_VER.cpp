@@ -104,11 +104,11 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
 {
     // Texts come as their stored bytes and are decoded only for a new group:
     // the per-row work is on bytes whatever the journal's size.
-    using journal::storedText;
-    db::Statement st(tr, QStringLiteral("SELECT A.UG, ") + storedText("A.BALCO", 21)
-                             + QStringLiteral(", A.IE, A.DATAE, A.DEBIT, A.CREDI, ") + storedText("A.ISF", 1)
-                             + u',' + storedText("A.FONINDUSO", 4) + u',' + storedText("A.FONRO", 4) + u','
-                             + storedText("A.FONCODIGO", 4)
+    const journal::StoredText storedText(tr);
+    db::Statement st(tr, QStringLiteral("SELECT A.UG, ") + storedText("A.BALCO")
+                             + QStringLiteral(", A.IE, A.DATAE, A.DEBIT, A.CREDI, ") + storedText("A.ISF")
+                             + u',' + storedText("A.FONINDUSO") + u',' + storedText("A.FONRO") + u','
+                             + storedText("A.FONCODIGO")
                              + QStringLiteral(" FROM CONDIA_TCE A WHERE (A.IE <= 1 OR (A.IE <= :HIGHEST AND A.DATAE <= :FIM))")
                              + ctx.filter.andSql(QStringLiteral("A"), QStringLiteral("UG")));
     enum { UG, BALCO, IE, DATAE, DEBIT, CREDI, ISF, FONINDUSO, FONRO, FONCODIGO };
@@ -116,6 +116,7 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
     st.bind("HIGHEST", highest);
     st.bind("FIM", ctx.DtFim);
     st.open();
+    journal::TextReader textOf(storedText, st);
     const QDate first(ctx.ANO.trimmed().toInt(), 1, 1);
 
     struct Account {
@@ -148,7 +149,7 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
         if (movement) { row.movD = debit; row.movC = credit; }
         if (current) { row.curD = debit; row.curC = credit; }
 
-        const std::string_view balco = *journal::storedBytes(st, BALCO);
+        const std::string_view balco = *textOf(BALCO);
         const std::string_view code = journal::withoutTrailingBlanks(balco);
         auto sums = byAccount.find(code);
         if (sums == byAccount.end())
@@ -160,17 +161,17 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
         if (unit == unitBytes.end() || account == accounts.end())
             continue;
         const journal::ChartAccount& c = *account->second.chart;
-        const journal::Bytes lineIsf = journal::storedBytes(st, ISF);
+        const journal::Bytes lineIsf = textOf(ISF);
         const journal::Bytes isf = lineIsf ? lineIsf : journal::viewOf(account->second.isf);
-        const std::string_view fonro = journal::storedBytes(st, FONRO).value_or("0");
+        const std::string_view fonro = textOf(FONRO).value_or("0");
         std::string_view rv = "0", crv = "0", fr = "0000", cfr = "0";
         if (journal::carriesLinkedResource(balco)) {
-            rv = journal::storedBytes(st, FONINDUSO).value_or("0");
+            rv = textOf(FONINDUSO).value_or("0");
             const std::string_view f = journal::withoutTrailingBlanks(fonro);
             crv = (f == "1001" || f == "1002" || f == "1070") ? "0" : fonro;
         }
         if (journal::carriesSource(balco, lineIsf, journal::viewOf(account->second.isf))) {
-            fr = journal::storedBytes(st, FONCODIGO).value_or("0000");
+            fr = textOf(FONCODIGO).value_or("0000");
             cfr = fonro;
         }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <QString>
 #include <QStringView>
@@ -35,10 +37,27 @@ int compareNullable(const std::optional<QString>& a, const std::optional<QString
 std::string_view withoutTrailingBlanks(std::string_view s);
 int compareText(std::string_view a, std::string_view b);
 
-// A text column read as its stored bytes (cp1252 in the suite's database):
-// the engine does not transliterate it to the connection charset on every
-// row, and Statement::text still reads it as the same text.
-QString storedText(const char* column, int length);
+// The journal's text columns selected as their cp1252 bytes: the engine
+// does not transliterate them to the connection charset on every row, and
+// Statement::text still reads them as the same text. Only a column stored
+// as WIN1252 or NONE is cast (to its own declared width, so no text is
+// cut); one of another charset is selected as it stands and its text turned
+// into cp1252 bytes row by row (TextReader).
+class StoredText {
+public:
+    explicit StoredText(db::Transaction& tr);
+    // "ALIAS.COLUMN" as select-list text, named as the column.
+    QString operator()(const char* column) const;
+    // Whether a result column named so is read through its text.
+    bool throughText(const QString& name) const;
+
+private:
+    struct Declared {
+        int width = 0;
+        bool stored = false;   // WIN1252 or NONE: the bytes are cp1252
+    };
+    std::map<QString, Declared> m_columns;
+};
 
 // Stored bytes of a text column of the current row (valid until the next
 // row); null stays null.
@@ -49,6 +68,19 @@ std::string toBytes(const QString& text);
 std::optional<std::string> toBytes(const std::optional<QString>& text);
 inline Bytes viewOf(const std::optional<std::string>& s) { return s ? Bytes(*s) : std::nullopt; }
 QString fromBytes(std::string_view bytes);
+
+// The cp1252 bytes of the text columns of a statement's current row, valid
+// until the next row; null stays null.
+class TextReader {
+public:
+    TextReader(const StoredText& texts, const db::Statement& st);
+    Bytes operator()(int column);
+
+private:
+    const db::Statement& m_st;
+    std::vector<bool> m_throughText;
+    std::vector<std::string> m_converted;
+};
 
 // Appends stored bytes to a grouping key as appendKey does a text.
 void appendKey(std::string& key, Bytes text);

@@ -245,20 +245,20 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
     // SEQ_SAGRES gives the order without a sort). Every line of an entry
     // counts for its history; the file takes the numbered entries of kinds
     // 2 to 34 up to the period end.
-    using journal::storedText;
-    db::Statement st(tr, QStringLiteral("SELECT A.SEQ_SAGRES, A.UG, ") + storedText("A.BALCO", 21)
-                             + QStringLiteral(", A.DATAE, A.IE, ") + storedText("A.EVENTO", 15) + u','
-                             + storedText("A.ANO_DOC", 4) + u',' + storedText("A.NDOC", 13) + u','
-                             + storedText("A.ISF", 1) + u',' + storedText("A.FONCODIGO", 4) + u','
-                             + storedText("A.FONRO", 4) + u',' + storedText("A.BLCONT", 20)
-                             + QStringLiteral(", A.DEBIT, A.CREDI, ") + storedText("A.DISCRI", 1000)
+    const journal::StoredText storedText(tr);
+    db::Statement st(tr, QStringLiteral("SELECT A.SEQ_SAGRES, A.UG, ") + storedText("A.BALCO")
+                             + QStringLiteral(", A.DATAE, A.IE, ") + storedText("A.EVENTO") + u','
+                             + storedText("A.ANO_DOC") + u',' + storedText("A.NDOC") + u','
+                             + storedText("A.ISF") + u',' + storedText("A.FONCODIGO") + u','
+                             + storedText("A.FONRO") + u',' + storedText("A.BLCONT")
+                             + QStringLiteral(", A.DEBIT, A.CREDI, ") + storedText("A.DISCRI")
                              + QStringLiteral(" FROM CONDIA_TCE A WHERE A.SEQ_SAGRES >= 0")
                              + ctx.filter.andSql(QStringLiteral("A"), QStringLiteral("UG"))
                              + QStringLiteral(" ORDER BY A.SEQ_SAGRES"));
     enum { SEQ, UG, BALCO, DATAE, IE, EVENTO, ANO_DOC, NDOC, ISF, FONCODIGO, FONRO, BLCONT, DEBIT, CREDI, DISCRI };
     ctx.filter.bind(st);
     st.open();
-    const auto textOf = [&](int column) { return journal::storedBytes(st, column); };
+    journal::TextReader textOf(storedText, st);
 
     Entry entry;
     std::int64_t sequence = -1;

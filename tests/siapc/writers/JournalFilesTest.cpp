@@ -188,6 +188,24 @@ TEST_F(JournalFiles, HistoryInTextOrderAndLargeEntriesGrouped)
     EXPECT_EQ(sums, expected);
 }
 
+TEST_F(JournalFiles, HistoryOfAWiderColumnOfAnotherCharset)
+{
+    // A book whose history column is wider than the usual and not cp1252:
+    // the long text is read whole and its accents the same.
+    exec("alter table CONDIA_TCE alter DISCRI type varchar(1500) character set UTF8");
+    entry(1, "5", "1111119010000", "10", "0");
+    exec(QStringLiteral("update CONDIA_TCE set DISCRI = LPAD('', 1200, 'X') || 'ção'"));
+    TCE_4111 w;
+    QStringList l = supplementary(w);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].mid(103, 150), QString(150, u'X'));
+    exec(QStringLiteral("update CONDIA_TCE set DISCRI = 'SÃO JOÃO'"));
+    TCE_4111 again;
+    l = supplementary(again);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].mid(103, 10), QStringLiteral("SAO JOAO  "));
+}
+
 TEST_F(JournalFiles, CommitmentNumberWithTheEntityCode)
 {
     RunSettings listed;
