@@ -26,9 +26,8 @@ QString description(const QString& text)
     return clean.isEmpty() ? QStringLiteral("NADA INFORMADO") : clean;
 }
 
-QString storedText(db::Transaction& tr, const QString& alias, const QString& table, const QString& column)
+std::optional<int> storedCp1252Length(db::Transaction& tr, const QString& table, const QString& column)
 {
-    const QString plain = alias + u'.' + column;
     db::Statement st(tr, QStringLiteral(
         "SELECT COALESCE(F.RDB$CHARACTER_SET_ID,"
         "   (SELECT C.RDB$CHARACTER_SET_ID FROM RDB$DATABASE D"
@@ -40,12 +39,23 @@ QString storedText(db::Transaction& tr, const QString& alias, const QString& tab
     st.bind("CAMPO", column);
     st.open();
     if (!st.next())
-        return plain;
+        return std::nullopt;
     const std::int64_t charsetId = st.int64(0);
+    constexpr std::int64_t kChar = 14;
     constexpr std::int64_t kVarchar = 37;
-    if ((charsetId != db::charset::kWin1252 && charsetId != db::charset::kNone) || st.int64(1) != kVarchar)
+    const std::int64_t type = st.int64(1);
+    if ((charsetId != db::charset::kWin1252 && charsetId != db::charset::kNone) || (type != kChar && type != kVarchar))
+        return std::nullopt;
+    return int(st.int64(2));
+}
+
+QString storedText(db::Transaction& tr, const QString& alias, const QString& table, const QString& column)
+{
+    const QString plain = alias + u'.' + column;
+    const std::optional<int> length = storedCp1252Length(tr, table, column);
+    if (!length)
         return plain;
-    return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE)").arg(plain).arg(st.int64(2));
+    return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE)").arg(plain).arg(*length);
 }
 
 QString allocationCondition(const QString& alias, bool with3212)

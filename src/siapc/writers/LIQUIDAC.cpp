@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+
+#include <QStringList>
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -101,6 +104,36 @@ QString query(RunContext& ctx, int descriptionLength)
         + QStringLiteral(" GROUP BY 1, 2, 3, 4, P.DATAE, 5, 6, 7, 8, 9, 10, 11, 12");
 }
 
+// The query with its text columns read as stored bytes (see
+// expenditure::storedText), cast outside the grouping so the groups and
+// their order stay the engine's own; the query as it is when a column they
+// come from is not stored as cp1252.
+QString storedQuery(db::Transaction& tr, const RunSettings& s, const QString& grouped)
+{
+    const bool byCode = contractNumber(s) != QStringLiteral("CTR.CONTRATONUM");
+    const std::pair<const char*, const char*> sources[] = {
+        {"VIEWLIQ", "PRODU"},   {"NOTA", "NOTA"},      {"NOTA", "SERIE"},
+        {"DESPES", "ANO_RESTO"}, {"CONTRATOS", byCode ? "CODIGO" : "CONTRATONUM"},
+        {"CONTRATOS", "ANO"},   {"CONTRATOS", "INSTRUMENTO"},
+    };
+    for (const auto& [table, column] : sources)
+        if (!expenditure::storedCp1252Length(tr, QLatin1String(table), QLatin1String(column)))
+            return grouped;
+    // Prepared only, for the widths of its columns.
+    const db::Statement described(tr, grouped);
+    QStringList columns;
+    for (const db::Column& c : described.columns()) {
+        const QString column = QStringLiteral("G.") + c.name;
+        if (c.type == db::FieldType::Text || c.type == db::FieldType::FixedText)
+            columns << QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE) AS %3")
+                           .arg(column).arg(c.size).arg(c.name);
+        else
+            columns << column;
+    }
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + grouped
+        + QStringLiteral(") G");
+}
+
 // Columns of the query, by position.
 enum Column { EMPRESA, NEMPG, NUMSUB, DATAE, PRODU, NOTA, SERIE, ANO, EXISTECT, NUMERO, ANOC,
               TP_INSTRUMENTO, VAPAG };
@@ -128,7 +161,7 @@ const PadLayout& LIQUIDAC_layout()
 void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, query(ctx, longestDescription(tr)));
+    db::Statement st(tr, storedQuery(tr, ctx.settings, query(ctx, longestDescription(tr))));
     ctx.filter.bind(st);
     st.bind("FIM", ctx.DtFim);
     st.open();

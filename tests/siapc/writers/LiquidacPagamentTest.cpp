@@ -227,6 +227,27 @@ TEST_F(MovementFiles, StoredTextOnlyFromCp1252Columns)
     }
 }
 
+// Texts read as stored keep their accented letters, which the court's
+// clean-up then takes off, in both files.
+TEST_F(MovementFiles, AccentedTextsReadAsStored)
+{
+    commitment(1, 10);
+    liquidation(1, 1, "10");
+    payment(1, 1, "10");
+    exec("update DESPES set PRODU = 'EMPENHO DE AÇÃO É'");
+    exec("update DESSUB set PRODU = 'LIQUIDAÇÃO ÚNICA'");
+    exec("insert into NOTA (PKEMP, NUMSUB, NOTA, SERIE) values (1, 1, '77', 'Ú')");
+    LIQUIDAC l;
+    const QStringList liquidations = run(l);
+    ASSERT_EQ(liquidations.size(), 1);
+    EXPECT_EQ(at(liquidations[0], 251, 650), QStringLiteral("LIQUIDACAO UNICA").leftJustified(400));
+    EXPECT_EQ(at(liquidations[0], 706, 708), QStringLiteral("Ú  "));
+    PAGAMENT p;
+    const QStringList payments = run(p);
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(at(payments[0], 254, 653), QStringLiteral("EMPENHO DE ACAO E").leftJustified(400));
+}
+
 TEST_F(MovementFiles, ExecutiveLeavesOutOnlyUnitsOfKind02)
 {
     commitment(1, 10);   // unit '01'
