@@ -1,13 +1,9 @@
 #include "siapc/writers/ExpenditureFiles.h"
 
-#include <cstdint>
-
-#include "platform/db/FbCharset.h"
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 #include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunParams.h"
+#include "siapc/writers/DeclaredText.h"
 
 namespace volda::siapc::expenditure {
 
@@ -28,25 +24,11 @@ QString description(const QString& text)
 
 std::optional<int> storedCp1252Length(db::Transaction& tr, const QString& table, const QString& column)
 {
-    db::Statement st(tr, QStringLiteral(
-        "SELECT COALESCE(F.RDB$CHARACTER_SET_ID,"
-        "   (SELECT C.RDB$CHARACTER_SET_ID FROM RDB$DATABASE D"
-        "    JOIN RDB$CHARACTER_SETS C ON C.RDB$CHARACTER_SET_NAME = D.RDB$CHARACTER_SET_NAME), 0),"
-        " F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH"
-        " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
-        " WHERE R.RDB$RELATION_NAME = :TABELA AND R.RDB$FIELD_NAME = :CAMPO"));
-    st.bind("TABELA", table);
-    st.bind("CAMPO", column);
-    st.open();
-    if (!st.next())
+    const std::map<QString, DeclaredText> columns = declaredTextColumns(tr, table);
+    const auto it = columns.find(column);
+    if (it == columns.end() || !it->second.cp1252)
         return std::nullopt;
-    const std::int64_t charsetId = st.int64(0);
-    constexpr std::int64_t kChar = 14;
-    constexpr std::int64_t kVarchar = 37;
-    const std::int64_t type = st.int64(1);
-    if ((charsetId != db::charset::kWin1252 && charsetId != db::charset::kNone) || (type != kChar && type != kVarchar))
-        return std::nullopt;
-    return int(st.int64(2));
+    return it->second.width;
 }
 
 QString storedText(db::Transaction& tr, const QString& alias, const QString& table, const QString& column)

@@ -64,20 +64,8 @@ void appendKey(QString& key, const std::optional<QString>& text)
     key += u'\x02';
 }
 
-StoredText::StoredText(db::Transaction& tr)
+StoredText::StoredText(db::Transaction& tr) : m_columns(declaredTextColumns(tr, QStringLiteral("CONDIA_TCE")))
 {
-    // A column without a charset of its own has the database's.
-    db::Statement st(tr, QStringLiteral("SELECT TRIM(R.RDB$FIELD_NAME), COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH),"
-                                        " COALESCE(F.RDB$CHARACTER_SET_ID, (SELECT C.RDB$CHARACTER_SET_ID FROM RDB$DATABASE D"
-                                        " JOIN RDB$CHARACTER_SETS C ON C.RDB$CHARACTER_SET_NAME = D.RDB$CHARACTER_SET_NAME), 0)"
-                                        " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
-                                        " WHERE R.RDB$RELATION_NAME = 'CONDIA_TCE' AND F.RDB$FIELD_TYPE IN (14, 37)"));
-    st.open();
-    constexpr std::int64_t kNone = 0, kWin1252 = 53;
-    while (st.next()) {
-        const std::int64_t charset = st.int64(2);
-        m_columns.emplace(st.text(0), Declared{int(st.int64(1)), charset == kNone || charset == kWin1252});
-    }
 }
 
 QString StoredText::operator()(const char* column) const
@@ -85,7 +73,7 @@ QString StoredText::operator()(const char* column) const
     const QString name = QString::fromLatin1(column);
     const QString field = name.mid(name.indexOf(u'.') + 1);
     const auto it = m_columns.find(field);
-    if (it == m_columns.end() || !it->second.stored)
+    if (it == m_columns.end() || !it->second.cp1252)
         return name;
     return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE) AS %3").arg(name).arg(it->second.width).arg(field);
 }
@@ -93,7 +81,7 @@ QString StoredText::operator()(const char* column) const
 bool StoredText::throughText(const QString& name) const
 {
     const auto it = m_columns.find(name);
-    return it != m_columns.end() && !it->second.stored;
+    return it != m_columns.end() && !it->second.cp1252;
 }
 
 TextReader::TextReader(const StoredText& texts, const db::Statement& st) : m_st(st)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "siapc/writers/DeclaredText.h"
+
 namespace volda::db {
 class Statement;
 class Transaction;
@@ -52,11 +54,7 @@ public:
     bool throughText(const QString& name) const;
 
 private:
-    struct Declared {
-        int width = 0;
-        bool stored = false;   // WIN1252 or NONE: the bytes are cp1252
-    };
-    std::map<QString, Declared> m_columns;
+    std::map<QString, DeclaredText> m_columns;
 };
 
 // Stored bytes of a text column of the current row (valid until the next

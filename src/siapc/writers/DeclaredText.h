@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+
+#include <QString>
+
+namespace volda::db {
+class Transaction;
+}
+
+namespace volda::siapc {
+
+// A CHAR or VARCHAR column as the catalogue declares it.
+struct DeclaredText {
+    int width = 0;         // characters
+    bool cp1252 = false;   // WIN1252 or NONE: the stored bytes are the suite's cp1252
+};
+
+// The text columns of `table` (a table or view), by name. A column without
+// a charset of its own has the database's. `table` is the caller's
+// constant, bound as a value.
+std::map<QString, DeclaredText> declaredTextColumns(db::Transaction& tr, const QString& table);
+
+} // namespace volda::siapc
