@@ -23,8 +23,9 @@
 
 // volda_bench: for each scale given, builds (or reuses) the demo municipality
 // and times
-//  1. Firebird alone streaming the rows each file reads (the floor any run
-//     can reach), per file and in total, and
+//  1. Firebird alone streaming the rows each file reads, with the database
+//     already in the page cache (the floor any run can reach), per file and
+//     in total, and
 //  2. one headless SIAPC run of EMPENHO, LIQUIDAC, PAGAMENT, BAL_VER and
 //     TCE_4111 for December of the executive entity (EMPENHO also in its MGS
 //     pass), per file (from the moment each file is reported) and in total,
@@ -73,7 +74,9 @@ Floor streamFloor(const QString& dbPath, int year)
 {
     volda::db::ConnectionParams params;
     params.database = dbPath;
-    params.charset = QStringLiteral("WIN1252");   // as the program connects
+    // Same connection character set as the program's own connections (the
+    // standard parameters leave the default): the engine converts the texts
+    // for both alike.
     auto conn = volda::db::Connection::open(params);
     volda::db::Transaction tr(*conn, volda::db::Transaction::Mode::ReadOnly);
     const QString until = QStringLiteral("'31.12.%1'").arg(year);
@@ -240,6 +243,9 @@ int main(int argc, char** argv)
                 out << QStringLiteral("escala %1: município criado, %2 linhas em %3").arg(scale).arg(rows(r.rows), secs(t.nsecsElapsed() / 1e9))
                     << Qt::endl;
             }
+            // The first pass brings the database into the page cache, which
+            // the run then also enjoys; the second, warm one is the floor.
+            streamFloor(dbPath, options.year);
             floor = streamFloor(dbPath, options.year);
         } catch (const volda::db::DbError& e) {
             out << "Erro no banco: " << e.message() << Qt::endl;
