@@ -1,5 +1,7 @@
 #include "siapc/writers/PAGAMENT.h"
 
+#include <algorithm>
+
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/FuncoesData.h"
@@ -38,22 +40,49 @@ bool hasExecutive(db::Transaction& tr, const RunContext& ctx)
     return st.next();
 }
 
-// The commitment text is read as stored: `description` is the expression.
-QString query(const RunContext& ctx, bool executive, const QString& description)
+// The text columns as the query selects them: read as stored where their
+// source columns are stored as cp1252 (see expenditure::storedText). Only
+// the select list changes: the engine's sort carries the same source
+// columns, so rows that tie on its keys keep their order.
+struct Texts {
+    QString description, unit, credit, unitKind, year, creditAccount;
+};
+
+Texts texts(db::Transaction& tr)
+{
+    using expenditure::storedCp1252Length;
+    using expenditure::storedText;
+    Texts t;
+    t.description = storedText(tr, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("PRODU"));
+    t.credit = storedText(tr, QStringLiteral("D"), QStringLiteral("DESCON"), QStringLiteral("BALCO_TCE"));
+    t.unitKind = storedText(tr, QStringLiteral("T"), QStringLiteral("TABUNIDADE"), QStringLiteral("CODTCE"));
+    t.creditAccount =
+        storedText(tr, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("BALCO_CREDITO"));
+    t.unit = QStringLiteral("C.ORGAO || C.UNIDADE");
+    const auto organ = storedCp1252Length(tr, QStringLiteral("DESDIS"), QStringLiteral("ORGAO"));
+    const auto unit = storedCp1252Length(tr, QStringLiteral("DESDIS"), QStringLiteral("UNIDADE"));
+    if (organ && unit)
+        t.unit = expenditure::storedExpression(t.unit, *organ + *unit);
+    t.year = QStringLiteral("COALESCE(B.ANO_RESTO, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4)))");
+    if (const auto year = storedCp1252Length(tr, QStringLiteral("DESPES"), QStringLiteral("ANO_RESTO")))
+        t.year = expenditure::storedExpression(t.year, std::max(*year, 4));
+    return t;
+}
+
+QString query(const RunContext& ctx, bool executive, const Texts& t)
 {
     QString sql = QStringLiteral(
         "SELECT C.EMPRESA, A.NEMPG, A.ORDPGSEQ, COALESCE(E.NUMLIQ, 1) AS NUMLIQ,"
-        " B.DATAE, A.DTLAN, A.VALOR, %1 AS PRODU, C.ORGAO || C.UNIDADE AS CODLO,"
-        " D.BALCO_TCE AS CREDITO, T.CODTCE,"
-        " COALESCE(B.ANO_RESTO, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4))) AS ANO,"
-        " B.BALCO_CREDITO"
+        " B.DATAE, A.DTLAN, A.VALOR, %1 AS PRODU, %2 AS CODLO,"
+        " %3 AS CREDITO, %4 AS CODTCE, %5 AS ANO, %6 AS BALCO_CREDITO"
         " FROM RATEIO_PAGAMENTO A"
         " JOIN DESPES B ON B.PKEMP = A.PKEMP"
         " JOIN DESDIS C ON C.FICHA = B.FICHA"
         " JOIN DESCON D ON D.CONTA = A.CONTA"
         " LEFT JOIN DESSUB E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB"
         " LEFT JOIN TABUNIDADE T ON T.CODLO = COALESCE(B.CODLO_ANT, C.CODLO)"
-        " WHERE A.DTLAN <= :FIM").arg(description);
+        " WHERE A.DTLAN <= :FIM")
+                      .arg(t.description, t.unit, t.credit, t.unitKind, t.year, t.creditAccount);
     sql += expenditure::allocationCondition(QStringLiteral("C"), true);
     sql += QStringLiteral(" AND (B.REFORCO <> 'S' OR B.REFORCO IS NULL) AND B.VADEM <> 0");
     sql += ctx.filter.andSql(QStringLiteral("C"));
@@ -85,9 +114,7 @@ QString PAGAMENT::debitAccount(const QString& balcoCredito)
 void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    const QString description =
-        expenditure::storedText(tr, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("PRODU"));
-    db::Statement st(tr, query(ctx, hasExecutive(tr, ctx), description));
+    db::Statement st(tr, query(ctx, hasExecutive(tr, ctx), texts(tr)));
     ctx.filter.bind(st);
     st.bind("FIM", ctx.DtFim);
     st.open();
