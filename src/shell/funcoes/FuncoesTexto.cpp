@@ -90,38 +90,50 @@ QString RemoveAcentos(const QString& texto)
 
 QString detail::limpaTextoTCE(const QString& texto, bool removeBrancos)
 {
+    // Written into buffers of the input's size (no step lengthens the text)
+    // instead of appended character by character: it runs on every text of
+    // every court file line.
     // Steps 1 and 2: quotes, backslash, slash and CR become blanks; the
     // removable punctuation goes.
-    QString s;
-    s.reserve(texto.size());
+    QString s(texto.size(), Qt::Uninitialized);
+    QChar* const sb = s.data();
+    qsizetype n = 0;
     for (QChar c : texto) {
         switch (c.unicode()) {
         case u'\'': case u'"': case u'\\': case u'/': case 13:
-            s += u' ';
+            sb[n++] = u' ';
             break;
         case u'-': case u'`': case 0x00B4: case 0x2013: case u'_': case u'.':
             break;
         default:
-            s += c;
+            sb[n++] = c;
         }
     }
     // Step 3: one left-to-right pass turning each pair of blanks into one,
-    // so three blanks leave two. The court's files depend on this.
-    QString t;
-    t.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u' ' && i + 1 < s.size() && s[i + 1] == u' ') {
-            t += u' ';
+    // so three blanks leave two. The court's files depend on this. Then
+    // accents off and upper case; with removeBrancos no blank stays.
+    QString t(n, Qt::Uninitialized);
+    QChar* const tb = t.data();
+    qsizetype m = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (sb[i] == u' ' && i + 1 < n && sb[i + 1] == u' ') {
+            if (!removeBrancos)
+                tb[m++] = u' ';
             ++i;
-        } else if (s[i] != u' ' || !removeBrancos) {
-            t += s[i];
+        } else if (sb[i] != u' ' || !removeBrancos) {
+            tb[m++] = upperAsciiChar(semAcento(sb[i]));
         }
     }
-    for (qsizetype i = 0; i < t.size(); ++i)
-        t[i] = upperAsciiChar(semAcento(t[i]));
-    if (removeBrancos)
-        t.remove(u' ');
-    return trimText(t);
+    // Trimmed of characters up to the blank at both ends.
+    qsizetype b = 0;
+    while (b < m && tb[b].unicode() <= 32)
+        ++b;
+    while (m > b && tb[m - 1].unicode() <= 32)
+        --m;
+    t.truncate(m);
+    if (b > 0)
+        t.remove(0, b);
+    return t;
 }
 
 QString TiraCaracter(const QString& texto)
