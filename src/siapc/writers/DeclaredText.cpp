@@ -27,4 +27,9 @@ std::map<QString, DeclaredText> declaredTextColumns(db::Transaction& tr, const Q
     return columns;
 }
 
+QString storedBytesCast(const QString& expression, int width)
+{
+    return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE)").arg(expression).arg(width);
+}
+
 } // namespace volda::siapc

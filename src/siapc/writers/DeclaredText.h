@@ -21,4 +21,10 @@ struct DeclaredText {
 // constant, bound as a value.
 std::map<QString, DeclaredText> declaredTextColumns(db::Transaction& tr, const QString& table);
 
+// `expression` (text stored as cp1252, at most `width` characters) cast to
+// charset NONE: the engine hands its stored bytes over without converting
+// them to the connection's charset on every row, and the db layer reads
+// them as cp1252.
+QString storedBytesCast(const QString& expression, int width);
+
 } // namespace volda::siapc

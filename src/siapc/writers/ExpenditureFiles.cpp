@@ -31,16 +31,11 @@ std::optional<int> storedCp1252Length(db::Transaction& tr, const QString& table,
     return it->second.width;
 }
 
-QString storedExpression(const QString& expression, int width)
-{
-    return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE)").arg(expression).arg(width);
-}
-
 QString storedText(db::Transaction& tr, const QString& alias, const QString& table, const QString& column)
 {
     const QString plain = alias + u'.' + column;
     const std::optional<int> length = storedCp1252Length(tr, table, column);
-    return length ? storedExpression(plain, *length) : plain;
+    return length ? storedBytesCast(plain, *length) : plain;
 }
 
 QString allocationCondition(const QString& alias, bool with3212)

@@ -34,10 +34,6 @@ QString description(const QString& text);
 // when the catalogue lacks it.
 std::optional<int> storedCp1252Length(db::Transaction& tr, const QString& table, const QString& column);
 
-// `expression` (of text stored as cp1252, at most `width` characters) cast
-// to its stored bytes, as storedText does for a column.
-QString storedExpression(const QString& expression, int width);
-
 // The select expression for text column `column` of `table` under alias
 // `alias`: its stored bytes (cast to charset NONE, which the engine hands over
 // without converting them to the connection's charset on every row, and

@@ -75,7 +75,7 @@ QString StoredText::operator()(const char* column) const
     const auto it = m_columns.find(field);
     if (it == m_columns.end() || !it->second.cp1252)
         return name;
-    return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE) AS %3").arg(name).arg(it->second.width).arg(field);
+    return storedBytesCast(name, it->second.width) + QStringLiteral(" AS ") + field;
 }
 
 bool StoredText::throughText(const QString& name) const

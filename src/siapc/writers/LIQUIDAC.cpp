@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/FuncoesData.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/DeclaredText.h"
 #include "siapc/writers/ExpenditureFiles.h"
 
 namespace volda::siapc {
@@ -125,8 +126,7 @@ QString storedQuery(db::Transaction& tr, const RunSettings& s, const QString& gr
     for (const db::Column& c : described.columns()) {
         const QString column = QStringLiteral("G.") + c.name;
         if (c.type == db::FieldType::Text || c.type == db::FieldType::FixedText)
-            columns << QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET NONE) AS %3")
-                           .arg(column).arg(c.size).arg(c.name);
+            columns << storedBytesCast(column, c.size) + QStringLiteral(" AS ") + c.name;
         else
             columns << column;
     }

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/FuncoesData.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/DeclaredText.h"
 #include "siapc/writers/ExpenditureFiles.h"
 
 namespace volda::siapc {
@@ -62,10 +63,10 @@ Texts texts(db::Transaction& tr)
     const auto organ = storedCp1252Length(tr, QStringLiteral("DESDIS"), QStringLiteral("ORGAO"));
     const auto unit = storedCp1252Length(tr, QStringLiteral("DESDIS"), QStringLiteral("UNIDADE"));
     if (organ && unit)
-        t.unit = expenditure::storedExpression(t.unit, *organ + *unit);
+        t.unit = storedBytesCast(t.unit, *organ + *unit);
     t.year = QStringLiteral("COALESCE(B.ANO_RESTO, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4)))");
     if (const auto year = storedCp1252Length(tr, QStringLiteral("DESPES"), QStringLiteral("ANO_RESTO")))
-        t.year = expenditure::storedExpression(t.year, std::max(*year, 4));
+        t.year = storedBytesCast(t.year, std::max(*year, 4));
     return t;
 }
 
