@@ -1,11 +1,4 @@
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <map>
-#include <vector>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,7 +8,9 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "BenchCommon.h"
 #include "DemoGenerator.h"
+#include "FullRunBench.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -30,36 +25,18 @@
 //     TCE_4111 for December of the executive entity (EMPENHO also in its MGS
 //     pass), per file (from the moment each file is reported) and in total,
 //     with the run's peak memory;
-// then prints the table of every scale.
+// then prints the table of every scale. With --completo, also the full
+// December run (all files, both passes, last year's set read back) against
+// its own floor, per file (see FullRunBench.h); its line then follows the
+// scale's line in the closing table.
 //
-//   volda_bench --scales 1,10,30,100 --out bench-demo [--reuse] [--volda FILE]
+//   volda_bench --scales 1,10,30,100 --out bench-demo [--reuse] [--volda FILE] [--completo]
 
 namespace {
 
+using namespace volda::bench;
+
 QTextStream out(stdout);
-
-struct Streamed {
-    std::int64_t rows = 0;
-    double seconds = 0;
-};
-
-// Reads every column of every row, as a writer's query would.
-Streamed stream(volda::db::Transaction& tr, const QString& sql)
-{
-    QElapsedTimer t;
-    t.start();
-    volda::db::Statement st(tr, sql);
-    st.open();
-    Streamed s;
-    const int columns = int(st.columns().size());
-    while (st.next()) {
-        for (int c = 0; c < columns; ++c)
-            (void)st.value(c);
-        ++s.rows;
-    }
-    s.seconds = t.nsecsElapsed() / 1e9;
-    return s;
-}
 
 const char* const kFiles[] = {"EMPENHO", "LIQUIDAC", "PAGAMENT", "BAL_VER", "TCE_4111"};
 
@@ -103,87 +80,6 @@ Floor streamFloor(const QString& dbPath, int year)
     return f;
 }
 
-struct Run {
-    int exitCode = -1;
-    double seconds = 0;
-    long peakKb = 0;
-    std::map<QString, double> perFile;   // seconds, both passes added
-};
-
-// Runs the program with its stdout read line by line: a file's time runs
-// from the previous report (or the start) to its own.
-Run runProgram(const QString& volda, const QStringList& args, const QString& logPath)
-{
-    Run r;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return r;
-    QElapsedTimer t;
-    t.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        const int log = open(logPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (log >= 0)
-            dup2(log, STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<QByteArray> store{volda.toLocal8Bit()};
-        for (const QString& a : args)
-            store.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& a : store)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
-    QFile log(logPath + QStringLiteral(".out"));
-    log.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    double last = 0;
-    char line[4096];
-    while (in && fgets(line, sizeof line, in)) {
-        log.write(line);
-        const QString l = QString::fromUtf8(line);
-        for (const char* f : kFiles) {
-            if (l.startsWith(QLatin1String(f) + QStringLiteral(".txt"), Qt::CaseInsensitive)) {
-                const double now = t.nsecsElapsed() / 1e9;
-                r.perFile[QLatin1String(f)] += now - last;
-                last = now;
-            }
-        }
-    }
-    if (in)
-        fclose(in);
-    int status = 0;
-    rusage u{};
-    wait4(pid, &status, 0, &u);
-    r.seconds = t.nsecsElapsed() / 1e9;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.peakKb = u.ru_maxrss;   // kilobytes on Linux
-    return r;
-}
-
-QString secs(double s)
-{
-    return QString::number(s, 'f', 2) + QStringLiteral(" s");
-}
-
-QString ratio(double run, double floor)
-{
-    return floor > 0 ? QString::number(run / floor, 'f', 1) + QStringLiteral("×") : QStringLiteral("-");
-}
-
-QString rows(std::int64_t n)
-{
-    QString s = QString::number(n);
-    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
-        s.insert(i, u',');
-    return s;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -207,7 +103,9 @@ int main(int argc, char** argv)
                                     QStringLiteral("build/app/volda")
 #endif
     );
-    parser.addOptions({scalesOpt, scaleOpt, outOpt, reuseOpt, appOpt});
+    const QCommandLineOption fullOpt(QStringLiteral("completo"),
+                                     QStringLiteral("Mede também a execução completa de dezembro (todos os arquivos)."));
+    parser.addOptions({scalesOpt, scaleOpt, outOpt, reuseOpt, appOpt, fullOpt});
     parser.process(app);
 
     QList<int> scales;
@@ -226,6 +124,9 @@ int main(int argc, char** argv)
     if (!haveProgram)
         out << "Programa não encontrado (" << volda << "); só a leitura do Firebird será medida." << Qt::endl;
 
+    QStringList fileNames;
+    for (const char* f : kFiles)
+        fileNames << QLatin1String(f);
     QStringList table;
     for (const int scale : scales) {
         volda::demo::DemoOptions options;
@@ -243,6 +144,9 @@ int main(int argc, char** argv)
                 out << QStringLiteral("escala %1: município criado, %2 linhas em %3").arg(scale).arg(rows(r.rows), secs(t.nsecsElapsed() / 1e9))
                     << Qt::endl;
             }
+            // Every run of the scale writes into the scale's own folder.
+            if (parser.isSet(fullOpt))
+                pointFolders(options.outDir, options.year);
             // The first pass brings the database into the page cache, which
             // the run then also enjoys; the second, warm one is the floor.
             streamFloor(dbPath, options.year);
@@ -263,7 +167,7 @@ int main(int argc, char** argv)
                               options.outDir, QStringLiteral("--arquivos"),
                               QStringLiteral("EMPENHO,LIQUIDAC,PAGAMENT,BAL_VER,TCE_4111"), QStringLiteral("--mgs"),
                               QStringLiteral("EMPENHO")},
-                             QDir(options.outDir).filePath(QStringLiteral("bench-run.log")));
+                             QDir(options.outDir).filePath(QStringLiteral("bench-run.log")), fileNames);
 
         out << QStringLiteral("\nescala %1 (execução: código %2)\n").arg(scale).arg(run.exitCode)
             << QStringLiteral("| arquivo | linhas que o Firebird lê | Firebird sozinho | a execução | razão |\n")
@@ -285,6 +189,20 @@ int main(int argc, char** argv)
                    .arg(run.peakKb / 1024.0, 0, 'f', 0)
             << Qt::endl;
         table << total;
+
+        if (haveProgram && parser.isSet(fullOpt)) {
+            try {
+                const QString line = benchFullRun(options.outDir, options.year, scale, volda, out);
+                if (!line.isEmpty())
+                    table << line;
+            } catch (const volda::db::DbError& e) {
+                out << "Erro no banco: " << e.message() << Qt::endl;
+                return 1;
+            } catch (const std::exception& e) {
+                out << "Erro: " << e.what() << Qt::endl;
+                return 1;
+            }
+        }
     }
 
     out << QStringLiteral("\n| escala | linhas que o Firebird lê | Firebird sozinho | a execução | razão | pico de memória |\n"

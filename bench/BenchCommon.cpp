@@ -1,0 +1,108 @@
+#include "BenchCommon.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+namespace volda::bench {
+
+Streamed stream(db::Transaction& tr, const QString& sql)
+{
+    QElapsedTimer t;
+    t.start();
+    db::Statement st(tr, sql);
+    st.open();
+    Streamed s;
+    const int columns = int(st.columns().size());
+    while (st.next()) {
+        for (int c = 0; c < columns; ++c)
+            (void)st.value(c);
+        ++s.rows;
+    }
+    s.seconds = t.nsecsElapsed() / 1e9;
+    return s;
+}
+
+Run runProgram(const QString& volda, const QStringList& args, const QString& logPath, const QStringList& files)
+{
+    Run r;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return r;
+    QElapsedTimer t;
+    t.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        const int log = open(logPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0)
+            dup2(log, STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<QByteArray> store{volda.toLocal8Bit()};
+        for (const QString& a : args)
+            store.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& a : store)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    QFile log(logPath + QStringLiteral(".out"));
+    log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    double last = 0;
+    char line[4096];
+    while (in && fgets(line, sizeof line, in)) {
+        log.write(line);
+        const QString l = QString::fromUtf8(line);
+        for (const QString& f : files) {
+            if (l.startsWith(f + QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+                const double now = t.nsecsElapsed() / 1e9;
+                r.perFile[f] += now - last;
+                last = now;
+            }
+        }
+    }
+    if (in)
+        fclose(in);
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    r.seconds = t.nsecsElapsed() / 1e9;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.peakKb = u.ru_maxrss;   // kilobytes on Linux
+    return r;
+}
+
+QString secs(double s)
+{
+    return QString::number(s, 'f', 2) + QStringLiteral(" s");
+}
+
+QString ratio(double run, double floor)
+{
+    return floor > 0 ? QString::number(run / floor, 'f', 1) + QStringLiteral("×") : QStringLiteral("-");
+}
+
+QString rows(std::int64_t n)
+{
+    QString s = QString::number(n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, u',');
+    return s;
+}
+
+} // namespace volda::bench

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include <QString>
+#include <QStringList>
+
+namespace volda::db {
+class Transaction;
+}
+
+// Pieces both SIAPC benchmarks share: streaming a query as a writer would,
+// running the program with its reports timed, and the table formats.
+namespace volda::bench {
+
+struct Streamed {
+    std::int64_t rows = 0;
+    double seconds = 0;
+};
+
+// Reads every column of every row, as a writer's query would.
+Streamed stream(db::Transaction& tr, const QString& sql);
+
+struct Run {
+    int exitCode = -1;
+    double seconds = 0;
+    long peakKb = 0;
+    std::map<QString, double> perFile;   // seconds, both passes added
+};
+
+// Runs the program with its stdout read line by line: a file's time runs
+// from the previous report (or the start) to its own. `files` are the names
+// (without extension) whose reports are timed.
+Run runProgram(const QString& volda, const QStringList& args, const QString& logPath, const QStringList& files);
+
+QString secs(double s);
+QString ratio(double run, double floor);
+QString rows(std::int64_t n);
+
+} // namespace volda::bench
