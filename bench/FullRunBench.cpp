@@ -317,6 +317,11 @@ QString benchFullRun(const QString& scaleDir, int year, int scale, const QString
                                 lastYearFolder(scaleDir, year)},
                                QDir(fullRunFolder(scaleDir)).filePath(QStringLiteral("bench-completo.log")), files);
 
+    // The sets of a large scale take gigabytes of a shared disk; only the
+    // logs stay.
+    for (const char* tree : {"PAD", "MGS"})
+        QDir(QDir(fullRunFolder(scaleDir)).absoluteFilePath(QLatin1String(tree))).removeRecursively();
+
     out << QStringLiteral("\nescala %1, execução completa: %2 arquivos, os dois passes (código %3)\n")
                .arg(scale)
                .arg(files.size())
@@ -344,10 +349,15 @@ QString benchFullRun(const QString& scaleDir, int year, int scale, const QString
                           " leitura dos arquivos de %1 do disco)\n")
                .arg(year - 1)
         << Qt::endl;
-    return QStringLiteral("| %1 completo | %2 | %3 | %4 | %5 | %6 MB |")
+    // 1: written, with the demo's errors in the log; more: the run failed.
+    const QString failed = run.exitCode == 0 || run.exitCode == 1
+                               ? QString()
+                               : QStringLiteral(" (falhou: código %1)").arg(run.exitCode);
+    return QStringLiteral("| %1 completo%7 | %2 | %3 | %4 | %5 | %6 MB |")
         .arg(scale)
         .arg(rows(total.rows), secs(total.seconds), secs(run.seconds), ratio(run.seconds, total.seconds))
-        .arg(run.peakKb / 1024.0, 0, 'f', 0);
+        .arg(run.peakKb / 1024.0, 0, 'f', 0)
+        .arg(failed);
 }
 
 } // namespace volda::bench
