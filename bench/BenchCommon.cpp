@@ -84,7 +84,15 @@ Run runProgram(const QString& volda, const QStringList& args, const QString& log
     r.seconds = t.nsecsElapsed() / 1e9;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.peakKb = u.ru_maxrss;   // kilobytes on Linux
+    r.cpuSeconds = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
     return r;
+}
+
+double ownCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 QString secs(double s)

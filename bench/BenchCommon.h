@@ -26,6 +26,7 @@ struct Run {
     int exitCode = -1;
     double seconds = 0;
     long peakKb = 0;
+    double cpuSeconds = 0;   // user + system
     std::map<QString, double> perFile;   // seconds, both passes added
 };
 
@@ -33,6 +34,10 @@ struct Run {
 // from the previous report (or the start) to its own. `files` are the names
 // (without extension) whose reports are timed.
 Run runProgram(const QString& volda, const QStringList& args, const QString& logPath, const QStringList& files);
+
+// User + system CPU seconds this process has used so far (the embedded
+// engine's threads included).
+double ownCpuSeconds();
 
 QString secs(double s);
 QString ratio(double run, double floor);

@@ -308,7 +308,10 @@ QString benchFullRun(const QString& scaleDir, int year, int scale, const QString
     // The first pass brings both databases and last year's files into the
     // page cache; the second is the floor.
     streamFloor(scaleDir, year);
+    // CPU besides wall time: on a shared machine it is the steadier figure.
+    const double cpuBefore = ownCpuSeconds();
     std::map<QString, Streamed> floor = streamFloor(scaleDir, year);
+    const double floorCpu = ownCpuSeconds() - cpuBefore;
 
     const Run run = runProgram(volda,
                                {QStringLiteral("--siapc"), QStringLiteral("--mes"), QStringLiteral("12"),
@@ -345,6 +348,8 @@ QString benchFullRun(const QString& scaleDir, int year, int scale, const QString
     out << QStringLiteral("| total | %1 | %2 | %3 | %4 |  pico de memória %5 MB\n")
                .arg(rows(total.rows), secs(total.seconds), secs(run.seconds), ratio(run.seconds, total.seconds))
                .arg(run.peakKb / 1024.0, 0, 'f', 0)
+        << QStringLiteral("CPU (usuário + sistema): Firebird sozinho %1, a execução %2, razão %3\n")
+               .arg(secs(floorCpu), secs(run.cpuSeconds), ratio(run.cpuSeconds, floorCpu))
         << QStringLiteral("(\"-\": só tabelas de consulta pequenas, sem piso; BREC_ANT, REC_ANT, BRUB_ANT e BVER_ANT:"
                           " leitura dos arquivos de %1 do disco)\n")
                .arg(year - 1)
