@@ -1,9 +1,12 @@
 #include "siapc_previous/CargaEmpenhosAnt.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Cp1252.h"
 #include "siapc/run/RunParams.h"
 #include "siapc/writers/EMPENHO.h"
 #include "siapc/writers/LIQUIDAC.h"
@@ -24,15 +27,49 @@ int bimestre(const QString& mes)
     return i < 0 ? 0 : int(i) / 2 + 1;
 }
 
-void soma(std::optional<Decimal>& coluna, const Decimal& valor, bool positivo)
+// Amounts are kept in units of 10^-4. A file's amount has two decimals, so
+// the exact sum has four, as when it was first summed at that scale.
+constexpr int kEscala = 4;
+
+void soma(std::int64_t& coluna, const Decimal& valor, bool positivo)
 {
-    const Decimal atual = coluna.value_or(Decimal::fromScaled(0, 4));
-    coluna = positivo ? atual + valor : atual - valor;
+    const Decimal atual = Decimal::fromScaled(coluna, kEscala);
+    coluna = (positivo ? atual + valor : atual - valor).toScaled(kEscala);
+}
+
+std::size_t hash(const char* bytes, int n)
+{
+    std::size_t h = 1469598103934665603ull;
+    for (int i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    return h;
 }
 
 } // namespace
 
-CargaEmpenhosAnt::CargaEmpenhosAnt(const Opcoes& opcoes) : m_opcoes(opcoes) {}
+CargaEmpenhosAnt::CargaEmpenhosAnt(const Opcoes& opcoes) : m_opcoes(opcoes)
+{
+    const siapc::PadLayout& e = siapc::EMPENHO_layout();
+    const auto largura = [&e](const char* campo) { return spanOf(e, campo).width; };
+    m_largura[tEMPENHO] = chave13() ? 13 : 10;
+    m_largura[tORGAO] = largura("ORGAO");
+    m_largura[tUNIDADE] = largura("UNIDADE");
+    m_largura[tFUNCAO] = largura("FUNCAO");
+    m_largura[tSUBFUNCAO] = largura("SUBFUNCAO");
+    m_largura[tPROGRAMA] = largura("PROGRAMA");
+    m_largura[tPROJATIV] = 4;
+    m_largura[tCATEC] = 15;
+    m_largura[tRECURSO] = largura("FONTE");
+    m_largura[tCRV] = largura("COMPLEMENTO_RECURSO_VINCULADO");
+    m_largura[tFR] = m_opcoes.fonteRecurso ? largura("FONTE_RECURSO") : 0;
+    m_largura[tCFR] = m_opcoes.fonteRecurso ? largura("COMPLEMENTO_FONTE_RECURSO") : 0;
+    int inicio = kValores * int(sizeof(std::int64_t));
+    for (int t = 0; t < kTextos; ++t) {
+        m_inicio[t] = inicio;
+        inicio += m_largura[t];
+    }
+    m_tamanho = (inicio + 7) / 8 * 8;
+}
 
 CargaEmpenhosAnt::Variante CargaEmpenhosAnt::variante(const siapc::RunSettings& settings, const QString& ano)
 {
@@ -54,10 +91,115 @@ bool CargaEmpenhosAnt::chave13() const
            || (m_opcoes.variante == Variante::Municipio2 && m_opcoes.anoAnterior + 1 == 2022);
 }
 
-CargaEmpenhosAnt::Linha* CargaEmpenhosAnt::procura(const QString& chave)
+char* CargaEmpenhosAnt::registro(qsizetype i) const
 {
-    const auto it = m_indice.constFind(chave);
-    return it == m_indice.constEnd() ? nullptr : &m_linhas[*it];
+    return m_blocos[std::size_t(i / kPorBloco)].get() + (i % kPorBloco) * m_tamanho;
+}
+
+std::int64_t* CargaEmpenhosAnt::montantes(qsizetype i) const
+{
+    return reinterpret_cast<std::int64_t*>(registro(i));
+}
+
+void CargaEmpenhosAnt::guardaTexto(char* reg, Texto t, const QString& texto) const
+{
+    // A field's text never exceeds its width; a longer one is a fault of the code.
+    if (texto.size() > m_largura[t])
+        throw std::logic_error("commitment text wider than its slot");
+    char* slot = reg + m_inicio[t];
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        slot[i] = text::toCp1252(texto[i]);
+    std::memset(slot + texto.size(), 0, std::size_t(m_largura[t] - texto.size()));
+}
+
+QString CargaEmpenhosAnt::texto(const char* reg, Texto t) const
+{
+    const char* slot = reg + m_inicio[t];
+    const void* fim = std::memchr(slot, 0, std::size_t(m_largura[t]));
+    const qsizetype n = fim ? static_cast<const char*>(fim) - slot : m_largura[t];
+    return text::fromCp1252(QByteArrayView(slot, n));
+}
+
+QByteArray CargaEmpenhosAnt::chaveGuardada(const QString& chave) const
+{
+    QByteArray bytes(m_largura[tEMPENHO], '\0');
+    // Keys are read from a field of the key's width.
+    if (chave.size() > bytes.size())
+        throw std::logic_error("commitment key wider than its slot");
+    for (qsizetype i = 0; i < chave.size(); ++i)
+        bytes[i] = text::toCp1252(chave[i]);
+    return bytes;
+}
+
+qsizetype CargaEmpenhosAnt::procura(const QByteArray& chave) const
+{
+    if (m_indice.empty())
+        return -1;
+    const std::size_t mascara = m_indice.size() - 1;
+    for (std::size_t i = hash(chave.constData(), int(chave.size())) & mascara;; i = (i + 1) & mascara) {
+        const std::uint32_t v = m_indice[i];
+        if (v == 0)
+            return -1;
+        if (std::memcmp(registro(v - 1) + m_inicio[tEMPENHO], chave.constData(), std::size_t(chave.size())) == 0)
+            return qsizetype(v - 1);
+    }
+}
+
+void CargaEmpenhosAnt::indexa(qsizetype linha)
+{
+    const std::size_t mascara = m_indice.size() - 1;
+    const char* chave = registro(linha) + m_inicio[tEMPENHO];
+    std::size_t i = hash(chave, m_largura[tEMPENHO]) & mascara;
+    while (m_indice[i] != 0)
+        i = (i + 1) & mascara;
+    m_indice[i] = std::uint32_t(linha + 1);
+}
+
+qsizetype CargaEmpenhosAnt::novaLinha(const QByteArray& chave)
+{
+    const qsizetype n = m_quantidade;
+    if (n % kPorBloco == 0)
+        m_blocos.push_back(std::make_unique<char[]>(std::size_t(kPorBloco * m_tamanho)));
+    char* reg = registro(n);
+    std::memset(reg, 0, std::size_t(m_tamanho));
+    std::memcpy(reg + m_inicio[tEMPENHO], chave.constData(), std::size_t(chave.size()));
+    ++m_quantidade;
+    // Kept at most half full, so that a probe ends soon.
+    if (std::size_t(m_quantidade) * 2 > m_indice.size()) {
+        m_indice.assign(std::max<std::size_t>(1024, m_indice.size() * 2), 0);
+        for (qsizetype i = 0; i < m_quantidade; ++i)
+            indexa(i);
+    } else {
+        indexa(n);
+    }
+    return n;
+}
+
+CargaEmpenhosAnt::Linha CargaEmpenhosAnt::linha(qsizetype i) const
+{
+    const char* reg = registro(i);
+    Linha l;
+    l.EMPENHO = texto(reg, tEMPENHO);
+    l.ORGAO = texto(reg, tORGAO);
+    l.UNIDADE = texto(reg, tUNIDADE);
+    l.FUNCAO = texto(reg, tFUNCAO);
+    l.SUBFUNCAO = texto(reg, tSUBFUNCAO);
+    l.PROGRAMA = texto(reg, tPROGRAMA);
+    l.PROJATIV = texto(reg, tPROJATIV);
+    l.CATEC = texto(reg, tCATEC);
+    l.RECURSO = texto(reg, tRECURSO);
+    l.COMPLEMENTO_RECURSO_VINCULADO = texto(reg, tCRV);
+    if (m_opcoes.fonteRecurso) {
+        l.FONTE_RECURSO = texto(reg, tFR);
+        l.COMPLEMENTO_FONTE_RECURSO = texto(reg, tCFR);
+    }
+    const std::int64_t* v = montantes(i);
+    for (int b = 0; b < 6; ++b) {
+        l.EMPANTBIM[b] = Decimal::fromScaled(v[b], kEscala);
+        l.LIQANTBIM[b] = Decimal::fromScaled(v[6 + b], kEscala);
+        l.PAGOANTBIM[b] = Decimal::fromScaled(v[12 + b], kEscala);
+    }
+    return l;
 }
 
 CargaEmpenhosAnt::Resultado CargaEmpenhosAnt::le(Arquivo arquivo, const QString& path,
@@ -121,44 +263,40 @@ void CargaEmpenhosAnt::linhaEmpenho(const PreviousYearFile& f)
     const LayoutSpan chaveSpan = c13 ? numero : numero.part(3, 10);
     if (f.text(chaveSpan.part(0, 4)) != QString::number(m_opcoes.anoAnterior))
         return;
-    const QString chave = f.text(chaveSpan);
-    Linha* row = procura(chave);
-    if (!row) {
-        Linha n;
-        n.EMPENHO = chave;
-        n.ORGAO = f.text("ORGAO");
-        n.UNIDADE = f.text("UNIDADE");
-        n.FUNCAO = f.text("FUNCAO");
-        n.SUBFUNCAO = f.text("SUBFUNCAO");
-        n.PROGRAMA = f.text("PROGRAMA");
-        n.PROJATIV = f.text(f.field("PROJATIV").part(1, 4));
+    const QByteArray chave = chaveGuardada(f.text(chaveSpan));
+    qsizetype row = procura(chave);
+    if (row < 0) {
+        row = novaLinha(chave);
+        char* reg = registro(row);
+        guardaTexto(reg, tORGAO, f.text("ORGAO"));
+        guardaTexto(reg, tUNIDADE, f.text("UNIDADE"));
+        guardaTexto(reg, tFUNCAO, f.text("FUNCAO"));
+        guardaTexto(reg, tSUBFUNCAO, f.text("SUBFUNCAO"));
+        guardaTexto(reg, tPROGRAMA, f.text("PROGRAMA"));
+        guardaTexto(reg, tPROJATIV, f.text(f.field("PROJATIV").part(1, 4)));
         const LayoutSpan rubrica = f.field("RUBRICA_DESPESA");
-        n.CATEC = m_opcoes.variante == Variante::Padrao
-                      ? f.text(rubrica.part(m_inicioRubrica, 12)) + QStringLiteral("00")
-                      : f.text(rubrica.part(m_inicioRubrica, 15));
-        n.RECURSO = f.text("FONTE");
-        n.COMPLEMENTO_RECURSO_VINCULADO = f.text("COMPLEMENTO_RECURSO_VINCULADO");
+        guardaTexto(reg, tCATEC, m_opcoes.variante == Variante::Padrao
+                                     ? f.text(rubrica.part(m_inicioRubrica, 12)) + QStringLiteral("00")
+                                     : f.text(rubrica.part(m_inicioRubrica, 15)));
+        guardaTexto(reg, tRECURSO, f.text("FONTE"));
+        guardaTexto(reg, tCRV, f.text("COMPLEMENTO_RECURSO_VINCULADO"));
         if (m_opcoes.fonteRecurso) {
-            n.FONTE_RECURSO = f.text("FONTE_RECURSO");
-            n.COMPLEMENTO_FONTE_RECURSO = f.text("COMPLEMENTO_FONTE_RECURSO");
+            guardaTexto(reg, tFR, f.text("FONTE_RECURSO"));
+            guardaTexto(reg, tCFR, f.text("COMPLEMENTO_FONTE_RECURSO"));
         }
-        m_indice.insert(chave, qsizetype(m_linhas.size()));
-        m_linhas.push_back(std::move(n));
-        row = &m_linhas.back();
     }
     const int bim = bimestre(f.digits(f.field("DATAE")).mid(2, 2));
     if (bim == 0)
         return;
-    soma(row->EMPANTBIM[bim - 1], f.amount("VADEM"), f.text("sinal") == u"+");
+    soma(montantes(row)[bim - 1], f.amount("VADEM"), f.text("sinal") == u"+");
 }
 
 void CargaEmpenhosAnt::linhaMovimento(const PreviousYearFile& f, Arquivo arquivo)
 {
     const bool pagamento = arquivo == Arquivo::PAGAMENT;
     const LayoutSpan numero = f.field("NUMERO_EMPENHO");
-    const QString chave = f.text(chave13() ? numero : numero.part(3, 10));
-    Linha* row = procura(chave);
-    if (!row)
+    const qsizetype row = procura(chaveGuardada(f.text(chave13() ? numero : numero.part(3, 10))));
+    if (row < 0)
         return;
     const QString data = f.digits(f.field(pagamento ? "DTLAN" : "DATAE"));
     int bim = 1;
@@ -168,8 +306,8 @@ void CargaEmpenhosAnt::linhaMovimento(const PreviousYearFile& f, Arquivo arquivo
             return;
     }
     const Decimal valor = f.amount(pagamento ? "VALOR" : "VAPAG");
-    auto& colunas = arquivo == Arquivo::LIQUIDAC ? row->LIQANTBIM : row->PAGOANTBIM;
-    soma(colunas[bim - 1], valor, f.text("sinal") == u"+");
+    const int coluna = (arquivo == Arquivo::LIQUIDAC ? 6 : 12) + bim - 1;
+    soma(montantes(row)[coluna], valor, f.text("sinal") == u"+");
 }
 
 void CargaEmpenhosAnt::store(db::Transaction& tr, const QString& tipo, int codEntGrp) const
@@ -188,29 +326,20 @@ void CargaEmpenhosAnt::store(db::Transaction& tr, const QString& tipo, int codEn
     }
     db::Statement st(tr, QStringLiteral("insert into VOLDA_BRUB_ANT (") + colunas
                              + QStringLiteral(") values (") + valores + u')');
-    const auto valor = [](const std::optional<Decimal>& v) {
-        return db::Value(v ? v->toDouble() : 0.0);
-    };
-    for (const Linha& l : m_linhas) {
-        st.bind("EMPENHO", l.EMPENHO);
-        st.bind("ORGAO", l.ORGAO);
-        st.bind("UNIDADE", l.UNIDADE);
-        st.bind("FUNCAO", l.FUNCAO);
-        st.bind("SUBFUNCAO", l.SUBFUNCAO);
-        st.bind("PROGRAMA", l.PROGRAMA);
-        st.bind("PROJATIV", l.PROJATIV);
-        st.bind("CATEC", l.CATEC);
-        st.bind("RECURSO", l.RECURSO);
-        st.bind("CRV", l.COMPLEMENTO_RECURSO_VINCULADO);
-        st.bind("FR", l.FONTE_RECURSO);
-        st.bind("CFR", l.COMPLEMENTO_FONTE_RECURSO);
-        st.bind("TIPO", tipo);
-        st.bind("COD", codEntGrp);
-        for (int b = 0; b < 6; ++b) {
-            st.bind(QStringLiteral("EMPANTBIM%1").arg(b + 1), valor(l.EMPANTBIM[b]));
-            st.bind(QStringLiteral("LIQANTBIM%1").arg(b + 1), valor(l.LIQANTBIM[b]));
-            st.bind(QStringLiteral("PAGOANTBIM%1").arg(b + 1), valor(l.PAGOANTBIM[b]));
-        }
+    // Parameters by place, in the order written above.
+    const auto valor = [](const Decimal& v) { return db::Value(v.toDouble()); };
+    for (qsizetype i = 0; i < m_quantidade; ++i) {
+        const Linha l = linha(i);
+        int p = 0;
+        for (const QString* t : {&l.EMPENHO, &l.ORGAO, &l.UNIDADE, &l.FUNCAO, &l.SUBFUNCAO, &l.PROGRAMA,
+                                 &l.PROJATIV, &l.CATEC, &l.RECURSO, &l.COMPLEMENTO_RECURSO_VINCULADO,
+                                 &l.FONTE_RECURSO, &l.COMPLEMENTO_FONTE_RECURSO})
+            st.bind(p++, *t);
+        st.bind(p++, tipo);
+        st.bind(p++, codEntGrp);
+        for (const auto* bimestres : {&l.EMPANTBIM, &l.LIQANTBIM, &l.PAGOANTBIM})
+            for (const Decimal& v : *bimestres)
+                st.bind(p++, valor(v));
         st.execute();
     }
 }

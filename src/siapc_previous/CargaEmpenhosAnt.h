@@ -1,11 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
-#include <QHash>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,10 @@ class PreviousYearFile;
 
 // The commitment load: last year's EMPENHO.TXT, LIQUIDAC.TXT and
 // PAGAMENT.TXT read into one row per commitment with the amounts committed,
-// liquidated and paid in each bimester. Rows stay in memory until store().
+// liquidated and paid in each bimester. Rows stay in memory until store(),
+// packed: a large city has hundreds of thousands of commitments, so a row
+// is its texts as cp1252 bytes at fixed places plus 18 exact amounts, and
+// the index holds row numbers only.
 //
 //   CargaEmpenhosAnt carga(opcoes);
 //   auto r = carga.le(CargaEmpenhosAnt::Arquivo::EMPENHO, path);   // then LIQUIDAC, PAGAMENT
@@ -52,11 +56,13 @@ public:
         bool fonteRecurso = true;     // FONTE_RECURSO and its complement on new rows
     };
 
+    // A row as stored; FONTE_RECURSO and its complement are null strings
+    // when the options leave them out.
     struct Linha {
         QString EMPENHO, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, CATEC, RECURSO;
         QString COMPLEMENTO_RECURSO_VINCULADO, FONTE_RECURSO, COMPLEMENTO_FONTE_RECURSO;
-        // Bimesters 1..6; unset where no movement came.
-        std::array<std::optional<Decimal>, 6> EMPANTBIM, LIQANTBIM, PAGOANTBIM;
+        // Bimesters 1..6, four decimals; 0 where no movement came.
+        std::array<Decimal, 6> EMPANTBIM, LIQANTBIM, PAGOANTBIM;
     };
 
     explicit CargaEmpenhosAnt(const Opcoes& opcoes);
@@ -71,22 +77,45 @@ public:
     Resultado le(Arquivo arquivo, const QString& path,
                  const std::function<void(qint64)>& progresso = {});
 
-    const std::vector<Linha>& linhas() const { return m_linhas; }
+    // Rows in the order their commitments were first seen.
+    qsizetype quantidade() const { return m_quantidade; }
+    Linha linha(qsizetype i) const;
 
     // Inserts every row for the owner in `tr` (amounts without movement as
     // 0). Throws db::DbError when the database refuses one.
     void store(db::Transaction& tr, const QString& tipo, int codEntGrp) const;
 
 private:
+    // The row's texts, in Linha's order; EMPENHO is the key.
+    enum Texto { tEMPENHO, tORGAO, tUNIDADE, tFUNCAO, tSUBFUNCAO, tPROGRAMA, tPROJATIV, tCATEC, tRECURSO,
+                 tCRV, tFR, tCFR, kTextos };
+    static constexpr int kValores = 18;   // EMPANTBIM1..6, LIQANTBIM1..6, PAGOANTBIM1..6
+    static constexpr qsizetype kPorBloco = 4096;
+
     bool chave13() const;
     void linhaEmpenho(const PreviousYearFile& f);
     void linhaMovimento(const PreviousYearFile& f, Arquivo arquivo);
-    Linha* procura(const QString& chave);
+    // Key `chave` as stored (cp1252, zero-padded to the key's width).
+    QByteArray chaveGuardada(const QString& chave) const;
+    // Row number of a stored key; -1 when unknown.
+    qsizetype procura(const QByteArray& chave) const;
+    qsizetype novaLinha(const QByteArray& chave);
+    void indexa(qsizetype linha);
+    char* registro(qsizetype i) const;
+    std::int64_t* montantes(qsizetype i) const;
+    void guardaTexto(char* reg, Texto t, const QString& texto) const;
+    QString texto(const char* reg, Texto t) const;
 
     Opcoes m_opcoes;
-    std::vector<Linha> m_linhas;
-    QHash<QString, qsizetype> m_indice;
     int m_inicioRubrica = 0;   // heading's start within its field, fixed by the first detail line
+    // Record: 18 amounts (units of 10^-4) then each text in a slot of its
+    // own width, padded with NUL (a line never holds a control character).
+    std::array<int, kTextos> m_largura{};
+    std::array<int, kTextos> m_inicio{};
+    int m_tamanho = 0;
+    std::vector<std::unique_ptr<char[]>> m_blocos;   // kPorBloco records each: no regrowth copies
+    qsizetype m_quantidade = 0;
+    std::vector<std::uint32_t> m_indice;   // open addressing: row + 1, 0 when free
 };
 
 } // namespace volda::siapc_previous

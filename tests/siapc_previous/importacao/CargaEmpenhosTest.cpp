@@ -1,6 +1,8 @@
 // Import of last year's commitments, liquidations and payments.
 #include "ImportacaoFixture.h"
 
+#include "siapc_previous/CargaEmpenhosAnt.h"
+
 namespace volda::siapc_previous::test {
 
 namespace {
@@ -178,6 +180,62 @@ TEST_F(CargaEmpenhosTest, OptionalFilesAndRefusedHeaders)
     EXPECT_FALSE(ruim.ok);
     EXPECT_TRUE(ruim.message.startsWith("Ocorreu erro na carga do arquivo : " + pasta.path() + "/LIQUIDAC.TXT\r"));
     EXPECT_EQ(conta("VOLDA_BRUB_ANT"), 0);
+}
+
+// Rows are packed as cp1252 bytes: letters outside ASCII (the code page's
+// holes too) come back as read, and every key keeps its first line's texts
+// and its own sums however many keys come between its lines.
+TEST_F(CargaEmpenhosTest, ManyCommitmentsKeepTheirTextsAndSums)
+{
+    const int n = 5000;
+    const auto numero = [](int i) {
+        return i == 7 ? QStringLiteral("0002025\u00c7\u20ac0007")
+                      : QStringLiteral("0002025%1").arg(i, 6, 10, QChar(u'0'));
+    };
+    const auto recurso = [](int i) {
+        return i % 3 == 0 ? QStringLiteral("\u00c7\u00e3\u20ac\u0081")
+                          : QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'));
+    };
+    const auto empenhoDe = [&](int i, const QString& rec, const QString& valor) {
+        return linha(737, {{1, "02"}, {3, "01"}, {5, "04"}, {7, "122"}, {10, "0001"}, {14, "000"}, {17, "02001"},
+                           {22, "000319011000000"}, {37, rec}, {41, "0000"}, {45, numero(i)}, {58, "15032025"},
+                           {66, valor}, {79, "+"}, {726, "0001"}, {730, "1501"}, {734, "0002"}});
+    };
+    QStringList empenhos;
+    for (int i = 0; i < n; ++i)
+        empenhos << empenhoDe(i, recurso(i), "0000000010000");
+    // Seen again, last first: another resource, which is not taken.
+    for (int i = n - 1; i >= 0; --i)
+        empenhos << empenhoDe(i, "9999", "0000000000100");
+    escreve("EMPENHO.TXT", empenhos);
+    QStringList liquidacoes;
+    for (int i = n - 1; i >= 0; i -= 2)
+        liquidacoes << movimento(numero(i), "20062025", QStringLiteral("%1").arg(i, 13, 10, QChar(u'0')), "+");
+    liquidacoes << movimento("0002025999999", "20062025", "0000000002500", "+");
+    escreve("LIQUIDAC.TXT", liquidacoes);
+
+    CargaEmpenhosAnt::Opcoes opcoes;
+    opcoes.anoAnterior = 2025;
+    opcoes.cnpj = kCnpj;
+    CargaEmpenhosAnt carga(opcoes);
+    using Arquivo = CargaEmpenhosAnt::Arquivo;
+    for (auto [arquivo, nome] :
+         {std::pair{Arquivo::EMPENHO, "EMPENHO.TXT"}, std::pair{Arquivo::LIQUIDAC, "LIQUIDAC.TXT"}}) {
+        const CargaEmpenhosAnt::Resultado r = carga.le(arquivo, QDir(pasta.path()).filePath(QLatin1String(nome)));
+        ASSERT_EQ(r.situacao, CargaEmpenhosAnt::Situacao::Lido) << r.mensagem.toStdString();
+    }
+
+    ASSERT_EQ(carga.quantidade(), n);
+    for (int i = 0; i < n; ++i) {
+        const CargaEmpenhosAnt::Linha l = carga.linha(i);
+        ASSERT_EQ(l.EMPENHO, numero(i).mid(3)) << i;
+        EXPECT_EQ(l.RECURSO, recurso(i)) << i;
+        EXPECT_EQ(l.CATEC, "31901100000000") << i;
+        EXPECT_EQ(l.COMPLEMENTO_FONTE_RECURSO, "0002") << i;
+        EXPECT_EQ(l.EMPANTBIM[1].toString(), "101.0000") << i;
+        EXPECT_EQ(l.LIQANTBIM[2].toString(), (i % 2 == 1 ? Decimal::fromScaled(i, 2) : Decimal::fromScaled(0, 4))
+                                                 .rescaled(4).toString()) << i;
+    }
 }
 
 } // namespace volda::siapc_previous::test
