@@ -1,5 +1,6 @@
 #include "siapc_previous/writers/BRUB_ANT.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/db/DbError.h"
@@ -167,9 +168,10 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
     opcoes.anoAnterior = AnoAnterior(ctx);
     opcoes.cnpj = ctx.CNPJ;
     opcoes.fonteRecurso = false;
-    Carga carga(opcoes);
+    // Dropped once stored: the grouping's sort comes after it.
+    std::optional<Carga> carga(std::in_place, opcoes);
     for (int i = 0; i < 3; ++i) {
-        const Carga::Resultado r = carga.le(sources[i].arquivo, paths[i]);
+        const Carga::Resultado r = carga->le(sources[i].arquivo, paths[i]);
         switch (r.situacao) {
         case Carga::Situacao::Lido:
             if (r.linhasLidas > 0)
@@ -194,7 +196,8 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
         del.bind("TIPO", ctx.TipoEntidade);
         del.bind("CODENTGRP", ctx.CodGrpEnt);
         del.execute();
-        carga.store(tr, ctx.TipoEntidade, ctx.CodGrpEnt);
+        carga->store(tr, ctx.TipoEntidade, ctx.CodGrpEnt);
+        carga.reset();
         writeGroups(tr, file, ctx);
         tr.commit();
     } catch (const db::DbError& e) {
