@@ -14,8 +14,8 @@ bool mesmosParametros(const db::ConnectionParams& a, const db::ConnectionParams&
 
 } // namespace
 
-LazyConnection::LazyConnection(BeforeConnect beforeConnect)
-    : m_beforeConnect(std::move(beforeConnect))
+LazyConnection::LazyConnection(BeforeConnect beforeConnect, OnAttachFailure onFailure)
+    : m_beforeConnect(std::move(beforeConnect)), m_onFailure(std::move(onFailure))
 {
 }
 
@@ -24,10 +24,16 @@ db::Connection& LazyConnection::get()
     if (connected())
         return *m_conn;
     const db::ConnectionParams params = m_beforeConnect();
-    if (m_conn && mesmosParametros(m_conn->params(), params))
-        m_conn->reconnect();
-    else
-        m_conn = db::Connection::open(params);
+    try {
+        if (m_conn && mesmosParametros(m_conn->params(), params))
+            m_conn->reconnect();
+        else
+            m_conn = db::Connection::open(params);
+    } catch (const db::DbError& e) {
+        if (m_onFailure)
+            m_onFailure(e, params);
+        throw;
+    }
     return *m_conn;
 }
 

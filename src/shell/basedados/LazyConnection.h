@@ -4,20 +4,23 @@
 #include <memory>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 namespace volda::shell {
 
 // A connection that is not open until first used. Each time it goes from
 // closed to open it runs its before-connect handler, which answers the
-// parameters to open with (and may refuse by throwing). The Connection
-// object itself is kept across close/reopen, so references to it stay
-// valid while the handler answers the same parameters; only its
-// attachment changes.
+// parameters to open with (and may refuse by throwing). When the attach
+// then fails, the failure handler (if any) sees the error first and may
+// throw in its place. The Connection object itself is kept across
+// close/reopen, so references to it stay valid while the handler answers
+// the same parameters; only its attachment changes.
 class LazyConnection {
 public:
     using BeforeConnect = std::function<db::ConnectionParams()>;
+    using OnAttachFailure = std::function<void(const db::DbError&, const db::ConnectionParams&)>;
 
-    explicit LazyConnection(BeforeConnect beforeConnect);
+    explicit LazyConnection(BeforeConnect beforeConnect, OnAttachFailure onFailure = {});
     LazyConnection(const LazyConnection&) = delete;
     LazyConnection& operator=(const LazyConnection&) = delete;
 
@@ -32,6 +35,7 @@ public:
 
 private:
     BeforeConnect m_beforeConnect;
+    OnAttachFailure m_onFailure;
     std::unique_ptr<db::Connection> m_conn;
 };
 

@@ -44,7 +44,8 @@ Tdm::Tdm(const ConfigContext& ctx, ui::MessageDialogs& dialogs, CredenciaisBanco
       m_dialogs(dialogs),
       m_credenciais(std::move(credenciais)),
       m_clienteCarregavel(clienteCarregavel ? std::move(clienteCarregavel) : std::function<bool()>(ClienteFirebirdCarregavel)),
-      m_conexao([this] { return ConexaoBeforeConnect(); }),
+      m_conexao([this] { return ConexaoBeforeConnect(); },
+                [this](const db::DbError& e, const db::ConnectionParams& p) { ConexaoFalhou(e, p); }),
       m_conexaoAnt([this] { return ConexaoAntBeforeConnect(); }),
       m_conexaoPCASP([this] { return ConexaoPCASPBeforeConnect(); })
 {
@@ -66,18 +67,22 @@ QString Tdm::leKolvPrograma(const QString& chave) const
 
 db::ConnectionParams Tdm::ConexaoBeforeConnect()
 {
+    // No trial connection first: the attach itself is the trial, and a
+    // second attach would cost the engine a database open and close.
     const QString ano = leKolvPrograma(QStringLiteral("ano"));
     const QString arquivo = QStringLiteral("KOLV") + ano + QStringLiteral(".FDB");
-    QString caminho;
-    if (const auto falha = TestaConexaoFalha(m_ctx, m_credenciais, arquivo, QStringLiteral("D"), &caminho)) {
-        // Each cause its own text: a user can act on a wrong password or a
-        // server that is down, not on "not found".
-        const CausaFalhaConexao causa = ClassificaFalhaConexao(*falha, caminho);
-        m_dialogs.messageBox(kErroBase, MensagemFalhaConexao(causa, caminho), ui::BoxIcon::Error, ui::Button::Ok);
-        throw ProgramTermination(QStringLiteral("Base de dados do exercício não pôde ser aberta: ") + caminho
-                                 + QStringLiteral(" (") + falha->message() + u')');
-    }
     return ParametrosConexaoPadrao(m_credenciais, CaminhoPorCodigo(m_ctx, QStringLiteral("B")) + arquivo);
+}
+
+void Tdm::ConexaoFalhou(const db::DbError& falha, const db::ConnectionParams& params)
+{
+    // Each cause its own text: a user can act on a wrong password or a
+    // server that is down, not on "not found".
+    const QString& caminho = params.database;
+    const CausaFalhaConexao causa = ClassificaFalhaConexao(falha, caminho);
+    m_dialogs.messageBox(kErroBase, MensagemFalhaConexao(causa, caminho), ui::BoxIcon::Error, ui::Button::Ok);
+    throw ProgramTermination(QStringLiteral("Base de dados do exercício não pôde ser aberta: ") + caminho
+                             + QStringLiteral(" (") + falha.message() + u')');
 }
 
 db::ConnectionParams Tdm::ConexaoAntBeforeConnect()

@@ -112,6 +112,8 @@ public:
 
 private:
     db::ConnectionParams ConexaoBeforeConnect();
+    // The exercise database did not open: its message, then the program ends.
+    [[noreturn]] void ConexaoFalhou(const db::DbError& falha, const db::ConnectionParams& params);
     db::ConnectionParams ConexaoAntBeforeConnect();
     db::ConnectionParams ConexaoPCASPBeforeConnect();
     QString leKolvPrograma(const QString& chave) const;

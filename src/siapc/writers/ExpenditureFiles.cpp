@@ -22,19 +22,16 @@ QString description(const QString& text)
     return clean.isEmpty() ? QStringLiteral("NADA INFORMADO") : clean;
 }
 
-std::optional<int> storedCp1252Length(db::Transaction& tr, const QString& table, const QString& column)
+std::optional<int> storedCp1252Length(const DeclaredTexts& declared, const QString& table, const QString& column)
 {
-    const std::map<QString, DeclaredText> columns = declaredTextColumns(tr, table);
-    const auto it = columns.find(column);
-    if (it == columns.end() || !it->second.cp1252)
-        return std::nullopt;
-    return it->second.width;
+    return declared.cp1252Width(table, column);
 }
 
-QString storedText(db::Transaction& tr, const QString& alias, const QString& table, const QString& column)
+QString storedText(const DeclaredTexts& declared, const QString& alias, const QString& table,
+                   const QString& column)
 {
     const QString plain = alias + u'.' + column;
-    const std::optional<int> length = storedCp1252Length(tr, table, column);
+    const std::optional<int> length = storedCp1252Length(declared, table, column);
     return length ? storedBytesCast(plain, *length) : plain;
 }
 

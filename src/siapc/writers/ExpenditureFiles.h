@@ -6,12 +6,9 @@
 
 #include "platform/db/Decimal.h"
 
-namespace volda::db {
-class Transaction;
-}
-
 namespace volda::siapc {
 
+class DeclaredTexts;
 struct RunSettings;
 
 // Pieces shared by the commitment, liquidation and payment files.
@@ -29,10 +26,10 @@ QString commitmentNumber(const RunSettings& settings, const QString& year,
 // when nothing is left.
 QString description(const QString& text);
 
-// Declared length of text column `column` of `table` when it is stored as
-// cp1252 (a CHAR or VARCHAR declared WIN1252 or NONE); nothing otherwise or
-// when the catalogue lacks it.
-std::optional<int> storedCp1252Length(db::Transaction& tr, const QString& table, const QString& column);
+// Declared length of text column `column` of `table` (one of the tables
+// `declared` read) when it is stored as cp1252 (a CHAR or VARCHAR declared
+// WIN1252 or NONE); nothing otherwise or when the catalogue lacks it.
+std::optional<int> storedCp1252Length(const DeclaredTexts& declared, const QString& table, const QString& column);
 
 // The select expression for text column `column` of `table` under alias
 // `alias`: its stored bytes (cast to charset NONE, which the engine hands over
@@ -41,7 +38,8 @@ std::optional<int> storedCp1252Length(db::Transaction& tr, const QString& table,
 // NONE; the plain column otherwise, or when the catalogue lacks it. The
 // cast is worked out after an engine sort, which still carries the column
 // itself: rows that tie on the sort keys keep the order they had.
-QString storedText(db::Transaction& tr, const QString& alias, const QString& table, const QString& column);
+QString storedText(const DeclaredTexts& declared, const QString& alias, const QString& table,
+                   const QString& column);
 
 // Condition on the allocation B/C of the three files: ordinary allocations,
 // and extra-budgetary ones booked to the given account groups.

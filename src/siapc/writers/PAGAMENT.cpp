@@ -53,19 +53,21 @@ Texts texts(db::Transaction& tr)
 {
     using expenditure::storedCp1252Length;
     using expenditure::storedText;
+    const DeclaredTexts declared(tr, {QStringLiteral("DESPES"), QStringLiteral("DESCON"),
+                                      QStringLiteral("TABUNIDADE"), QStringLiteral("DESDIS")});
     Texts t;
-    t.description = storedText(tr, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("PRODU"));
-    t.credit = storedText(tr, QStringLiteral("D"), QStringLiteral("DESCON"), QStringLiteral("BALCO_TCE"));
-    t.unitKind = storedText(tr, QStringLiteral("T"), QStringLiteral("TABUNIDADE"), QStringLiteral("CODTCE"));
+    t.description = storedText(declared, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("PRODU"));
+    t.credit = storedText(declared, QStringLiteral("D"), QStringLiteral("DESCON"), QStringLiteral("BALCO_TCE"));
+    t.unitKind = storedText(declared, QStringLiteral("T"), QStringLiteral("TABUNIDADE"), QStringLiteral("CODTCE"));
     t.creditAccount =
-        storedText(tr, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("BALCO_CREDITO"));
+        storedText(declared, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("BALCO_CREDITO"));
     t.unit = QStringLiteral("C.ORGAO || C.UNIDADE");
-    const auto organ = storedCp1252Length(tr, QStringLiteral("DESDIS"), QStringLiteral("ORGAO"));
-    const auto unit = storedCp1252Length(tr, QStringLiteral("DESDIS"), QStringLiteral("UNIDADE"));
+    const auto organ = storedCp1252Length(declared, QStringLiteral("DESDIS"), QStringLiteral("ORGAO"));
+    const auto unit = storedCp1252Length(declared, QStringLiteral("DESDIS"), QStringLiteral("UNIDADE"));
     if (organ && unit)
         t.unit = storedBytesCast(t.unit, *organ + *unit);
     t.year = QStringLiteral("COALESCE(B.ANO_RESTO, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4)))");
-    if (const auto year = storedCp1252Length(tr, QStringLiteral("DESPES"), QStringLiteral("ANO_RESTO")))
+    if (const auto year = storedCp1252Length(declared, QStringLiteral("DESPES"), QStringLiteral("ANO_RESTO")))
         t.year = storedBytesCast(t.year, std::max(*year, 4));
     return t;
 }

@@ -79,6 +79,23 @@ TEST_F(TdmTest, OpensTheCurrentDatabaseFromKolvIniAndReadsTheYear)
     EXPECT_EQ(dm->AtualizaMexer(), QStringLiteral("2025"));
 }
 
+// Each attach takes the next attachment number, so the program's own
+// connection being the one after a connection just opened means nothing
+// attached in between: no trial connection opened and closed before it.
+TEST_F(TdmTest, TheExerciseDatabaseIsAttachedOnceAtStart)
+{
+    const auto numero = [](db::Connection& c) {
+        db::Transaction tr(c, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+        st.open();
+        EXPECT_TRUE(st.next());
+        return st.int64(0);
+    };
+    const std::int64_t antes = numero(*db::Connection::open(db().params()));
+    auto dm = criaDm();
+    EXPECT_EQ(numero(dm->Conexao()), antes + 1);
+}
+
 TEST_F(TdmTest, MissingCurrentDatabaseEndsTheProgramAfterItsMessage)
 {
     AnoTemporario ano("1999");

@@ -4,6 +4,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "siapc/writers/DeclaredText.h"
 #include "siapc/writers/ExpenditureFiles.h"
 #include "siapc/writers/LIQUIDAC.h"
 #include "siapc/writers/PAGAMENT.h"
@@ -203,6 +204,7 @@ TEST_F(MovementFiles, StoredTextOnlyFromCp1252Columns)
     exec("recreate table TEXTOS_GUARDADOS (W varchar(9), U varchar(9) character set UTF8, I integer)");
     exec("insert into TEXTOS_GUARDADOS values ('AÇÃO é', 'AÇÃO é', 1)");
     volda::db::Transaction tr(s_db->connection(), volda::db::Transaction::Mode::ReadOnly);
+    const DeclaredTexts declared(tr, {QStringLiteral("TEXTOS_GUARDADOS")});
     const struct { const char* column; const char* expression; } cases[] = {
         {"W", "CAST(T.W AS VARCHAR(9) CHARACTER SET NONE)"},
         {"U", "T.U"},
@@ -210,14 +212,14 @@ TEST_F(MovementFiles, StoredTextOnlyFromCp1252Columns)
         {"NENHUMA", "T.NENHUMA"},
     };
     for (const auto& c : cases) {
-        const QString expression = expenditure::storedText(tr, QStringLiteral("T"),
+        const QString expression = expenditure::storedText(declared, QStringLiteral("T"),
                                                            QStringLiteral("TEXTOS_GUARDADOS"),
                                                            QLatin1String(c.column));
         EXPECT_EQ(expression, QLatin1String(c.expression)) << c.column;
     }
     for (const char* column : {"W", "U"}) {
         volda::db::Statement st(tr, QStringLiteral("SELECT ")
-                                        + expenditure::storedText(tr, QStringLiteral("T"),
+                                        + expenditure::storedText(declared, QStringLiteral("T"),
                                                                   QStringLiteral("TEXTOS_GUARDADOS"),
                                                                   QLatin1String(column))
                                         + QStringLiteral(" FROM TEXTOS_GUARDADOS T"));
@@ -225,6 +227,30 @@ TEST_F(MovementFiles, StoredTextOnlyFromCp1252Columns)
         ASSERT_TRUE(st.next());
         EXPECT_EQ(st.text(0), QStringLiteral("AÇÃO é")) << column;
     }
+}
+
+// One catalogue read answers for every table asked, each column with its
+// own table's declaration.
+TEST_F(MovementFiles, DeclaredTextsOfSeveralTablesInOneRead)
+{
+    exec("recreate table TEXTOS_UM (A varchar(7), B char(3) character set UTF8, N integer)");
+    exec("recreate table TEXTOS_DOIS (A varchar(12) character set UTF8, C char(5) character set NONE)");
+    volda::db::Transaction tr(s_db->connection(), volda::db::Transaction::Mode::ReadOnly);
+    const DeclaredTexts declared(tr, {QStringLiteral("TEXTOS_UM"), QStringLiteral("TEXTOS_DOIS")});
+    const struct { const char* table; const char* column; std::optional<int> width; } cases[] = {
+        {"TEXTOS_UM", "A", 7},
+        {"TEXTOS_UM", "B", std::nullopt},
+        {"TEXTOS_UM", "N", std::nullopt},
+        {"TEXTOS_DOIS", "A", std::nullopt},
+        {"TEXTOS_DOIS", "C", 5},
+        {"TEXTOS_TRES", "A", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(declared.cp1252Width(QLatin1String(c.table), QLatin1String(c.column)), c.width)
+            << c.table << '.' << c.column;
+    EXPECT_EQ(declared.columns(QStringLiteral("TEXTOS_DOIS")).size(), 2u);
+    EXPECT_EQ(declared.columns(QStringLiteral("TEXTOS_DOIS")).at(QStringLiteral("A")).width, 12);
+    EXPECT_TRUE(declared.columns(QStringLiteral("TEXTOS_TRES")).empty());
 }
 
 // Texts read as stored keep their accented letters, which the court's
