@@ -38,8 +38,33 @@ struct FloorRead {
     const char* file;
     Source source;
     int passes;
-    std::vector<const char*> what;   // queries, or last year's file names
+    std::vector<QString> what;   // queries, or last year's file names
 };
+
+// Receipts with their distribution rows (the budget, its changes and
+// forecasts are a few hundred rows).
+QString receipts(const char* period)
+{
+    return QStringLiteral("SELECT D.CODRE, D.TIPO_TCE, D.FONINDUSO, D.FONCODIGO, D.FONRO, E.FICHA, E.FICHADEDUZ,"
+                          " E.DTREC, E.VAREC FROM RECEIT E JOIN RECDIS D ON D.FICHA = E.FICHA WHERE E.DTREC ")
+        + QLatin1String(period) + QStringLiteral(" AND D.EMPRESA = 1");
+}
+
+// The journal up to the period end, entry kinds up to `highestKind`.
+QString balanceJournal(int highestKind)
+{
+    return QStringLiteral("SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI, A.ISF, A.FONINDUSO, A.FONRO,"
+                          " A.FONCODIGO FROM CONDIA_TCE A WHERE (A.IE <= 1 OR (A.IE <= ")
+        + QString::number(highestKind) + QStringLiteral(" AND A.DATAE <= %2)) AND A.UG = 1");
+}
+
+// An amount of the expenditure balance with its allocation's key columns.
+QString allocationAmount(const char* columns, const char* fromWhere)
+{
+    return QStringLiteral("SELECT B.ORGAO, B.UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, B.CATEGORIA,"
+                          " B.GRUPO, B.MODALIDADE, B.ELEMENTO, B.FONCODIGO, ")
+        + QLatin1String(columns) + u' ' + QLatin1String(fromWhere) + QStringLiteral(" AND B.EMPRESA = 1");
+}
 
 const std::vector<FloorRead>& floorReads()
 {
@@ -76,43 +101,28 @@ const std::vector<FloorRead>& floorReads()
             " AND (C.EXTRA = 'N' OR (C.EXTRA = 'S' AND (C.BALCO LIKE '3211%' OR C.BALCO LIKE '3212%')))"
             " AND (B.REFORCO <> 'S' OR B.REFORCO IS NULL) AND B.VADEM <> 0 AND C.EMPRESA = 1"
             " AND (T.CODTCE IS NULL OR T.CODTCE <> '02')"}},
-        // Receipts with their distribution rows, up to the period end (the
-        // budget, its changes and forecasts are a few hundred rows).
-        {"BAL_REC", Source::ThisYear, 2, {
-            "SELECT D.CODRE, D.TIPO_TCE, D.FONINDUSO, D.FONCODIGO, D.FONRO, E.FICHA, E.FICHADEDUZ, E.DTREC,"
-            " E.VAREC FROM RECEIT E JOIN RECDIS D ON D.FICHA = E.FICHA WHERE E.DTREC <= %2 AND D.EMPRESA = 1"}},
-        {"RECEITA", Source::ThisYear, 2, {
-            "SELECT D.CODRE, D.TIPO_TCE, D.FONINDUSO, D.FONCODIGO, D.FONRO, E.FICHA, E.FICHADEDUZ, E.DTREC,"
-            " E.VAREC FROM RECEIT E JOIN RECDIS D ON D.FICHA = E.FICHA"
-            " WHERE E.DTREC BETWEEN %1 AND %2 AND D.EMPRESA = 1"}},
+        // Receipts up to the period end, and those of the exercise.
+        {"BAL_REC", Source::ThisYear, 2, {receipts("<= %2")}},
+        {"RECEITA", Source::ThisYear, 2, {receipts("BETWEEN %1 AND %2")}},
         // Commitments, liquidations, payments and budget movements.
         {"BAL_DESP", Source::ThisYear, 1, {
-            "SELECT B.ORGAO, B.UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, B.CATEGORIA, B.GRUPO,"
-            " B.MODALIDADE, B.ELEMENTO, A.FRC, B.FONCODIGO, A.VADEM"
-            " FROM DESPES A JOIN DESDIS B ON B.FICHA = A.FICHA"
-            " WHERE A.VADEM <> 0 AND A.DATAE BETWEEN %1 AND %2 AND NOT B.EXTRA = 'S'"
-            " AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL) AND B.EMPRESA = 1",
-            "SELECT B.ORGAO, B.UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, B.CATEGORIA, B.GRUPO,"
-            " B.MODALIDADE, B.ELEMENTO, A.FRC, B.FONCODIGO, L.VADEM"
-            " FROM VIEWLIQ L JOIN DESPES A ON A.PKEMP = L.PKEMP JOIN DESDIS B ON B.FICHA = A.FICHA"
-            " WHERE L.VADEM <> 0 AND L.DATAE BETWEEN %1 AND %2 AND NOT B.EXTRA = 'S'"
-            " AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL) AND B.EMPRESA = 1",
-            "SELECT B.ORGAO, B.UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, B.CATEGORIA, B.GRUPO,"
-            " B.MODALIDADE, B.ELEMENTO, A.FRC, B.FONCODIGO, P.VAPAG"
-            " FROM VIEWVAPAG P JOIN DESPES A ON A.PKEMP = P.PKEMP JOIN DESDIS B ON B.FICHA = A.FICHA"
-            " WHERE P.VAPAG <> 0 AND P.DTPAG BETWEEN %1 AND %2 AND NOT B.EXTRA = 'S'"
-            " AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL) AND B.EMPRESA = 1",
-            "SELECT B.ORGAO, B.UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, B.CATEGORIA, B.GRUPO,"
-            " B.MODALIDADE, B.ELEMENTO, B.FONCODIGO, M.IE, M.DECRETO, M.VALOR"
-            " FROM DESALD M JOIN DESDIS B ON B.FICHA = M.FICHA WHERE M.DTLAN BETWEEN %1 AND %2 AND B.EMPRESA = 1"}},
+            allocationAmount("A.FRC, A.VADEM", "FROM DESPES A JOIN DESDIS B ON B.FICHA = A.FICHA"
+                             " WHERE A.VADEM <> 0 AND A.DATAE BETWEEN %1 AND %2 AND NOT B.EXTRA = 'S'"
+                             " AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL)"),
+            allocationAmount("A.FRC, L.VADEM", "FROM VIEWLIQ L JOIN DESPES A ON A.PKEMP = L.PKEMP"
+                             " JOIN DESDIS B ON B.FICHA = A.FICHA"
+                             " WHERE L.VADEM <> 0 AND L.DATAE BETWEEN %1 AND %2 AND NOT B.EXTRA = 'S'"
+                             " AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL)"),
+            allocationAmount("A.FRC, P.VAPAG", "FROM VIEWVAPAG P JOIN DESPES A ON A.PKEMP = P.PKEMP"
+                             " JOIN DESDIS B ON B.FICHA = A.FICHA"
+                             " WHERE P.VAPAG <> 0 AND P.DTPAG BETWEEN %1 AND %2 AND NOT B.EXTRA = 'S'"
+                             " AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL)"),
+            allocationAmount("M.IE, M.DECRETO, M.VALOR", "FROM DESALD M JOIN DESDIS B ON B.FICHA = M.FICHA"
+                             " WHERE M.DTLAN BETWEEN %1 AND %2")}},
         // The journal up to the period end, kinds up to 30 (34 with the
         // closing entries).
-        {"BAL_VER", Source::ThisYear, 1, {
-            "SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI, A.ISF, A.FONINDUSO, A.FONRO, A.FONCODIGO"
-            " FROM CONDIA_TCE A WHERE (A.IE <= 1 OR (A.IE <= 30 AND A.DATAE <= %2)) AND A.UG = 1"}},
-        {"BVER_ENC", Source::ThisYear, 1, {
-            "SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI, A.ISF, A.FONINDUSO, A.FONRO, A.FONCODIGO"
-            " FROM CONDIA_TCE A WHERE (A.IE <= 1 OR (A.IE <= 34 AND A.DATAE <= %2)) AND A.UG = 1"}},
+        {"BAL_VER", Source::ThisYear, 1, {balanceJournal(30)}},
+        {"BVER_ENC", Source::ThisYear, 1, {balanceJournal(34)}},
         // The period's journal lines on the extra-budgetary accounts.
         {"RD_EXTRA", Source::ThisYear, 1, {
             "SELECT X.EXTRA, X.BALCO_TCE, C.DEBIT, C.CREDI FROM EXTRA X"
@@ -209,8 +219,8 @@ void streamDatabase(std::map<QString, Streamed>& perFile, const QString& dbPath,
             continue;
         Streamed& total = perFile[QLatin1String(r.file)];
         for (int pass = 0; pass < r.passes; ++pass)
-            for (const char* sql : r.what) {
-                QString q = QString::fromLatin1(sql);
+            for (const QString& sql : r.what) {
+                QString q = sql;
                 q.replace(QStringLiteral("%1"), first).replace(QStringLiteral("%2"), last);
                 const Streamed s = stream(tr, q);
                 total.rows += s.rows;
@@ -231,8 +241,8 @@ std::map<QString, Streamed> streamFloor(const QString& scaleDir, int year)
         if (r.source != Source::LastYearFiles)
             continue;
         Streamed& total = perFile[QLatin1String(r.file)];
-        for (const char* name : r.what) {
-            const Streamed s = readLines(findFile(folder, QLatin1String(name)));
+        for (const QString& name : r.what) {
+            const Streamed s = readLines(findFile(folder, name));
             total.rows += s.rows;
             total.seconds += s.seconds;
         }

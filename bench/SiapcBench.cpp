@@ -80,6 +80,21 @@ Floor streamFloor(const QString& dbPath, int year)
     return f;
 }
 
+// Runs `step`; a failure is printed and answered with false.
+template <class Step>
+bool reportingErrors(Step step)
+{
+    try {
+        step();
+        return true;
+    } catch (const volda::db::DbError& e) {
+        out << "Erro no banco: " << e.message() << Qt::endl;
+    } catch (const std::exception& e) {
+        out << "Erro: " << e.what() << Qt::endl;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,7 +149,7 @@ int main(int argc, char** argv)
         options.scale = scale;
         const QString dbPath = volda::demo::DemoGenerator::databasePath(options.outDir, options.year);
         Floor floor;
-        try {
+        const bool ready = reportingErrors([&] {
             if (!parser.isSet(reuseOpt) || !QFileInfo::exists(dbPath)) {
                 QDir(options.outDir).removeRecursively();
                 QElapsedTimer t;
@@ -151,13 +166,9 @@ int main(int argc, char** argv)
             // the run then also enjoys; the second, warm one is the floor.
             streamFloor(dbPath, options.year);
             floor = streamFloor(dbPath, options.year);
-        } catch (const volda::db::DbError& e) {
-            out << "Erro no banco: " << e.message() << Qt::endl;
+        });
+        if (!ready)
             return 1;
-        } catch (const std::exception& e) {
-            out << "Erro: " << e.what() << Qt::endl;
-            return 1;
-        }
 
         Run run;
         if (haveProgram)
@@ -191,17 +202,11 @@ int main(int argc, char** argv)
         table << total;
 
         if (haveProgram && parser.isSet(fullOpt)) {
-            try {
-                const QString line = benchFullRun(options.outDir, options.year, scale, volda, out);
-                if (!line.isEmpty())
-                    table << line;
-            } catch (const volda::db::DbError& e) {
-                out << "Erro no banco: " << e.message() << Qt::endl;
+            QString line;
+            if (!reportingErrors([&] { line = benchFullRun(options.outDir, options.year, scale, volda, out); }))
                 return 1;
-            } catch (const std::exception& e) {
-                out << "Erro: " << e.what() << Qt::endl;
-                return 1;
-            }
+            if (!line.isEmpty())
+                table << line;
         }
     }
 
