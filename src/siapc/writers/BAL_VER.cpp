@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <QDate>
 
@@ -339,21 +340,44 @@ void writeSynthetic(PadFile& file, db::Transaction& tr, const journal::Chart& ch
 
     const std::array<QString, 4> noResources = {QStringLiteral("0000"), QStringLiteral("0000"),
                                                 QStringLiteral("0000"), QStringLiteral("0000")};
+    // One read of the synthetic accounts in code order serves every level:
+    // an account is of level i when its code is its own N<i> and, past the
+    // first, N<i> differs from N<i-1>. The engine still decides each
+    // condition, comparing the codes as it does, and the code is unique, so
+    // each level lists its accounts in the order its own query would.
+    QString sql = QStringLiteral("SELECT A.BALCO, A.TITCO, A.TIPO, A.GRUPO");
     for (int level = 1; level <= 10; ++level) {
-        QString sql = QStringLiteral("SELECT A.BALCO, A.TITCO, A.TIPO, A.GRUPO FROM CONPLA_TCE A"
-                                     " WHERE A.TIPO = 'S' AND A.BALCO = A.N%1")
-                          .arg(level);
+        sql += QStringLiteral(", CASE WHEN A.BALCO = A.N%1").arg(level);
         if (level > 1)
             sql += QStringLiteral(" AND A.N%1 <> A.N%2").arg(level).arg(level - 1);
-        sql += QStringLiteral(" ORDER BY A.BALCO");
-        db::Statement st(tr, sql);
-        st.open();
+        sql += QStringLiteral(" THEN 1 ELSE 0 END");
+    }
+    sql += QStringLiteral(" FROM CONPLA_TCE A WHERE A.TIPO = 'S' ORDER BY A.BALCO");
+    struct Synthetic {
+        QString balco, titco, tipo, grupo;
+        std::array<bool, 10> ofLevel;
+    };
+    std::vector<Synthetic> accounts;
+    db::Statement st(tr, sql);
+    st.open();
+    while (st.next()) {
+        Synthetic a{st.text(0), st.text(1), st.text(2), st.text(3), {}};
+        bool any = false;
+        for (std::size_t i = 0; i < 10; ++i) {
+            a.ofLevel[i] = st.int64(4 + int(i)) != 0;
+            any = any || a.ofLevel[i];
+        }
+        if (any)
+            accounts.push_back(std::move(a));
+    }
+    for (int level = 1; level <= 10; ++level) {
         const auto& sums = byLevel[level - 1];
-        while (st.next()) {
-            const QString balco = st.text(0);
-            const auto it = sums.find(journal::withoutTrailingBlanks(balco).toString());
-            const Amounts a = it == sums.end() ? Sums().amounts() : it->second.amounts();
-            writeLine(file, balco, QStringLiteral("0000"), a, st.text(1), st.text(2), st.text(3), QString(),
+        for (const Synthetic& a : accounts) {
+            if (!a.ofLevel[std::size_t(level - 1)])
+                continue;
+            const auto it = sums.find(journal::withoutTrailingBlanks(a.balco).toString());
+            const Amounts amounts = it == sums.end() ? Sums().amounts() : it->second.amounts();
+            writeLine(file, a.balco, QStringLiteral("0000"), amounts, a.titco, a.tipo, a.grupo, QString(),
                       noResources);
         }
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QStringList>
+
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Cp1252.h"
@@ -64,7 +66,7 @@ void appendKey(QString& key, const std::optional<QString>& text)
     key += u'\x02';
 }
 
-StoredText::StoredText(db::Transaction& tr) : m_columns(declaredTextColumns(tr, QStringLiteral("CONDIA_TCE")))
+StoredText::StoredText(db::Transaction& tr, const QString& table) : m_columns(declaredTextColumns(tr, table))
 {
 }
 
@@ -154,8 +156,15 @@ bool isOneOf(const std::optional<QString>& code, std::initializer_list<const cha
 
 Chart readChart(db::Transaction& tr)
 {
-    db::Statement st(tr, QStringLiteral("SELECT BALCO, TITCO, TIPO, GRUPO, D_C, IDENTIFICADOR_SUP_FINAN,"
-                                        " N1, N2, N3, N4, N5, N6, N7, N8, N9, N10 FROM CONPLA_TCE"));
+    // Every column is text: read as stored, the engine converts none of
+    // them for every account, and each reads back the same.
+    const StoredText stored(tr, QStringLiteral("CONPLA_TCE"));
+    QStringList columns;
+    for (const char* c : {"BALCO", "TITCO", "TIPO", "GRUPO", "D_C", "IDENTIFICADOR_SUP_FINAN", "N1", "N2", "N3",
+                          "N4", "N5", "N6", "N7", "N8", "N9", "N10"})
+        columns << stored(c);
+    db::Statement st(tr, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                             + QStringLiteral(" FROM CONPLA_TCE"));
     st.open();
     Chart chart;
     while (st.next()) {

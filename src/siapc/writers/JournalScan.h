@@ -39,16 +39,16 @@ int compareNullable(const std::optional<QString>& a, const std::optional<QString
 std::string_view withoutTrailingBlanks(std::string_view s);
 int compareText(std::string_view a, std::string_view b);
 
-// The journal's text columns selected as their cp1252 bytes: the engine
-// does not transliterate them to the connection charset on every row, and
-// Statement::text still reads them as the same text. Only a column stored
-// as WIN1252 or NONE is cast (to its own declared width, so no text is
-// cut); one of another charset is selected as it stands and its text turned
-// into cp1252 bytes row by row (TextReader).
+// The journal's (or another table's) text columns selected as their cp1252
+// bytes: the engine does not transliterate them to the connection charset
+// on every row, and Statement::text still reads them as the same text. Only
+// a column stored as WIN1252 or NONE is cast (to its own declared width, so
+// no text is cut); one of another charset is selected as it stands and its
+// text turned into cp1252 bytes row by row (TextReader).
 class StoredText {
 public:
-    explicit StoredText(db::Transaction& tr);
-    // "ALIAS.COLUMN" as select-list text, named as the column.
+    explicit StoredText(db::Transaction& tr, const QString& table = QStringLiteral("CONDIA_TCE"));
+    // "ALIAS.COLUMN" (or "COLUMN") as select-list text, named as the column.
     QString operator()(const char* column) const;
     // Whether a result column named so is read through its text.
     bool throughText(const QString& name) const;

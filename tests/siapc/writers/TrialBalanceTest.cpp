@@ -165,6 +165,42 @@ TEST_F(TrialBalance, AnalyticMergeByKey)
     EXPECT_EQ(at(unlinked, 258, 273), u"0000000017000000");
 }
 
+// Synthetic accounts come level by level, each level in code order: an
+// account is of level i when its code is its own N<i> and, past the first,
+// N<i> differs from N<i-1>, compared as the database compares (trailing
+// blanks do not count, a null level matches nothing).
+TEST_F(TrialBalance, SyntheticLinesLevelByLevelInCodeOrder)
+{
+    const auto chart = [](const char* balco, const char* tipo, const QStringList& levels) {
+        exec(QStringLiteral("insert into CONPLA_TCE (BALCO, TITCO, TIPO, GRUPO, D_C, N1, N2, N3, N4, N5, N6, N7,"
+                            " N8, N9, N10) values ('%1', 'CONTA %1', '%2', '1', 'D', %3)")
+                 .arg(QLatin1String(balco), QLatin1String(tipo), levels.join(u',')));
+    };
+    // The given levels, then the account's own code up to N10.
+    const auto own = [](const char* balco, QStringList levels) {
+        while (levels.size() < 10)
+            levels << QStringLiteral("'%1'").arg(QLatin1String(balco));
+        return levels;
+    };
+    chart("3000000000000", "S", own("3000000000000", {}));
+    chart("1000000000000", "S", own("1000000000000", {}));
+    chart("1100000000000", "S", own("1100000000000", {"'1000000000000'"}));
+    // Levels 3 and 5: its code again at N5 after another code at N4.
+    chart("1110000000000", "S",
+          own("1110000000000", {"'1000000000000'", "'1100000000000'", "'1110000000000'", "'1111000000000'"}));
+    chart("4000000000000", "S", own("4000000000000", {"'4000000000000  '"}));
+    // No level: a null N1, and N2 compared with that null.
+    chart("0500000000000", "S", own("0500000000000", {"NULL"}));
+    chart("2000000000000", "A", own("2000000000000", {}));
+
+    BAL_VER w;
+    QStringList codes;
+    for (const QString& l : run(w))
+        codes << at(l, 8, 20);
+    EXPECT_EQ(codes, QStringList({"1000000000000", "3000000000000", "4000000000000", "1100000000000",
+                                  "1110000000000", "1110000000000"}));
+}
+
 TEST_F(TrialBalance, WithoutAnyEntryOnlySyntheticLinesAndStillWritten)
 {
     account("1000000000000", "ATIVO", "S", {});
