@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -149,6 +150,17 @@ public:
     QByteArrayView textBytes(const OutField& f) const;
     QString decodeText(const OutField& f) const;
     bool isNull(const OutField& f) const { return readAt<short>(outBuffer, f.nullOffset) != 0; }
+    // The stored integer of a SMALLINT, INTEGER or BIGINT field, scaled or
+    // not; nothing for other types.
+    std::optional<std::int64_t> integerUnits(const OutField& f) const
+    {
+        switch (f.type) {
+        case SQL_SHORT: return readAt<std::int16_t>(outBuffer, f.offset);
+        case SQL_LONG: return readAt<std::int32_t>(outBuffer, f.offset);
+        case SQL_INT64: return readAt<std::int64_t>(outBuffer, f.offset);
+        default: return std::nullopt;
+        }
+    }
 
     Transaction& tr;
     QString sql;
@@ -382,13 +394,9 @@ Value StatementPrivate::decode(int column) const
         }
         return units;
     };
+    if (const auto units = integerUnits(f))
+        return integer(*units);
     switch (f.type) {
-    case SQL_SHORT:
-        return integer(readAt<std::int16_t>(outBuffer, off));
-    case SQL_LONG:
-        return integer(readAt<std::int32_t>(outBuffer, off));
-    case SQL_INT64:
-        return integer(readAt<std::int64_t>(outBuffer, off));
     case SQL_FLOAT:
         return double(readAt<float>(outBuffer, off));
     case SQL_DOUBLE:
@@ -720,15 +728,9 @@ std::int64_t Statement::int64(int column) const
 {
     requireRow(column);
     const OutField& f = d->out[size_t(column)];
-    if (f.scale == 0 && (f.type == SQL_SHORT || f.type == SQL_LONG || f.type == SQL_INT64)) {
-        if (d->isNull(f))
-            return 0;
-        switch (f.type) {
-        case SQL_SHORT: return readAt<std::int16_t>(d->outBuffer, f.offset);
-        case SQL_LONG: return readAt<std::int32_t>(d->outBuffer, f.offset);
-        default: return readAt<std::int64_t>(d->outBuffer, f.offset);
-        }
-    }
+    if (f.scale == 0)
+        if (const auto units = d->integerUnits(f))
+            return d->isNull(f) ? 0 : *units;
     return d->decode(column).toInt64();
 }
 
@@ -736,17 +738,9 @@ volda::Decimal Statement::decimal(int column) const
 {
     requireRow(column);
     const OutField& f = d->out[size_t(column)];
-    if (f.scale < 0 && (f.type == SQL_SHORT || f.type == SQL_LONG || f.type == SQL_INT64)) {
-        if (d->isNull(f))
-            return volda::Decimal();
-        std::int64_t units = 0;
-        switch (f.type) {
-        case SQL_SHORT: units = readAt<std::int16_t>(d->outBuffer, f.offset); break;
-        case SQL_LONG: units = readAt<std::int32_t>(d->outBuffer, f.offset); break;
-        default: units = readAt<std::int64_t>(d->outBuffer, f.offset); break;
-        }
-        return volda::Decimal::fromScaled(units, -f.scale);
-    }
+    if (f.scale < 0)
+        if (const auto units = d->integerUnits(f))
+            return d->isNull(f) ? volda::Decimal() : volda::Decimal::fromScaled(*units, -f.scale);
     return d->decode(column).toDecimal();
 }
 

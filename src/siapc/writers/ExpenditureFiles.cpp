@@ -22,16 +22,11 @@ QString description(const QString& text)
     return clean.isEmpty() ? QStringLiteral("NADA INFORMADO") : clean;
 }
 
-std::optional<int> storedCp1252Length(const DeclaredTexts& declared, const QString& table, const QString& column)
-{
-    return declared.cp1252Width(table, column);
-}
-
 QString storedText(const DeclaredTexts& declared, const QString& alias, const QString& table,
                    const QString& column)
 {
     const QString plain = alias + u'.' + column;
-    const std::optional<int> length = storedCp1252Length(declared, table, column);
+    const std::optional<int> length = declared.cp1252Width(table, column);
     return length ? storedBytesCast(plain, *length) : plain;
 }
 

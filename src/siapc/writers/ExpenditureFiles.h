@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include <QString>
 
 #include "platform/db/Decimal.h"
@@ -25,11 +23,6 @@ QString commitmentNumber(const RunSettings& settings, const QString& year,
 // blanks, cleaned for the court, its first 400 characters; "NADA INFORMADO"
 // when nothing is left.
 QString description(const QString& text);
-
-// Declared length of text column `column` of `table` (one of the tables
-// `declared` read) when it is stored as cp1252 (a CHAR or VARCHAR declared
-// WIN1252 or NONE); nothing otherwise or when the catalogue lacks it.
-std::optional<int> storedCp1252Length(const DeclaredTexts& declared, const QString& table, const QString& column);
 
 // The select expression for text column `column` of `table` under alias
 // `alias`: its stored bytes (cast to charset NONE, which the engine hands over

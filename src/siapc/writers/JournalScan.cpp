@@ -57,15 +57,6 @@ int compareNullable(const std::optional<QString>& a, const std::optional<QString
     return compareText(QStringView(*a), QStringView(*b));
 }
 
-void appendKey(QString& key, const std::optional<QString>& text)
-{
-    if (text)
-        key += withoutTrailingBlanks(*text);
-    else
-        key += u'\x01';
-    key += u'\x02';
-}
-
 StoredText::StoredText(db::Transaction& tr, const QString& table) : m_columns(declaredTextColumns(tr, table))
 {
 }
@@ -201,39 +192,24 @@ constexpr std::string_view kSourcePrefixes[] = {"72111", "82111", "111", "114"};
 
 // The prefixes of accounts that carry their source, from the second on
 // those that also carry their linked resource.
-template <class View>
-bool startsWithAnyOf(View balco, std::size_t from)
+bool startsWithAnyOf(std::string_view balco, std::size_t from)
 {
     for (std::size_t i = from; i < std::size(kSourcePrefixes); ++i)
-        if (balco.startsWith(QLatin1StringView(kSourcePrefixes[i].data(), qsizetype(kSourcePrefixes[i].size()))))
+        if (balco.starts_with(kSourcePrefixes[i]))
             return true;
     return false;
 }
 
 } // namespace
 
-bool carriesLinkedResource(QStringView balco)
+bool carriesLinkedResource(std::string_view balco)
 {
     return startsWithAnyOf(balco, 1);
 }
 
-bool carriesSource(QStringView balco, const std::optional<QString>& lineIsf,
-                   const std::optional<QString>& accountIsf)
-{
-    if (startsWithAnyOf(balco, 0))
-        return true;
-    const std::optional<QString>& isf = lineIsf ? lineIsf : accountIsf;
-    return isf && withoutTrailingBlanks(*isf) == u"F";
-}
-
-bool carriesLinkedResource(std::string_view balco)
-{
-    return startsWithAnyOf(QLatin1StringView(balco.data(), qsizetype(balco.size())), 1);
-}
-
 bool carriesSource(std::string_view balco, Bytes lineIsf, Bytes accountIsf)
 {
-    if (startsWithAnyOf(QLatin1StringView(balco.data(), qsizetype(balco.size())), 0))
+    if (startsWithAnyOf(balco, 0))
         return true;
     const Bytes isf = lineIsf ? lineIsf : accountIsf;
     return isf && withoutTrailingBlanks(*isf) == "F";

@@ -80,7 +80,8 @@ private:
     std::vector<std::string> m_converted;
 };
 
-// Appends stored bytes to a grouping key as appendKey does a text.
+// Appends stored bytes to a grouping key: trailing blanks dropped, null
+// told apart from every text.
 void appendKey(std::string& key, Bytes text);
 
 // Hash of byte keys that finds a std::string key by a std::string_view.
@@ -97,10 +98,6 @@ std::optional<QString> nullableText(const db::Statement& st, int column);
 // Whether a code equals one of the codes, as the database compares texts
 // (IN list); null equals none.
 bool isOneOf(const std::optional<QString>& code, std::initializer_list<const char16_t*> codes);
-
-// Appends a text to a grouping key: trailing blanks dropped, null told apart
-// from every text.
-void appendKey(QString& key, const std::optional<QString>& text);
 
 // One account of the court's chart (CONPLA_TCE).
 struct ChartAccount {
@@ -123,12 +120,9 @@ EntityUnits readEntityUnits(db::Transaction& tr, const EntityFilter& filter);
 // Accounts whose lines carry their resource source: codes starting with
 // 72111, 82111, 111 or 114, or a financial-surplus indicator (the line's,
 // else the account's) of "F".
-bool carriesSource(QStringView balco, const std::optional<QString>& lineIsf,
-                   const std::optional<QString>& accountIsf);
 bool carriesSource(std::string_view balco, Bytes lineIsf, Bytes accountIsf);
 // Accounts whose lines carry their linked resource: codes starting with
 // 82111, 111 or 114.
-bool carriesLinkedResource(QStringView balco);
 bool carriesLinkedResource(std::string_view balco);
 
 } // namespace journal

@@ -120,7 +120,7 @@ QString storedQuery(db::Transaction& tr, const RunSettings& s, const QString& gr
     const DeclaredTexts declared(tr, {QStringLiteral("VIEWLIQ"), QStringLiteral("NOTA"), QStringLiteral("DESPES"),
                                       QStringLiteral("CONTRATOS")});
     for (const auto& [table, column] : sources)
-        if (!expenditure::storedCp1252Length(declared, QLatin1String(table), QLatin1String(column)))
+        if (!declared.cp1252Width(QLatin1String(table), QLatin1String(column)))
             return grouped;
     // Prepared only, for the widths of its columns.
     const db::Statement described(tr, grouped);

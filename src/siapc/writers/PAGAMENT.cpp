@@ -51,7 +51,6 @@ struct Texts {
 
 Texts texts(db::Transaction& tr)
 {
-    using expenditure::storedCp1252Length;
     using expenditure::storedText;
     const DeclaredTexts declared(tr, {QStringLiteral("DESPES"), QStringLiteral("DESCON"),
                                       QStringLiteral("TABUNIDADE"), QStringLiteral("DESDIS")});
@@ -62,12 +61,12 @@ Texts texts(db::Transaction& tr)
     t.creditAccount =
         storedText(declared, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("BALCO_CREDITO"));
     t.unit = QStringLiteral("C.ORGAO || C.UNIDADE");
-    const auto organ = storedCp1252Length(declared, QStringLiteral("DESDIS"), QStringLiteral("ORGAO"));
-    const auto unit = storedCp1252Length(declared, QStringLiteral("DESDIS"), QStringLiteral("UNIDADE"));
+    const auto organ = declared.cp1252Width(QStringLiteral("DESDIS"), QStringLiteral("ORGAO"));
+    const auto unit = declared.cp1252Width(QStringLiteral("DESDIS"), QStringLiteral("UNIDADE"));
     if (organ && unit)
         t.unit = storedBytesCast(t.unit, *organ + *unit);
     t.year = QStringLiteral("COALESCE(B.ANO_RESTO, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4)))");
-    if (const auto year = storedCp1252Length(declared, QStringLiteral("DESPES"), QStringLiteral("ANO_RESTO")))
+    if (const auto year = declared.cp1252Width(QStringLiteral("DESPES"), QStringLiteral("ANO_RESTO")))
         t.year = storedBytesCast(t.year, std::max(*year, 4));
     return t;
 }
