@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "siapc/run/LineSpool.h"
+#include "siapc/run/PassCarry.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/CTA_OPER.h"
@@ -53,7 +53,9 @@ const std::vector<Entry>& table()
         {PadItem::RUBRICA, [](PassCarry*) { return std::make_unique<RUBRICA>(); }},
         {PadItem::RECURSO, [](PassCarry*) { return std::make_unique<RECURSO>(); }},
         {PadItem::CREDOR, [](PassCarry*) { return std::make_unique<CREDOR>(); }},
-        {PadItem::TCE_4111, [](PassCarry*) { return std::make_unique<TCE_4111>(); }},
+        {PadItem::TCE_4111, [](PassCarry* carry) {
+             return std::make_unique<TCE_4111>(carry ? carry->trialBalances.get() : nullptr);
+         }},
         {PadItem::TCE_4111, [](PassCarry*) { return std::make_unique<CADASTRO>(); }},
         {PadItem::TCE_4111, [](PassCarry*) { return std::make_unique<LEIAME>(); }},
         {PadItem::CTA_OPER, [](PassCarry*) { return std::make_unique<CTA_OPER>(); }},
@@ -66,8 +68,14 @@ const std::vector<Entry>& table()
         {PadItem::DECRETO, [](PassCarry*) { return std::make_unique<DECRETO>(); }},
         {PadItem::BAL_REC, [](PassCarry*) { return std::make_unique<BAL_REC>(); }},
         {PadItem::RECEITA, [](PassCarry*) { return std::make_unique<RECEITA>(); }},
-        {PadItem::BAL_VER, [](PassCarry*) { return std::make_unique<BAL_VER>(); }},
-        {PadItem::BVER_ENC, [](PassCarry*) { return std::make_unique<BAL_VER>(BAL_VER::Variant::Closing); }},
+        {PadItem::BAL_VER, [](PassCarry* carry) {
+             return std::make_unique<BAL_VER>(BAL_VER::Variant::Period,
+                                              carry ? carry->trialBalances.get() : nullptr);
+         }},
+        {PadItem::BVER_ENC, [](PassCarry* carry) {
+             return std::make_unique<BAL_VER>(BAL_VER::Variant::Closing,
+                                              carry ? carry->trialBalances.get() : nullptr);
+         }},
         {PadItem::RD_EXTRA, [](PassCarry*) { return std::make_unique<RD_EXTRA>(); }},
         {PadItem::CTA_DISP, [](PassCarry*) { return std::make_unique<CTA_DISP>(); }},
     };

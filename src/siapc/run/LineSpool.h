@@ -49,12 +49,4 @@ private:
     bool m_complete = false;
 };
 
-// What a run's normal pass leaves for its MGS pass. Made when the run
-// starts and gone when it ends; empty unless the run writes a file in both.
-struct PassCarry {
-    // EMPENHO's MGS lines, when the run writes EMPENHO in both passes: its
-    // query is read once.
-    std::unique_ptr<LineSpool> empenhoMgs;
-};
-
 } // namespace volda::siapc

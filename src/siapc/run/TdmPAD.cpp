@@ -12,7 +12,8 @@
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadWriterRegistry.h"
-#include "siapc/run/LineSpool.h"
+#include "siapc/run/PassCarry.h"
+#include "siapc/writers/BAL_VER.h"
 
 namespace volda::siapc {
 
@@ -107,8 +108,9 @@ std::vector<PlannedItem> plannedItems(const RunContext& ctx)
     return items;
 }
 
-// What the normal pass keeps for the MGS pass of this plan: EMPENHO of both
-// passes reads its query once, its MGS lines spooled in the temporary folder.
+// What a file keeps for a later one of this plan: EMPENHO of both passes
+// reads its query once, its MGS lines spooled in the temporary folder; the
+// trial balances and TCE_4111 read the journal once.
 void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
 {
     const auto plannedFor = [&](RunPass pass, PadItem item) {
@@ -118,6 +120,19 @@ void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
     };
     if (plannedFor(RunPass::Normal, PadItem::EMPENHO) && plannedFor(RunPass::Mgs, PadItem::EMPENHO))
         carry.empenhoMgs = std::make_unique<LineSpool>(QDir::tempPath());
+
+    // The trial balances come before TCE_4111 in the run's order: the first
+    // of them reads the journal for all.
+    std::vector<int> balances;
+    if (plannedFor(RunPass::Normal, PadItem::BAL_VER))
+        balances.push_back(BAL_VER(BAL_VER::Variant::Period).highestKind());
+    if (plannedFor(RunPass::Normal, PadItem::BVER_ENC))
+        balances.push_back(BAL_VER(BAL_VER::Variant::Closing).highestKind());
+    if (!balances.empty())
+        carry.trialBalances = std::make_unique<balance::Carry>(
+            std::move(balances), plannedFor(RunPass::Normal, PadItem::TCE_4111)
+                                     ? std::make_unique<LineSpool>(QDir::tempPath())
+                                     : nullptr);
 }
 
 // A stop by a database or file error: one Portuguese sentence, the

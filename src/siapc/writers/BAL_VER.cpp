@@ -2,6 +2,8 @@
 
 #include <array>
 #include <map>
+#include <memory>
+#include <span>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/JournalScan.h"
+#include "siapc/writers/TCE_4111.h"
+#include "siapc/writers/TrialBalanceSums.h"
 
 namespace volda::siapc {
 
@@ -47,64 +51,18 @@ const QString kSyntheticCaption =
 const QString kAnalyticCaption =
     QStringLiteral("1.8. BALANCETE DE VERIFICAÇÃO SEM ENCERRAMENTO(CONTAS ANALÍTICAS) ");
 
-// The six amounts of a line, in file order.
-enum Amount { AntDev, AntCred, Debito, Credito, AtualDev, AtualCred, kAmounts };
-using Amounts = std::array<Decimal, kAmounts>;
+using balance::Amounts;
+using balance::AnalyticGroup;
+using balance::JournalSums;
+using balance::Sums;
+using enum balance::Amount;
 
-// Debit and credit sums of the three entry selections: opening (kind 1 and
-// below, any date), movement (kinds 2..highest from 1 January to the period
-// end) and current (kinds up to the highest, up to the period end).
-struct Sums {
-    Decimal openD, openC, movD, movC, curD, curC;
-
-    void add(const Sums& o)
-    {
-        openD += o.openD; openC += o.openC;
-        movD += o.movD; movC += o.movC;
-        curD += o.curD; curC += o.curC;
-    }
-
-    // The balance of each pair on one side: debit when debits exceed
-    // credits, credit otherwise (0.00 on both sides when equal).
-    Amounts amounts() const
-    {
-        Amounts a;
-        if (openD > openC) a[AntDev] = openD - openC; else a[AntCred] = openC - openD;
-        a[Debito] = movD;
-        a[Credito] = movC;
-        if (curD > curC) a[AtualDev] = curD - curC; else a[AtualCred] = curC - curD;
-        return a;
-    }
-};
-
-// The journal lines that count for a run's balances, summed once per account
-// (for the synthetic lines) and once per analytic key (unit, account,
-// indicator, linked-resource pair, resource-source pair), as the database
-// would group them. Both are bounded by the chart, not by the journal.
-struct AnalyticGroup {
-    std::optional<QString> uniorcam;
-    QString balco;   // as stored in the first line met
-    const journal::ChartAccount* account = nullptr;
-    std::optional<QString> isf;
-    QString rv, crv, fr, cfr;
-    Sums sums;
-    std::int64_t currentLines = 0;
-};
-
-struct JournalSums {
-    std::unordered_map<QString, Sums> byAccount;   // code without trailing blanks
-    std::vector<AnalyticGroup> groups;
-};
-
-// One streaming pass over the journal: the opening entries (kind 1 and
-// below, any date), the movement (kinds 2..highest from 1 January to the
-// period end) and the current balance (kinds up to the highest, up to the
-// period end).
-JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
-                        const journal::Chart& chart, const journal::EntityUnits& units)
+// One streaming pass over the journal for the trial balances of `sums`
+// (by highest kind): the opening entries (kind 1 and below, any date), the
+// movement (kinds 2..highest from 1 January to the period end) and the
+// current balance (kinds up to the highest, up to the period end).
+void readJournal(db::Transaction& tr, const RunContext& ctx, std::map<int, balance::Accumulator>& sums)
 {
-    // Texts come as their stored bytes and are decoded only for a new group:
-    // the per-row work is on bytes whatever the journal's size.
     const journal::StoredText storedText(tr);
     db::Statement st(tr, QStringLiteral("SELECT A.UG, ") + storedText("A.BALCO")
                              + QStringLiteral(", A.IE, A.DATAE, A.DEBIT, A.CREDI, ") + storedText("A.ISF")
@@ -114,108 +72,59 @@ JournalSums readJournal(db::Transaction& tr, const RunContext& ctx, int highest,
                              + ctx.filter.andSql(QStringLiteral("A"), QStringLiteral("UG")));
     enum { UG, BALCO, IE, DATAE, DEBIT, CREDI, ISF, FONINDUSO, FONRO, FONCODIGO };
     ctx.filter.bind(st);
-    st.bind("HIGHEST", highest);
+    st.bind("HIGHEST", sums.rbegin()->first);
     st.bind("FIM", ctx.DtFim);
     st.open();
     journal::TextReader textOf(storedText, st);
-    const QDate first(ctx.ANO.trimmed().toInt(), 1, 1);
 
-    struct Account {
-        const journal::ChartAccount* chart;
-        std::optional<std::string> isf;
-    };
-    journal::BytesMap<Account> accounts;
-    for (const auto& [code, c] : chart)
-        if (c.analytic())
-            accounts.emplace(journal::toBytes(code), Account{&c, journal::toBytes(c.isf)});
-    std::unordered_map<std::int64_t, std::optional<std::string>> unitBytes;
-    for (const auto& [ug, unit] : units)
-        unitBytes.emplace(ug, journal::toBytes(unit));
-
-    JournalSums out;
-    journal::BytesMap<Sums> byAccount;
-    journal::BytesMap<std::size_t> groupIndex;
-    std::string key;
+    balance::JournalLine line;
     while (st.next()) {
-        const std::int64_t kind = st.int64(IE);
-        const QDate date = st.date(DATAE);
-        const bool opening = kind <= 1;
-        const bool current = kind <= highest && date <= ctx.DtFim;
-        const bool movement = kind > 1 && current && date >= first;
-        const bool hasDebit = !st.isNull(DEBIT), hasCredit = !st.isNull(CREDI);
-        const Decimal debit = hasDebit ? st.decimal(DEBIT) : Decimal();
-        const Decimal credit = hasCredit ? st.decimal(CREDI) : Decimal();
-        Sums row;
-        if (opening) { row.openD = debit; row.openC = credit; }
-        if (movement) { row.movD = debit; row.movC = credit; }
-        if (current) { row.curD = debit; row.curC = credit; }
-
-        const std::string_view balco = *textOf(BALCO);
-        const std::string_view code = journal::withoutTrailingBlanks(balco);
-        auto sums = byAccount.find(code);
-        if (sums == byAccount.end())
-            sums = byAccount.emplace(std::string(code), Sums()).first;
-        sums->second.add(row);
-
-        const auto unit = unitBytes.find(st.int64(UG));
-        const auto account = accounts.find(code);
-        if (unit == unitBytes.end() || account == accounts.end())
-            continue;
-        const journal::ChartAccount& c = *account->second.chart;
-        const journal::Bytes lineIsf = textOf(ISF);
-        const journal::Bytes isf = lineIsf ? lineIsf : journal::viewOf(account->second.isf);
-        const std::string_view fonro = textOf(FONRO).value_or("0");
-        std::string_view rv = "0", crv = "0", fr = "0000", cfr = "0";
-        if (journal::carriesLinkedResource(balco)) {
-            rv = textOf(FONINDUSO).value_or("0");
-            const std::string_view f = journal::withoutTrailingBlanks(fonro);
-            crv = (f == "1001" || f == "1002" || f == "1070") ? "0" : fonro;
-        }
-        if (journal::carriesSource(balco, lineIsf, journal::viewOf(account->second.isf))) {
-            fr = textOf(FONCODIGO).value_or("0000");
-            cfr = fonro;
-        }
-
-        key.clear();
-        journal::appendKey(key, journal::viewOf(unit->second));
-        journal::appendKey(key, code);
-        journal::appendKey(key, isf);
-        for (const std::string_view t : {rv, crv, fr, cfr})
-            journal::appendKey(key, t);
-        auto it = groupIndex.find(key);
-        if (it == groupIndex.end()) {
-            AnalyticGroup g;
-            g.uniorcam = units.find(unit->first)->second;
-            g.balco = journal::fromBytes(balco);
-            g.account = &c;
-            g.isf = lineIsf ? std::optional(journal::fromBytes(*lineIsf)) : c.isf;
-            g.rv = journal::fromBytes(rv);
-            g.crv = journal::fromBytes(crv);
-            g.fr = journal::fromBytes(fr);
-            g.cfr = journal::fromBytes(cfr);
-            it = groupIndex.emplace(key, out.groups.size()).first;
-            out.groups.push_back(std::move(g));
-        }
-        AnalyticGroup& group = out.groups[it->second];
-        group.sums.add(row);
-        if (current)
-            ++group.currentLines;
+        line.ug = st.int64(UG);
+        line.balco = *textOf(BALCO);
+        line.kind = st.int64(IE);
+        line.date = st.date(DATAE);
+        line.debit = st.isNull(DEBIT) ? std::nullopt : std::optional(st.decimal(DEBIT));
+        line.credit = st.isNull(CREDI) ? std::nullopt : std::optional(st.decimal(CREDI));
+        line.isf = textOf(ISF);
+        line.foninduso = textOf(FONINDUSO);
+        line.fonro = textOf(FONRO);
+        line.foncodigo = textOf(FONCODIGO);
+        for (auto& [highest, accumulator] : sums)
+            if (accumulator.selects(line.kind, line.date))
+                accumulator.add(line);
     }
-    for (auto& [code, sums] : byAccount)
-        out.byAccount.emplace(journal::fromBytes(code), sums);
+}
 
-    // The order the analytic merge reads them in: unit (none first), account,
-    // indicator (none first), linked-resource pair, resource-source pair.
-    std::sort(out.groups.begin(), out.groups.end(), [](const AnalyticGroup& a, const AnalyticGroup& b) {
-        if (int c = journal::compareNullable(a.uniorcam, b.uniorcam)) return c < 0;
-        if (int c = journal::compareText(a.balco, b.balco)) return c < 0;
-        if (int c = journal::compareNullable(a.isf, b.isf)) return c < 0;
-        if (int c = journal::compareText(a.rv, b.rv)) return c < 0;
-        if (int c = journal::compareText(a.crv, b.crv)) return c < 0;
-        if (int c = journal::compareText(a.fr, b.fr)) return c < 0;
-        return journal::compareText(a.cfr, b.cfr) < 0;
-    });
-    return out;
+// The first trial balance of a run's normal pass reads the journal once for
+// every file that carries from it: the trial balances' sums and, when the
+// run writes TCE_4111, that file's lines, in its order.
+void readShared(db::Transaction& tr, const RunContext& ctx, balance::Carry& carry)
+{
+    auto chart = std::make_shared<const journal::Chart>(journal::readChart(tr));
+    const journal::EntityUnits units = journal::readEntityUnits(tr, ctx.filter);
+    std::map<int, balance::Accumulator> sums;
+    for (const int highest : carry.wanted())
+        sums.try_emplace(highest, ctx, highest, *chart, units);
+    if (sums.empty())
+        return;
+
+    LineSpool* spool = carry.tceLines() && carry.tceLines()->open() ? carry.tceLines() : nullptr;
+    if (spool) {
+        QString text;
+        TCE_4111::readJournal(tr, ctx, *chart, units, [&](std::span<const PadValue> values) {
+            text.resize(0);
+            TCE_4111_layout().appendTo(text, values);
+            spool->append(text);
+        }, &sums);
+        spool->close();
+    } else {
+        readJournal(tr, ctx, sums);
+    }
+
+    std::map<int, JournalSums> taken;
+    for (auto& [highest, accumulator] : sums)
+        taken.emplace(highest, accumulator.take());
+    carry.store(ctx.DtFim, std::move(chart), std::move(taken));
 }
 
 // A working line of the analytic merge, keyed (in output order) by unit,
@@ -435,13 +344,28 @@ void writeAnalytic(PadFile& file, const std::vector<AnalyticGroup>& groups)
 void BAL_VER::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    const journal::Chart chart = journal::readChart(tr);
-    const JournalSums sums =
-        readJournal(tr, ctx, highestKind(), chart, journal::readEntityUnits(tr, ctx.filter));
+    std::optional<balance::Carry::Taken> carried;
+    if (m_carry && !ctx.isMgsPass()) {
+        if (!m_carry->read())
+            readShared(tr, ctx, *m_carry);
+        carried = m_carry->take(highestKind(), ctx.DtFim);
+    }
+    std::shared_ptr<const journal::Chart> chart;
+    JournalSums sums;
+    if (carried) {
+        chart = std::move(carried->chart);
+        sums = std::move(carried->sums);
+    } else {
+        chart = std::make_shared<const journal::Chart>(journal::readChart(tr));
+        std::map<int, balance::Accumulator> own;
+        own.try_emplace(highestKind(), ctx, highestKind(), *chart, journal::readEntityUnits(tr, ctx.filter));
+        readJournal(tr, ctx, own);
+        sums = own.begin()->second.take();
+    }
 
     // The file counts as data exported and as written whatever it holds.
     file.beginRows();
-    writeSynthetic(file, tr, chart, sums.byAccount);
+    writeSynthetic(file, tr, *chart, sums.byAccount);
     ctx.view().setStatusLabel(kAnalyticCaption);
     ctx.view().processEvents();
     writeAnalytic(file, sums.groups);

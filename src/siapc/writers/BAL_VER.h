@@ -5,6 +5,10 @@
 
 namespace volda::siapc {
 
+namespace balance {
+class Carry;
+}
+
 // The trial balance of the run's entities: every synthetic account of the
 // chart (levels 1 to 10) with the sums of the entries below it, then one line
 // per analytic key (unit, account, linked-resource pair, resource-source
@@ -19,7 +23,12 @@ class BAL_VER : public PadWriter {
 public:
     enum class Variant { Period, Closing };
 
-    explicit BAL_VER(Variant variant = Variant::Period) : m_variant(variant) {}
+    // With a carry, the sums TCE_4111 gathered for this variant, when it
+    // has them, stand for the file's own read of the journal.
+    explicit BAL_VER(Variant variant = Variant::Period, balance::Carry* carry = nullptr)
+        : m_variant(variant), m_carry(carry)
+    {
+    }
 
     QString fileName() const override;
     QString caption() const override;
@@ -31,6 +40,7 @@ protected:
 
 private:
     Variant m_variant;
+    balance::Carry* m_carry;
 };
 
 const PadLayout& BAL_VER_layout();

@@ -1,6 +1,8 @@
 #include "siapc/writers/TCE_4111.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/JournalScan.h"
+#include "siapc/run/LineSpool.h"
+#include "siapc/writers/TrialBalanceSums.h"
 
 namespace volda::siapc {
 
@@ -229,17 +233,23 @@ QString TCE_4111::documentNumber(const RunSettings& settings, const QString& ndo
     return shell::NUMERICOTCE(ndoc, 13);
 }
 
-void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
+void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const journal::Chart& chart,
+                           const journal::EntityUnits& entityUnits, const LineSink& write,
+                           std::map<int, balance::Accumulator>* balances)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
     journal::BytesMap<Account> accounts;
-    for (const auto& [code, c] : journal::readChart(tr))
+    for (const auto& [code, c] : chart)
         accounts.emplace(toBytes(code), Account{c.analytic(), c.grupo.isNull() ? std::nullopt : std::optional(toBytes(c.grupo)),
                                                toBytes(c.isf)});
     std::unordered_map<std::int64_t, std::optional<std::string>> units;
-    for (const auto& [ug, unit] : journal::readEntityUnits(tr, ctx.filter))
+    for (const auto& [ug, unit] : entityUnits)
         units.emplace(ug, toBytes(unit));
     const bool entityInDocument = ctx.settings.municipiosNumeroEntidade.contains(ctx.settings.municipio);
+
+    // When the trial balances sum the same read, every line of the run's
+    // entities comes; those without a sequence number (first in its order)
+    // count only for them.
+    const bool feeding = balances && !balances->empty();
 
     // The journal in sequence order, one entry at a time (the index on
     // SEQ_SAGRES gives the order without a sort). Every line of an entry
@@ -251,11 +261,14 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
                              + storedText("A.ANO_DOC") + u',' + storedText("A.NDOC") + u','
                              + storedText("A.ISF") + u',' + storedText("A.FONCODIGO") + u','
                              + storedText("A.FONRO") + u',' + storedText("A.BLCONT")
-                             + QStringLiteral(", A.DEBIT, A.CREDI, ") + storedText("A.DISCRI")
-                             + QStringLiteral(" FROM CONDIA_TCE A WHERE A.SEQ_SAGRES >= 0")
+                             + QStringLiteral(", A.DEBIT, A.CREDI, ") + storedText("A.DISCRI") + u','
+                             + storedText("A.FONINDUSO")
+                             + (feeding ? QStringLiteral(" FROM CONDIA_TCE A WHERE 1 = 1")
+                                        : QStringLiteral(" FROM CONDIA_TCE A WHERE A.SEQ_SAGRES >= 0"))
                              + ctx.filter.andSql(QStringLiteral("A"), QStringLiteral("UG"))
                              + QStringLiteral(" ORDER BY A.SEQ_SAGRES"));
-    enum { SEQ, UG, BALCO, DATAE, IE, EVENTO, ANO_DOC, NDOC, ISF, FONCODIGO, FONRO, BLCONT, DEBIT, CREDI, DISCRI };
+    enum { SEQ, UG, BALCO, DATAE, IE, EVENTO, ANO_DOC, NDOC, ISF, FONCODIGO, FONRO, BLCONT, DEBIT, CREDI, DISCRI,
+           FONINDUSO };
     ctx.filter.bind(st);
     st.open();
     journal::TextReader textOf(storedText, st);
@@ -289,7 +302,7 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
                         document[--pos] = *c;
                 ndoc = bytesOf(document);
             }
-            file.writeRecord(kLayout, {
+            const PadValue values[] = {
                 bytesOf(l.balco),
                 bytesOf(l.uniorcam),
                 sequence,
@@ -304,13 +317,40 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
                 bytesOf(l.isf),
                 bytesOf(l.fonte),
                 bytesOf(l.complemento),
-            });
+            };
+            write(values);
         }
         entry.clear();
     };
 
     std::string key, ndoc;
+    balance::JournalLine line;
     while (st.next()) {
+        if (feeding) {
+            const std::optional<std::int64_t> kind = st.isNull(IE) ? std::nullopt : std::optional(st.int64(IE));
+            const QDate date = st.date(DATAE);
+            bool read = false;
+            for (auto& [highest, sums] : *balances) {
+                if (!sums.selects(kind, date))
+                    continue;
+                if (!read) {
+                    line.ug = st.int64(UG);
+                    line.balco = *textOf(BALCO);
+                    line.kind = *kind;
+                    line.date = date;
+                    line.debit = st.isNull(DEBIT) ? std::nullopt : std::optional(st.decimal(DEBIT));
+                    line.credit = st.isNull(CREDI) ? std::nullopt : std::optional(st.decimal(CREDI));
+                    line.isf = textOf(ISF);
+                    line.foninduso = textOf(FONINDUSO);
+                    line.fonro = textOf(FONRO);
+                    line.foncodigo = textOf(FONCODIGO);
+                    read = true;
+                }
+                sums.add(line);
+            }
+            if (st.isNull(SEQ) || st.int64(SEQ) < 0)
+                continue;
+        }
         const std::int64_t seq = st.int64(SEQ);
         if (seq != sequence) {
             flush();
@@ -398,6 +438,21 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
             entry.add(key, false, st.decimal(CREDI), make);
     }
     flush();
+}
+
+void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
+{
+    // The trial balances' read of the journal, earlier in the run, may have
+    // made this file's lines already.
+    LineSpool* carried = m_carry && !ctx.isMgsPass() ? m_carry->tceLines() : nullptr;
+    if (carried && carried->isComplete()) {
+        carried->forEach([&](const QString& line) { file.writeLine(line); });
+        m_carry->releaseTceLines();
+        return;
+    }
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    readJournal(tr, ctx, journal::readChart(tr), journal::readEntityUnits(tr, ctx.filter),
+                [&](std::span<const PadValue> values) { file.writeRecord(kLayout, values); });
 }
 
 } // namespace volda::siapc

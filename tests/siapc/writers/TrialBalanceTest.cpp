@@ -2,7 +2,12 @@
 // merge by key, the entry kinds of the period and the closing balance.
 #include "WriterFixture.h"
 
+#include <memory>
+
+#include "siapc/run/LineSpool.h"
 #include "siapc/writers/BAL_VER.h"
+#include "siapc/writers/TCE_4111.h"
+#include "siapc/writers/TrialBalanceSums.h"
 
 using namespace volda::siapc;
 using volda::siapc::test::WriterFixture;
@@ -248,4 +253,71 @@ TEST(TrialBalanceLayout, WidthsAddUpToTheRecordLength)
 {
     EXPECT_TRUE(BAL_VER_layout().isConsistent());
     EXPECT_EQ(BAL_VER_layout().length(), 273);
+}
+
+// The run reads the journal once for both trial balances and the journal
+// file: the files come out as each one's own read makes them, also for the
+// lines that only the balances count (no sequence number, a negative one,
+// no kind), when the spool cannot be made, and when a balance is not carried.
+TEST_F(TrialBalance, OneJournalReadGivesTheSameFiles)
+{
+    bankJournal();
+    account("2110000000000", "FORNECEDORES", "A", {"2000000000000"});
+    const char* b = "1111119010000";
+    const char* f = "2110000000000";
+    const auto numbered = [](int ug, const char* seq, const char* date, const char* ie, const char* balco,
+                             const char* debit, const char* credit, const char* event, const char* history) {
+        exec(QStringLiteral("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, CREDI, SEQ_SAGRES, ISF,"
+                            " FONINDUSO, FONRO, FONCODIGO, BLCONT, NDOC, ANO_DOC, DISCRI) values (%1, '%2', %3,"
+                            " '%4', '%5', %6, %7, %8, NULL, '0002', '0003', '1500', 'ABCD123456789012XX', '45',"
+                            " '2024', '%9')")
+                 .arg(ug).arg(QLatin1String(date), QLatin1String(ie), QLatin1String(event), QLatin1String(balco),
+                              QLatin1String(debit), QLatin1String(credit), QLatin1String(seq))
+                 .arg(QString::fromUtf8(history)));
+    };
+    numbered(1, "7", "2024-03-02", "10", b, "250", "NULL", "2.R.001", "EMPENHO Nº 45");
+    numbered(1, "7", "2024-03-02", "10", f, "NULL", "250", "2.R.001", "EMPENHO Nº 45");
+    numbered(1, "3", "2024-02-01", "10", b, "NULL", "80", "3.R.040", "PAGAMENTO");
+    numbered(1, "3", "2024-02-01", "10", f, "80", "NULL", "3.R.040", "PAGAMENTO");
+    numbered(1, "9", "2024-03-31", "33", f, "12", "NULL", "4.R.27", "ENCERRAMENTO");
+    numbered(1, "-4", "2024-03-03", "10", b, "33", "NULL", "2.R.001", "NEGATIVO");
+    numbered(1, "11", "2024-03-04", "NULL", b, "44", "NULL", "2.R.001", "SEM TIPO");
+    numbered(1, "NULL", "2024-03-05", "NULL", f, "55", "NULL", "2.R.001", "SEM NADA");
+    numbered(2, "12", "2024-03-06", "10", b, "66", "NULL", "2.R.001", "OUTRA ENTIDADE");
+
+    const auto bytesOf = [this](PadWriter& w) {
+        w.run(*ctx);
+        QFile file(out.filePath(w.fileName()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    BAL_VER period, closing(BAL_VER::Variant::Closing);
+    TCE_4111 journal;
+    const QByteArray expectedPeriod = bytesOf(period);
+    const QByteArray expectedClosing = bytesOf(closing);
+    const QByteArray expectedJournal = bytesOf(journal);
+    ASSERT_GT(expectedJournal.count("\r\n"), 3);
+
+    struct Case {
+        const char* name;
+        std::vector<int> carried;
+        bool spoolFolderExists;
+    } cases[] = {
+        {"both balances and the journal file", {30, 34}, true},
+        {"no spool: the journal file reads itself", {30, 34}, false},
+        {"only the period balance carried", {30}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = c.spoolFolderExists ? out.path() : out.filePath(QStringLiteral("nenhuma"));
+        balance::Carry carry(c.carried, std::make_unique<LineSpool>(folder));
+        BAL_VER p(BAL_VER::Variant::Period, &carry), e(BAL_VER::Variant::Closing, &carry);
+        TCE_4111 t(&carry);
+        EXPECT_EQ(bytesOf(p), expectedPeriod);
+        EXPECT_TRUE(carry.read());
+        EXPECT_EQ(bytesOf(e), expectedClosing);
+        EXPECT_EQ(bytesOf(t), expectedJournal);
+        // A journal file made from the shared read lets its spool go.
+        EXPECT_EQ(carry.tceLines() == nullptr, c.spoolFolderExists);
+    }
 }

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <QDate>
+#include <QString>
+
+#include "platform/db/Decimal.h"
+#include "siapc/run/LineSpool.h"
+#include "siapc/writers/JournalScan.h"
+
+namespace volda::siapc {
+
+class RunContext;
+
+// The sums the trial balances (BAL_VER, BVER_ENC) take from the journal,
+// gathered one line at a time so that any read of the journal can feed them.
+namespace balance {
+
+// The six amounts of a line, in file order.
+enum Amount { AntDev, AntCred, Debito, Credito, AtualDev, AtualCred, kAmounts };
+using Amounts = std::array<Decimal, kAmounts>;
+
+// Debit and credit sums of the three entry selections: opening (kind 1 and
+// below, any date), movement (kinds 2..highest from 1 January to the period
+// end) and current (kinds up to the highest, up to the period end).
+struct Sums {
+    Decimal openD, openC, movD, movC, curD, curC;
+
+    void add(const Sums& o);
+    // The balance of each pair on one side: debit when debits exceed
+    // credits, credit otherwise (0.00 on both sides when equal).
+    Amounts amounts() const;
+};
+
+// The lines of one analytic key (unit, account, indicator, linked-resource
+// pair, resource-source pair), as the database would group them.
+struct AnalyticGroup {
+    std::optional<QString> uniorcam;
+    QString balco;   // as stored in the first line met
+    const journal::ChartAccount* account = nullptr;
+    std::optional<QString> isf;
+    QString rv, crv, fr, cfr;
+    Sums sums;
+    std::int64_t currentLines = 0;
+};
+
+// Summed once per account (for the synthetic lines) and once per analytic
+// key; both are bounded by the chart, not by the journal.
+struct JournalSums {
+    std::unordered_map<QString, Sums> byAccount;   // code without trailing blanks
+    std::vector<AnalyticGroup> groups;             // in the order the analytic merge reads them
+};
+
+// One journal line as the trial balance reads it: texts as stored bytes.
+struct JournalLine {
+    std::int64_t ug = 0;
+    std::string_view balco;
+    std::int64_t kind = 0;
+    QDate date;
+    std::optional<Decimal> debit, credit;
+    journal::Bytes isf, foninduso, fonro, foncodigo;
+};
+
+// The sums of one trial balance (its highest entry kind), line by line. The
+// chart outlives it and the sums it gives.
+class Accumulator {
+public:
+    Accumulator(const RunContext& ctx, int highest, const journal::Chart& chart,
+                const journal::EntityUnits& units);
+
+    // Whether the trial balance counts a line of this kind (null when the
+    // line has none) and date: the opening entries, and those up to the
+    // highest kind and the period end.
+    bool selects(std::optional<std::int64_t> kind, const QDate& date) const;
+    // Adds a line it selects.
+    void add(const JournalLine& line);
+    // The sums, the groups in the analytic merge's order.
+    JournalSums take();
+
+private:
+    struct Account {
+        const journal::ChartAccount* chart;
+        std::optional<std::string> isf;
+    };
+
+    int m_highest;
+    QDate m_periodEnd, m_firstDay;
+    journal::EntityUnits m_units;
+    journal::BytesMap<Account> m_accounts;
+    std::unordered_map<std::int64_t, std::optional<std::string>> m_unitBytes;
+    journal::BytesMap<Sums> m_byAccount;
+    journal::BytesMap<std::size_t> m_groupIndex;
+    std::vector<AnalyticGroup> m_groups;
+    std::string m_key;
+};
+
+// What the first trial balance of a run's normal pass keeps for the files
+// written after it, so that the journal is read once for them: the sums of
+// every trial balance the run writes, and TCE_4111's lines when the run
+// writes it too (that read then takes the file's order). Like every carry it
+// is a shortcut: a file that finds nothing for it reads the journal itself.
+class Carry {
+public:
+    // The highest kinds of the trial balances the run writes; `tceLines`
+    // when it writes TCE_4111 after them.
+    Carry(std::vector<int> highestKinds, std::unique_ptr<LineSpool> tceLines);
+    ~Carry();
+
+    const std::vector<int>& wanted() const { return m_wanted; }
+    // Whether the shared read was made.
+    bool read() const { return m_read; }
+    // TCE_4111's lines, when the run writes that file; complete only when
+    // the shared read wrote every one.
+    LineSpool* tceLines() const { return m_tceLines.get(); }
+    void releaseTceLines() { m_tceLines.reset(); }
+
+    // Sums gathered over the whole journal, by highest kind.
+    void store(const QDate& periodEnd, std::shared_ptr<const journal::Chart> chart,
+               std::map<int, JournalSums> sums);
+
+    struct Taken {
+        std::shared_ptr<const journal::Chart> chart;
+        JournalSums sums;
+    };
+    // The sums of a highest kind for that period end, handed over once.
+    std::optional<Taken> take(int highest, const QDate& periodEnd);
+
+private:
+    std::vector<int> m_wanted;
+    std::unique_ptr<LineSpool> m_tceLines;
+    bool m_read = false;
+    QDate m_periodEnd;
+    std::shared_ptr<const journal::Chart> m_chart;
+    std::map<int, JournalSums> m_sums;
+};
+
+} // namespace balance
+} // namespace volda::siapc
