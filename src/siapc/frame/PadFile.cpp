@@ -78,6 +78,23 @@ void PadFile::writeLine(const QString& line)
     advance();
 }
 
+void PadFile::writeEncodedLine(QByteArrayView bytes)
+{
+    if (!m_hasRows)
+        beginRows();
+    m_buffer.append(bytes);
+    m_buffer += "\r\n";
+    if (m_buffer.size() >= kFlushAt)
+        flush();
+    ++m_count;
+    advance();
+}
+
+void PadFile::encodeLine(QByteArray& out, const QString& line)
+{
+    text::appendFileBytes(out, line);
+}
+
 void PadFile::skipRow()
 {
     if (!m_hasRows)

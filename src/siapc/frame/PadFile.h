@@ -42,6 +42,10 @@ public:
     void writeRecord(const PadLayout& layout, std::span<const PadValue> values);
     // A detail line already formatted (exact width is the writer's business).
     void writeLine(const QString& line);
+    // The same line already in the file's bytes (as encodeLine gives them).
+    void writeEncodedLine(QByteArrayView bytes);
+    // The file's bytes of a formatted line, appended to `out`.
+    static void encodeLine(QByteArray& out, const QString& line);
     // A row read but not written (failed a validation): progress only.
     void skipRow();
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr qsizetype kFlushAt = 256 * 1024;
 
-// A line is its length in bytes, then its UTF-8 bytes.
+// A line is its length in bytes, then its bytes (UTF-8 for a text).
 using Length = quint32;
 
 } // namespace
@@ -48,10 +48,16 @@ void LineSpool::append(QStringView line)
         drop();
         return;
     }
-    const QByteArray bytes = line.toUtf8();
-    const Length length = Length(bytes.size());
+    appendBytes(line.toUtf8());
+}
+
+void LineSpool::appendBytes(QByteArrayView line)
+{
+    if (!m_file)
+        return;
+    const Length length = Length(line.size());
     m_buffer.append(reinterpret_cast<const char*>(&length), sizeof length);
-    m_buffer.append(bytes);
+    m_buffer.append(line);
     if (m_buffer.size() >= kFlushAt && !flush())
         drop();
 }
@@ -82,6 +88,11 @@ void LineSpool::drop()
 }
 
 void LineSpool::forEach(const std::function<void(const QString&)>& take) const
+{
+    forEachBytes([&](QByteArrayView line) { take(QString::fromUtf8(line)); });
+}
+
+void LineSpool::forEachBytes(const std::function<void(QByteArrayView)>& take) const
 {
     if (!m_complete)
         return;
@@ -115,7 +126,7 @@ void LineSpool::forEach(const std::function<void(const QString&)>& take) const
         at += sizeof length;
         if (!have(qsizetype(length)))
             throw unreadable();
-        take(QString::fromUtf8(chunk.constData() + at, qsizetype(length)));
+        take(QByteArrayView(chunk.constData() + at, qsizetype(length)));
         at += length;
         done += qint64(sizeof length) + length;
     }

@@ -31,6 +31,8 @@ public:
     // created.
     bool open();
     void append(QStringView line);
+    // A line kept as the bytes given; read back by forEachBytes.
+    void appendBytes(QByteArrayView line);
     // All lines are in: the spool is complete unless something failed.
     void close();
     bool isComplete() const { return m_complete; }
@@ -38,6 +40,8 @@ public:
     // Hands every line back, in the order written. Throws PadFileError when
     // the file cannot be read whole.
     void forEach(const std::function<void(const QString&)>& take) const;
+    // The same for lines appended as bytes (valid during the call).
+    void forEachBytes(const std::function<void(QByteArrayView)>& take) const;
 
 private:
     void drop();

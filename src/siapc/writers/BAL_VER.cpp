@@ -110,11 +110,15 @@ void readShared(db::Transaction& tr, const RunContext& ctx, balance::Carry& carr
 
     LineSpool* spool = carry.tceLines() && carry.tceLines()->open() ? carry.tceLines() : nullptr;
     if (spool) {
+        // Spooled as the file's bytes: the copy writes them as they are.
         QString text;
+        QByteArray bytes;
         TCE_4111::readJournal(tr, ctx, *chart, units, [&](std::span<const PadValue> values) {
             text.resize(0);
             TCE_4111_layout().appendTo(text, values);
-            spool->append(text);
+            bytes.resize(0);
+            PadFile::encodeLine(bytes, text);
+            spool->appendBytes(bytes);
         }, &sums);
         spool->close();
     } else {

@@ -446,7 +446,7 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
     // made this file's lines already.
     LineSpool* carried = m_carry && !ctx.isMgsPass() ? m_carry->tceLines() : nullptr;
     if (carried && carried->isComplete()) {
-        carried->forEach([&](const QString& line) { file.writeLine(line); });
+        carried->forEachBytes([&](QByteArrayView line) { file.writeEncodedLine(line); });
         m_carry->releaseTceLines();
         return;
     }

@@ -55,6 +55,23 @@ TEST(LineSpool, LinesComeBackExactlyAndTheFileGoesWithTheSpool)
     EXPECT_TRUE(filesIn(dir).isEmpty());
 }
 
+TEST(LineSpool, ByteLinesComeBackAsGiven)
+{
+    QTemporaryDir dir;
+    QList<QByteArray> lines = {QByteArray(), QByteArray("\x00\x81\xff\r\n", 5), QByteArray("A\xc7\xc3O")};
+    for (int i = 0; i < 800; ++i)
+        lines << QByteArray(1021, char(0x80 + i % 128));
+    LineSpool spool(dir.path());
+    ASSERT_TRUE(spool.open());
+    for (const QByteArray& l : lines)
+        spool.appendBytes(l);
+    spool.close();
+    ASSERT_TRUE(spool.isComplete());
+    QList<QByteArray> back;
+    spool.forEachBytes([&](QByteArrayView l) { back << l.toByteArray(); });
+    EXPECT_EQ(back, lines);
+}
+
 TEST(LineSpool, ALineThatWouldNotComeBackDropsTheSpool)
 {
     QTemporaryDir dir;
