@@ -78,17 +78,9 @@ void readJournal(db::Transaction& tr, const RunContext& ctx, std::map<int, balan
     journal::TextReader textOf(storedText, st);
 
     balance::JournalLine line;
+    const balance::LineColumns columns{UG, BALCO, IE, DATAE, DEBIT, CREDI, ISF, FONINDUSO, FONRO, FONCODIGO};
     while (st.next()) {
-        line.ug = st.int64(UG);
-        line.balco = *textOf(BALCO);
-        line.kind = st.int64(IE);
-        line.date = st.date(DATAE);
-        line.debit = st.isNull(DEBIT) ? std::nullopt : std::optional(st.decimal(DEBIT));
-        line.credit = st.isNull(CREDI) ? std::nullopt : std::optional(st.decimal(CREDI));
-        line.isf = textOf(ISF);
-        line.foninduso = textOf(FONINDUSO);
-        line.fonro = textOf(FONRO);
-        line.foncodigo = textOf(FONCODIGO);
+        balance::readLine(line, st, textOf, columns);
         for (auto& [highest, accumulator] : sums)
             if (accumulator.selects(line.kind, line.date))
                 accumulator.add(line);

@@ -325,6 +325,7 @@ void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const jou
 
     std::string key, ndoc;
     balance::JournalLine line;
+    const balance::LineColumns lineColumns{UG, BALCO, IE, DATAE, DEBIT, CREDI, ISF, FONINDUSO, FONRO, FONCODIGO};
     while (st.next()) {
         if (feeding) {
             const std::optional<std::int64_t> kind = st.isNull(IE) ? std::nullopt : std::optional(st.int64(IE));
@@ -334,16 +335,7 @@ void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const jou
                 if (!sums.selects(kind, date))
                     continue;
                 if (!read) {
-                    line.ug = st.int64(UG);
-                    line.balco = *textOf(BALCO);
-                    line.kind = *kind;
-                    line.date = date;
-                    line.debit = st.isNull(DEBIT) ? std::nullopt : std::optional(st.decimal(DEBIT));
-                    line.credit = st.isNull(CREDI) ? std::nullopt : std::optional(st.decimal(CREDI));
-                    line.isf = textOf(ISF);
-                    line.foninduso = textOf(FONINDUSO);
-                    line.fonro = textOf(FONRO);
-                    line.foncodigo = textOf(FONCODIGO);
+                    balance::readLine(line, st, textOf, lineColumns);
                     read = true;
                 }
                 sums.add(line);

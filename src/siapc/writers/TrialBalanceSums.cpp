@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/db/Statement.h"
 #include "siapc/run/RunContext.h"
 
 namespace volda::siapc::balance {
@@ -21,6 +22,20 @@ Amounts Sums::amounts() const
     a[Credito] = movC;
     if (curD > curC) a[AtualDev] = curD - curC; else a[AtualCred] = curC - curD;
     return a;
+}
+
+void readLine(JournalLine& line, const db::Statement& st, journal::TextReader& textOf, const LineColumns& c)
+{
+    line.ug = st.int64(c.ug);
+    line.balco = *textOf(c.balco);
+    line.kind = st.int64(c.kind);
+    line.date = st.date(c.date);
+    line.debit = st.isNull(c.debit) ? std::nullopt : std::optional(st.decimal(c.debit));
+    line.credit = st.isNull(c.credit) ? std::nullopt : std::optional(st.decimal(c.credit));
+    line.isf = textOf(c.isf);
+    line.foninduso = textOf(c.foninduso);
+    line.fonro = textOf(c.fonro);
+    line.foncodigo = textOf(c.foncodigo);
 }
 
 Accumulator::Accumulator(const RunContext& ctx, int highest, const journal::Chart& chart,

@@ -16,6 +16,10 @@
 #include "siapc/run/LineSpool.h"
 #include "siapc/writers/JournalScan.h"
 
+namespace volda::db {
+class Statement;
+}
+
 namespace volda::siapc {
 
 class RunContext;
@@ -68,6 +72,14 @@ struct JournalLine {
     std::optional<Decimal> debit, credit;
     journal::Bytes isf, foninduso, fonro, foncodigo;
 };
+
+// Where a query of the journal has the columns of a line.
+struct LineColumns {
+    int ug, balco, kind, date, debit, credit, isf, foninduso, fonro, foncodigo;
+};
+// The line of the statement's current row (its kind not null); texts valid
+// until the next row.
+void readLine(JournalLine& line, const db::Statement& st, journal::TextReader& textOf, const LineColumns& c);
 
 // The sums of one trial balance (its highest entry kind), line by line. The
 // chart outlives it and the sums it gives.
