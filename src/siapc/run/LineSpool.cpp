@@ -62,6 +62,11 @@ void LineSpool::appendBytes(QByteArrayView line)
         drop();
 }
 
+qint64 LineSpool::fileSize() const
+{
+    return m_file ? m_file->size() : 0;
+}
+
 void LineSpool::close()
 {
     if (!m_file)

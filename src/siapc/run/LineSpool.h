@@ -36,6 +36,8 @@ public:
     // All lines are in: the spool is complete unless something failed.
     void close();
     bool isComplete() const { return m_complete; }
+    // Bytes the spool's file takes on its disk.
+    qint64 fileSize() const;
 
     // Hands every line back, in the order written. Throws PadFileError when
     // the file cannot be read whole.

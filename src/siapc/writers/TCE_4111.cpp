@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <QDate>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include "platform/db/Statement.h"
 #include "platform/text/Cp1252.h"
@@ -209,6 +211,9 @@ private:
     QString m_cleaned;
     bool m_cleanedValid = false;
 };
+
+// Room kept free on the file's disk beyond a copy of the spooled lines.
+constexpr qint64 kCopyMargin = 64 * 1024 * 1024;
 
 PadValue::Cp1252 bytesOf(const std::string& s)
 {
@@ -437,6 +442,14 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
     // The trial balances' read of the journal, earlier in the run, may have
     // made this file's lines already.
     LineSpool* carried = m_carry && !ctx.isMgsPass() ? m_carry->tceLines() : nullptr;
+    // The copy needs the spool's size on the file's disk while the spool is
+    // there too: short of that, the spool goes first and the journal is read
+    // again, so a disk that held the file before still does.
+    if (carried && carried->isComplete()
+        && QStorageInfo(QFileInfo(file.path()).absolutePath()).bytesAvailable() < carried->fileSize() + kCopyMargin) {
+        m_carry->releaseTceLines();
+        carried = nullptr;
+    }
     if (carried && carried->isComplete()) {
         carried->forEachBytes([&](QByteArrayView line) { file.writeEncodedLine(line); });
         m_carry->releaseTceLines();
