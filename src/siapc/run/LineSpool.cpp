@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QDir>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include "siapc/frame/PadErrors.h"
@@ -62,9 +63,12 @@ void LineSpool::appendBytes(QByteArrayView line)
         drop();
 }
 
-qint64 LineSpool::fileSize() const
+bool LineSpool::copyFitsIn(const QString& folder) const
 {
-    return m_file ? m_file->size() : 0;
+    // Room kept free on that disk beyond the copy.
+    constexpr qint64 kMargin = 64 * 1024 * 1024;
+    const qint64 size = m_file ? m_file->size() : 0;
+    return QStorageInfo(folder).bytesAvailable() >= size + kMargin;
 }
 
 void LineSpool::close()

@@ -13,8 +13,9 @@ namespace volda::siapc {
 struct PassCarry {
     // EMPENHO's MGS lines, when the run writes EMPENHO in both passes.
     std::unique_ptr<LineSpool> empenhoMgs;
-    // The trial balances' sums, when the run writes TCE_4111 and BAL_VER or
-    // BVER_ENC in its normal pass: the journal is read once for them.
+    // What the first trial balance of the normal pass reads for BAL_VER,
+    // BVER_ENC and TCE_4111, when the run writes a trial balance: the
+    // journal is read once for them.
     std::unique_ptr<balance::Carry> trialBalances;
 };
 

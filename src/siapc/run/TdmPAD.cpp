@@ -125,9 +125,9 @@ void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
     // of them reads the journal for all.
     std::vector<int> balances;
     if (plannedFor(RunPass::Normal, PadItem::BAL_VER))
-        balances.push_back(BAL_VER(BAL_VER::Variant::Period).highestKind());
+        balances.push_back(BAL_VER::highestKind(BAL_VER::Variant::Period));
     if (plannedFor(RunPass::Normal, PadItem::BVER_ENC))
-        balances.push_back(BAL_VER(BAL_VER::Variant::Closing).highestKind());
+        balances.push_back(BAL_VER::highestKind(BAL_VER::Variant::Closing));
     if (!balances.empty())
         carry.trialBalances = std::make_unique<balance::Carry>(
             std::move(balances), plannedFor(RunPass::Normal, PadItem::TCE_4111)

@@ -33,7 +33,8 @@ public:
     QString fileName() const override;
     QString caption() const override;
     // Highest entry kind of the movement and current balance (30 or 34).
-    int highestKind() const { return m_variant == Variant::Closing ? 34 : 30; }
+    int highestKind() const { return highestKind(m_variant); }
+    static int highestKind(Variant variant) { return variant == Variant::Closing ? 34 : 30; }
 
 protected:
     void writeDetails(PadFile& file, RunContext& ctx) override;

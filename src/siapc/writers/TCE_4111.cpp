@@ -9,7 +9,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include "platform/db/Statement.h"
 #include "platform/text/Cp1252.h"
@@ -17,8 +16,8 @@
 #include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunContext.h"
-#include "siapc/writers/JournalScan.h"
 #include "siapc/run/LineSpool.h"
+#include "siapc/writers/JournalScan.h"
 #include "siapc/writers/TrialBalanceSums.h"
 
 namespace volda::siapc {
@@ -211,9 +210,6 @@ private:
     QString m_cleaned;
     bool m_cleanedValid = false;
 };
-
-// Room kept free on the file's disk beyond a copy of the spooled lines.
-constexpr qint64 kCopyMargin = 64 * 1024 * 1024;
 
 PadValue::Cp1252 bytesOf(const std::string& s)
 {
@@ -445,8 +441,7 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
     // The copy needs the spool's size on the file's disk while the spool is
     // there too: short of that, the spool goes first and the journal is read
     // again, so a disk that held the file before still does.
-    if (carried && carried->isComplete()
-        && QStorageInfo(QFileInfo(file.path()).absolutePath()).bytesAvailable() < carried->fileSize() + kCopyMargin) {
+    if (carried && carried->isComplete() && !carried->copyFitsIn(QFileInfo(file.path()).absolutePath())) {
         m_carry->releaseTceLines();
         carried = nullptr;
     }
