@@ -31,6 +31,8 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm)
             font.setPointSizeF(item.font.pointSize);
             font.setBold(item.font.bold);
             font.setItalic(item.font.italic);
+            // As the layout measured it (see TextFit).
+            font.setHintingPreference(QFont::PreferNoHinting);
             painter.setFont(font);
             painter.drawText(r, static_cast<int>(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
             break;

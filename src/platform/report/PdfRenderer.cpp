@@ -1,11 +1,14 @@
 #include "platform/report/PdfRenderer.h"
 
-#include <QFile>
+#include <optional>
+
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "platform/fs/AtomicFileWriter.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
 
@@ -50,17 +53,53 @@ QByteArray xmpMetadata(const PdfOptions& options)
     return xmp.toUtf8();
 }
 
+// Hands the PDF writer's bytes to the atomic writer as they come; the first
+// failure is kept (the writer cannot take an exception) and later bytes are
+// refused.
+class AtomicDevice : public QIODevice {
+public:
+    explicit AtomicDevice(fs::AtomicFileWriter& out) : m_out(out) {}
+    const std::optional<fs::FileWriteError>& failure() const { return m_failure; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_failure)
+            return -1;
+        try {
+            m_out.write(QByteArrayView(data, size));
+        } catch (const fs::FileWriteError& e) {
+            m_failure = e;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    fs::AtomicFileWriter& m_out;
+    std::optional<fs::FileWriteError> m_failure;
+};
+
 } // namespace
 
 void renderPdf(const PageDocument& document, const QString& path, const PdfOptions& options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+    // The file appears under its name only when whole: a failure or a kill
+    // leaves the earlier file as it was.
+    fs::AtomicFileWriter out(path);
+    try {
+        out.open();
+    } catch (const fs::FileWriteError& e) {
+        throw ReportError(e.message());
+    }
+    AtomicDevice device(out);
+    device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     constexpr int dpi = 300;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&device);
         writer.setResolution(dpi);
         writer.setTitle(options.title);
         writer.setCreator(options.creator);
@@ -71,18 +110,26 @@ void renderPdf(const PageDocument& document, const QString& path, const PdfOptio
                                          QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
 
         QPainter painter;
-        if (!painter.begin(&writer))
+        if (!painter.begin(&writer)) {
+            if (device.failure())
+                throw ReportError(device.failure()->message());
             throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+        }
         const double pixelsPerMm = dpi / 25.4;
-        for (int i = 0; i < document.pageCount(); ++i) {
+        for (int i = 0; i < document.pageCount() && !device.failure(); ++i) {
             if (i > 0)
                 writer.newPage();
             paintPage(painter, document.pages.at(i), pixelsPerMm);
         }
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError)
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+    if (device.failure())
+        throw ReportError(device.failure()->message());
+    try {
+        out.commit();
+    } catch (const fs::FileWriteError& e) {
+        throw ReportError(e.message());
+    }
 }
 
 } // namespace volda::report

@@ -79,6 +79,10 @@ struct ReportRegion {
 struct SubReport {
     std::shared_ptr<ReportDefinition> definition;
     std::function<RowSource*()> source;
+    // The whole sub-report (title, rows, summary and what it holds) starts
+    // on a new page when it would otherwise break across one: a block that
+    // is read as a whole, such as a check with its captions.
+    bool keepTogether = false;
 };
 
 // A horizontal strip of the report; a band of height 0 is not printed

@@ -11,21 +11,23 @@ namespace volda::report {
 
 FileOpener desktopFileOpener()
 {
-    return [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    return [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
 
-void exportDocument(const PageDocument& document, const ReportSettings& settings,
-                    const QString& device, const QString& path, const FileOpener& opener)
+SpreadsheetOpening exportDocument(const PageDocument& document, const ReportSettings& settings,
+                                  const QString& device, const QString& path, const FileOpener& opener)
 {
     if (device == QLatin1String("PDF")) {
         renderPdf(document, path, settings.pdf);
-    } else if (device == QLatin1String("XLS")) {
-        renderXlsx(document, path, settings.xlsx);
-        if (settings.openSpreadsheetAfterExport && opener)
-            opener(path);
-    } else {
-        throw ReportError(QStringLiteral("Formato de arquivo desconhecido: \"%1\".").arg(device));
+        return SpreadsheetOpening::NotAsked;
     }
+    if (device == QLatin1String("XLS")) {
+        renderXlsx(document, path, settings.xlsx);
+        if (!settings.openSpreadsheetAfterExport || !opener)
+            return SpreadsheetOpening::NotAsked;
+        return opener(path) ? SpreadsheetOpening::Opened : SpreadsheetOpening::Failed;
+    }
+    throw ReportError(QStringLiteral("Formato de arquivo desconhecido: \"%1\".").arg(device));
 }
 
 } // namespace volda::report

@@ -7,6 +7,7 @@
 
 #include "platform/report/BandEvent.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/TextFit.h"
 
 namespace volda::report {
 
@@ -94,8 +95,9 @@ public:
         body(m_main);
         finishPage();
         for (const PendingPageNumber& p : m_pageNumbers) {
-            m_doc.pages[p.page].items[p.item].text =
-                p.pattern.arg(p.page + 1).arg(m_doc.pageCount());
+            PageItem& item = m_doc.pages[p.page].items[p.item];
+            item.text = p.pattern.arg(p.page + 1).arg(m_doc.pageCount());
+            fitText(item);
         }
         m_doc.totals = m_main.totals;
         return std::move(m_doc);
@@ -263,13 +265,40 @@ private:
         for (const SubReport& sub : band.subReports) {
             if (!sub.definition)
                 continue;
-            Flow child;
-            child.def = sub.definition.get();
-            child.source = sub.source ? sub.source() : nullptr;
-            m_flows.push_back(&child);
-            body(child);
-            m_flows.pop_back();
+            if (sub.keepTogether && m_pageHasBody && breaksPage(sub)) {
+                finishPage();
+                startPage();
+            }
+            printSubReport(sub);
         }
+    }
+
+    void printSubReport(const SubReport& sub)
+    {
+        Flow child;
+        child.def = sub.definition.get();
+        child.source = sub.source ? sub.source() : nullptr;
+        m_flows.push_back(&child);
+        body(child);
+        m_flows.pop_back();
+    }
+
+    // Lays the sub-report out from here as a trial and takes it back: true
+    // when it would not end on this page.
+    bool breaksPage(const SubReport& sub)
+    {
+        const PageDocument doc = m_doc;
+        const QList<PendingPageNumber> pageNumbers = m_pageNumbers;
+        const double y = m_y;
+        const bool pageHasBody = m_pageHasBody;
+        const int pages = m_doc.pageCount();
+        printSubReport(sub);
+        const bool broke = m_doc.pageCount() != pages;
+        m_doc = doc;
+        m_pageNumbers = pageNumbers;
+        m_y = y;
+        m_pageHasBody = pageHasBody;
+        return broke;
     }
 
     // A band that does not fit goes to the next page, unless the page has
@@ -335,6 +364,7 @@ private:
                 item.image = e.image;
                 break;
             }
+            fitText(item);
             page.items.append(item);
         }
     }

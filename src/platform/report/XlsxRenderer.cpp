@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <optional>
+
 #include <QFile>
+#include <QHash>
 #include <QList>
+#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
@@ -30,6 +34,34 @@ int columnOf(const QList<double>& lefts, double left)
             return static_cast<int>(i);
     }
     return -1;
+}
+
+// An amount as the page prints it ("-1.934.204,32", "22,37%"): its value
+// and the cell format that shows it the same way. Texts without decimals
+// (codes, years, page numbers) are not amounts.
+struct CellNumber {
+    double value = 0.0;
+    QByteArray format;
+};
+
+std::optional<CellNumber> pageAmount(const QString& text)
+{
+    static const QRegularExpression amount(
+        QStringLiteral("^(-?)(\\d{1,3}(?:\\.\\d{3})+|\\d+),(\\d+)( ?%)?$"));
+    const auto m = amount.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    // A percentage is stored as its fraction: read "7,83%" as 7.83e-2, the
+    // double nearest to 0.0783.
+    const bool percent = m.capturedLength(4) > 0;
+    const QString digits = m.captured(1) + QString(m.captured(2)).remove(u'.') + u'.' + m.captured(3)
+        + (percent ? QStringLiteral("e-2") : QString());
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    const QByteArray decimals(m.captured(3).size(), '0');
+    return CellNumber{value, "#,##0." + decimals + (percent ? "%" : "")};
 }
 
 } // namespace
@@ -63,6 +95,16 @@ void renderXlsx(const PageDocument& document, const QString& path, const XlsxOpt
         workbook_set_custom_property_string(workbook, "Application", application.constData());
 
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    // One cell format per number format, owned by the workbook.
+    QHash<QByteArray, lxw_format*> formats;
+    const auto formatFor = [&](const QByteArray& numberFormat) {
+        lxw_format*& f = formats[numberFormat];
+        if (!f) {
+            f = workbook_add_format(workbook);
+            format_set_num_format(f, numberFormat.constData());
+        }
+        return f;
+    };
     lxw_row_t row = 0;
     if (texts && sheet) {
         for (const Page& page : document.pages) {
@@ -84,10 +126,14 @@ void renderXlsx(const PageDocument& document, const QString& path, const XlsxOpt
                 if (first || std::abs(item->rect.top() - rowTop) >= kTolerance)
                     rowTop = item->rect.top();
                 first = false;
-                const QByteArray text = item->text.toUtf8();
-                worksheet_write_string(sheet, row,
-                                       static_cast<lxw_col_t>(columnOf(lefts, item->rect.left())),
-                                       text.constData(), nullptr);
+                const auto col = static_cast<lxw_col_t>(columnOf(lefts, item->rect.left()));
+                // Amounts go in as numbers, so the spreadsheet can sum them.
+                if (const auto number = pageAmount(item->text)) {
+                    worksheet_write_number(sheet, row, col, number->value, formatFor(number->format));
+                } else {
+                    const QByteArray text = item->text.toUtf8();
+                    worksheet_write_string(sheet, row, col, text.constData(), nullptr);
+                }
             }
             if (!first)
                 ++row;

@@ -19,7 +19,9 @@ struct XlsxOptions {
 
 // Writes `document` as a one-sheet .xlsx at `path`: each row of texts
 // (items sharing a top edge) becomes a sheet row, each distinct left edge
-// of the document a column. The application name is stored as the custom
+// of the document a column. An amount as the page prints it ("1.934,20",
+// "-0,75", "22,37%") becomes a number cell whose format shows it the same
+// way; other texts are text cells. The application name is stored as the custom
 // property "Application" (the library fixes the standard one). Throws
 // ReportError when the file cannot be written.
 void renderXlsx(const PageDocument& document, const QString& path, const XlsxOptions& options);

@@ -51,7 +51,8 @@ std::vector<LinhaAnexo> linhasArmazenadas(db::Transaction& tr, const PreparacaoR
         l.rnproc = st.decimal(18);
         l.total = st.decimal(19);
         l.valor = st.decimal(20);
-        l.perc1 = st.decimal(21);
+        if (!st.isNull(21))
+            l.perc1 = st.decimal(21);
         out.push_back(l);
     }
     return out;
@@ -240,7 +241,7 @@ DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& 
     Decimal dtp;
     for (const LinhaAnexo& l : d.limites)
         if (l.codigo == p.dtpPerc)
-            dtp = l.perc1;
+            dtp = l.perc1.value_or(Decimal());
     const QString recusa = MONTA_TRAJETORIA(conn, anterior, ct, dtp);
     if (!recusa.isEmpty())
         dep.banco.dialogs.messageDlg(recusa, ui::DialogType::Information, ui::Button::Ok);
@@ -448,7 +449,7 @@ TableRowSource::Row linhaFonte(const LinhaAnexo& l)
                           {QStringLiteral("TOTAL"), l.total.toString()},
                           {QStringLiteral("RNPROC"), l.rnproc.toString()},
                           {QStringLiteral("VALOR"), l.valor.toString()},
-                          {QStringLiteral("PERC1"), l.perc1.toString()}};
+                          {QStringLiteral("PERC1"), l.perc1 ? l.perc1->toString() : QString()}};
     for (int k = 0; k < 12; ++k)
         r[QStringLiteral("MES%1").arg(k + 1)] = l.meses[k].toString();
     return r;
@@ -557,7 +558,10 @@ std::unique_ptr<Report> montaRelatorioModuloRgf1(const DadosModuloRgf1& d,
                  << Coluna{QStringLiteral("VALOR"), {QStringLiteral("VALOR")}, 30}
                  << Coluna{QStringLiteral("PERC1"), {QStringLiteral("% SOBRE RCL")}, 30};
         }
-        def.summary.subReports << tabela(f, QString(), cols);
+        // The section is read as a whole: the percentage row follows the
+        // limit rows under the same month captions, on the same page.
+        SubReport limite = tabela(f, QString(), cols);
+        limite.keepTogether = true;
         if (d.detalhada && d.detalhada->temPercentual) {
             auto p = nova();
             TableRowSource::Row r{{QStringLiteral("DESCRICAO"), QStringLiteral("% DA DESPESA SOBRE A RCL")}};
@@ -567,8 +571,9 @@ std::unique_ptr<Report> montaRelatorioModuloRgf1(const DadosModuloRgf1& d,
             QList<Coluna> pc{{QStringLiteral("DESCRICAO"), {}, kDesc, false}};
             for (int k = 0; k < 12; ++k)
                 pc << Coluna{QStringLiteral("MES%1").arg(k + 1), {}, kMes};
-            def.summary.subReports << tabela(p, QString(), pc);
+            limite.definition->summary.subReports << tabela(p, QString(), pc);
         }
+        def.summary.subReports << limite;
     }
 
     // Return trajectory to the limit.

@@ -697,7 +697,7 @@ void TDM_RGF_ANEXO1::escreve(int codigo, const Decimal& valor, const std::option
     if (!l)
         return;
     l->valor = valor.rounded(2);
-    l->perc1 = perc ? perc->rounded(2) : Decimal();
+    l->perc1 = perc ? std::optional<Decimal>(perc->rounded(2)) : std::nullopt;
 }
 
 void TDM_RGF_ANEXO1::CALCULA_LIMITES_STN(const Decimal& rcl)
@@ -742,7 +742,7 @@ Decimal TDM_RGF_ANEXO1::VALOR_LINHA(int codigo, const QString& coluna) const
     if (coluna == QStringLiteral("VALOR"))
         return l->valor;
     if (coluna == QStringLiteral("PERC1"))
-        return l->perc1;
+        return l->perc1.value_or(Decimal());
     if (const int k = indiceMes(coluna))
         return l->meses[k - 1];
     return Decimal();
@@ -952,7 +952,7 @@ bool TDM_RGF_ANEXO1::Salva()
             rcl::vinculaColunasLinha(ins, l);
             ins.bind(QStringLiteral("RNPROC"), l.rnproc);
             ins.bind(QStringLiteral("VALOR"), l.valor);
-            ins.bind(QStringLiteral("PERC1"), l.perc1);
+            ins.bind(QStringLiteral("PERC1"), l.perc1 ? db::Value(*l.perc1) : db::Value(nullptr));
             ins.bind(QStringLiteral("ENTIDADE"), l.entidade);
             ins.bind(QStringLiteral("TIPO_ENTIDADE"), l.tipoEntidade);
             ins.execute();

@@ -32,7 +32,7 @@ struct LinhaAnexo {
     // current net revenue rows.
     Decimal rnproc;       // unpaid unprocessed commitments of the row
     Decimal valor;
-    Decimal perc1;
+    std::optional<Decimal> perc1;  // empty: the row has no percentage
     QString entidade;
     QString tipoEntidade;
 };

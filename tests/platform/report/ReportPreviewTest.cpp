@@ -1,4 +1,10 @@
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +12,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/forms/PagesCanvas.h"
 #include "platform/report/forms/ReportPreview.h"
+#include "support/RecordingMessageDialogs.h"
 
 using namespace volda::report;
 
@@ -74,4 +81,76 @@ TEST(ReportPreview, SearchBoxHiddenWhenSearchIsOff)
     preview.show();
     EXPECT_FALSE(preview.searchBox()->isVisible());
     EXPECT_EQ(preview.find("pessoa"), 0);
+}
+
+// In the preview's dialog, Enter in the search box searches and presses no
+// button: no print dialog opens.
+TEST(ReportPreview, EnterInTheSearchBoxOnlySearches)
+{
+    const PageDocument doc = sampleDocument();
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* preview = new ReportPreview(doc, previewSettings(), {}, &dialog);
+    layout->addWidget(preview);
+    dialog.show();
+    preview->searchBox()->setFocus();
+    preview->searchBox()->setText(QStringLiteral("pessoa 12"));
+
+    // A modal dialog that opens would run its own loop: this closes it and
+    // says which it was.
+    QString opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &dialog) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    closer.start(50);
+    QTest::keyClick(preview->searchBox(), Qt::Key_Return);
+    QTest::keyClick(preview->searchBox(), Qt::Key_Enter);
+    QTest::qWait(150);
+    closer.stop();
+
+    EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(preview->matchPage(), 1);
+    EXPECT_EQ(doc.pages[1].items[preview->matchItem()].text, "pessoa 12");
+}
+
+// Exporting tells the user where the file went, why it could not be written,
+// or that no spreadsheet program opened the sheet.
+TEST(ReportPreview, ExportSaysWhatBecameOfTheFile)
+{
+    const PageDocument doc = sampleDocument();
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        bool pdf;
+        bool openerAnswers;
+        const char* file;
+        volda::ui::DialogType type;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"pdf", true, true, "rel.pdf", volda::ui::DialogType::Information, "Relatório gravado em"},
+        {"planilha aberta", false, true, "rel.xlsx", volda::ui::DialogType::Information, "Planilha gravada em"},
+        {"sem programa de planilhas", false, false, "rel2.xlsx", volda::ui::DialogType::Warning,
+         "nenhum programa de planilhas pôde abri-la"},
+        {"pasta inexistente", true, true, "nao/existe/rel.pdf", volda::ui::DialogType::Error, "pasta não encontrada"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportSettings settings = previewSettings();
+        settings.openSpreadsheetAfterExport = true;
+        volda::test::RecordingMessageDialogs dialogs;
+        const bool answers = c.openerAnswers;
+        ReportPreview preview(doc, settings, [answers](const QString&) { return answers; }, nullptr, &dialogs);
+        const QString path = dir.filePath(QString::fromUtf8(c.file));
+        preview.exportTo(path, c.pdf);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].type, c.type);
+        EXPECT_TRUE(dialogs.shown()[0].text.contains(QString::fromUtf8(c.says))) << dialogs.shown()[0].text.toStdString();
+        EXPECT_TRUE(dialogs.shown()[0].text.contains(path)) << dialogs.shown()[0].text.toStdString();
+    }
 }

@@ -1,3 +1,8 @@
+#include <cerrno>
+
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -6,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
+#include "platform/fs/AtomicFileWriter.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportExporter.h"
 #include "platform/report/ReportLayout.h"
@@ -72,6 +78,61 @@ TEST(PdfRenderer, UnwritablePathIsAReportError)
                  ReportError);
 }
 
+// A PDF that cannot be written whole fails with the reason, leaves the good
+// one written before byte for byte and no temporary beside it.
+TEST(PdfRenderer, AFailedWriteNamesItsReasonAndKeepsTheEarlierFile)
+{
+    using volda::fs::AtomicFileWriter;
+    struct Case {
+        const char* what;
+        const char* reason;
+        int failWith;       // errno of a simulated write failure (0: none)
+        bool readOnlyFolder;
+        bool fileAsFolder;  // the folder of the path is a file
+    };
+    const Case cases[] = {
+        {"disco cheio no meio do arquivo", "disco cheio", ENOSPC, false, false},
+        {"erro de disco no início", "erro de leitura ou gravação no disco", EIO, false, false},
+        {"pasta somente leitura", "permissão negada", 0, true, false},
+        {"arquivo no lugar da pasta", "caminho inválido", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.readOnlyFolder && ::geteuid() == 0)
+            continue; // root writes anyway
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("saida");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString good = folder + "/rel.pdf";
+        renderPdf(sampleDocument(2), good, exportSettings().pdf);
+        const QByteArray before = readAll(good);
+        ASSERT_TRUE(before.startsWith("%PDF-"));
+
+        QString target = good;
+        if (c.fileAsFolder)
+            target = good + "/rel.pdf";
+        if (c.readOnlyFolder)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const int failWith = c.failWith;
+        AtomicFileWriter::setWriteHook([failWith](const QString&, qint64 written) {
+            return failWith == ENOSPC ? (written > 1000 ? ENOSPC : 0) : failWith;
+        });
+        QString message;
+        try {
+            renderPdf(sampleDocument(40), target, exportSettings().pdf);
+        } catch (const ReportError& e) {
+            message = e.message();
+        }
+        AtomicFileWriter::setWriteHook({});
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+        EXPECT_TRUE(message.contains(target)) << message.toStdString();
+        EXPECT_EQ(readAll(good), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"rel.pdf"});
+    }
+}
+
 TEST(XlsxRenderer, WritesTextCellsRowByRowWithTheProperties)
 {
     QTemporaryDir dir;
@@ -111,23 +172,88 @@ TEST(XlsxRenderer, WithoutTheTextComponentTheSheetIsEmpty)
     EXPECT_FALSE(zipMember(path, "xl/worksheets/sheet1.xml").contains("<c "));
 }
 
-TEST(ReportExporter, OpensOnlyASpreadsheetAndOnlyWhenAsked)
+TEST(ReportExporter, OpensOnlyASpreadsheetAndOnlyWhenAskedAndSaysWhetherItOpened)
 {
     QTemporaryDir dir;
     const PageDocument doc = sampleDocument(1);
     struct Case {
         const char* device;
         bool openAfter;
+        bool openerAnswers;
         bool opened;
+        SpreadsheetOpening outcome;
     };
-    for (const Case& c : {Case{"PDF", true, false}, Case{"XLS", true, true}, Case{"XLS", false, false}}) {
+    for (const Case& c : {Case{"PDF", true, true, false, SpreadsheetOpening::NotAsked},
+                          Case{"XLS", true, true, true, SpreadsheetOpening::Opened},
+                          Case{"XLS", true, false, true, SpreadsheetOpening::Failed},
+                          Case{"XLS", false, true, false, SpreadsheetOpening::NotAsked}}) {
+        SCOPED_TRACE(std::string(c.device) + (c.openAfter ? " abrir" : "") + (c.openerAnswers ? "" : " sem programa"));
         ReportSettings settings = exportSettings();
         settings.openSpreadsheetAfterExport = c.openAfter;
-        const QString path = dir.filePath(QStringLiteral("out-%1-%2").arg(c.device).arg(c.openAfter));
+        const QString path = dir.filePath(QStringLiteral("out-%1-%2-%3").arg(c.device).arg(c.openAfter).arg(c.openerAnswers));
         QStringList opened;
-        exportDocument(doc, settings, c.device, path, [&](const QString& p) { opened.append(p); });
-        EXPECT_GT(QFile(path).size(), 0) << c.device;
-        EXPECT_EQ(opened, c.opened ? QStringList{path} : QStringList{}) << c.device << c.openAfter;
+        const SpreadsheetOpening outcome = exportDocument(doc, settings, c.device, path, [&](const QString& p) {
+            opened.append(p);
+            return c.openerAnswers;
+        });
+        EXPECT_GT(QFile(path).size(), 0);
+        EXPECT_EQ(opened, c.opened ? QStringList{path} : QStringList{});
+        EXPECT_EQ(outcome, c.outcome);
     }
     EXPECT_THROW(exportDocument(doc, exportSettings(), "RTF", dir.filePath("x"), {}), ReportError);
+}
+
+// Amounts as the page prints them become number cells with the page's
+// format, so a spreadsheet can sum them; codes, years and captions stay text.
+TEST(XlsxRenderer, AmountsAreNumbersWithTheFormatOfThePage)
+{
+    PageDocument doc;
+    doc.pageSize = {100, 100};
+    Page page;
+    const char* texts[] = {"101.238.160,41", "-1.934,20", "7,83%", "0,5", "2026", "1.1.1.0", "Receita 1,00 x", "",
+                           "1.234.5,00"};
+    double left = 0;
+    for (const char* t : texts) {
+        PageItem item;
+        item.rect = {left, 10, 10, 4};
+        item.text = QString::fromUtf8(t);
+        page.items.append(item);
+        left += 10;
+    }
+    doc.pages = {page};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("valores.xlsx");
+    renderXlsx(doc, path, exportSettings().xlsx);
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        GTEST_SKIP() << "unzip not installed";
+
+    const QString sheet = QString::fromUtf8(zipMember(path, "xl/worksheets/sheet1.xml"));
+    const QString styles = QString::fromUtf8(zipMember(path, "xl/styles.xml"));
+    // The value of a number cell by its reference, and the number format of
+    // the cell's style.
+    auto cell = [&](const QString& ref) {
+        const qsizetype at = sheet.indexOf(QStringLiteral("<c r=\"%1\"").arg(ref));
+        return at < 0 ? QString() : sheet.mid(at, sheet.indexOf(QStringLiteral("</c>"), at) - at);
+    };
+    struct Number {
+        const char* ref;
+        double value;
+        const char* format;
+    };
+    for (const Number& n : {Number{"A1", 101238160.41, "#,##0.00"}, Number{"B1", -1934.2, "#,##0.00"},
+                            Number{"C1", 0.0783, "#,##0.00%"}, Number{"D1", 0.5, "#,##0.0"}}) {
+        SCOPED_TRACE(n.ref);
+        const QString c = cell(QString::fromLatin1(n.ref));
+        EXPECT_FALSE(c.contains(QStringLiteral("t=\"s\""))) << c.toStdString();
+        const qsizetype v = c.indexOf(QStringLiteral("<v>"));
+        ASSERT_GE(v, 0) << c.toStdString();
+        bool ok = false;
+        const double value = c.mid(v + 3, c.indexOf(QStringLiteral("</v>")) - v - 3).toDouble(&ok);
+        EXPECT_TRUE(ok) << c.toStdString();
+        EXPECT_DOUBLE_EQ(value, n.value) << c.toStdString();
+        EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"%1\"").arg(QString::fromUtf8(n.format))))
+            << styles.toStdString();
+    }
+    for (const char* ref : {"E1", "F1", "G1", "I1"})
+        EXPECT_TRUE(cell(QString::fromLatin1(ref)).contains(QStringLiteral("t=\"s\""))) << ref;
 }

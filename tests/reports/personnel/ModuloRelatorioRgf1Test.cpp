@@ -73,6 +73,18 @@ TEST_F(ModuloRgf1Test, ConsolidatedDecemberPrintsEveryStoredSection)
 {
     TDM_RGF_ANEXO1 m(deps(), opcoes(false));
     ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(false)) << erros.join(u'|').toStdString();
+    {
+        // The revenue row has no percentage (stored empty, not 0); the
+        // expense row has one.
+        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("SELECT CODIGO, PERC1 FROM ANEXO_RGF_01 WHERE TIPO_RELATORIO = 'RCL' "
+                                            "AND MES = '12' AND TIPO_ENTIDADE = 'C' AND CODIGO IN (17, 21) ORDER BY CODIGO"));
+        st.open();
+        ASSERT_TRUE(st.next());
+        EXPECT_TRUE(st.isNull(1));
+        ASSERT_TRUE(st.next());
+        EXPECT_FALSE(st.isNull(1));
+    }
     // An excess of the first period whose deadline ends in December.
     db().exec(QStringLiteral("INSERT INTO ANEXO_RGF_01_TRAJETORIA (QUAD, ANO, ENTIDADE, PRAZO, DTP_E, DTP_M, DTP_2, "
                              "LAYOUT_STN, SEMESTRAL) VALUES (1, 2024, 'C', '22024/32024', '63.00%', '60.00%', '61.50%', "
@@ -197,5 +209,73 @@ TEST(ModuloRelatorioRgf1, CoatOfArmsOnEveryPageExactlyWhenShown)
             }
             EXPECT_EQ(imagens, c.esperado ? 1 : 0) << c.nome << ", página " << p + 1;
         }
+    }
+}
+
+// The limit section month by month: a row without a percentage prints
+// nothing under "% SOBRE RCL", and the percentage row stays on the page of
+// the limit rows and their month captions wherever the expense rows end.
+TEST(ModuloRelatorioRgf1, LimitSectionKeepsItsPercentageRowAndLeavesNoPercentageBlank)
+{
+    struct Limite {
+        int codigo;
+        const char* descricao;
+        const char* perc;
+    };
+    const Limite limites[] = {
+        {17, "RECEITA CORRENTE LÍQUIDA - RCL (IV)", nullptr},
+        {18, "(-) Transferências obrigatórias da União relativas às emendas individuais", nullptr},
+        {19, "(-) Transferências obrigatórias da União relativas às emendas de bancada", nullptr},
+        {20, "= RECEITA CORRENTE LÍQUIDA AJUSTADA", nullptr},
+        {21, "DESPESA TOTAL COM PESSOAL - DTP", "22.37"},
+        {22, "LIMITE MÁXIMO", "54"},
+        {23, "LIMITE PRUDENCIAL", "51.3"},
+        {24, "LIMITE DE ALERTA", "48.6"},
+    };
+    const QStringList percentuais = {"", "", "", "", "22,37", "54,00", "51,30", "48,60"};
+    for (int despesas = 10; despesas <= 40; despesas += 2) {
+        SCOPED_TRACE(despesas);
+        DadosModuloRgf1 d;
+        for (int k = 1; k <= 12; ++k)
+            d.legendas << QStringLiteral("%1/2024").arg(k, 2, 10, QLatin1Char('0'));
+        for (int i = 1; i <= despesas; ++i) {
+            LinhaAnexo l;
+            l.codigo = i;
+            l.descricao = QStringLiteral("Despesa %1").arg(i);
+            d.despesas.push_back(l);
+        }
+        RclDetalhada detalhada;
+        for (const Limite& x : limites) {
+            LinhaAnexo l;
+            l.codigo = x.codigo;
+            l.descricao = QString::fromUtf8(x.descricao);
+            l.valor = *Decimal::parse(QStringLiteral("1934204.32"));
+            l.meses.fill(*Decimal::parse(QStringLiteral("1934204.32")));
+            if (x.perc)
+                l.perc1 = Decimal::parse(QString::fromLatin1(x.perc));
+            detalhada.linhas.push_back(l);
+        }
+        detalhada.percentual.fill(*Decimal::parse(QStringLiteral("22.37")));
+        detalhada.temPercentual = true;
+        d.detalhada = detalhada;
+        std::vector<std::shared_ptr<report::TableRowSource>> fontes;
+        const report::PageDocument doc = montaRelatorioModuloRgf1(d, fontes)->generate();
+
+        int secao = -1;
+        int linhaPercentual = -1;
+        QStringList impressos;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const QStringList t = doc.texts(p);
+            if (t.contains(QStringLiteral("APURAÇÃO DO CUMPRIMENTO DO LIMITE LEGAL")))
+                secao = p;
+            if (t.contains(QStringLiteral("% DA DESPESA SOBRE A RCL")))
+                linhaPercentual = p;
+            for (const report::PageItem& item : doc.pages[p].items)
+                if (item.name == QStringLiteral("PERC1"))
+                    impressos << item.text;
+        }
+        ASSERT_GE(secao, 0);
+        EXPECT_EQ(linhaPercentual, secao);
+        EXPECT_EQ(impressos, percentuais);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/report/forms/ReportPreview.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,8 +20,8 @@
 namespace volda::report {
 
 ReportPreview::ReportPreview(const PageDocument& document, const ReportSettings& settings,
-                             FileOpener opener, QWidget* parent)
-    : QWidget(parent), m_document(document), m_settings(settings), m_opener(std::move(opener))
+                             FileOpener opener, QWidget* parent, ui::MessageDialogs* dialogs)
+    : QWidget(parent), m_document(document), m_settings(settings), m_opener(std::move(opener)), m_dialogs(dialogs)
 {
     auto* printButton = new QPushButton(tr("Imprimir"), this);
     auto* exportButton = new QPushButton(tr("Exportar"), this);
@@ -32,6 +33,12 @@ ReportPreview::ReportPreview(const PageDocument& document, const ReportSettings&
     searchLabel->setVisible(searchShown);
     m_searchBox->setVisible(searchShown);
     findButton->setVisible(searchShown);
+    // In a dialog Enter would also press a default button: Enter in the
+    // search box searches, and nothing else.
+    for (QPushButton* b : {printButton, exportButton, findButton}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(printButton);
@@ -105,10 +112,17 @@ void ReportPreview::print()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!printDocument(m_document, printer)) {
-        ui::QtMessageDialogs(this).messageDlg(tr("Não foi possível imprimir o relatório."),
-                                              ui::DialogType::Error, ui::Button::Ok);
+    if (!printDocument(m_document, printer))
+        message(tr("Não foi possível imprimir o relatório."), ui::DialogType::Error);
+}
+
+void ReportPreview::message(const QString& text, ui::DialogType type)
+{
+    if (m_dialogs) {
+        m_dialogs->messageDlg(text, type, ui::Button::Ok);
+        return;
     }
+    ui::QtMessageDialogs(this).messageDlg(text, type, ui::Button::Ok);
 }
 
 void ReportPreview::exportToFile()
@@ -125,13 +139,28 @@ void ReportPreview::exportToFile()
     const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx");
     if (!path.endsWith(suffix, Qt::CaseInsensitive))
         path += suffix;
+    exportTo(path, pdf);
+}
+
+void ReportPreview::exportTo(const QString& path, bool pdf)
+{
+    SpreadsheetOpening opening = SpreadsheetOpening::NotAsked;
     try {
-        exportDocument(m_document, m_settings, pdf ? QStringLiteral("PDF") : QStringLiteral("XLS"),
-                       path, m_opener);
+        opening = exportDocument(m_document, m_settings, pdf ? QStringLiteral("PDF") : QStringLiteral("XLS"),
+                                 path, m_opener);
     } catch (const ReportError& e) {
         // A slot must not throw into the event loop: the user sees why.
-        ui::QtMessageDialogs(this).messageDlg(e.message(), ui::DialogType::Error, ui::Button::Ok);
+        message(e.message(), ui::DialogType::Error);
+        return;
     }
+    const QString shown = QDir::toNativeSeparators(path);
+    if (opening == SpreadsheetOpening::Failed) {
+        message(tr("A planilha foi gravada em %1, mas nenhum programa de planilhas pôde abri-la.").arg(shown),
+                ui::DialogType::Warning);
+        return;
+    }
+    message(pdf ? tr("Relatório gravado em %1.").arg(shown) : tr("Planilha gravada em %1.").arg(shown),
+            ui::DialogType::Information);
 }
 
 } // namespace volda::report

@@ -1,5 +1,7 @@
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
 
+#include <algorithm>
+
 #include "reports/rcl_annexes/anexos/FormatoValor.h"
 #include "shell/funcoes/FuncoesNumero.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
@@ -117,14 +119,18 @@ QList<ColunaSecao> TresColunas(const std::array<QString, 3>& titulos, const std:
 void AdicionaSecao(report::Report& relatorio, const SecaoRelatorio& s)
 {
     auto def = std::make_shared<report::ReportDefinition>();
-    def->title.height = 13.5;
+    int linhasTitulo = 1;
+    for (const ColunaSecao& c : s.colunas)
+        linhasTitulo = std::max(linhasTitulo, int(c.titulo.count(u'\n')) + 1);
+    const double alturaTitulos = 5.0 + (linhasTitulo - 1) * 3.3;
+    def->title.height = 8.5 + alturaTitulos;
     def->title.elements << forma(ElementKind::Rect, QRectF(0, 1.5, kLargura, 5.5));
     def->title.elements << texto(QRectF(1, 1.5, kLargura - 2, 5.5), s.titulo, 8.0, true);
     def->detail.height = kLinha;
     double x = 0.0;
     for (const ColunaSecao& c : s.colunas) {
         const Qt::Alignment al = c.valor ? kDireita : (Qt::AlignLeft | Qt::AlignVCenter);
-        def->title.elements << texto(QRectF(x, 8, c.largura, 5), c.titulo, 7.5, true, al);
+        def->title.elements << texto(QRectF(x, 8, c.largura, alturaTitulos), c.titulo, 7.5, true, al);
         if (!c.campo.isEmpty()) {
             ReportElement e = campo(QRectF(x, 0, c.largura, kLinha), c.campo, al);
             if (c.valor)
@@ -133,7 +139,7 @@ void AdicionaSecao(report::Report& relatorio, const SecaoRelatorio& s)
         }
         x += c.largura;
     }
-    def->title.elements << forma(ElementKind::Line, QRectF(0, 13.2, kLargura, 0));
+    def->title.elements << forma(ElementKind::Line, QRectF(0, def->title.height - 0.3, kLargura, 0));
     if (!s.campoGrupo.isEmpty()) {
         report::ReportGroup g;
         g.field = s.campoGrupo;
@@ -160,7 +166,7 @@ void AdicionaSecao(report::Report& relatorio, const SecaoRelatorio& s)
 
     std::shared_ptr<report::RowSource> dados = s.dados;
     relatorio.definition().summary.subReports << report::SubReport{
-        def, [dados]() -> report::RowSource* { return dados.get(); }};
+        def, [dados]() -> report::RowSource* { return dados.get(); }, s.manterJunto};
 }
 
 } // namespace volda::anexos

@@ -31,8 +31,8 @@ struct LinhaTotal {
     bool destaque = false; // bold, on a shaded bar
 };
 
-// A column of a section: caption, field and width in millimetres; amount
-// columns are right-aligned and print "#,0.00".
+// A column of a section: caption (a "\n" stacks its lines), field and
+// width in millimetres; amount columns are right-aligned and print "#,0.00".
 struct ColunaSecao {
     QString titulo;
     QString campo;
@@ -54,6 +54,9 @@ struct SecaoRelatorio {
     QList<LinhaTotal> totais;
     QString campoGrupo;
     QString tituloGrupo;
+    // A block read as a whole (a check with its captions): it starts on a
+    // new page rather than breaking across one.
+    bool manterJunto = false;
 };
 
 // A statement (A4 portrait, millimetres): page header with the logo, the

@@ -75,14 +75,18 @@ report::Report TdmRelOutros::RelatorioAnexo5(const ParametrosAnexo5& p, int habi
     report::Report r = NovoRelatorio(Cabecalho(QStringLiteral("ANEXO V - LIMITE DE REMUNERAÇÃO DOS VEREADORES")));
     AdicionaSecao(r, {QStringLiteral("VERIFICAÇÃO DO LIMITE LEGAL CONFORME DISPOSTO NO INCISO VI DO ARTIGO 29 DA CF"),
                       {{QStringLiteral("Mês"), QStringLiteral("MES"), 29.3, false},
-                       {QStringLiteral("Dep. Estadual RS (A)"), QStringLiteral("SUBS_DEP_ESTADUAL"), 42.0, true},
-                       {QStringLiteral("Máx. (B) ") + d.faixa.legenda,
+                       {QStringLiteral("Subsídio Dep. Estadual RS (A)"), QStringLiteral("SUBS_DEP_ESTADUAL"), 42.0, true},
+                       {QStringLiteral("Subsídio Máximo Vereador (B)\n") + d.faixa.legenda,
                         QStringLiteral("SUBS_MAX_VEREADOR"), 42.0, true},
-                       {QStringLiteral("Fixado/13º (C)"), QStringLiteral("SUBS_FIX_VEREADOR"), 42.0,
-                        true},
-                       {QStringLiteral("Excesso (D) [C > B]"), QStringLiteral("EXCESSO_SUBS_MAX"), 42.0, true}},
+                       {QStringLiteral("Subsídio Fixado - Vereador / 13º\nsubsídio (C)"),
+                        QStringLiteral("SUBS_FIX_VEREADOR"), 42.0, true},
+                       {QStringLiteral("Excesso ao Subsídio Máximo (D)\n[C > B]"), QStringLiteral("EXCESSO_SUBS_MAX"),
+                        42.0, true}},
                       d.tabelaMeses,
-                      {}});
+                      {},
+                      {},
+                      {},
+                      true});
     AdicionaSecao(r, {QStringLiteral("RECEITA DO MUNICÍPIO - BASE DE CÁLCULO DO INCISO VII DO ARTIGO 29 DA CF"),
                       TresColunas({QStringLiteral("Código da Receita"), QStringLiteral("Nome da Receita"),
                                    QStringLiteral("Valor Arrecadado")},
@@ -119,7 +123,10 @@ report::Report TdmRelOutros::RelatorioAnexo5(const ParametrosAnexo5& p, int habi
              {QStringLiteral("Total da Remuneração dos Vereadores"), shell::FormataValorRelatorio(d.totalRemuneracao),
               QStringLiteral("remuneracao")},
              {QStringLiteral("Percentual Total da Remuneração de Vereadores sobre a Receita Total do Município"),
-              FormataPercentual(d.percentual), QStringLiteral("percentual"), true}}});
+              FormataPercentual(d.percentual), QStringLiteral("percentual"), true}},
+            {},
+            {},
+            true});
     return r;
 }
 
