@@ -96,10 +96,10 @@ TEST(PdfRenderer, AFailedWriteNamesItsReasonAndKeepsTheEarlierFile)
         {"pasta somente leitura", "permissão negada", 0, true, false},
         {"arquivo no lugar da pasta", "caminho inválido", 0, false, true},
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
         SCOPED_TRACE(c.what);
         if (c.readOnlyFolder && ::geteuid() == 0)
-            continue; // root writes anyway
+            c.failWith = EACCES; // root writes anyway: the system's answer is simulated
         QTemporaryDir dir;
         const QString folder = dir.filePath("saida");
         ASSERT_TRUE(QDir().mkpath(folder));

@@ -130,7 +130,9 @@ void AdicionaSecao(report::Report& relatorio, const SecaoRelatorio& s)
     double x = 0.0;
     for (const ColunaSecao& c : s.colunas) {
         const Qt::Alignment al = c.valor ? kDireita : (Qt::AlignLeft | Qt::AlignVCenter);
-        def->title.elements << texto(QRectF(x, 8, c.largura, alturaTitulos), c.titulo, 7.5, true, al);
+        // A right-aligned caption keeps a gap from the column on its left.
+        const double folga = c.valor ? 1.5 : 0.0;
+        def->title.elements << texto(QRectF(x + folga, 8, c.largura - folga, alturaTitulos), c.titulo, 7.5, true, al);
         if (!c.campo.isEmpty()) {
             ReportElement e = campo(QRectF(x, 0, c.largura, kLinha), c.campo, al);
             if (c.valor)
