@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 namespace volda::report {
@@ -39,11 +40,23 @@ QFont qtFont(const ReportFont& f)
     return font;
 }
 
+// Metrics of the fonts met so far: a report uses a handful, for thousands of
+// texts.
+const QFontMetricsF& metricsOf(const ReportFont& font)
+{
+    thread_local QHash<QString, QFontMetricsF> known;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.pointSize).arg(font.bold).arg(font.italic);
+    auto it = known.find(key);
+    if (it == known.end())
+        it = known.insert(key, QFontMetricsF(qtFont(font), &measuringDevice()));
+    return *it;
+}
+
 } // namespace
 
 QSizeF textSize(const ReportFont& font, const QString& text, double width, bool wrap)
 {
-    const QFontMetricsF metrics(qtFont(font), &measuringDevice());
+    const QFontMetricsF& metrics = metricsOf(font);
     const bool wrapped = wrap && width > 0.0;
     const QRectF bounds(0.0, 0.0, wrapped ? width * kPixelsPerMm : 1e7, 1e7);
     const QRectF used = metrics.boundingRect(bounds, wrapped ? int(Qt::TextWordWrap) : 0, text);

@@ -284,6 +284,23 @@ TEST_F(MunicipioTest, Anexo5Vereadores)
     EXPECT_TRUE(textos.contains("13º SUBSÍDIO"));
     EXPECT_TRUE(textos.contains("RECEITAS CORRENTES E DE CAPITAL"));
     EXPECT_TRUE(textos.filter("30% sobre (A)").size() == 1);
+    // The check's column captions as the statement gives them, whole.
+    for (const char* legenda : {"Subsídio Dep. Estadual RS (A)", "Subsídio Máximo Vereador (B)\n30% sobre (A)",
+                                "Subsídio Fixado - Vereador / 13º\nsubsídio (C)",
+                                "Excesso ao Subsídio Máximo (D)\n[C > B]"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(legenda))) << legenda;
+    // The closing check prints on one page with its title.
+    int titulo = -1;
+    int percentual = -1;
+    for (int pg = 0; pg < doc.pageCount(); ++pg) {
+        if (doc.texts(pg).contains(QStringLiteral("VERIFICAÇÃO DO LIMITE LEGAL CONFORME DISPOSTO NO INCISO VII DO ARTIGO 29 DA CF")))
+            titulo = pg;
+        for (const report::PageItem& item : doc.pages[pg].items)
+            if (item.name == QStringLiteral("percentual"))
+                percentual = pg;
+    }
+    EXPECT_GE(titulo, 0);
+    EXPECT_EQ(titulo, percentual);
 }
 
 TEST(FormatoValor, Percentual)
