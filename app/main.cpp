@@ -68,25 +68,42 @@ int runGui(int argc, char** argv, const siapc::SiapcOptions& options)
 QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos)
 {
     Q_UNUSED(servicos);
+    const shell::OpcoesAceitas soMes{true, false, {}, {}};
+    const shell::OpcoesAceitas mesEEntidade{true, true, {}, {}};
+    const shell::OpcoesAceitas escopoRgf{false, false, {QStringLiteral("executivo"), QStringLiteral("legislativo"),
+                                                        QStringLiteral("rpps")}, {}};
+    const shell::OpcoesAceitas escopoPessoal{true, true, {QStringLiteral("consolidado"), QStringLiteral("executivo"),
+                                                          QStringLiteral("legislativo"), QStringLiteral("unidade")},
+                                             QStringLiteral("unidade")};
     return {
         {QStringLiteral("rcl"), QStringLiteral("Demonstrativo da Receita Corrente Líquida (RREO anexo 3)"),
-         reports::rcl::relatorioRclHeadless},
+         reports::rcl::relatorioRclHeadless, soMes},
         {QStringLiteral("rcl-anexo"), QStringLiteral("RREO anexo 3 em 12 colunas (calcula e grava o mês)"),
-         reports::rcl::relatorioRclAnexoHeadless},
-        {QStringLiteral("ensino"), QStringLiteral("Anexo I - Educação (MDE+FUNDEB)"), anexos::relatorioEnsinoHeadless},
-        {QStringLiteral("fundeb"), QStringLiteral("Anexo II - FUNDEB"), anexos::relatorioFundebHeadless},
-        {QStringLiteral("saude"), QStringLiteral("Anexo III - Saúde (ASPS)"), anexos::relatorioSaudeHeadless},
+         reports::rcl::relatorioRclAnexoHeadless, soMes},
+        {QStringLiteral("ensino"), QStringLiteral("Anexo I - Educação (MDE+FUNDEB)"), anexos::relatorioEnsinoHeadless,
+         mesEEntidade},
+        {QStringLiteral("fundeb"), QStringLiteral("Anexo II - FUNDEB"), anexos::relatorioFundebHeadless, mesEEntidade},
+        {QStringLiteral("saude"), QStringLiteral("Anexo III - Saúde (ASPS)"), anexos::relatorioSaudeHeadless,
+         mesEEntidade},
         {QStringLiteral("vereadores"), QStringLiteral("Anexo V - Remuneração dos vereadores"),
-         anexos::relatorioVereadoresHeadless},
-        {QStringLiteral("anexo4"), QStringLiteral("RREO anexo IV - Operações de crédito e despesas de capital"), anexos::relatorioAnexo4Headless},
-        {QStringLiteral("rgf3"), QStringLiteral("RGF anexo III - Disponibilidade de caixa (--escopo executivo, legislativo ou rpps)"), anexos::relatorioRgf3Headless},
-        {QStringLiteral("rgf4"), QStringLiteral("RGF anexo IV - Dívida consolidada líquida (quadrimestre de --mes)"), anexos::relatorioRgf4Headless},
-        {QStringLiteral("rgf5"), QStringLiteral("RGF anexo V - Garantias e contragarantias (--escopo executivo, legislativo ou rpps)"), anexos::relatorioRgf5Headless},
-        {QStringLiteral("rgf6"), QStringLiteral("RGF anexo VI - Operações de crédito (--escopo executivo, legislativo ou rpps)"), anexos::relatorioRgf6Headless},
-        {QStringLiteral("rgf7"), QStringLiteral("RGF anexo VII - Restos a pagar (--escopo executivo, legislativo ou rpps)"), anexos::relatorioRgf7Headless},
+         anexos::relatorioVereadoresHeadless, mesEEntidade},
+        {QStringLiteral("anexo4"), QStringLiteral("RREO anexo IV - Operações de crédito e despesas de capital"),
+         anexos::relatorioAnexo4Headless, mesEEntidade},
+        {QStringLiteral("rgf3"), QStringLiteral("RGF anexo III - Disponibilidade de caixa (--escopo executivo, legislativo ou rpps)"),
+         anexos::relatorioRgf3Headless, escopoRgf},
+        {QStringLiteral("rgf4"), QStringLiteral("RGF anexo IV - Dívida consolidada líquida (quadrimestre de --mes)"),
+         anexos::relatorioRgf4Headless, soMes},
+        {QStringLiteral("rgf5"), QStringLiteral("RGF anexo V - Garantias e contragarantias (--escopo executivo, legislativo ou rpps)"),
+         anexos::relatorioRgf5Headless, escopoRgf},
+        {QStringLiteral("rgf6"), QStringLiteral("RGF anexo VI - Operações de crédito (--escopo executivo, legislativo ou rpps)"),
+         anexos::relatorioRgf6Headless, escopoRgf},
+        {QStringLiteral("rgf7"), QStringLiteral("RGF anexo VII - Restos a pagar (--escopo executivo, legislativo ou rpps)"),
+         anexos::relatorioRgf7Headless, escopoRgf},
         {QStringLiteral("pessoal"), QStringLiteral("RGF anexo 1 - Despesa com pessoal (--escopo)"),
-         reports::pessoal::relatorioPessoalHeadless},
-        {QStringLiteral("pessoal-modulo"), QStringLiteral("RGF anexo 1 - relatório do módulo, guardado, limites mês a mês e trajetória (--escopo)"), reports::pessoal::relatorioPessoalModuloHeadless},
+         reports::pessoal::relatorioPessoalHeadless, escopoPessoal},
+        {QStringLiteral("pessoal-modulo"),
+         QStringLiteral("RGF anexo 1 - relatório do módulo, guardado, limites mês a mês e trajetória (--escopo)"),
+         reports::pessoal::relatorioPessoalModuloHeadless, escopoPessoal},
     };
 }
 
@@ -105,7 +122,7 @@ int runRelatorio(int argc, char** argv)
     const auto opcoes = shell::parseOpcoesRelatorio(app.arguments(), &erro);
     if (!opcoes) {
         err << erro << Qt::endl << shell::usoRelatorio(relatoriosHeadless({}));
-        return 2;
+        return shell::RelatorioRecusado;
     }
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const shell::ConfigContext config =

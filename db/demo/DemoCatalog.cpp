@@ -173,7 +173,10 @@ const std::vector<RevenueDef>& revenues()
         {"1710.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DA UNIÃO E DE SUAS ENTIDADES", 0, 0, 0, 0, 0, nullptr, 0},
         {"1711.00.0.0.00.00.00.00", "PARTICIPAÇÃO NA RECEITA DA UNIÃO", 0, 0, 0, 0, 0, nullptr, 0},
         {"1711.51.0.0.00.00.00.00", "COTA-PARTE DO FUNDO DE PARTICIPAÇÃO DOS MUNICÍPIOS", 0, 0, 0, 0, 0, nullptr, 0},
-        {"1711.51.0.1.00.00.00.00", "COTA-PARTE DO FPM - PRINCIPAL", 1, 0, 2800000000, 3, 20, kTransfers, 3},
+        // The monthly quota on 1711.51.1 and the December 1% on 1711.51.2, as
+        // the national chart codes them (the education, health and FUNDEB
+        // bases select the FPM by 1711.51.1).
+        {"1711.51.1.1.00.00.00.00", "COTA-PARTE DO FPM - COTA MENSAL - PRINCIPAL", 1, 0, 2800000000, 3, 20, kTransfers, 3},
         {"1711.52.0.0.00.00.00.00", "COTA-PARTE DO IMPOSTO SOBRE A PROPRIEDADE TERRITORIAL RURAL", 0, 0, 0, 0, 0, nullptr, 0},
         {"1711.52.0.1.00.00.00.00", "COTA-PARTE DO ITR - PRINCIPAL", 1, 0, 35000000, 1, 20, kTransfers, 3},
         {"1713.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DE RECURSOS DO SISTEMA ÚNICO DE SAÚDE", 0, 0, 0, 0, 0, nullptr, 0},
@@ -191,7 +194,7 @@ const std::vector<RevenueDef>& revenues()
         {"1751.50.0.1.00.00.00.00", "TRANSFERÊNCIAS DO FUNDEB - PRINCIPAL", 1, 2, 1400000000, 3, 0, kTransfers, 5},
         // Revenues that the current net revenue statement shows on rows of
         // their own (ISS, financial income, farming, industry, services, FPM
-        // 1711.51.1, LC 61/1989, parliamentary amendments, other current
+        // 1711.51.2, LC 61/1989, parliamentary amendments, other current
         // revenues, pension income and compensation).
         {"1114.51.1.0.00.00.00.00", "ISS - PRÓPRIO", 0, 0, 0, 0, 0, nullptr, 0},
         {"1114.51.1.1.00.00.00.00", "ISS - PRÓPRIO - PRINCIPAL", 1, 0, 90000000, 4, 0, kTaxes, 3},
@@ -203,7 +206,7 @@ const std::vector<RevenueDef>& revenues()
         {"1510.01.0.1.00.00.00.00", "RECEITA DA INDÚSTRIA DE TRANSFORMAÇÃO - PRINCIPAL", 1, 0, 4000000, 1, 0, kOther, 3},
         {"1600.00.0.0.00.00.00.00", "RECEITA DE SERVIÇOS", 0, 0, 0, 0, 0, nullptr, 0},
         {"1610.01.0.1.00.00.00.00", "SERVIÇOS ADMINISTRATIVOS E COMERCIAIS - PRINCIPAL", 1, 0, 12000000, 2, 0, kFees, 3},
-        {"1711.51.1.1.00.00.00.00", "COTA-PARTE DO FPM - 1% DEZEMBRO - PRINCIPAL", 1, 0, 240000000, 1, 0, kTransfers, 3},
+        {"1711.51.2.1.00.00.00.00", "COTA-PARTE DO FPM - 1% DEZEMBRO - PRINCIPAL", 1, 0, 240000000, 1, 0, kTransfers, 3},
         {"1714.00.0.0.00.00.00.00", "TRANSFERÊNCIAS DE EMENDAS PARLAMENTARES", 0, 0, 0, 0, 0, nullptr, 0},
         {"1714.99.1.1.00.00.00.00", "EMENDAS INDIVIDUAIS - PRINCIPAL", 1, 0, 50000000, 0, 0, kTransfers, 3},
         {"1714.99.2.1.00.00.00.00", "EMENDAS DE BANCADA - PRINCIPAL", 1, 0, 40000000, 0, 0, kTransfers, 3},

@@ -3,12 +3,18 @@
 # councillors'-pay PDFs against queries of their own over the demo's rows
 # (written apart from the report builders).
 #
-#   DemoCheckAnexos.sh DEMO_FOLDER YEAR PDF_FOLDER
+#   DemoCheckAnexos.sh DEMO_FOLDER YEAR PDF_FOLDER [MONTH]
+#
+# With MONTH (01..12) the statements run from 1 January to the end of that
+# month and their PDFs are named NAME_MONTH.pdf; without it, the year.
 set -euo pipefail
 OUT=$1
 YEAR=$2
 PDFS=$3
+MES=${4:-}
 DB="$OUT/ARQ$YEAR/KOLV$YEAR.FDB"
+SUFIXO=${MES:+_$MES}
+FIM=$(date -d "$YEAR-${MES:-12}-01 +1 month -1 day" +%Y-%m-%d)
 
 # One figure from isql: the value of the single column of the single row.
 consulta() {
@@ -20,8 +26,8 @@ impresso() {
   pdftotext -layout "$PDFS/$1.pdf" - | grep -F -- "$2" | sed -n "${3}p" | awk '{print $NF}' | tr -d '%' | tr -d '.' | tr ',' '.'
 }
 
-ANO="EXTRACT(YEAR FROM R.DTLAN) = $YEAR"
-LIQ="EXTRACT(YEAR FROM L.DATAE) = $YEAR"
+ANO="R.DTLAN BETWEEN '$YEAR-01-01' AND '$FIM'"
+LIQ="L.DATAE BETWEEN '$YEAR-01-01' AND '$FIM'"
 # Tax base: taxes and the constitutional transfers (2023 chart).
 BASE="(N.CODRENUMERO STARTING WITH '111' OR N.CODRENUMERO STARTING WITH '1711511' OR N.CODRENUMERO STARTING WITH '171152'
   OR N.CODRENUMERO STARTING WITH '172150' OR N.CODRENUMERO STARTING WITH '172151' OR N.CODRENUMERO STARTING WITH '172152')"
@@ -59,7 +65,7 @@ BASE60="(SELECT SUM(R.VAREC) $RECEITA AND D.FONCODIGO = '0031'
   AND (N.CODRENUMERO STARTING WITH '132' OR N.CODRENUMERO STARTING WITH '175150'))"
 SAUDE="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND A.FONCODIGO = '0500' AND A.FONRO = '1002' AND A.FUNCAO = '10')
   + (SELECT COALESCE(SUM(C.CREDI - C.DEBIT), 0) FROM CONDIA_TCE C WHERE C.BALCO STARTING WITH '8532403'
-     AND COALESCE(C.IE, 0) <> 34 AND EXTRACT(YEAR FROM C.DATAE) = $YEAR)"
+     AND COALESCE(C.IE, 0) <> 34 AND C.DATAE BETWEEN '$YEAR-01-01' AND '$FIM')"
 # Councillors: the legislative's subsidies and charges against the revenue
 # of categories 1 and 2 net of every deduction and of the listed headings,
 # plus a FUNDEB loss.
@@ -88,12 +94,12 @@ falhas=0
 confere() {
   local nome=$1 pdf=$2 rotulo=$3 n=$4 sql=$5
   local visto esperado
-  visto=$(impresso "$pdf" "$rotulo" "$n")
+  visto=$(impresso "$pdf$SUFIXO" "$rotulo" "$n")
   esperado=$(consulta "$sql")
   if [ "$visto" = "$esperado" ]; then
-    printf '  %-38s %10s%%  confere\n' "$nome" "$visto"
+    printf '  %-38s %-7s %10s%%  confere\n' "$nome" "${MES:-ano}" "$visto"
   else
-    printf '  %-38s impresso %s%%, calculado %s%%\n' "$nome" "$visto" "$esperado" >&2
+    printf '  %-38s %-7s impresso %s%%, calculado %s%%\n' "$nome" "${MES:-ano}" "$visto" "$esperado" >&2
     falhas=$((falhas + 1))
   fi
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the totals printed in the demo's RREO annex 4 and RGF annexes III
-# to VII (executive power) against queries of their own over the demo's
-# rows (written apart from the report modules).
+# to VII (executive power; annex VII also for the legislative and the
+# pension fund when their PDFs are there) against queries of their own over
+# the demo's rows (written apart from the report modules).
 #
 #   DemoCheckAnexosRgf.sh DEMO_FOLDER YEAR PDF_FOLDER
 set -euo pipefail
@@ -18,9 +19,10 @@ consulta() {
            printf "%s%s%s,%s\n", (v < 0 ? "-" : ""), i, o, p[2] }'
 }
 
-# The last amount on the `n`-th line holding `caption`.
+# The last amount on the `n`-th line holding `caption` (with `k`, the k-th
+# from the end).
 impresso() {
-  pdftotext -layout "$PDFS/$1.pdf" - | grep -F -- "$2" | sed -n "${3}p" | awk '{print $NF}'
+  pdftotext -layout "$PDFS/$1.pdf" - | grep -F -- "$2" | sed -n "${3}p" | awk -v k="${4:-1}" '{print $(NF - k + 1)}'
 }
 
 EXEC="NOT IN (SELECT EMPRESA FROM TABEMPRESA WHERE TIPO IN (2, 8))"
@@ -45,9 +47,9 @@ REPASSE="SELECT SUM(C.CREDI - C.DEBIT) FROM CONDIA_TCE C WHERE C.BALCO STARTING 
 
 falhas=0
 confere() {
-  local nome=$1 pdf=$2 rotulo=$3 n=$4 sql=$5
+  local nome=$1 pdf=$2 rotulo=$3 n=$4 sql=$5 k=${6:-1}
   local visto esperado
-  visto=$(impresso "$pdf" "$rotulo" "$n")
+  visto=$(impresso "$pdf" "$rotulo" "$n" "$k")
   esperado=$(consulta "$sql")
   if [ -n "$visto" ] && [ "$visto" = "$esperado" ]; then
     printf '  %-44s %16s  confere\n' "$nome" "$visto"
@@ -67,4 +69,24 @@ confere "Anexo VI: receita de operações de crédito" rgf6 "I - TOTAL DAS CONTA
 confere "Anexo VI: operações de crédito contratadas" rgf6 "II - TOTAL DAS CONTAS PATRIMONIAIS" 1 "$OPERACOES"
 confere "Anexo VII: repasse ao RPPS do exercício" rgf7 "TOTAL" 2 "$REPASSE"
 confere "Anexo VII: restos a pagar processados" rgf7 "TOTAL" 4 "$RESTOS"
+# Unpaid commitments of earlier exercises: the allocations marked RPROC.
+confere "Anexo VII: processados de exercícios anteriores" rgf7 "TOTAL" 4 \
+  "SELECT SUM(A.PROCESSADO) FROM CALCULA_APAGAR('$YEAR-12-31') A JOIN DESPES B ON B.PKEMP = A.PKEMP
+   JOIN DESDIS C ON C.FICHA = B.FICHA WHERE C.BALCO STARTING WITH '3211' AND C.RPROC = 'S' AND C.EMPRESA $EXEC" 3
+
+for escopo in legislativo rpps; do
+  [ -f "$PDFS/rgf7_$escopo.pdf" ] || continue
+  case $escopo in
+    legislativo) CONJ="IN (SELECT EMPRESA FROM TABEMPRESA WHERE TIPO = 2)" ;;
+    rpps) CONJ="IN (SELECT EMPRESA FROM TABEMPRESA WHERE TIPO = 8)" ;;
+  esac
+  for col in PROCESSADO NPROCESSADO; do
+    # The column headers hold "TOTAL" too.
+    n=4 rotulo="restos processados"
+    [ "$col" = NPROCESSADO ] && n=6 rotulo="restos não processados"
+    confere "Anexo VII ($escopo): $rotulo" "rgf7_$escopo" "TOTAL" "$n" \
+      "SELECT COALESCE(SUM(A.$col), 0) FROM CALCULA_APAGAR('$YEAR-12-31') A JOIN DESPES B ON B.PKEMP = A.PKEMP
+       JOIN DESDIS C ON C.FICHA = B.FICHA WHERE (C.EXTRA = 'N' OR C.BALCO STARTING WITH '3211') AND C.EMPRESA $CONJ"
+  done
+done
 exit "$falhas"

@@ -43,6 +43,12 @@ const char* const kAjustes[] = {
     "UPDATE DESDIS SET FONCODIGO = '0500' WHERE FONCODIGO = '1500' AND FONRO = '1002'",
     "UPDATE DESDIS SET FONCODIGO = '0020' WHERE FONCODIGO = '1500' AND FONRO = '1001'",
     "UPDATE DESDIS SET FONCODIGO = '0031' WHERE FONCODIGO = '1540'",
+    // The executive marks the allocations of its processed unpaid
+    // commitments of earlier exercises (RGF annex VII's previous-exercise
+    // column); the chamber's stay unmarked, as the councillors' report
+    // reads them.
+    "UPDATE DESDIS SET RPROC = CASE WHEN EXTRA = 'S' AND BALCO STARTING WITH '3211' AND EMPRESA <> 2"
+    " THEN 'S' ELSE 'N' END",
     // The legislative's payroll is the councillors' pay and its charges.
     "UPDATE DESPES SET CATEC = '3.1.90.11.74', SUBDESDOBRO = '01' WHERE CATEC = '3.1.90.11.01'"
     " AND FICHA IN (SELECT FICHA FROM DESDIS WHERE EMPRESA = 2)",

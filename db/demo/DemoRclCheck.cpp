@@ -1,10 +1,12 @@
 // Checks the current net revenue stored by the statement run against a sum
 // taken straight from the postings, with no code of the computation:
-//   volda_rcl_check --banco KOLV<ano>.FDB [--mes 12]
+//   volda_rcl_check --banco KOLV<ano>.FDB [--mes 12] [--anterior KOLV<ano-1>.FDB]
 // Current revenue (accounts 1...) with the deductions netted into it, less
 // the pension contributions, compensation and pension-fund income (with
-// theirs) and the FUNDEB deductions (95..., 97...), over the exercise's
-// months up to the reference month. Exit 0 when equal.
+// theirs) and the FUNDEB deductions (95..., 97...), over the 12 months
+// ending with the reference month: the exercise's months up to it and,
+// before December, last year's months after it from last year's database.
+// Exit 0 when equal.
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -26,35 +28,19 @@ Decimal soma(db::Transaction& tr, const QString& sql, int mes)
     return st.next() ? st.decimal(0) : Decimal();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The revenue of the months `meses` selects, as the statement counts it.
+Decimal somaMeses(db::Transaction& tr, const QString& meses, int mes)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList a = app.arguments();
-    const qsizetype b = a.indexOf(QStringLiteral("--banco"));
-    const qsizetype m = a.indexOf(QStringLiteral("--mes"));
-    if (b < 0 || b + 1 >= a.size()) {
-        std::fprintf(stderr, "uso: volda_rcl_check --banco ARQUIVO.FDB [--mes MM]\n");
-        return 2;
-    }
-    const int mes = m >= 0 && m + 1 < a.size() ? a[m + 1].toInt() : 12;
-    db::ConnectionParams p;
-    p.database = a[b + 1];
-    auto conn = db::Connection::open(p);
-    db::Transaction tr(*conn, db::Transaction::Mode::ReadOnly);
-
-    const QString mesmoMes = QStringLiteral(" AND EXTRACT(MONTH FROM Z.DTLAN) <= :MES");
     // Receipts on revenue accounts, and deduction receipts by the account
     // they deduct from (FUNDEB deductions and reclassifications left out).
     const QString receitas = QStringLiteral(
         "SELECT COALESCE(SUM(Z.VAREC), 0) FROM RECEIT Z JOIN RECDIS Y ON Y.FICHA = Z.FICHA "
-        "LEFT JOIN TABEMPRESA T ON T.EMPRESA = Y.EMPRESA WHERE Y.EXTRA = 'N' AND (%1)") + mesmoMes;
+        "LEFT JOIN TABEMPRESA T ON T.EMPRESA = Y.EMPRESA WHERE Y.EXTRA = 'N' AND (%1)") + meses;
     const QString deducoes = QStringLiteral(
         "SELECT COALESCE(SUM(Z.VAREC), 0) FROM RECEIT Z JOIN RECDIS Y ON Y.FICHA = Z.FICHA "
         "JOIN RECDIS X ON X.FICHA = Z.FICHADEDUZ LEFT JOIN TABEMPRESA T ON T.EMPRESA = X.EMPRESA "
         "WHERE Y.EXTRA = 'N' AND SUBSTRING(Y.CODRE FROM 1 FOR 1) = '9' AND SUBSTRING(Y.CODRE FROM 1 FOR 2) NOT IN "
-        "('95', '97') AND SUBSTRING(Y.CODRE FROM 1 FOR 3) <> '999' AND (%1)") + mesmoMes;
+        "('95', '97') AND SUBSTRING(Y.CODRE FROM 1 FOR 3) <> '999' AND (%1)") + meses;
     const QString correntes = QStringLiteral("SUBSTRING(%1.CODRE FROM 1 FOR 1) = '1'");
     const QString previdencia = QStringLiteral(
         "(T.TIPO = 8 AND SUBSTRING(%1.CODRE FROM 1 FOR 7) IN ('1215.01', '1215.02', '1215.03', '1215.50', '1215.51')) "
@@ -64,7 +50,35 @@ int main(int argc, char** argv)
     const Decimal previdenciaria = soma(tr, receitas.arg(previdencia.arg('Y')), mes)
         + soma(tr, deducoes.arg(previdencia.arg('X')), mes);
     const Decimal fundeb = soma(tr, receitas.arg(QStringLiteral("SUBSTRING(Y.CODRE FROM 1 FOR 2) IN ('95', '97')")), mes);
-    const Decimal esperado = receitaCorrente - (previdenciaria - fundeb);
+    return receitaCorrente - (previdenciaria - fundeb);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    const qsizetype b = a.indexOf(QStringLiteral("--banco"));
+    const qsizetype m = a.indexOf(QStringLiteral("--mes"));
+    if (b < 0 || b + 1 >= a.size()) {
+        std::fprintf(stderr, "uso: volda_rcl_check --banco ARQUIVO.FDB [--mes MM] [--anterior ARQUIVO.FDB]\n");
+        return 2;
+    }
+    const int mes = m >= 0 && m + 1 < a.size() ? a[m + 1].toInt() : 12;
+    const qsizetype ant = a.indexOf(QStringLiteral("--anterior"));
+    db::ConnectionParams p;
+    p.database = a[b + 1];
+    auto conn = db::Connection::open(p);
+    db::Transaction tr(*conn, db::Transaction::Mode::ReadOnly);
+    Decimal esperado = somaMeses(tr, QStringLiteral(" AND EXTRACT(MONTH FROM Z.DTLAN) <= :MES"), mes);
+    if (mes < 12 && ant >= 0 && ant + 1 < a.size()) {
+        db::ConnectionParams pa;
+        pa.database = a[ant + 1];
+        auto anterior = db::Connection::open(pa);
+        db::Transaction ta(*anterior, db::Transaction::Mode::ReadOnly);
+        esperado = esperado + somaMeses(ta, QStringLiteral(" AND EXTRACT(MONTH FROM Z.DTLAN) > :MES"), mes);
+    }
 
     db::Statement st(tr, QStringLiteral("SELECT TOTAL FROM ANEXO_RREO_03 WHERE CODIGO = 29 AND MES = :M AND "
                                         "LAYOUT_STN = 'S' AND TIPO_RELATORIO = 'RECEITA' AND ANO = "

@@ -34,9 +34,7 @@ rcl::VocabularioCondicao vocabulario(const QString& despesa, const QString& dota
                 {QStringLiteral("PREV"), {u'(' + empresas("IN", "= 8") + u')', u'(' + empresas("NOT IN", "= 8") + u')'}},
                 {QStringLiteral("NEM"),
                  {u'(' + empresas("NOT IN", "IN (2,8)") + u')', u'(' + empresas("IN", "IN (2,8)") + u')'}},
-                {QStringLiteral("FONRO_PACS"),
-                 {QStringLiteral("(%1.FONRO IN ('9', '10', '11'))").arg(dotacao),
-                  QStringLiteral("(%1.FONRO NOT IN ('9', '10', '11'))").arg(dotacao)}}};
+                {QStringLiteral("FONRO_PACS"), rcl::condicaoFonro(dotacao + QStringLiteral(".FONRO"), {9, 10, 11})}};
     return v;
 }
 

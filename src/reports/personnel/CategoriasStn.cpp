@@ -1,5 +1,8 @@
 #include "reports/personnel/CategoriasStn.h"
 
+#include "platform/db/DbError.h"
+#include "shell/erros/MensagemErroBanco.h"
+
 #include <algorithm>
 
 #include "platform/db/Connection.h"
@@ -153,8 +156,12 @@ bool MapeamentoCategoriasStn::SALVA_BANCO()
             upd.execute();
         }
         tr.commit();
-    } catch (const std::exception&) {
-        m_dialogs.messageDlg(QStringLiteral("Erro ao tentar salvar!"), ui::DialogType::Information, ui::Button::Ok);
+    } catch (const std::exception& e) {
+        // The suite's caption, then why: an error box, not an information.
+        const auto* banco = dynamic_cast<const db::DbError*>(&e);
+        m_dialogs.messageDlg(QStringLiteral("Erro ao tentar salvar!\n")
+                                 + (banco ? shell::TraduzErroBanco(*banco).mensagem : QString::fromUtf8(e.what())),
+                             ui::DialogType::Error, ui::Button::Ok);
         return false;
     }
     for (EmpenhoStn& e : m_empenhos)

@@ -55,11 +55,17 @@ FormaLiquidacao formaNacional(int ano)
 ConsultaRgf1 consultaLinha(const EstadoAnexoRgf1& e, int ano, int codigoLinha, bool filtroAnoAtual,
                            const QString& filtroAno, const QString& mesReferencia)
 {
+    // A month is filtered by the chart of its own year: a set's previous
+    // column is written for the exercise before the set's, so once last
+    // year already used this set (2025 on, under the 2024 layout) its
+    // months take the current column.
+    const bool anoAnteriorNoConjunto = ano >= 2020 && e.anoExercicio - 1 >= ano;
+    const bool atual = filtroAnoAtual || anoAnteriorNoConjunto;
     FiltroLinha f;
     if (ano == 2019) {
         f = filtroStn2019(codigoLinha, filtroAnoAtual, e);
     } else {
-        f = filtrosComuns(ano, indiceFiltro(ano, codigoLinha), filtroAnoAtual, e);
+        f = filtrosComuns(ano, indiceFiltro(ano, codigoLinha), atual, e);
     }
     // From 2022 each query starts from the run's entity condition; the
     // scope forms may empty or restore it for their row.

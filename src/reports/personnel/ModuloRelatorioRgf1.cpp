@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/BandEvent.h"
@@ -12,7 +13,9 @@
 #include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "shell/basedados/ImprimeRelatorio.h"
+#include "shell/erros/MensagemErroBanco.h"
 #include "shell/funcoes/FuncoesNumero.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 
@@ -108,12 +111,22 @@ DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& 
     const QString layout = p.estado.layoutStn;
     const bool mgProprio = modulo.UF() == QStringLiteral("MG") && layout == QStringLiteral("N") && p.ano >= 2023;
     db::Connection* anterior = p.temAnoAnterior && dep.banco.conexaoAnt ? dep.banco.conexaoAnt() : nullptr;
+    // The limit rows' codes in layout order.
+    std::vector<int> ordemLayout;
+    {
+        LinhasAnexo layoutRgf1;
+        TDmMontaAnexoRgf1::SetLinhasRelatorio(p.estado, layoutRgf1);
+        for (const LinhaAnexo& l : layoutRgf1.linhas())
+            if (l.tipoRelatorio == QStringLiteral("RCL"))
+                ordemLayout.push_back(l.codigo);
+    }
 
     {
         db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
         d.despesas = linhasArmazenadas(tr, p, QStringLiteral("FILTRO <> 'MES' AND TIPO_RELATORIO = 'DESPESA'"));
         d.exclusoes = linhasArmazenadas(tr, p, QStringLiteral("FILTRO <> 'MES' AND TIPO_RELATORIO = 'EXCLUSÕES'"));
         d.limites = linhasArmazenadas(tr, p, QStringLiteral("TIPO_RELATORIO = 'RCL'"));
+        ordenaPorNivelELayout(d.limites, ordemLayout);
         // 1. Month captions from the stored month row.
         const auto meses = linhasArmazenadas(tr, p, QStringLiteral("FILTRO = 'MES'"));
         for (int k = 0; k < 12; ++k)
@@ -268,13 +281,18 @@ DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& 
         cr.anterior = anterior;
         cr.filtroTipoEntidade = p.filtroTipoEntidade();
         cr.valorEscopo = p.valorEscopo();
+        cr.ordemLayout = ordemLayout;
         auto calcula = [&]() {
             rcl::OpcoesAnexo3 oa;
             oa.mes = p.estado.mes;
             oa.layoutStn = layout == QStringLiteral("X") ? QStringLiteral("N") : layout;
             oa.divisor = o.divisor;
             rcl::TDM_RREO_ANEXO3 rreo(dep.banco, oa);
-            rreo.CALCULA_ANEXO3(false, QString(), false);
+            // The month's revenue not stored: the section would read stale
+            // or missing rows.
+            if (!rreo.CALCULA_ANEXO3(false, QString(), false))
+                throw anexos::ErroRelatorio(
+                    QStringLiteral("O relatório não foi impresso: a RCL do mês %1 não foi gravada.").arg(p.estado.mes));
         };
         d.detalhada = MONTA_RCL_DETALHADA(conn, cr, d.limites, d.despesas, d.exclusoes, calcula);
     }
@@ -303,28 +321,32 @@ bool TDM_RGF_ANEXO1::CALCULA_ANEXO_RGF1(bool comImpressao, bool naoSalva, report
 {
     if (!CALCULA_ANEXO_RGF1(naoSalva))
         return false;
-    if (comImpressao)
-        IMPRIMIR(viewer);
-    return true;
+    return !comImpressao || IMPRIMIR(viewer);
 }
 
-void TDM_RGF_ANEXO1::IMPRIMIR(report::ReportViewer& viewer)
+bool TDM_RGF_ANEXO1::IMPRIMIR(report::ReportViewer& viewer)
 {
     try {
         if (!m_prep)
             m_prep = PREPARA_PARAMETROS();
         if (!m_prep) {
             m_dep.banco.dialogs.messageDlg(m_msg, ui::DialogType::Warning, ui::Button::Ok);
-            return;
+            return false;
         }
         const DadosModuloRgf1 dados = leDadosModuloRgf1(*this, *m_prep);
         std::vector<std::shared_ptr<TableRowSource>> fontes;
         auto relatorio = montaRelatorioModuloRgf1(dados, fontes);
         shell::ImprimeRelatorio(*relatorio, viewer);
+        return true;
+    } catch (const anexos::ErroRelatorio& e) {
+        m_dep.banco.dialogs.messageDlg(e.mensagem(), ui::DialogType::Error, ui::Button::Ok);
+    } catch (const db::DbError& e) {
+        m_dep.banco.dialogs.messageDlg(shell::TraduzErroBanco(e).mensagem, ui::DialogType::Error, ui::Button::Ok);
     } catch (const std::exception& e) {
         if (m_dep.banco.trataErroBanco)
             m_dep.banco.trataErroBanco(QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 bool relatorioPessoalModuloHeadless(shell::ContextoRelatorio& ctx)

@@ -75,6 +75,18 @@ std::map<int, Decimal> receitaPacs(db::Connection& conexao, int ano, int primeir
 
 } // namespace
 
+void ordenaPorNivelELayout(std::vector<LinhaAnexo>& linhas, const std::vector<int>& ordemLayout)
+{
+    auto lugar = [&](int codigo) {
+        const auto it = std::find(ordemLayout.begin(), ordemLayout.end(), codigo);
+        return it == ordemLayout.end() ? ordemLayout.size() : size_t(it - ordemLayout.begin());
+    };
+    std::stable_sort(linhas.begin(), linhas.end(), [&](const LinhaAnexo& a, const LinhaAnexo& b) {
+        return std::make_tuple(a.nivel1, a.nivel2, a.nivel3, lugar(a.codigo), a.codigo)
+            < std::make_tuple(b.nivel1, b.nivel2, b.nivel3, lugar(b.codigo), b.codigo);
+    });
+}
+
 Decimal PERCENTUAL_SOBRE_BASE(const Decimal& deducao, const Decimal& base, const Decimal& valor)
 {
     const Decimal divisor = base - deducao;
@@ -223,9 +235,7 @@ RclDetalhada MONTA_RCL_DETALHADA(db::Connection& conexao, ContextoRclDetalhada c
                                   [&](const LinhaAnexo& l) { return l.codigo == c.codigoLinhaDtp; });
 
     RclDetalhada out;
-    std::sort(linhas.begin(), linhas.end(), [](const LinhaAnexo& a, const LinhaAnexo& b) {
-        return std::tie(a.nivel1, a.nivel2, a.nivel3) < std::tie(b.nivel1, b.nivel2, b.nivel3);
-    });
+    ordenaPorNivelELayout(linhas, c.ordemLayout);
     if (!linhas.empty()) {
         for (size_t pos = 0; pos < plano.size(); ++pos) {
             LinhaAnexo& l = linhas[std::min(pos, linhas.size() - 1)];

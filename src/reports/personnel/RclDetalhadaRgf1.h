@@ -39,7 +39,15 @@ struct ContextoRclDetalhada {
     db::Connection* anterior = nullptr;
     QString filtroTipoEntidade;            // " AND TIPO_ENTIDADE = :ESCOPO " ...
     QString valorEscopo;
+    // Codes of the layout's limit rows in table order: rows sharing their
+    // levels (19, 29 and 30 of 2024) keep that order, so each row is filled
+    // by its own step whatever order the database returns them in.
+    std::vector<int> ordemLayout;
 };
+
+// Sorts limit rows by their levels, rows with equal levels in the order of
+// `ordemLayout` (codes it does not list after those it does, by code).
+void ordenaPorNivelELayout(std::vector<LinhaAnexo>& linhas, const std::vector<int>& ordemLayout);
 
 // The detailed limit section: the stored limit rows of the month (in
 // level order) with their twelve months rewritten from the stored current

@@ -1,6 +1,8 @@
 #include "reports/personnel/estados/LimitesEstaduais.h"
 #include "reports/personnel/TDM_RGF_ANEXO1.h"
 
+#include "shell/erros/MensagemErroBanco.h"
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -350,6 +352,10 @@ bool TDM_RGF_ANEXO1::CALCULA_ANEXO_RGF1(bool naoSalva)
             return false;
         }
         m_calculado = true;
+    } catch (const db::DbError& e) {
+        m_linhas.limpa();
+        m_dep.banco.dialogs.messageDlg(shell::TraduzErroBanco(e).mensagem, ui::DialogType::Error, ui::Button::Ok);
+        return false;
     } catch (const std::exception& e) {
         m_linhas.limpa();
         if (m_dep.banco.trataErroBanco)
@@ -1003,10 +1009,10 @@ bool TDM_RGF_ANEXO1::Salva()
         tr.commit();
         return true;
     } catch (const std::exception& e) {
-        if (m_dep.banco.trataErroBanco)
-            m_dep.banco.trataErroBanco(QStringLiteral("Não foi possível gravar o Anexo 1 do RGF (Despesa com Pessoal) "
-                                                      "do mês %1: %2")
-                                           .arg(p.estado.mes, QString::fromUtf8(e.what())));
+        m_dep.banco.dialogs.messageDlg(
+            shell::MensagemFalhaGravacao(
+                QStringLiteral("o Anexo 1 do RGF (Despesa com Pessoal) do mês %1").arg(p.estado.mes), e),
+            ui::DialogType::Error, ui::Button::Ok);
         return false;
     }
 }

@@ -119,9 +119,10 @@ public:
 
     // Prints the module's own report from the rows stored for the month
     // (computed and stored by CALCULA_ANEXO_RGF1 without `naoSalva`),
-    // keeping the return trajectory of the period first. Failures are shown
-    // (database errors through the translator).
-    void IMPRIMIR(report::ReportViewer& viewer);
+    // keeping the return trajectory of the period first. A failure (a store
+    // the database refused, a database error) is shown in Portuguese and
+    // gives false: nothing is printed.
+    bool IMPRIMIR(report::ReportViewer& viewer);
 
     // Value of `coluna` ("TOTAL", "RNPROC", "VALOR", "PERC1" or "MESk") of
     // the row with `codigo`; 0 without such a row.

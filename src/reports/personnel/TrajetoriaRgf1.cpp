@@ -1,5 +1,8 @@
 #include "reports/personnel/TrajetoriaRgf1.h"
 
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "shell/erros/MensagemErroBanco.h"
+
 #include <stdexcept>
 
 #include "platform/db/Connection.h"
@@ -79,8 +82,9 @@ void vinculaChaveAntiga(db::Statement& st, const LinhaTrajetoria& antiga)
     st.bind(QStringLiteral("L0"), antiga.layoutStn);
 }
 
-// Runs one change in its own transaction; a failure is rolled back (the
-// transaction's destructor) and the print goes on.
+// Runs one change in its own transaction. A failure is rolled back (the
+// transaction's destructor) and stops the report: printing the trajectory
+// that was there before would show a stale excess.
 template <typename F>
 void salva(db::Connection& conexao, F&& muda)
 {
@@ -88,7 +92,9 @@ void salva(db::Connection& conexao, F&& muda)
         db::Transaction tr(conexao);
         muda(tr);
         tr.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        throw anexos::ErroRelatorio(
+            shell::MensagemFalhaGravacao(QStringLiteral("a trajetória de retorno ao limite da despesa com pessoal"), e));
     }
 }
 

@@ -67,7 +67,8 @@ void COPIA_TRAJETORIA_ANO_ANTERIOR(db::Connection& atual, db::Connection* anteri
 // Keeps the trajectory row of the reference month's period from the DTP
 // percentage `dtp` (PERC1 of the limit row): an excess creates the row,
 // a later period of its deadline records the DTP reached. Each change in
-// one transaction; a failure is rolled back and the print goes on.
+// one transaction; a failure is rolled back and thrown as
+// anexos::ErroRelatorio with its Portuguese sentence, stopping the print.
 // Returns the refusal message of the scope, empty when done.
 QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const ContextoTrajetoria& ctx,
                          const Decimal& dtp);

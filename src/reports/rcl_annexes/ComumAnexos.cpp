@@ -28,17 +28,15 @@ db::Connection* conexaoAnterior(const DependenciasAnexo3& dependencias)
 
 bool respondeAnoAnterior(const DependenciasAnexo3& dependencias)
 {
-    try {
-        db::Connection* c = conexaoAnterior(dependencias);
-        if (!c)
-            return false;
-        db::Transaction tr(*c, db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, QStringLiteral("select * from cadcli"));
-        st.open();
-        return true;
-    } catch (const std::exception&) {
+    // No database of last year answers false; a database that is there and
+    // fails (password, lock, lost server, damaged file) is a fault, thrown.
+    db::Connection* c = conexaoAnterior(dependencias);
+    if (!c)
         return false;
-    }
+    db::Transaction tr(*c, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select * from cadcli"));
+    st.open();
+    return true;
 }
 
 bool digitaExercicioAnterior(db::Transaction& tr)

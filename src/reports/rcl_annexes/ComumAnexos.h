@@ -25,7 +25,8 @@ EntidadeAnexo leEntidadeAnexo(db::Connection& conexao);
 
 // Last year's connection, or null when the caller has none.
 db::Connection* conexaoAnterior(const DependenciasAnexo3& dependencias);
-// True when last year's database answers ("select * from cadcli").
+// True when last year's database answers ("select * from cadcli"); false
+// when there is none. A database that is there and fails throws.
 bool respondeAnoAnterior(const DependenciasAnexo3& dependencias);
 // PARAMSTN.DIG_EX_ANT = "S": the previous months come from typed rows;
 // false when the column does not exist.

@@ -140,4 +140,14 @@ bool usaTipoEntidade(const QString& expressao)
     return expressao.contains(QStringLiteral("T8"));
 }
 
+std::pair<QString, QString> condicaoFonro(const QString& coluna, std::initializer_list<int> codigos)
+{
+    QStringList lista;
+    for (int c : codigos)
+        lista << QStringLiteral("'%1'").arg(c);
+    const QString texto = QStringLiteral("COALESCE(TRIM(LEADING '0' FROM TRIM(%1)), '')").arg(coluna);
+    const QString em = lista.join(QStringLiteral(", "));
+    return {QStringLiteral("(%1 IN (%2))").arg(texto, em), QStringLiteral("(%1 NOT IN (%2))").arg(texto, em)};
+}
+
 } // namespace volda::reports::rcl

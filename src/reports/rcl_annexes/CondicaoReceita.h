@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -35,6 +36,12 @@ QString compilaCondicao(const QString& expressao, const VocabularioCondicao& voc
 // The revenue words on alias `alias` (CODRE, COMPFR, FONTE, T8, CF); the
 // state layouts add their own to it. T8 needs the TABEMPRESA join as T.
 VocabularioCondicao vocabularioReceita(const QString& alias);
+
+// The complement of a source (FONRO, VARCHAR(4)) among `codigos`, compared
+// as the column's text with its leading zeros and blanks left out, so that
+// '0009' is 9 and a blank or null value is none of them (never a
+// conversion error): the atom and, as second, its negation.
+std::pair<QString, QString> condicaoFonro(const QString& coluna, std::initializer_list<int> codigos);
 
 // True when the expression uses the entity type (T8) and so needs the join.
 bool usaTipoEntidade(const QString& expressao);

@@ -1,10 +1,12 @@
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 
+#include "platform/db/DbError.h"
 #include "platform/report/PdfFileViewer.h"
 #include "platform/ui/MessageDialogs.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 #include "shell/basedados/ImprimeRelatorio.h"
+#include "shell/basedados/FalhaConexao.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 
@@ -23,7 +25,9 @@ bool ExecutaDemonstrativoRcl(const DependenciasAnexo3& dependencias, const QStri
     TDM_RREO_ANEXO3 modulo(dependencias, opcoes);
     if (!modulo.CALCULA_ANEXO3(false, QString(), true))
         return false;
-    modulo.Salva();
+    // A month that could not be stored is not printed as if it had been.
+    if (!modulo.Salva())
+        return false;
     DemonstrativoRcl demonstrativo(modulo.cdsGeral().linhas(), lerCabecalhoEntidade(dependencias.conexao),
                                    periodoDemonstrativo(*m));
     shell::ImprimeRelatorio(demonstrativo.relatorio(), viewer);
@@ -38,6 +42,12 @@ DependenciasAnexo3 dependenciasDoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs
         [tdm]() -> db::Connection* {
             try {
                 return &tdm->ConexaoAnt();
+            } catch (const db::DbError& e) {
+                // A refused password, a lock or a lost server is not "no
+                // database of last year": it is told.
+                if (!shell::BancoAusente(e))
+                    throw;
+                return nullptr;
             } catch (const std::exception&) {
                 return nullptr;
             }

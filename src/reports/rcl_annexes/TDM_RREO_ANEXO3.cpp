@@ -1,5 +1,8 @@
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 
+#include "platform/ui/MessageDialogs.h"
+#include "shell/erros/MensagemErroBanco.h"
+
 #include <map>
 #include <stdexcept>
 
@@ -279,6 +282,10 @@ bool TDM_RREO_ANEXO3::CALCULA_ANEXO3(bool comImpressao, const QString& anoRefere
         MontaLinhas();
         CalculaMeses();
         m_calculado = true;
+    } catch (const db::DbError& e) {
+        m_linhas.limpa();
+        m_dep.dialogs.messageDlg(shell::TraduzErroBanco(e).mensagem, ui::DialogType::Error, ui::Button::Ok);
+        return false;
     } catch (const std::exception& e) {
         m_linhas.limpa();
         if (m_dep.trataErroBanco)
@@ -325,9 +332,11 @@ bool TDM_RREO_ANEXO3::Salva()
         tr.commit();
         return true;
     } catch (const std::exception& e) {
-        if (m_dep.trataErroBanco)
-            m_dep.trataErroBanco(QStringLiteral("Não foi possível gravar o Anexo 3 (RCL) do mês %1: %2")
-                                     .arg(m_opcoes.mes, QString::fromUtf8(e.what())));
+        // The stored month stays as it was: said in Portuguese, and the run
+        // stops (the caller gets false).
+        m_dep.dialogs.messageDlg(
+            shell::MensagemFalhaGravacao(QStringLiteral("o Anexo 3 (RCL) do mês %1").arg(m_opcoes.mes), e),
+            ui::DialogType::Error, ui::Button::Ok);
         return false;
     }
 }

@@ -408,9 +408,11 @@ const Conjunto& conjuntoDe(int ano)
     return it == conjuntos.end() ? vazio : it->second;
 }
 
-// Filter texts of one row, as the query pieces read them.
+// Filter texts of one row, as the query pieces read them. The deductions'
+// forecast takes `deducao` unless `previsaoDeducao` is set.
 struct Filtros {
     QString receita, receita2, previsao, deducao, juncao;
+    QString previsaoDeducao;
 };
 
 const QString kPrefixoDeducao = QStringLiteral(
@@ -444,6 +446,9 @@ Filtros filtrosDa(const ContextoMontagem& ctx, int ano, int indice, bool atual)
             f.receita += ctx.exclusaoContribuicoes;
         if (v.d && QString::fromLatin1(v.d) == QStringLiteral("-")) {
             f.deducao = QStringLiteral(" AND (X.CODRE LIKE '-1') ");
+            // The row's accounts are deduction accounts themselves (the
+            // FUNDEB's): their forecast is the deductions' forecast.
+            f.previsaoDeducao = f.receita;
         } else {
             f.deducao = kPrefixoDeducao + (v.d ? condicao(v.d, QStringLiteral("X")) : paraX(f.receita));
             if (v.d && v.exclusao)
@@ -478,7 +483,7 @@ QString montaConsulta(const Filtros& f, const QString& filtroAno, bool comR2F, b
                          "FROM RECDIS Y ")
         + f.juncao + QStringLiteral("WHERE Y.EXTRA = 'N' ") + f.receita + previsao + QStringLiteral("GROUP BY Y.FICHA ");
     if (comPrevisaoDeducoes) {
-        QString d = f.deducao;
+        QString d = f.previsaoDeducao.isEmpty() ? f.deducao : f.previsaoDeducao;
         d.replace(QStringLiteral("X.COMPFR_STN"), QStringLiteral("Y.COMPFR_STN"));
         d.replace(QStringLiteral("X.FONTE_STN"), QStringLiteral("Y.FONTE_STN"));
         sql += QStringLiteral("UNION ALL SELECT '' AS MES, 0 AS VALOR, SUM(X.VALOR) AS VALOR_DOTACAO "

@@ -61,6 +61,17 @@ CausaFalhaConexao ClassificaFalhaConexao(const db::DbError& e, const QString& ca
     return CausaFalhaConexao::Outra;
 }
 
+bool BancoAusente(const db::DbError& e)
+{
+    if (e.hasCode(kLogin) || e.hasCode(kAlreadyOpened) || e.hasCode(kLockDirAccess) || e.isLockConflict()
+        || e.isConnectionLost())
+        return false;
+    for (long c : kSemResposta)
+        if (e.hasCode(c))
+            return false;
+    return e.hasCode(kIoOpenErr);
+}
+
 QString MensagemFalhaConexao(CausaFalhaConexao causa, const QString& caminho)
 {
     const QString fim = QStringLiteral(" O Sistema será finalizado.");

@@ -22,6 +22,11 @@ enum class CausaFalhaConexao {
 // does not exist is ArquivoAusente whatever the engine said.
 CausaFalhaConexao ClassificaFalhaConexao(const db::DbError& erro, const QString& caminho);
 
+// True when the engine says the database file is not there (an open
+// error), not that it refused the user, is held by another process or did
+// not answer: only then is a database of another exercise "absent".
+bool BancoAusente(const db::DbError& erro);
+
 // The box text of a database the program cannot start without. The missing
 // file keeps the suite's own text ("Base de Dados do sistema não encontrada
 // !!! O Sistema será finalizado."); each other cause says what it is.

@@ -86,4 +86,11 @@ QString RegistraDetalhesTecnicos(const QString& pasta, const QString& detalhes)
     return caminho;
 }
 
+QString MensagemFalhaGravacao(const QString& oQue, const std::exception& erro)
+{
+    const auto* banco = dynamic_cast<const db::DbError*>(&erro);
+    const QString causa = banco ? TraduzErroBanco(*banco).mensagem : QString::fromUtf8(erro.what());
+    return QStringLiteral("Não foi possível gravar %1. %2").arg(oQue, causa);
+}
+
 } // namespace volda::shell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QString>
 
 namespace volda::db {
@@ -17,6 +19,11 @@ struct ErroBancoTraduzido {
 };
 
 ErroBancoTraduzido TraduzErroBanco(const db::DbError& erro);
+
+// "Não foi possível gravar <oQue>. <sentence>": the Portuguese sentence of a
+// database error (its technical text left out), or the text of any other
+// failure.
+QString MensagemFalhaGravacao(const QString& oQue, const std::exception& erro);
 
 // The technical text of an error: codes, SQLCODE/SQLSTATE, message, SQL.
 QString DetalhesTecnicos(const db::DbError& erro);

@@ -2,7 +2,13 @@
 
 #include <exception>
 
+#include <QDate>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "shell/basedados/Tdm.h"
+#include "shell/erros/MensagemErroBanco.h"
 
 namespace volda::shell {
 
@@ -70,25 +76,159 @@ QString usoRelatorio(const QList<RelatorioHeadless>& registro)
     return s;
 }
 
+namespace {
+
+QString descreveAceitas(const OpcoesAceitas& a)
+{
+    QStringList partes;
+    if (a.mes)
+        partes << QStringLiteral("--mes");
+    if (a.entidade)
+        partes << (a.escopoComEntidade.isEmpty() ? QStringLiteral("--entidade")
+                                                 : QStringLiteral("--entidade (com --escopo %1)").arg(a.escopoComEntidade));
+    if (!a.escopos.isEmpty())
+        partes << QStringLiteral("--escopo %1").arg(a.escopos.join(u'|'));
+    return partes.isEmpty() ? QStringLiteral("Este relatório não aceita opções além de --pdf e --pasta-kolv.")
+                            : QStringLiteral("Este relatório aceita: %1.").arg(partes.join(QStringLiteral(", ")));
+}
+
+// TABEMPRESA.TIPO of the entity a scope needs (0: none).
+int tipoDoEscopo(const QString& escopo)
+{
+    if (escopo == QStringLiteral("legislativo"))
+        return 2;
+    if (escopo == QStringLiteral("rpps"))
+        return 8;
+    return 0;
+}
+
+bool existe(db::Connection& conexao, const QString& sql, const std::vector<std::pair<QString, db::Value>>& valores)
+{
+    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, sql);
+    for (const auto& [nome, valor] : valores)
+        st.bind(nome, valor);
+    st.open();
+    return st.next();
+}
+
+// The checks of the database before a report runs; the exit status and
+// its sentence, or nullopt to go on.
+std::optional<std::pair<int, QString>> verificaBanco(const OpcoesRelatorio& o, Tdm& dm)
+{
+    db::Connection& c = dm.Conexao();
+    std::optional<int> entidade;
+    if (!o.entidade.trimmed().isEmpty()) {
+        bool ok = false;
+        const int e = o.entidade.trimmed().toInt(&ok);
+        if (!ok || e <= 0)
+            return std::pair{int(RelatorioRecusado),
+                             QStringLiteral("Entidade inválida: %1 (informe o código numérico da entidade).").arg(o.entidade)};
+        if (!existe(c, QStringLiteral("SELECT 1 FROM TABEMPRESA WHERE EMPRESA = :E"), {{QStringLiteral("E"), e}}))
+            return std::pair{int(RelatorioRecusado), QStringLiteral("Entidade %1 não cadastrada.").arg(e)};
+        entidade = e;
+    }
+    const QString escopo = o.escopo.trimmed().toLower();
+    if (const int tipo = tipoDoEscopo(escopo)) {
+        if (!existe(c, QStringLiteral("SELECT 1 FROM TABEMPRESA WHERE TIPO = :T"), {{QStringLiteral("T"), tipo}}))
+            return std::pair{int(NadaARelatar),
+                             QStringLiteral("Não há entidade %1 cadastrada: nada a imprimir no escopo %2.")
+                                 .arg(tipo == 2 ? QStringLiteral("do Poder Legislativo") : QStringLiteral("de previdência (RPPS)"),
+                                      escopo)};
+    }
+    const int ano = dm.Mexer().trimmed().toInt();
+    if (ano <= 0)
+        return std::nullopt;
+    const QDate inicio(ano, 1, 1);
+    const QDate fim = o.mes.isEmpty() ? QDate(ano, 12, 31) : QDate(ano, o.mes.toInt(), 1).addMonths(1).addDays(-1);
+    std::vector<std::pair<QString, db::Value>> valores = {{QStringLiteral("I"), inicio}, {QStringLiteral("F"), fim}};
+    QString daEntidade;
+    if (entidade) {
+        valores.push_back({QStringLiteral("E"), *entidade});
+        daEntidade = QStringLiteral(" AND B.EMPRESA = :E");
+    }
+    const bool receita = existe(c, QStringLiteral("SELECT FIRST 1 1 FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
+                                                  "WHERE A.DTLAN BETWEEN :I AND :F") + daEntidade, valores);
+    if (receita || existe(c, QStringLiteral("SELECT FIRST 1 1 FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+                                            "WHERE A.DATAE BETWEEN :I AND :F") + daEntidade, valores))
+        return std::nullopt;
+    const QString periodo = QStringLiteral("%1 a %2").arg(inicio.toString(QStringLiteral("dd/MM/yyyy")),
+                                                          fim.toString(QStringLiteral("dd/MM/yyyy")));
+    return std::pair{int(NadaARelatar),
+                     entidade ? QStringLiteral("A entidade %1 não tem receitas arrecadadas nem empenhos de %2: nada a "
+                                               "imprimir.").arg(*entidade).arg(periodo)
+                              : QStringLiteral("Não há receitas arrecadadas nem empenhos de %1: nada a imprimir.").arg(periodo)};
+}
+
+void escreveErroBanco(const db::DbError& e, QTextStream& err)
+{
+    const ErroBancoTraduzido t = TraduzErroBanco(e);
+    err << t.mensagem << Qt::endl << QStringLiteral("Detalhes técnicos:") << Qt::endl << t.detalhes << Qt::endl;
+}
+
+} // namespace
+
+QString recusaOpcoes(const OpcoesRelatorio& o, const RelatorioHeadless& r)
+{
+    const OpcoesAceitas& a = r.aceita;
+    auto recusa = [&](const QString& opcao) {
+        return QStringLiteral("O relatório %1 não aceita %2. %3").arg(r.nome, opcao, descreveAceitas(a));
+    };
+    if (!o.mes.isEmpty() && !a.mes)
+        return recusa(QStringLiteral("--mes"));
+    if (!o.entidade.isEmpty() && !a.entidade)
+        return recusa(QStringLiteral("--entidade"));
+    const QString escopo = o.escopo.trimmed().toLower();
+    if (!o.escopo.isEmpty()) {
+        if (a.escopos.isEmpty())
+            return recusa(QStringLiteral("--escopo"));
+        if (!a.escopos.contains(escopo))
+            return recusa(QStringLiteral("--escopo %1").arg(o.escopo));
+    }
+    if (!a.escopoComEntidade.isEmpty()) {
+        const bool comEscopo = escopo == a.escopoComEntidade;
+        if (!o.entidade.isEmpty() && !comEscopo)
+            return QStringLiteral("O relatório %1 aceita --entidade só com --escopo %2.").arg(r.nome, a.escopoComEntidade);
+        if (o.entidade.isEmpty() && comEscopo)
+            return QStringLiteral("O escopo %1 pede a entidade: informe --entidade.").arg(a.escopoComEntidade);
+    }
+    return {};
+}
+
 int executaRelatorio(const OpcoesRelatorio& opcoes, const QList<RelatorioHeadless>& registro, Tdm& dm,
                      ui::MessageDialogs& dialogs, QTextStream& out, QTextStream& err)
 {
     for (const RelatorioHeadless& r : registro) {
         if (r.nome.compare(opcoes.nome, Qt::CaseInsensitive) != 0)
             continue;
+        const QString recusa = recusaOpcoes(opcoes, r);
+        if (!recusa.isEmpty()) {
+            err << recusa << Qt::endl;
+            return RelatorioRecusado;
+        }
         ContextoRelatorio ctx{dm, dialogs, out, opcoes};
         try {
+            if (const auto parada = verificaBanco(opcoes, dm)) {
+                err << parada->second << Qt::endl;
+                return parada->first;
+            }
             if (!r.gera(ctx))
-                return 1;
+                return RelatorioRecusado;
+        } catch (const SemDadosRelatorio& e) {
+            err << e.mensagem() << Qt::endl;
+            return NadaARelatar;
+        } catch (const db::DbError& e) {
+            escreveErroBanco(e, err);
+            return RelatorioRecusado;
         } catch (const std::exception& e) {
             err << QString::fromUtf8(e.what()) << Qt::endl;
-            return 1;
+            return RelatorioRecusado;
         }
         out << QStringLiteral("Relatório gravado em %1").arg(opcoes.pdf) << Qt::endl;
-        return 0;
+        return RelatorioGravado;
     }
     err << QStringLiteral("Relatório desconhecido: %1").arg(opcoes.nome) << Qt::endl << usoRelatorio(registro);
-    return 2;
+    return RelatorioRecusado;
 }
 
 } // namespace volda::shell

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include <QList>
 #include <QString>
@@ -47,18 +48,52 @@ struct ContextoRelatorio {
 // the dialogs (or thrown) and give false.
 using FuncaoRelatorio = std::function<bool(ContextoRelatorio&)>;
 
+// The options a report takes besides --pdf and --pasta-kolv.
+struct OpcoesAceitas {
+    bool mes = false;
+    bool entidade = false;
+    QStringList escopos;          // the values of --escopo, the default first; empty: no --escopo
+    QString escopoComEntidade;    // the scope --entidade goes with; empty: any
+};
+
 // One entry of the registry of headless reports (app/main.cpp lists them,
 // one line per report).
 struct RelatorioHeadless {
     QString nome;
     QString descricao;
     FuncaoRelatorio gera;
+    OpcoesAceitas aceita;
 };
 
 QString usoRelatorio(const QList<RelatorioHeadless>& registro);
 
-// Runs the named report on `dm`; the exit status: 0 written, 1 refused or
-// failed, 2 unknown name. Exceptions of the report are written to `err`.
+// Exit status of a headless report.
+enum CodigoSaidaRelatorio : int {
+    RelatorioGravado = 0,
+    RelatorioRecusado = 1,  // bad options, unknown report or entity, or a failure
+    NadaARelatar = 2,       // no data for the period or no entity of the scope
+};
+
+// Why the options do not fit the report (an option it does not take, a
+// scope it does not have), naming what it takes; empty when they fit.
+QString recusaOpcoes(const OpcoesRelatorio& opcoes, const RelatorioHeadless& relatorio);
+
+// Thrown by a report that finds nothing to print: the sentence for the user.
+class SemDadosRelatorio : public std::runtime_error {
+public:
+    explicit SemDadosRelatorio(const QString& mensagem)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    const QString& mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// Runs the named report on `dm`. Before it runs: the options it does not
+// take, an entity not registered, a scope without its entity and a period
+// without revenue receipts or commitments are refused with a sentence on
+// `err`. Database errors are told as a Portuguese sentence (the technical
+// text follows it). The exit status is a CodigoSaidaRelatorio.
 int executaRelatorio(const OpcoesRelatorio& opcoes, const QList<RelatorioHeadless>& registro, Tdm& dm,
                      ui::MessageDialogs& dialogs, QTextStream& out, QTextStream& err);
 

@@ -552,8 +552,8 @@ TEST_F(CalculoRgf1Test, StoringReplacesTheMonthInOneTransaction)
     }
     s_atual->exec(QStringLiteral("DROP TRIGGER T_RGF_TESTE"));
     s_atual->exec(QStringLiteral("DROP EXCEPTION E_RGF_TESTE"));
-    ASSERT_FALSE(erros.isEmpty());
-    EXPECT_TRUE(erros.back().startsWith(QStringLiteral("Não foi possível gravar o Anexo 1 do RGF")));
+    ASSERT_FALSE(dialogos.texts().isEmpty());
+    EXPECT_TRUE(dialogos.texts().back().startsWith(QStringLiteral("Não foi possível gravar o Anexo 1 do RGF")));
     EXPECT_EQ(conta(doMes), linhas);
     EXPECT_EQ(conta(doMes + QStringLiteral(" and DESCRICAO = 'ANTIGA'")), linhas);
 }

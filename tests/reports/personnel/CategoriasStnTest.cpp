@@ -134,7 +134,10 @@ TEST_F(CategoriasStnTest, AFailedSaveStoresNothingAndKeepsTheEdits)
     m.escolheCategoria(1);
     m.defineCatecStn(0, QStringLiteral("3.1.90.94.03"));
     EXPECT_FALSE(m.SALVA_BANCO());
-    EXPECT_EQ(dialogos.shown().back().text, QStringLiteral("Erro ao tentar salvar!"));
+    // The caption, then the cause in Portuguese, in an error box.
+    EXPECT_TRUE(dialogos.shown().back().text.startsWith(QStringLiteral("Erro ao tentar salvar!\n")));
+    EXPECT_GT(dialogos.shown().back().text.size(), QStringLiteral("Erro ao tentar salvar!\n").size());
+    EXPECT_EQ(dialogos.shown().back().type, ui::DialogType::Error);
     EXPECT_EQ(catecStn(5), QString());
     EXPECT_EQ(m.empenhos()[0]->catecStn, QStringLiteral("3.1.90.94.03"));
 }

@@ -61,6 +61,12 @@ TEST_F(PessoalTest, CategoryConditionsPerScopeAndExercise)
         {2024, 12, false, "C", "", "", IndenizacaoStn + AgenteSaude},
         {2024, 26, true, "C", "", "", AgenteSaude},
         {2024, 26, false, "C", "", "", 0},
+        // From 2025 last year's months were kept under the same chart: its
+        // own categories, not the previous column written for 2023.
+        {2025, 12, false, "C", "", "", IndenizacaoStn},
+        {2025, 26, false, "C", "", "", AgenteSaude},
+        {2026, 26, false, "C", "", "", AgenteSaude},
+        {2025, 3, false, "C", "", "", PagaExecutivo + IndenizacaoStn + DeaAnterior + DeaNoPeriodo + AgenteSaude + PagaUnidade + PagaCamara},
         {2024, 14, true, "C", "", "", DeaAnterior},
         {2024, 15, true, "C", "", "", AposentadoriaVinculada},
         {2024, 15, true, "E", "", "", AposentadoriaVinculada},

@@ -281,3 +281,42 @@ TEST_F(RclDetalhadaTest, RevenueIsComputedOnlyWhenItsRowIsMissingOrRepeated)
     monta(ctx(2024), 10);
     EXPECT_EQ(calculos, 2);
 }
+
+TEST_F(RclDetalhadaTest, RowsSharingTheirLevelsAreFilledByTheirPlaceInTheLayout)
+{
+    // 2024: rows 19, 29 and 30 all sit at 3/0/0; whatever order the stored
+    // rows come in, 19 takes the bench amendments (source 4), 29 the
+    // community health agents (5) and 30 the other deductions (6).
+    const int codigos[] = {29, 30, 31, 32, 35, 36, 33};
+    for (int i = 0; i < 7; ++i)
+        rreo(2024, codigos[i], i + 1, (i + 1) * 1000);
+    auto linha = [](int codigo, int nivel, const char* valor) {
+        LinhaAnexo l;
+        l.codigo = codigo;
+        l.nivel1 = nivel;
+        l.valor = d(valor);
+        l.meses.fill(n(-1));
+        return l;
+    };
+    const std::vector<int> layout = {17, 18, 19, 29, 30, 20, 21, 22, 23, 24};
+    const std::vector<std::vector<int>> chegadas = {{30, 29, 19}, {29, 19, 30}, {19, 30, 29}};
+    for (const auto& ordem : chegadas) {
+        SCOPED_TRACE(ordem[0]);
+        std::vector<LinhaAnexo> limites = {linha(24, 8, "0"), linha(17, 1, "0"), linha(18, 2, "0")};
+        for (int c : ordem)
+            limites.push_back(linha(c, 3, c == 19 ? "4000" : c == 29 ? "5000" : "6000"));
+        for (int c : {20, 21, 22, 23})
+            limites.push_back(linha(c, c - 16, "0"));
+        ContextoRclDetalhada c = ctx(2024);
+        c.ordemLayout = layout;
+        const RclDetalhada r = MONTA_RCL_DETALHADA(s_db->connection(), c, limites, despesa(), {}, {});
+        ASSERT_EQ(r.linhas.size(), 10u);
+        for (size_t pos = 0; pos < layout.size(); ++pos)
+            EXPECT_EQ(r.linhas[pos].codigo, layout[pos]);
+        // Each row's months come from the source its VALOR was taken from.
+        for (size_t pos = 2; pos <= 4; ++pos)
+            EXPECT_EQ(r.linhas[pos].meses[11].compare(fonte(int(pos + 2) * 1000, 12)), 0) << r.linhas[pos].codigo;
+        for (size_t pos = 2; pos <= 4; ++pos)
+            EXPECT_EQ(r.linhas[pos].valor.compare(n(int(pos + 2) * 1000)), 0);
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "reports/personnel/TrajetoriaRgf1.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "support/FixtureDatabase.h"
 
 using namespace volda;
@@ -267,4 +268,28 @@ TEST_F(TrajetoriaRgf1Test, ReportRowJoinsLastYearsPeriodToThisYearsInTheFirstPer
     ContextoTrajetoria ug = ctx(12);
     ug.tipoEntidade = QStringLiteral("UG");
     EXPECT_FALSE(linhaTrajetoriaDoRelatorio(s_atual->connection(), ug));
+}
+
+// A change the database refuses stops the report with a Portuguese sentence
+// and leaves the stored trajectory as it was.
+TEST_F(TrajetoriaRgf1Test, AStoreTheDatabaseRefusesStopsTheReport)
+{
+    MONTA_TRAJETORIA(s_atual->connection(), nullptr, ctx(4), d("56.00"));
+    s_atual->exec(QStringLiteral("CREATE EXCEPTION E_TRAJ_TESTE 'recusada'"));
+    s_atual->exec(QStringLiteral("CREATE TRIGGER T_TRAJ_TESTE FOR ANEXO_RGF_01_TRAJETORIA BEFORE UPDATE AS BEGIN "
+                                 "EXCEPTION E_TRAJ_TESTE; END"));
+    QString mensagem;
+    try {
+        MONTA_TRAJETORIA(s_atual->connection(), nullptr, ctx(8), d("55.10"));
+    } catch (const anexos::ErroRelatorio& e) {
+        mensagem = e.mensagem();
+    }
+    s_atual->exec(QStringLiteral("DROP TRIGGER T_TRAJ_TESTE"));
+    s_atual->exec(QStringLiteral("DROP EXCEPTION E_TRAJ_TESTE"));
+    EXPECT_TRUE(mensagem.startsWith(
+        QStringLiteral("Não foi possível gravar a trajetória de retorno ao limite da despesa com pessoal. ")))
+        << mensagem.toStdString();
+    const auto r = linhas();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].dtp2.isEmpty());
 }

@@ -3,6 +3,8 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/PdfFileViewer.h"
+#include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 #include "reports/rcl_annexes/forms/TFrmRREO_RCL_Anexo3.h"
@@ -85,6 +87,8 @@ protected:
         a.exec(QStringLiteral("INSERT INTO RECALP (FICHA, DTLAN, VALOR) VALUES (1, '2024-06-01', 50.00)"));
         a.exec(QStringLiteral("INSERT INTO RECORC_DEDUCOES (FICHA, CODRE, CODRE_REF, VALOR) VALUES "
                               "(1, '1112.50.0.1.00.00.00.00', '9112.50.0.1.00.00.00.00', -100.00)"));
+        a.exec(QStringLiteral("INSERT INTO RECORC_DEDUCOES (FICHA, CODRE, CODRE_REF, VALOR) VALUES "
+                              "(2, '1711.51.1.1.00.00.00.00', '9517.51.1.1.00.00.00.00', -1200.00)"));
         auto& p = *s_anterior;
         lanca(p, 1, "2023-04-10", "999.00"); // before the window
         lanca(p, 1, "2023-06-10", "7.00");
@@ -171,6 +175,12 @@ TEST_F(Anexo3Test, TwelveMonthsAcrossBothDatabasesMatchTheFiguresWorkedByHand)
     EXPECT_EQ(l.linha(28)->total, d("500.00"));
     EXPECT_EQ(l.linha(28)->meses[11], d("200.00"));
     EXPECT_EQ(l.linha(28)->meses[1], d("100.00"));
+    // Forecasts: the FUNDEB deduction's is the deductions' forecast of its
+    // accounts (stored positive, as its months), the FPM's is not cut by it.
+    EXPECT_EQ(l.linha(28)->dotAtual, d("1200.00"));
+    EXPECT_EQ(l.linha(16)->dotAtual, d("6000.00"));
+    EXPECT_EQ(l.linha(25)->dotAtual, d("1600.00"));  // 400 contributions + 1200
+    EXPECT_EQ(l.linha(29)->dotAtual, l.linha(1)->dotAtual - d("1600.00"));
     EXPECT_EQ(l.linha(26)->total, d("30.00"));
     EXPECT_EQ(l.linha(8)->total, d("30.00"));
     // Sums: I = 182.10 + 30 + 3000; II = 30 + 500; III = I - II.
@@ -254,8 +264,18 @@ TEST_F(Anexo3Test, StoringReplacesTheMonthInOneTransaction)
         EXPECT_FALSE(m.CALCULA_ANEXO3(false, QString(), false));
         EXPECT_EQ(m.cdsGeral().linha(29)->total, d("3682.10"));
     }
-    ASSERT_EQ(erros.size(), 1);
-    EXPECT_TRUE(erros[0].contains(QStringLiteral("Não foi possível gravar")));
+    // Said in Portuguese, as an error; the engine's text stays out of it.
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts()[0].startsWith(QStringLiteral("Não foi possível gravar o Anexo 3 (RCL) do mês 05. ")));
+    EXPECT_FALSE(dialogos.texts()[0].contains(QStringLiteral("exception")));
+    EXPECT_TRUE(erros.isEmpty());
+    // The statement is not printed over a month left unstored.
+    {
+        QTemporaryDir pasta;
+        report::PdfFileViewer pdf(pasta.filePath(QStringLiteral("rcl.pdf")));
+        EXPECT_FALSE(ExecutaDemonstrativoRcl(deps(), QStringLiteral("05"), pdf));
+        EXPECT_EQ(pdf.pages(), 0);
+    }
     s_atual->exec(QStringLiteral("DROP TRIGGER T_RCL_TESTE"));
     s_atual->exec(QStringLiteral("DROP EXCEPTION E_RCL_TESTE"));
     s_atual->exec(QStringLiteral("DELETE FROM RECEIT WHERE DTLAN = '2024-05-20'"));

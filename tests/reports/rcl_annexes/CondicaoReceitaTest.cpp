@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "reports/rcl_annexes/CondicaoReceita.h"
+#include "support/FixtureDatabase.h"
 
 using namespace volda::reports::rcl;
 
@@ -43,4 +46,37 @@ TEST(CondicaoReceita, OtherTablesThroughAVocabulary)
     // Words the vocabulary does not know, quotes and broken grouping are refused.
     for (const char* ruim : {"COMPFR=1111%", "3.1' OR '1", "(3.1 | 3.3", "3.1 &", "T8 |"})
         EXPECT_THROW(compilaCondicao(QString::fromLatin1(ruim), despesa()), std::invalid_argument) << ruim;
+}
+
+// A source complement is VARCHAR(4): compared as text, leading zeros and
+// blanks left out; a blank or null value is none of the codes, and never a
+// conversion error.
+TEST(CondicaoReceita, SourceComplementComparedAsTextWithLeadingZeros)
+{
+    volda::test::FixtureDatabase db;
+    const char* valores[] = {"'9'", "'0009'", "'10'", "' 11'", "'0011'", "''", "'   '", "NULL", "'19'", "'0'", "'3110'"};
+    int ficha = 0;
+    for (const char* v : valores)
+        db.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONRO, EXTRA) VALUES (%1, 1, '1', %2, 'N')")
+                    .arg(++ficha)
+                    .arg(QString::fromLatin1(v)));
+    auto fichas = [&](const QString& condicao) {
+        volda::db::Transaction tr(db.connection(), volda::db::Transaction::Mode::ReadOnly);
+        volda::db::Statement st(tr, QStringLiteral("SELECT FICHA FROM RECDIS Y WHERE ") + condicao
+                                        + QStringLiteral(" ORDER BY FICHA"));
+        st.open();
+        QList<int> out;
+        while (st.next())
+            out << int(st.int64(0));
+        return out;
+    };
+    const auto pacs = condicaoFonro(QStringLiteral("Y.FONRO"), {9, 10, 11});
+    EXPECT_EQ(fichas(pacs.first), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(fichas(pacs.second), (QList<int>{6, 7, 8, 9, 10, 11}));
+    const auto rs = condicaoFonro(QStringLiteral("Y.FONRO"), {3110, 3120});
+    EXPECT_EQ(fichas(rs.first), (QList<int>{11}));
+    // Through the notation of the state layouts and of the personnel annex.
+    VocabularioCondicao v = vocabularioReceita(QStringLiteral("Y"));
+    v.atomos[QStringLiteral("FONRO_PACS")] = pacs;
+    EXPECT_EQ(fichas(compilaCondicao(QStringLiteral("1 & !FONRO_PACS"), v)), (QList<int>{6, 7, 8, 9, 10, 11}));
 }

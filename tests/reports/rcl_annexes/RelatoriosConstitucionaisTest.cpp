@@ -12,6 +12,7 @@
 #include "reports/rcl_annexes/anexos/TdmRelSaude.h"
 #include "reports/rcl_annexes/ValoresImpressos.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "reports/rcl_annexes/consultas/TdmGeralVOLDA.h"
 #include "shell/basedados/ParametrosConexao.h"
 
 using namespace volda;
@@ -101,7 +102,7 @@ TEST_F(MunicipioTest, Anexo2Fundeb)
     EXPECT_EQ(a.subtotal3, d("-270"));
     EXPECT_EQ(a.percentual, d("-3.38"));
     EXPECT_EQ(a.totalIV, d("1840"));
-    EXPECT_EQ(a.base60, d("1104"));
+    EXPECT_EQ(a.base60, d("1288"));  // 70 % of TOTAL IV (2024)
     EXPECT_EQ(a.totalV, d("600"));
     EXPECT_EQ(a.percentualV, d("32.61"));
     EXPECT_FALSE(a.exercicioAnteriorLido);
@@ -115,9 +116,9 @@ TEST_F(MunicipioTest, Anexo2Fundeb)
     EXPECT_TRUE(doc.allTexts().contains("Plus do FUNDEB - Exercício de 2023"));
 }
 
-// Last year's FUNDEB balance and yields set the surplus and its 5 % limit;
-// a negative balance counts 0.
-TEST_F(MunicipioTest, Anexo2LimiteDe5PorCentoDoSuperavit)
+// Last year's FUNDEB balance and yields set the surplus and its 10 % limit
+// (2024); a negative balance counts 0.
+TEST_F(MunicipioTest, Anexo2LimiteDoSuperavit)
 {
     comAnterior = true;
     TdmRelEnsino m(ambiente());
@@ -127,14 +128,40 @@ TEST_F(MunicipioTest, Anexo2LimiteDe5PorCentoDoSuperavit)
     EXPECT_EQ(a.plusAnt, d("2000"));
     EXPECT_EQ(a.rendimentosAnt, d("-100"));
     EXPECT_EQ(a.totalVI, d("1900"));
-    EXPECT_EQ(a.limite5, d("95"));
-    EXPECT_EQ(impresso(m.RelatorioAnexo2().generate(), "limite5"), "95,00");
+    EXPECT_EQ(a.limite5, d("190"));
+    const report::PageDocument doc = m.RelatorioAnexo2().generate();
+    EXPECT_EQ(impresso(doc, "limite5"), "190,00");
+    EXPECT_TRUE(doc.allTexts().contains(
+        QStringLiteral("LIMITE PARA APLICAÇÃO NO 1º QUADRIMESTRE DO EXERCÍCIO SEGUINTE: 10%")));
+    EXPECT_TRUE(doc.allTexts().contains(QStringLiteral("BASE DA RECEITA - 70% DO RETORNO DO FUNDEB")));
 
     m.DefinePeriodo(QStringLiteral("2"), QString(), QString());
     a = m.CalculaAnexo2();
     EXPECT_EQ(a.plusAnt, d("0"));
     EXPECT_EQ(a.totalVI, d("0"));
     EXPECT_EQ(a.limite5, d("0"));
+}
+
+// The FUNDEB rule follows the exercise: the fund of Lei 14.113/2020 from
+// 2021 (70 % for the professionals' pay, 10 % carried to the next year's
+// first four months), the earlier fund's 60 % and 5 % before.
+TEST(RegraFundeb, ShareOfThePayBaseAndOfTheCarryByExercise)
+{
+    struct Caso {
+        int ano;
+        int minimo, superavit;
+        const char* fator;
+    } casos[] = {{2019, 60, 5, "0.60"}, {2020, 60, 5, "0.60"}, {2021, 70, 10, "0.70"}, {2026, 70, 10, "0.70"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ano);
+        const RegraFundeb r = RegraFundebDoExercicio(c.ano);
+        EXPECT_EQ(r.minimoProfissionais, c.minimo);
+        EXPECT_EQ(r.superavitMaximo, c.superavit);
+        EXPECT_EQ(RestricoesDaReceita(ModoAnexo::F60, c.ano).percentual, QString::fromLatin1(c.fator));
+        const QString ini = QStringLiteral("01.01.%1").arg(c.ano), fim = QStringLiteral("31.12.%1").arg(c.ano);
+        EXPECT_TRUE(TdmGeralVOLDA::getSQLReceita_Anexos({}, ini, fim, ModoAnexo::F60)
+                        .sql.contains(QStringLiteral("A.VAREC * %1").arg(QString::fromLatin1(c.fator))));
+    }
 }
 
 // Annex III: 180,00 spent, 400,00 of consortium (whatever the entity),

@@ -120,3 +120,44 @@ TEST(FalhaConexao, RefusedLoginHasItsOwnMessage)
     EXPECT_TRUE(MensagemFalhaConexao(CausaFalhaConexao::SenhaRecusada, "srv:/dados/KOLV2024.FDB")
                     .contains(QStringLiteral("recusou o usuário ou a senha")));
 }
+
+// Only a file that is not there makes a database of another exercise
+// "absent"; a refusal, a lock, a lost server or a damaged file is a fault.
+TEST(FalhaConexao, OnlyAMissingFileIsAnAbsentDatabase)
+{
+    QTemporaryDir dir;
+    bool ausente = false;
+    try {
+        db::Connection::open(em(dir.filePath("KOLV2025.FDB")))->close();
+    } catch (const db::DbError& e) {
+        ausente = BancoAusente(e);
+    }
+    EXPECT_TRUE(ausente);
+
+    const QString lixo = dir.filePath("LIXO.FDB");
+    QFile f(lixo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(20000, 'x'));
+    f.close();
+    bool danificadoAusente = true;
+    try {
+        db::Connection::open(em(lixo))->close();
+    } catch (const db::DbError& e) {
+        danificadoAusente = BancoAusente(e);
+    }
+    EXPECT_FALSE(danificadoAusente);
+
+    struct Caso {
+        const char* nome;
+        std::vector<long> codigos;
+    } falhas[] = {
+        {"senha", {335544472}},
+        {"trava", {335544345}},
+        {"servidor perdido", {335544721, 335544734}},
+        {"em uso", {335545107, 335544734}},
+    };
+    for (const Caso& c : falhas) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(BancoAusente(db::DbError(QStringLiteral("falha"), c.codigos)));
+    }
+}

@@ -6,6 +6,7 @@
 #include "reports/personnel/ConsultasAnexoRgf1.h"
 #include "reports/personnel/LayoutsNacionaisRgf1.h"
 #include "reports/personnel/estados/LayoutsEstaduais.h"
+#include "reports/rcl_annexes/CondicaoReceita.h"
 
 namespace volda::reports::pessoal::estados {
 
@@ -160,9 +161,12 @@ CondicaoReceita receitaDoCodigo(const char* codigo)
 
 CondicaoReceita receitaPacs()
 {
-    const QString fontes = QStringLiteral("FONCODIGO IN ('07','27','28')) AND (%1.FONRO IN ('9', '10', '11')) ");
-    return {QStringLiteral(" AND (Y.") + fontes.arg(QStringLiteral("Y")),
-            kDeducoes + QStringLiteral(" AND (X.") + fontes.arg(QStringLiteral("X"))};
+    auto fontes = [](const char* alias) {
+        const QString a = QString::fromLatin1(alias);
+        return QStringLiteral(" AND (%1.FONCODIGO IN ('07','27','28')) AND ").arg(a)
+            + rcl::condicaoFonro(a + QStringLiteral(".FONRO"), {9, 10, 11}).first + u' ';
+    };
+    return {fontes("Y"), kDeducoes + fontes("X")};
 }
 
 CondicaoReceita receitaVinculos(const QStringList& lista)

@@ -1,6 +1,11 @@
 #include "reports/rcl_annexes/anexos/AmbienteRelatorio.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "shell/basedados/FalhaConexao.h"
+#include "shell/basedados/ParametrosConexao.h"
+#include "shell/erros/MensagemErroBanco.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/CaminhoPorCodigo.h"
 
@@ -13,12 +18,23 @@ AmbienteRelatorio AmbienteDoTdm(shell::Tdm& dm)
     const shell::ConfigContext ctx = dm.contexto();
     const shell::CredenciaisBanco cred = dm.credenciais();
     a.abreExercicio = [ctx, cred](int ano) -> std::unique_ptr<db::Connection> {
+        QString pasta;
         try {
-            const QString pasta = shell::CaminhoPorCodigo(ctx, QStringLiteral("BA"));
-            return db::Connection::open(
-                shell::ParametrosConexaoPadrao(cred, pasta + QStringLiteral("KOLV%1.FDB").arg(ano)));
+            pasta = shell::CaminhoPorCodigo(ctx, QStringLiteral("BA"));
         } catch (const std::exception&) {
-            return nullptr;
+            return nullptr;  // no folder of other exercises configured
+        }
+        const QString caminho = pasta + QStringLiteral("KOLV%1.FDB").arg(ano);
+        try {
+            return db::Connection::open(shell::ParametrosConexaoPadrao(cred, caminho));
+        } catch (const db::DbError& e) {
+            // Only a database that is not there is "no database of that
+            // year"; a refused password, a lock or a lost server is told.
+            if (shell::ClassificaFalhaConexao(e, caminho) == shell::CausaFalhaConexao::ArquivoAusente)
+                return nullptr;
+            throw ErroRelatorio(QStringLiteral("O banco do exercício de %1 (%2) não pôde ser aberto. %3")
+                                    .arg(ano)
+                                    .arg(caminho, shell::TraduzErroBanco(e).mensagem));
         }
     };
     const db::MemTable& cli = dm.qrCliente();

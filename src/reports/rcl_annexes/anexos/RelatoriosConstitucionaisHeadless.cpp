@@ -29,7 +29,8 @@ void definePeriodo(ModuloRelatorio& modulo, const shell::OpcoesRelatorio& o)
             fim = QDate(d.year(), d.month(), d.daysInMonth()).toString(QStringLiteral("dd.MM.yyyy"));
     }
     modulo.DefinePeriodo(o.entidade, QString(), fim);
-    modulo.LocalizaEntidade(o.entidade);
+    if (!modulo.LocalizaEntidade(o.entidade) && !o.entidade.trimmed().isEmpty())
+        throw ErroRelatorio(QStringLiteral("Entidade %1 não cadastrada.").arg(o.entidade.trimmed()));
 }
 
 // Runs one statement into the PDF; input errors become a warning.

@@ -4,6 +4,7 @@
 #include "reports/rcl_annexes/anexos/FormatoValor.h"
 #include "shell/funcoes/FuncoesNumero.h"
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
+#include "reports/rcl_annexes/consultas/ArgumentosRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 #include "reports/rcl_annexes/consultas/TdmGeralVOLDA.h"
 #include "shell/basedados/ImprimeRelatorio.h"
@@ -61,6 +62,7 @@ DadosAnexo1 TdmRelEnsino::CalculaAnexo1()
 DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
 {
     DadosAnexo2 d;
+    d.regra = RegraFundebDoExercicio(PeriodoInformado(dtIni, dtFim).ano());
     CalculaAplicacao(ModoAnexo::F, d);
     d.rec60 = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
     d.desp60 = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
@@ -92,7 +94,7 @@ DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
     d.rendimentosAnt = -despLiqRendimANT;
     d.plusAnt = retornoFundebANT;
     d.totalVI = d.rendimentosAnt + d.plusAnt;
-    d.limite5 = (d.totalVI * Decimal::fromScaled(5, 2)).rounded(2);
+    d.limite5 = (d.totalVI * Decimal::fromScaled(d.regra.superavitMaximo, 2)).rounded(2);
     d.totalVII = d.despSuperavit->soma(QStringLiteral("VALORLIQ"));
     totalRecAnexo2 = d.subtotalReceita;
     totalRecAnexo2_60 = d.totalIV;
@@ -174,9 +176,12 @@ report::Report TdmRelEnsino::RelatorioAnexo2()
                         shell::FormataValorRelatorio(d.subtotal3), QStringLiteral("valorAplicado"), true},
                        {QStringLiteral("% de Aplicação"), shell::FormataValorRelatorio(d.percentual), QStringLiteral("percentual"),
                         true}}});
-    AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO PARA APLICAÇÃO DOS 60% DOS RECURSOS DO FUNDEB"), TresColunas(colRec, camposRec), d.rec60,
+    const QString minimo = QString::number(d.regra.minimoProfissionais);
+    AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO PARA APLICAÇÃO DOS %1% DOS RECURSOS DO FUNDEB").arg(minimo),
+                      TresColunas(colRec, camposRec), d.rec60,
                       {{QStringLiteral("TOTAL IV"), shell::FormataValorRelatorio(d.totalIV), QStringLiteral("totalIV")},
-                       {QStringLiteral("BASE DA RECEITA - 60% DO RETORNO DO FUNDEB"), shell::FormataValorRelatorio(d.base60),
+                       {QStringLiteral("BASE DA RECEITA - %1% DO RETORNO DO FUNDEB").arg(minimo),
+                        shell::FormataValorRelatorio(d.base60),
                         QStringLiteral("base60"), true}}});
     AdicionaSecao(r, {QStringLiteral("APLICAÇÃO DOS RECURSOS DO FUNDEB DESTINADA AO PAGAMENTO DOS PROFISSIONAIS DO "
                                      "MAGISTÉRIO - EXERCÍCIO ATUAL"),
@@ -193,7 +198,9 @@ report::Report TdmRelEnsino::RelatorioAnexo2()
                        {QStringLiteral("Plus do FUNDEB - Exercício de %1").arg(anterior), shell::FormataValorRelatorio(d.plusAnt),
                         QStringLiteral("plusAnt")},
                        {QStringLiteral("TOTAL VI"), shell::FormataValorRelatorio(d.totalVI), QStringLiteral("totalVI"), true},
-                       {QStringLiteral("LIMITE PARA APLICAÇÃO NO 1º TRIMESTRE DO EXERCÍCIO SEGUINTE: 5%"),
+                       {QStringLiteral("LIMITE PARA APLICAÇÃO NO 1º %1 DO EXERCÍCIO SEGUINTE: %2%")
+                            .arg(d.regra.quadrimestre ? QStringLiteral("QUADRIMESTRE") : QStringLiteral("TRIMESTRE"))
+                            .arg(d.regra.superavitMaximo),
                         shell::FormataValorRelatorio(d.limite5), QStringLiteral("limite5"), true}}});
     AdicionaSecao(r, {QStringLiteral("DESPESAS LIQUIDADAS COM RECURSOS DO SUPERÁVIT DO FUNDEB - EXERCÍCIO ATUAL"),
                       TresColunas(colDesp, camposDesp), d.despSuperavit,

@@ -34,16 +34,18 @@ struct DadosAplicacao {
 // Annex I: the education base (25 %) and what was applied.
 struct DadosAnexo1 : DadosAplicacao {};
 
-// Annex II: the FUNDEB base (20 %), the 60 % teacher-pay share and the
-// previous year's surplus with its 5 % limit.
+// Annex II: the FUNDEB base (20 %), the professionals' pay share and the
+// previous year's surplus with its limit, by the rule of the exercise
+// (70 % and 10 % from 2021, 60 % and 5 % before).
 struct DadosAnexo2 : DadosAplicacao {
+    RegraFundeb regra{70, 10, true};
     std::shared_ptr<TabelaConsulta> rec60, desp60, despSuperavit;
-    Decimal totalIV, base60;           // revenue of the 60 % base, 60 % of it
+    Decimal totalIV, base60;           // revenue of the pay base, the rule's share of it
     Decimal totalV, percentualV;       // teacher pay and its share of TOTAL IV
     bool exercicioAnteriorLido = false;
     Decimal rendimentosAnt;            // line value: − last year's yields
     Decimal plusAnt;                   // last year's FUNDEB balance, never below 0
-    Decimal totalVI, limite5;          // TOTAL VI and its 5 %
+    Decimal totalVI, limite5;          // TOTAL VI and the share that may be carried
     Decimal totalVII;                  // surplus spent this year
 };
 

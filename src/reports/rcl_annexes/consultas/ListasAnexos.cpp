@@ -104,14 +104,20 @@ QStringList ListaReceitas(ModoAnexo modo, int ano)
     return escolhe(baseImpostos(), ano);
 }
 
-RestricoesReceita RestricoesDaReceita(ModoAnexo modo)
+RegraFundeb RegraFundebDoExercicio(int ano)
+{
+    return ano >= 2021 ? RegraFundeb{70, 10, true} : RegraFundeb{60, 5, false};
+}
+
+RestricoesReceita RestricoesDaReceita(ModoAnexo modo, int ano)
 {
     switch (modo) {
     case ModoAnexo::E: return {QStringLiteral("0.25"), {}, {QStringLiteral("0020"), QStringLiteral("0031")}, true};
     case ModoAnexo::S: return {QStringLiteral("0.15"), {}, {QStringLiteral("0500")}, false};
     case ModoAnexo::F: return {QStringLiteral("0.20"), {}, {QStringLiteral("0031")}, false};
     case ModoAnexo::F60:
-        return {QStringLiteral("0.60"), QStringLiteral("0031"), {QStringLiteral("0031")}, false};
+        return {QStringLiteral("0.%1").arg(RegraFundebDoExercicio(ano).minimoProfissionais), QStringLiteral("0031"),
+                {QStringLiteral("0031")}, false};
     case ModoAnexo::OC: return {QStringLiteral("0"), {}, {}, false};
     // Not revenue modes: their bases count at face value and, by source,
     // nothing.

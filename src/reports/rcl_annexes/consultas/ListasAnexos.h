@@ -35,7 +35,19 @@ struct RestricoesReceita {
     QStringList fontesPorFonte;  // sources of the revenue-by-source base
     bool excluiFundebNaFonte = false;
 };
-RestricoesReceita RestricoesDaReceita(ModoAnexo modo);
+// `ano`: the exercise, which sets the FUNDEB share of mode F60.
+RestricoesReceita RestricoesDaReceita(ModoAnexo modo, int ano);
+
+// The FUNDEB rule of an exercise: the least share of the fund's receipts
+// for the pay of basic-education professionals and the share that may be
+// carried to the first four months of the next year (70 % and 10 % from
+// 2021, Lei 14.113/2020; 60 % and 5 % of the earlier fund before).
+struct RegraFundeb {
+    int minimoProfissionais;
+    int superavitMaximo;
+    bool quadrimestre;  // the carry's period: four months, else three
+};
+RegraFundeb RegraFundebDoExercicio(int ano);
 
 // The liquidated expenditure a mode counts: sources, the source complement
 // (empty: any), the function (empty: any) and expense-nature prefixes

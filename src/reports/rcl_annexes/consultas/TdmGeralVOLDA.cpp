@@ -156,7 +156,7 @@ ConsultaRelatorio TdmGeralVOLDA::getSQLReceita_Anexos(const QString& entidade, c
 {
     Montagem m = inicia(dtIni, dtFim);
     const QString ent = getFiltroEntidade(QStringLiteral("B"), entidade, m.consulta);
-    const RestricoesReceita r = RestricoesDaReceita(anexo);
+    const RestricoesReceita r = RestricoesDaReceita(anexo, m.ano);
     const QString fonte =
         r.fonteObrigatoria.isEmpty() ? QString() : QStringLiteral(" AND B.FONCODIGO = %1 ").arg(literal(r.fonteObrigatoria));
     const QString perc = QStringLiteral("SUM(A.VAREC * %1) AS PERC").arg(r.percentual);
@@ -178,7 +178,7 @@ ConsultaRelatorio TdmGeralVOLDA::getSQLReceitaFonte_Anexos(const QString& entida
 {
     Montagem m = inicia(dtIni, dtFim);
     const QString ent = getFiltroEntidade(QStringLiteral("B"), entidade, m.consulta);
-    const RestricoesReceita r = RestricoesDaReceita(anexo);
+    const RestricoesReceita r = RestricoesDaReceita(anexo, m.ano);
     // A mode without sources of its own has no revenue by source.
     QString fontes = r.fontesPorFonte.isEmpty() ? QStringLiteral(" AND 1 = 0 ")
                                                 : QStringLiteral(" AND B.FONCODIGO IN (%1) ").arg(lista(r.fontesPorFonte));
@@ -325,7 +325,7 @@ ConsultaRelatorio TdmGeralVOLDA::getSQLRendimentos_Anexos(const QString& entidad
 {
     Montagem m = inicia(dtIni, dtFim);
     const QString ent = getFiltroEntidade(QStringLiteral("B"), entidade, m.consulta);
-    const QStringList fontes = RestricoesDaReceita(anexo).fontesPorFonte;
+    const QStringList fontes = RestricoesDaReceita(anexo, m.ano).fontesPorFonte;
     m.consulta.sql = QStringLiteral("SELECT SUM(A.VAREC) AS VALOR") + kFormaReceita + periodoReceita() + ent
                      + kReceitaOrcamentaria + kNaoDeducao
                      + QStringLiteral(" AND (Z.CODRENUMERO LIKE %1) ").arg(literal(OrigemRendimentos() + u'%'))

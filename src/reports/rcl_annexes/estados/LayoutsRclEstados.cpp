@@ -821,10 +821,8 @@ VocabularioCondicao vocabulario(const QString& alias)
     v.colunas[QStringLiteral("FONCOD")] = alias + QStringLiteral(".FONCODIGO");
     v.colunas[QStringLiteral("VINGRUPO")] = alias + QStringLiteral(".VINGRUPO");
     v.colunas[QStringLiteral("FONGRUPO")] = alias + QStringLiteral(".FONGRUPO");
-    v.atomos[QStringLiteral("FONRO_PACS")] = {QStringLiteral("(%1.FONRO IN (9, 10, 11))").arg(alias),
-                                              QStringLiteral("(%1.FONRO NOT IN (9, 10, 11))").arg(alias)};
-    v.atomos[QStringLiteral("FONRO_RS")] = {QStringLiteral("(%1.FONRO IN (3110, 3120, 3140, 3150))").arg(alias),
-                                            QStringLiteral("(%1.FONRO NOT IN (3110, 3120, 3140, 3150))").arg(alias)};
+    v.atomos[QStringLiteral("FONRO_PACS")] = condicaoFonro(alias + QStringLiteral(".FONRO"), {9, 10, 11});
+    v.atomos[QStringLiteral("FONRO_RS")] = condicaoFonro(alias + QStringLiteral(".FONRO"), {3110, 3120, 3140, 3150});
     return v;
 }
 

@@ -64,6 +64,13 @@ TEST_F(MunicipioTest, TelaSaude)
     t.clica(*tela.frame(), 0);
     EXPECT_TRUE(t.impresso.contains(QStringLiteral("Período de 01/01/2024 a 30/06/2024")));
     EXPECT_TRUE(t.impresso.contains(QStringLiteral("CONSÓRCIO PÚBLICO DE SAÚDE")));
+
+    // A code typed and its search cancelled: refused, nothing printed.
+    tela.frame()->edEmpresa()->setText(QStringLiteral("99"));
+    t.clica(*tela.frame(), 0);
+    EXPECT_TRUE(t.impresso.isEmpty());
+    ASSERT_EQ(t.dialogs.shown().size(), 1u);
+    EXPECT_EQ(t.dialogs.texts().first(), QStringLiteral("Entidade 99 não cadastrada."));
 }
 
 // The councillors' screen reads [ANEXO_5] when shown (a malformed value is
