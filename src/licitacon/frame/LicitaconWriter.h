@@ -46,7 +46,7 @@ class RunContext;
 //
 // and put its factory in the table of frame/WriterRegistry.cpp (one line).
 // The record count of the header is the number of records written plus one;
-// file.setHeaderCount() when a writer's Part counts otherwise. Documents go
+// file.setHeaderCount() where a file's header counts something else. Documents go
 // beside the file through saveDocument() (frame/Documents.h).
 class LicitaconWriter {
 public:

@@ -92,14 +92,14 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
     prep.folder = withSeparator(req.folder);
     prep.today = req.today.isValid() ? req.today : QDate::currentDate();
 
-    // 1. The folder is remembered for every user of the exercise.
+    // The folder is remembered for every user of the exercise.
     if (!req.sharedIniPath.isEmpty())
         ini::IniFile::writeValue(req.sharedIniPath, QStringLiteral("VOLDA"), QStringLiteral("CAMINHOLC"),
                                  req.folder);
-    // 2.
+    // The overall gauge starts at nought of the run's files.
     view.setOverallProgress(0, RunContext::kFilesTotal);
     view.processEvents();
-    // 3. The error log starts empty, also in its file.
+    // The error log starts empty, also in its file.
     ctx.errorLog.clear();
     ctx.HOUVE_ERRO = false;
     if (!req.errorLogFolder.isEmpty()) {
@@ -107,7 +107,7 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
         if (!ctx.errorLog.save(QDir(req.errorLogFolder).filePath(errorLogFileName()), &error))
             shell::Mensagem(ctx.dialogs(), error, DialogType::Warning);
     }
-    // 4. Dates. An end date that is not a real dd/mm/yyyy date is refused.
+    // Dates. An end date that is not a real dd/mm/yyyy date is refused.
     prep.fim = QDate::fromString(req.endDateText.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!prep.fim.isValid()) {
         fail(QStringLiteral("Data final inválida: \"%1\". Informe a data no formato dd/mm/aaaa.")
@@ -116,16 +116,16 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
         prep.ANO = QString::number(prep.fim.year()).rightJustified(4, u'0');
         // The month's last day in the end date's own year (29/02 in a leap year).
         prep.ultimoDia = QDate(prep.fim.year(), prep.fim.month(), prep.fim.daysInMonth());
-        // 5.
+        // The end date chooses the layout version of every file.
         prep.layout = layoutFor(prep.fim);
     }
-    // 6.
+    // The generation page shows the run's progress and errors.
     view.showPage(siapc::RunPage::Generation);
-    // 7.
+    // The database's exercise must be a four-digit year.
     const QString mexer = exercise(ctx.connection());
     if (mexer.size() != 4)
         fail(QStringLiteral("O Exercício (") + mexer + QStringLiteral(") não é Válido."));
-    // 8 and 9. Scope, entities, CNPJ and name. An unknown entity or a group
+    // Scope, entities, CNPJ and name. An unknown entity or a group
     // without members is a failure: nothing of another entity may be
     // written or marked.
     std::optional<Owner> owner;
@@ -164,14 +164,14 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
     else if (!QFileInfo(prep.folder).isDir())
         fail(QStringLiteral("Diretório ") + req.folder.trimmed()
              + QStringLiteral(" não encontrado ou inacessível!"));
-    // 10. Header without its count.
+    // The header of every file, without its record count.
     if (prep.fim.isValid()) {
         prep.CABECALHO = joinRecord({shell::PreencheZerosEsq(prep.CNPJ, 14),
                                      QStringLiteral("01/01/") + prep.ANO, dateText(prep.ultimoDia),
                                      dateText(prep.today), prep.NOMEENTIDADE})
                          + u'|';
     }
-    // 11. Committees without ordinance.
+    // A procurement whose committee has no ordinance stops the run.
     if (owner && prep.fim.isValid()) {
         for (const QString& proc : withoutOrdinance(ctx.connection(), prep))
             fail(QStringLiteral("A licitação: ") + proc + QStringLiteral(" está sem portária informada."));
@@ -241,7 +241,7 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation&
     const QString concludedLic = QStringLiteral(
         "x.TIPO = 'L' and x.TIPO_EVENTO in ('ANO','ENC','EFI','EFH','EFC','REO') and x.DT_EVENTO <= :FIM");
     const QString statements[] = {
-        // 1. A procurement unlocked since an earlier send (CADLIC without
+        // A procurement unlocked since an earlier send (CADLIC without
         // send date) loses the old mark of its CADLICITACAO row ...
         QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = null, a.DTENVIO_TCE = null"
                        " where a.DTENVIO_TCE is not null"
@@ -250,18 +250,20 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation&
             + QStringLiteral(") and exists (select x.NUMLIC from CADLIC x where x.NUMLIC = a.NUMLIC"
                              " and x.DTENVIO_TCE is null)")
             + filter,
-        // 2.
+        // Procurements concluded by the end date are marked sent in CADLIC ...
         QStringLiteral("update CADLIC a set a.ENVIOTCE = 'S', a.DTENVIO_TCE = :FIM"
                        " where a.DTENVIO_TCE is null"
                        " and exists (select x.NUMLIC from VOLDA_EVENTO x join CADLICITACAO y"
                        " on y.NLICITACAO = x.NUMLIC where y.NUMLIC = a.NUMLIC and ")
             + concludedLic + u')' + filter,
-        // 3. ... and is marked again with this run's end date.
+        // ... and in CADLICITACAO, the unlocked ones again, with this run's
+        // end date.
         QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
                        " where a.DTENVIO_TCE is null"
                        " and exists (select x.NUMLIC from VOLDA_EVENTO x where x.NUMLIC = a.NLICITACAO and ")
             + concludedLic + u')' + filter,
-        // 4.
+        // Contracts with a CON, RES, AOC or ADC event by the end date are
+        // marked sent.
         QStringLiteral("update CONTRATOS a set a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
                        " where a.DTENVIO_TCE is null"
                        " and exists (select x.CONTRATO from VOLDA_EVENTO x where x.TIPO = 'C'"

@@ -299,19 +299,19 @@ std::optional<Filtro<LicitacaoEnviada>> filtroLicitacao(const siapc::EntityFilte
         return std::nullopt;
 
     Filtro<L> f;
-    // 1. The entities of the scope as it is now, not as it was when the
+    // The entities of the scope as it is now, not as it was when the
     // search was made: the lists are read again for a new scope.
     f.termos.push_back([&entidades](const L& l) {
         const std::vector<int>& codigos = entidades.codes();
         return l.EMPRESA && std::find(codigos.begin(), codigos.end(), *l.EMPRESA) != codigos.end();
     });
-    // 2. The court's code of the procurement is its NUMPRO.
+    // The court's code of the procurement is its NUMPRO.
     if (!vazio(p.CodTCE))
         f.termos.push_back([v = p.CodTCE.trimmed()](const L& l) { return mesmoNumero(l.NUMPRO, v); });
     termosDeEnvio(f, inicio, fim);
     if (!numeroVazio(p.Licitacao))
         f.termos.push_back([v = p.Licitacao](const L& l) { return valor(l.PROCLIC) == v; });
-    // 6. Two digits of the year; a year typed with two stays in its century.
+    // Two digits of the year; a year typed with two stays in its century.
     if (!vazio(p.Ano)) {
         const QString ano = p.Ano.trimmed();
         const QString v = ano.size() <= 2 ? ano.rightJustified(2, u'0') : ano.mid(2, 2).trimmed();

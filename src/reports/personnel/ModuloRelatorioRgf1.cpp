@@ -127,12 +127,12 @@ DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& 
         d.exclusoes = linhasArmazenadas(tr, p, QStringLiteral("FILTRO <> 'MES' AND TIPO_RELATORIO = 'EXCLUSÕES'"));
         d.limites = linhasArmazenadas(tr, p, QStringLiteral("TIPO_RELATORIO = 'RCL'"));
         ordenaPorNivelELayout(d.limites, ordemLayout);
-        // 1. Month captions from the stored month row.
+        // Month captions from the stored month row.
         const auto meses = linhasArmazenadas(tr, p, QStringLiteral("FILTRO = 'MES'"));
         for (int k = 0; k < 12; ++k)
             d.legendas << (meses.empty() ? QString() : rcl::legendaMes(int(meses.front().meses[k].truncated())));
         d.periodo = d.legendas.first() + QStringLiteral(" A ") + d.legendas.last();
-        // 2. Title and entity line by scope.
+        // Title and entity line by scope.
         QString sufixo;
         if (tipo == QStringLiteral("L")) {
             d.entidade = nomeEmpresa(tr, QStringLiteral("tipo = :V"), 2);
@@ -147,7 +147,7 @@ DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& 
         }
         d.titulo = tipo == QStringLiteral("C") ? QStringLiteral("DEMONSTRATIVO CONSOLIDADO DA DESPESA COM PESSOAL")
                                                : QStringLiteral("DEMONSTRATIVO DA DESPESA COM PESSOAL") + sufixo;
-        // 11. MG's own layout from 2023: exclusion table and a scope prefix.
+        // MG's own layout from 2023: exclusion table and a scope prefix.
         if (mgProprio) {
             d.mostraExclusao = true;
             if (tipo == QStringLiteral("C"))
@@ -159,10 +159,10 @@ DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& 
             else
                 d.entidade = QStringLiteral("[POR ENTIDADE] ") + d.entidade;
         }
-        // 3. Unit and layout edition.
+        // Unit and layout edition.
         d.unidade = o.divisor == 1 ? QStringLiteral("R$ 1") : QStringLiteral("R$ Milhares");
         d.conformeLayout = p.conformeLayout;
-        // 4. Coat of arms.
+        // Coat of arms, when the parameters ask for it.
         {
             db::Statement st(tr, QStringLiteral("SELECT COALESCE(BRASAO_STN, 'N') AS BRASAO_STN, BRASAO FROM PARAMSTN"));
             st.open();
@@ -171,7 +171,7 @@ DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& 
                 d.brasao = st.blob(1);
             }
         }
-        // 5 and 6. Explanatory note and errata.
+        // Explanatory note and errata of the period.
         if (o.notaExp) {
             d.nota = textoBlob(tr, QStringLiteral("SELECT NOTAEXPLICATIVA FROM LC101_NOTA WHERE TIPO = 'RGF' AND ANEXO like "
                                                   "'ANEXO I -%' AND PERIODO = :P"),
@@ -297,7 +297,7 @@ DadosModuloRgf1 leDadosModuloRgf1(TDM_RGF_ANEXO1& modulo, const PreparacaoRgf1& 
         d.detalhada = MONTA_RCL_DETALHADA(conn, cr, d.limites, d.despesas, d.exclusoes, calcula);
     }
 
-    // 10. Signatures of the scope, else the first set.
+    // Signatures of the scope, else the first set.
     QString id = QStringLiteral("0");
     {
         db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);

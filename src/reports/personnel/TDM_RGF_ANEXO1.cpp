@@ -202,9 +202,11 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     QString parada;
 
     db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
-    // 1. Previous months typed in instead of read from last year's database.
+    // Whether the previous months are typed in instead of read from last
+    // year's database.
     p.temDigitacao = rcl::digitaExercicioAnterior(tr);
-    // 2. The kind of the database's own entity.
+    // The kind of the database's own entity: a legislative database reads
+    // its revenue and limits as the legislative.
     {
         db::Statement st(tr, QStringLiteral("select coalesce(habitantes,0) as Hab, mexer, tipo from cadcli "
                                             "INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CADCLI.EMPRESA"));
@@ -213,7 +215,7 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
             p.tipoEntidadeBase = int(st.int64(2));
     }
     e.tipoEntidadeBanco = p.tipoEntidadeBase;
-    // 3. Last year's database, needed only before December.
+    // Last year's database: December's window lies inside the exercise.
     p.temAnoAnterior = p.mes == 12 ? false : TemBaseAnoAnterior();
     e.temAnoAnterior = p.temAnoAnterior;
     // A state court's layout reads its parameters once per run.
@@ -224,10 +226,11 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
             return std::nullopt;
         }
     }
-    // 4. Typed previous-year transfer rows of the national layout.
+    // The national layout's rows of typed previous-year transfers.
     p.filtroTransferencia = 18;
     p.filtroTransferenciaBancada = 19;
-    // 5 and 7. Without last year's database the previous months are typed.
+    // Without last year's database the previous months must have been typed:
+    // stop when last year has no typed row for the scope.
     if (!p.temAnoAnterior && p.mes != 12) {
         db::Statement st(tr, QStringLiteral("select first 1 CODIGO from ANEXO_RGF_01 where ANO = :ANO")
                                  + p.filtroTipoEntidade() + QStringLiteral(" AND LAYOUT_STN = :L"));
@@ -242,12 +245,12 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
                          .arg(anoAnt);
         }
     }
-    // 8 and 9. First previous-year month of the window; the unpaid
-    // commitments are those of the exercise in December, else of last year.
+    // First previous-year month of the window; the unpaid commitments are
+    // those of the exercise in December, else of last year.
     e.mesesAnoAnterior = mes2(p.mes + 1);
     e.anoRestos = p.mes == 12 ? m_ano : m_ano - 1;
     e.filtroExtra = p.mes == 12 ? QStringLiteral("N") : QStringLiteral("S");
-    // 10. Limits and entity condition of the scope.
+    // Limits (maximum, prudential, alert) and entity condition of the scope.
     const bool baseLegislativa = p.legislativa();
     auto limites = [&p](int max, const char* pru, const char* alerta) {
         p.lmtMax = Decimal::fromInt(max);
@@ -277,7 +280,8 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     }
     e.filtroEmpresaBkp = e.filtroEmpresa;
     p.codigoLinhaFim = 34;
-    // 11. Where the current net revenue is read.
+    // Where the current net revenue is read: the typed month of the
+    // legislative's own table, else the total row of the revenue annex.
     if (baseLegislativa) {
         db::Statement st(tr, QStringLiteral("select first 1 CODIGO from ANEXO_RREO_03 where ANO = :ANO "
                                             "AND LAYOUT_STN = :L AND TIPO_RELATORIO <> 'TRANSF'"));
@@ -303,17 +307,19 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
                 p.codigoLinhaFim = linha.codigoFim;
         }
     }
-    // 12. Month columns of the typed transfer rows.
+    // Month columns of the typed transfer rows, last year's then this year's.
     if (!p.temAnoAnterior || baseLegislativa) {
         for (int k = p.mes == 12 ? 1 : p.mes + 1; k <= 12; ++k)
             p.camposTransf.push_back(k);
         for (int k = 1; k <= p.mes; ++k)
             p.camposTransfCa.push_back(k);
     }
-    // 14. Rows of the net expense and of the DTP.
+    // Rows of the net expense and of the DTP.
     p.codigoLinhaDtp = 16;
     p.dtpPerc = m_ano == 2019 ? 20 : 21;
-    // 15 and 17. Report switches.
+    // Report switches: the trajectory against the GDP, the legislative's
+    // typed rows added (council and legislative scopes only), periods by
+    // semester.
     {
         db::Statement st(tr, QStringLiteral("select coalesce(PIB,'N') as PIB, IMPORTADO, SEMESTRAL from paramstn"));
         st.open();
@@ -326,7 +332,7 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     }
     p.mesTrajetoria = p.semestral ? 6 : 4;
     p.nomeQuad = p.semestral ? QStringLiteral("º Semestre") : QStringLiteral("º Quadrimestre");
-    // 19. The layout's edition, printed by the module's report.
+    // The layout's edition, printed by the module's report.
     if (m_ano == 2024)
         p.conformeLayout = QStringLiteral("Conforme MDF 14ª Edição, de 12/03/2024");
     if (!parada.isEmpty()) {

@@ -205,7 +205,7 @@ QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const 
     const int m = c.mes;
     const int y = c.ano;
     const bool inicioDoAno = m == 4 || (m == 6 && c.semestral);
-    // 1. The first period of the year starts the trajectory again.
+    // The first period of the year starts the trajectory again.
     if (inicioDoAno) {
         salva(atual, [&](db::Transaction& tr) {
             db::Statement del(tr, QStringLiteral("DELETE FROM ANEXO_RGF_01_TRAJETORIA WHERE (ANO = :ANO OR ANO = :ANT) "
@@ -217,10 +217,10 @@ QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const 
             del.execute();
         });
     }
-    // 2. Last year's rows, when the window reaches into last year.
+    // Last year's rows, when the window reaches into last year.
     if (c.temAnoAnterior)
         COPIA_TRAJETORIA_ANO_ANTERIOR(atual, anterior, y);
-    // 3. Only the end of a period is recorded.
+    // Only the end of a period is recorded.
     if (!(m == 4 || m == 8 || m == 12 || (m == 6 && c.semestral)))
         return {};
     const int q = m == 12 ? 3 : (m == 8 ? 2 : 1);
@@ -228,7 +228,8 @@ QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const 
     const Decimal& L = c.lmtMax;
     const QString modo = c.semestral ? QStringLiteral("S") : QStringLiteral("N");
 
-    // 5. The row of an excess in this period.
+    // The row this period would record: its excess and the reduction path
+    // of a third of it per period.
     LinhaTrajetoria nova;
     nova.quad = q;
     nova.ano = y;
@@ -245,7 +246,7 @@ QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const 
     nova.semestral = modo;
 
     const auto linhas = leTrajetoria(atual, y, c.tipoEntidade, c.layoutStn);
-    // 6. No row yet: an excess starts one.
+    // No row yet: an excess starts one.
     if (linhas.empty()) {
         if (P > L) {
             salva(atual, [&](db::Transaction& tr) {
@@ -256,7 +257,8 @@ QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const 
         }
         return {};
     }
-    // 7. The first row decides.
+    // A trajectory under way: its first row decides whether this period
+    // rewrites it, ends it or records the next step.
     const LinhaTrajetoria& r = linhas.front();
     auto regrava = [&](const LinhaTrajetoria& l) {
         salva(atual, [&](db::Transaction& tr) {

@@ -81,9 +81,9 @@ QString StrZero(long long valor, int largura)
     return Direita(Replica(largura - int(n.size()), u'0') + n, largura);
 }
 
-// The original removes dots, runs the court-file clean-up and drops blanks
-// before keeping the digits; none of those steps adds or removes a digit,
-// so keeping the digits of the input gives the same field.
+// A number field keeps the digits of the text, zero-filled to the width:
+// dots, blanks and the characters the court-file clean-up replaces are never
+// digits, so they are dropped with everything else that is not one.
 QString FormataNumero(const QString& texto, int largura)
 {
     return StrZeroDigitos(texto, largura);
