@@ -2,7 +2,8 @@
 # DemoCheckLicitacon.sh DIR: checks a LicitaCon set as the court's intake
 # would read it. Every person a bidder, proposal, winner, contract, contract
 # official or committee member names is in PESSOAS.txt with the same kind
-# and number; no two records of a file share the file's key. Prints one
+# and number; every document a record names is there, not empty; no two
+# records of a file share the file's key. Prints one
 # line per problem and exits 1 when there is any.
 DIR=$1
 problems=0
@@ -33,6 +34,15 @@ check_persons ITEM 27 28
 check_persons CONTRATO 9 10
 check_persons RESPONSAVEL_CON 7 8
 check_persons MEMCOMISSAO 4 5
+
+# Every document a record names lies beside the files.
+while IFS= read -r doc; do
+  [ -n "$doc" ] || continue
+  if [ ! -s "$DIR/$doc" ]; then
+    echo "Documento $doc citado e não gravado (ou vazio) ao lado dos arquivos." >&2
+    problems=$((problems + 1))
+  fi
+done < <(records COMISSAO | cut -d'|' -f7; records DOCUMENTO_LIC | cut -d'|' -f5; records DOCUMENTO_CON | cut -d'|' -f9)
 
 # FILE FIELDS: the fields (cut -f) that identify a record of the file.
 check_key() {
