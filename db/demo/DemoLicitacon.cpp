@@ -214,6 +214,28 @@ void writeLicitacon(DemoContext& ctx)
         }
     };
 
+    // The second company is foreign: its own document, which every file
+    // names it by; some companies give a web site, an address complement
+    // and a municipal registration.
+    if (companies.size() > 2) {
+        db::Statement foreign(ctx.transaction(),
+                              QStringLiteral("UPDATE DESFOR SET ESTRANGEIRO = 'S', ESTRANGEIRO_DOC = 'AR-30-71234567-1'"
+                                             " WHERE CODIF = :C"));
+        foreign.bind("C", companies[1]);
+        foreign.execute();
+    }
+    for (std::size_t k = 0; k < companies.size(); k += 3) {
+        db::Statement extra(ctx.transaction(),
+                            QStringLiteral("UPDATE DESFOR SET SITE = :S, COMPL = :P,"
+                                           " INSCIM = coalesce(INSCIM, :M), EMAIL = coalesce(EMAIL, :E) WHERE CODIF = :C"));
+        extra.bind("S", QStringLiteral("www.fornecedor%1.com.br").arg(companies[k]));
+        extra.bind("P", QStringLiteral("SALA %1").arg(100 + int(k)));
+        extra.bind("M", QString::number(20000 + companies[k]));
+        extra.bind("E", QStringLiteral("contato@fornecedor%1.com.br").arg(companies[k]));
+        extra.bind("C", companies[k]);
+        extra.execute();
+    }
+
     const int count = int(ctx.scaled(36));
     for (int i = 0; i < count; ++i) {
         const Modality& mod = kModalities[i % int(std::size(kModalities))];
@@ -354,10 +376,12 @@ void writeLicitacon(DemoContext& ctx)
                                                                                            QLatin1Char('0'));
         const QDate vigeni = DemoContext::nextWorkday(dthom.addDays(8));
         const QDate vigenf = vigeni.addDays(364);
-        contrato.add({codigo, codigo, QString::number(year), "C", nlic, entity, proclic, winner, money(awarded),
-                      vigeni, vigenf, vigeni, text(kObjects[i % int(std::size(kObjects))]).toString().left(60),
+        // A contract that raises no expense (R) now and then.
+        contrato.add({codigo, codigo, QString::number(year), "C", nlic, entity, proclic, winner,
+                      money(awarded), vigeni, vigenf, vigeni,
+                      text(kObjects[i % int(std::size(kObjects))]).toString().left(60),
                       text(kObjects[i % int(std::size(kObjects))]), QStringLiteral("CONFORME PROCESSO %1").arg(proclic),
-                      {}, obra ? "CAUÇÃO EM DINHEIRO" : db::Value(), "P", sent ? "S" : db::Value(),
+                      {}, obra ? "CAUÇÃO EM DINHEIRO" : db::Value(), i % 11 == 6 ? "R" : "P", sent ? "S" : db::Value(),
                       sent ? db::Value(QDate(year, 6, 30)) : db::Value()});
         dotacao.add({codigo, fichaOf(ctx, entity, i)});
         responsavel.add({codigo, 3, "FI", vigeni, vigenf});
@@ -380,6 +404,21 @@ void writeLicitacon(DemoContext& ctx)
             const QString termo = QStringLiteral("1/%1").arg(d.year());
             apostila.add({codigo, termo, d, vigenf, "12", "REAJUSTE PELO IPCA", money(awarded / 20)});
             addEvent(0, codigo, d, "", "APO", "APO", QStringLiteral("Apostila %1").arg(termo), termo, d);
+        }
+        // An apostille under an ordinary publication (not a change the
+        // court is told of), and a change of next year, published then.
+        if (i % 4 == 3) {
+            const QDate d = DemoContext::nextWorkday(vigeni.addDays(100));
+            const QString termo = QStringLiteral("2/%1").arg(d.year());
+            apostila.add({codigo, termo, d, vigenf, "6", "CORREÇÃO DA DOTAÇÃO", money(0)});
+            addEvent(0, codigo, d, "", "PUB", "EXT", QStringLiteral("Publicação da apostila %1").arg(termo), termo, d);
+        }
+        if (i % 6 == 0) {
+            const QDate d = DemoContext::nextWorkday(QDate(year + 1, 1, 15));
+            const QString termo = QStringLiteral("9/%1").arg(d.year());
+            aditamento.add({codigo, termo, d, d, vigenf.addDays(180), "6", "ACRÉSCIMO DE VALOR",
+                            money(awarded / 25)});
+            addEvent(0, codigo, d, "", "TAD", "TAD", QStringLiteral("Termo aditivo %1").arg(termo), termo, d);
         }
         if (i % 7 == 3)
             addEvent(0, codigo, DemoContext::nextWorkday(vigeni.addDays(120)), "", "RES", "RES",

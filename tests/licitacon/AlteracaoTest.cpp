@@ -41,8 +41,9 @@ int change(Table table, const QString& contrato, const QString& termo, const db:
     c.insert(c.end(), more.begin(), more.end());
     LicitaconRun::insert(aditamento ? "CONTRATOSADITAMENTO" : "CONTRATOSAPOSTILAMENTO", c);
     const char* tipo = evento ? evento : (aditamento ? "TAD" : "APO");
+    // Published on the change's own date.
     return LicitaconRun::addContractEvent(contrato, {{"TIPO_EVENTO", tipo}, {"TIPO_DOCUMENTO", tipo},
-                                                     {"TERMO", termo}, {"DTLAN", dtlan}});
+                                                     {"TERMO", termo}, {"DTLAN", dtlan}, {"DT_EVENTO", dtlan}});
 }
 
 // A record: the first six fields, the event's sequence, then items 8 on;
@@ -111,8 +112,14 @@ TEST_F(LicitaconRun, AlteracaoValuesTermsAndPercentages)
     const int ppc = change(Table::Apostila, "C1", "1/2024", "11", "0.00", QDate(2024, 7, 1),
                            {{"DATAENCERRAMENTO", QDate(2024, 9, 29)}, {"DESCRICAO", "PRORROGAÇÃO"}});
     change(Table::Apostila, "C1", "2/2024", "18", "10.00", QDate(2024, 7, 2));
-    // Published after the period: exported all the same.
-    const int late = change(Table::Aditamento, "C1", "10/2024", "6", "5.00", QDate(2025, 2, 1));
+    // Published after the period: left out, as in the contract events
+    // file; published in the period, a change of a later date counts.
+    change(Table::Aditamento, "C1", "10/2024", "6", "5.00", QDate(2025, 2, 1));
+    const int early = LicitaconRun::addContractEvent(
+        "C1", {{"TIPO_EVENTO", "TAD"}, {"TIPO_DOCUMENTO", "TAD"}, {"TERMO", "11/2024"}, {"DTLAN", QDate(2025, 1, 5)},
+               {"DT_EVENTO", QDate(2024, 12, 31)}});
+    insert("CONTRATOSADITAMENTO", {{"CONTRATO", "C1"}, {"TERMO", "11/2024"}, {"DTLAN", QDate(2025, 1, 5)},
+                                   {"TIPO_TCE", "6"}, {"VALOR", money("6.00")}});
 
     ASSERT_TRUE(prepare());
     run();
@@ -128,7 +135,7 @@ TEST_F(LicitaconRun, AlteracaoValuesTermsAndPercentages)
         rec(h, ref, {"REF", "", "", "50,00", "", "", "", "", "", "REEQUILÍBRIO"}),
         rec(h, rjp, {"RJP", "", "", "52,00", "", "5,00", "", "", "", ""}),
         rec(h, rep, {"REP", "", "", "", "10,40", "", "1,00", "", "", ""}),
-        rec(h, late, {"AVI", "", "", "5,00"}),
+        rec(h, early, {"AVI", "", "", "6,00"}),
     };
     QStringList l = lines("ALTERACAO.txt");
     ASSERT_FALSE(l.isEmpty());
@@ -156,16 +163,14 @@ TEST_F(LicitaconRun, AlteracaoBranchesAndPublishingEvents)
     // table: the apostilles here have terms of their own.)
     const int apostila = change(Table::Apostila, "C1", "A1/2024", "6", "13.00", d);
     change(Table::Apostila, "C1", "A2/2024", "6", "14.00", d, {}, "REF");
-    // The module branch: procurement numbers from the contract's PROCLIC.
-    // Its apostilles are exported when the event is NOT an apostille or an
-    // amendment (the reverse of the other parts, kept as the layout was
-    // read).
+    // The module branch: procurement numbers from the contract's PROCLIC;
+    // its apostilles, like the others, under their own events.
     insert("CADLICITACAO", {{"NLICITACAO", 1002}, {"NUMLIC", 2}, {"EMPRESA", 1}, {"TIPOOBJETO_TCE", "PRD-MPR-OCS"}});
     contract("M1", 2, {{"PROCLIC", "000123/23"}, {"INSTRUMENTO", db::Value()}});
     const int moduleTad = change(Table::Aditamento, "M1", "1/2024", "1", "20.00", d);
-    change(Table::Apostila, "M1", "A1/2024", "6", "21.00", d);                 // APO: left out
-    const int moduleRef = change(Table::Apostila, "M1", "A2/2024", "6", "22.00", d, {}, "REF");
-    change(Table::Apostila, "M1", "A3/2024", "18", "23.00", d, {}, "REF");     // kind 18: left out
+    const int moduleApo = change(Table::Apostila, "M1", "A1/2024", "6", "21.00", d);
+    change(Table::Apostila, "M1", "A2/2024", "6", "22.00", d, {}, "REF");     // another event: left out
+    change(Table::Apostila, "M1", "A3/2024", "18", "23.00", d);     // kind 18: left out
     // Contracts outside the selection: sent, of another entity (the
     // module branch filters on CADLICITACAO's entity).
     contract("C2", 1, {{"ENVIOU_TCE", "S"}});
@@ -182,7 +187,7 @@ TEST_F(LicitaconRun, AlteracaoBranchesAndPublishingEvents)
     EXPECT_TRUE(l.takeFirst().endsWith(u"|6"));
     const QStringList expected = {
         // By procurement year, number, contract, event type.
-        rec("123|2023|PRD|M1|2024| ", moduleRef, {"AVI", "", "", "22,00"}),
+        rec("123|2023|PRD|M1|2024| ", moduleApo, {"AVI", "", "", "21,00"}),
         rec("123|2023|PRD|M1|2024| ", moduleTad, {"ACA", "", "", "20,00"}),
         rec("1|2024|PRE|C1|2024|C", apoAmendment, {"ACC"}),
         rec("1|2024|PRE|C1|2024|C", apostila, {"AVI", "", "", "13,00"}),

@@ -76,7 +76,7 @@ TEST_F(Comissao, SelectionChecksAndDocuments)
     ASSERT_EQ(l.size(), 5);
     EXPECT_TRUE(l[0].endsWith(u"|5"));
     EXPECT_EQ(l[1], "1|2024|P|10/01/2024|10/01/2024|31/12/2024|Comissao_1_Port 12-2024.pdf");
-    EXPECT_EQ(l[2], "2|2024||10/01/2024|10/01/2024|31/12/2024|Comissao_2_Port 12-2024.pdf");
+    EXPECT_EQ(l[2], "2|2024||10/01/2024|10/01/2024|31/12/2024|");   // no document: no name
     EXPECT_EQ(l[3], "3|2024||10/01/2024|10/01/2024|31/12/2024|Comissao_3_Port 12-2024.pdf");
     EXPECT_EQ(l[4], "4|2024|P|10/01/2024||31/12/2024|Comissao_4_Port 12-2024.pdf");
 

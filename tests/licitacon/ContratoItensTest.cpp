@@ -123,3 +123,42 @@ TEST_F(LicitaconRun, ItemConChecksAreLoggedAndTheRecordsWritten)
     EXPECT_EQ(view.rows.at(19).state, siapc::FileStatus::Incorrect);
     EXPECT_EQ(view.rows.at(20).state, siapc::FileStatus::Incorrect);
 }
+
+TEST_F(LicitaconRun, ItemConNamesOnlyItemsTheItemsFileKnows)
+{
+    // Judged globally without lot status rows: the items file writes each
+    // lot as one item numbered as the lot, so the contract's items of a lot
+    // are one line, quantity 1, their total (BDI and charges the smallest).
+    addProcurement(1, {{"DISCR7", "MENOR PRECO GLOBAL"}, {"OBRA", "S"}});
+    insert("CADLIC_SESSAO", {{"NUMLIC", 1}, {"SESSAO", 1}});
+    insert("CADPRO_STATUS", {{"NUMLIC", 1}, {"SESSAO", 1}, {"ITEMP", 1}, {"ITEM", -1}});
+    contract("C1", 1);
+    item("C1", 2, "1", "10", "10", "100.00", {{"PERC_BDI", money("25")}, {"PERC_ENCSOC", money("80")}});
+    item("C1", 3, "1", "5", "10", "50.00", {{"PERC_BDI", money("20")}});
+    item("C1", 4, "2", "1", "7", "7.00");
+    // Judged globally with a status row for lot 1 (in the last stage): the
+    // items file lists lot 1's items one by one; lot 2 has none, so it is
+    // one item again.
+    addProcurement(2, {{"DISCR7", "MENOR PRECO GLOBAL"}, {"NUMPRO", "2"}});
+    insert("CADLIC_SESSAO", {{"NUMLIC", 2}, {"SESSAO", 1}});
+    insert("CADLIC_SESSAO", {{"NUMLIC", 2}, {"SESSAO", 2}});
+    insert("CADPRO_STATUS", {{"NUMLIC", 2}, {"SESSAO", 2}, {"ITEMP", 1}, {"ITEM", -1}, {"LOTELIC", "1"}});
+    insert("CADPRO_STATUS", {{"NUMLIC", 2}, {"SESSAO", 1}, {"ITEMP", 2}, {"ITEM", -1}, {"LOTELIC", "2"}});
+    contract("C2", 2);
+    item("C2", 2, "1", "10", "10", "100.00");
+    item("C2", 3, "1", "5", "10", "50.00");
+    item("C2", 4, "2", "1", "7", "7.00");
+    item("C2", 5, "2", "2", "7", "14.00");
+
+    ASSERT_TRUE(prepare());
+    run();
+    EXPECT_EQ(lines("ITEM_CON.txt").mid(1), QStringList({
+                                                "1|2024|PRE|C1|2024|C|1|1|1,00|150,00|150,00|20,00|80,00",
+                                                "1|2024|PRE|C1|2024|C|2|2|1,00|7,00|7,00||",
+                                                "2|2024|PRE|C2|2024|C|1|2|10,00|10,00|100,00||",
+                                                "2|2024|PRE|C2|2024|C|1|3|5,00|10,00|50,00||",
+                                                "2|2024|PRE|C2|2024|C|2|2|1,00|21,00|21,00||",
+                                            }));
+    EXPECT_TRUE(lines("ITEM_CON.txt").value(0).endsWith(u"|6"));
+    EXPECT_EQ(lines("LOTE_CON.txt").mid(1).size(), 4);
+}

@@ -305,7 +305,7 @@ TEST_F(Contratos, DocumentoConSavesDocumentsByEventAndType)
         n + QString::number(pub) + "|EXT|" + name.arg(pub),
         n + QString::number(pub) + "|EXT|" + QStringLiteral("Contrato_0001_24_%1_2.pdf").arg(pub),
         n + QString::number(ord) + "|ORD|" + name.arg(ord),
-        n + QString::number(ref) + "|REF|" + name.arg(ref),
+        n + QString::number(ref) + "|REF|",   // a document is due and has no content
         n + QString::number(bare) + "|RES|",
         n + QString::number(unsafe) + "|EXT|" + QStringLiteral("Contrato_0001_24_%1.p___x").arg(unsafe),
     };
@@ -315,8 +315,9 @@ TEST_F(Contratos, DocumentoConSavesDocumentsByEventAndType)
     EXPECT_EQ(bytes(name.arg(pub)), pdf);
     EXPECT_EQ(bytes(QStringLiteral("Contrato_0001_24_%1_2.pdf").arg(pub)), QByteArray("2nd"));
     EXPECT_FALSE(QFile::exists(path(name.arg(ord))));
-    ASSERT_TRUE(QFile::exists(path(name.arg(ref))));
-    EXPECT_TRUE(bytes(name.arg(ref)).isEmpty());
+    EXPECT_FALSE(QFile::exists(path(name.arg(ref))));   // never a file of no bytes
+    EXPECT_EQ(logged("DOCUMENTO_CON"),
+              QStringList({QStringLiteral("DOC02 CONTRATO: 1/2024, SQ. EVENTO: %1").arg(ref)}));
     EXPECT_FALSE(QFile::exists(path(name.arg(bare))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Contrato_0001_24_%1.p___x").arg(unsafe))));
 }
@@ -394,7 +395,8 @@ TEST_F(Contratos, BothBranchesThroughEveryContractFile)
         insert("CONTRATOSAPOSTILAMENTO", {{"CONTRATO", codigo}, {"TERMO", "2/2024"}, {"DTLAN", QDate(2024, 8, 1)},
                                           {"TIPO_APOSTILA", "13"}, {"VALOR", *Decimal::parse(u"1100")}});
         // The procurement contract's apostille is published as such; the
-        // module contract's by an ordinary publication.
+        // module contract's by an ordinary publication, which is no change
+        // the court is told of.
         addContractEvent(codigo, {{"TIPO_EVENTO", numlic == 1 ? "APO" : "PUB"}, {"TIPO_DOCUMENTO", "APO"},
                                   {"TERMO", "2/2024"}, {"DTLAN", QDate(2024, 8, 1)}});
     }
@@ -405,7 +407,7 @@ TEST_F(Contratos, BothBranchesThroughEveryContractFile)
         int procurement, module;
     } expected[] = {
         {"CONTRATO.txt", 1, 1}, {"DOTACAO_CON.txt", 1, 1}, {"EVENTO_CON.txt", 3, 3}, {"DOCUMENTO_CON.txt", 3, 3},
-        {"RESPONSAVEL_CON.txt", 1, 1}, {"LOTE_CON.txt", 1, 0}, {"ITEM_CON.txt", 1, 0}, {"ALTERACAO.txt", 2, 2},
+        {"RESPONSAVEL_CON.txt", 1, 1}, {"LOTE_CON.txt", 1, 0}, {"ITEM_CON.txt", 1, 0}, {"ALTERACAO.txt", 2, 1},
     };
     for (const auto& e : expected) {
         int procurement = 0, module = 0, other = 0;

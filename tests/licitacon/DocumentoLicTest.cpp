@@ -59,14 +59,17 @@ TEST_F(DocumentoLic, RecordsAndSavedDocuments)
     const int edital = addEvent(1, {{"SQ_EVENTO", 5}});
     document(edital, pdf);
     document(edital, ata, "PDF", {{"CODIF", 40}});
-    // A proposal document names its supplier; a document without content
-    // writes its record and no file; blanks are no content either.
+    // A proposal document names its supplier. A document without content
+    // (null, empty or blanks) is an error of its record: no file, and the
+    // record names none.
     const int proposta = addEvent(1, {{"SQ_EVENTO", 6}, {"TIPO_FASE", "HAB"}, {"TIPO_EVENTO", "PRP"},
                                       {"TIPO_DOCUMENTO", "PPR"}});
     document(proposta, QByteArray("proposta"), "docx", {{"CODIF", 40}});
     const int semArquivo = addEvent(1, {{"SQ_EVENTO", 7}, {"TIPO_EVENTO", "___"}, {"TIPO_DOCUMENTO", "ATA"}});
     document(semArquivo, db::Value(), "PDF", {{"CODIF", 40}});
     document(semArquivo, QByteArray(" \r\n "), "TXT");
+    const int vazio = addEvent(1, {{"SQ_EVENTO", 9}});
+    document(vazio, QByteArray(), "PDF");
     // Content without a file type: no file, a logged error, the run goes on.
     const int semTipo = addEvent(1, {{"SQ_EVENTO", 8}});
     document(semTipo, QByteArray("conteudo"), db::Value());
@@ -86,21 +89,25 @@ TEST_F(DocumentoLic, RecordsAndSavedDocuments)
                             "1|2024|PRE|EDT|Licitacao_1001_5.PDF|INT|5||",
                             "1|2024|PRE|EDT|Licitacao_1001_5_2.PDF|INT|5||",
                             "1|2024|PRE|PPR|Licitacao_1001_6.docx|HAB|6|J|11222333000181",
-                            "1|2024|PRE|ATA|Licitacao_1001_7.PDF|INT|||",
-                            "1|2024|PRE|ATA|Licitacao_1001_7.TXT|INT|||",
+                            "1|2024|PRE|ATA||INT|||",
+                            "1|2024|PRE|ATA||INT|||",
                             "1|2024|PRE|EDT||INT|8||",
+                            "1|2024|PRE|EDT||INT|9||",
                         }))
         << l.join(u'\n').toStdString();
 
     EXPECT_EQ(bytes("Licitacao_1001_5.PDF"), pdf);
     EXPECT_EQ(bytes("Licitacao_1001_5_2.PDF"), ata);
     EXPECT_EQ(bytes("Licitacao_1001_6.docx"), QByteArray("proposta"));
-    for (const char* absent : {"Licitacao_1001_7.PDF", "Licitacao_1001_7.TXT", "Licitacao_1001_8."})
+    for (const char* absent : {"Licitacao_1001_7.PDF", "Licitacao_1001_7.TXT", "Licitacao_1001_8.",
+                               "Licitacao_1001_9.PDF"})
         EXPECT_FALSE(QFile::exists(path(absent))) << absent;
     const QStringList saved = QDir(out.path()).entryList({"Licitacao_*"}, QDir::Files);
     EXPECT_EQ(saved.size(), 3) << saved.join(u' ').toStdString();
 
-    EXPECT_EQ(logged("DOCUMENTO_LIC"), QStringList({"DOC01 LICITAÇÃO: 000001/24, SQ. EVENTO: 8, DOCUMENTO: DOC"}));
+    EXPECT_EQ(logged("DOCUMENTO_LIC"), QStringList({"DOC02 LICITAÇÃO: 000001/24, SQ. EVENTO: 7, DOCUMENTO: DOC",
+                                                    "DOC01 LICITAÇÃO: 000001/24, SQ. EVENTO: 8, DOCUMENTO: DOC",
+                                                    "DOC02 LICITAÇÃO: 000001/24, SQ. EVENTO: 9, DOCUMENTO: DOC"}));
     // Later files were still written.
     EXPECT_FALSE(lines("ALTERACAO.txt").isEmpty());
 }

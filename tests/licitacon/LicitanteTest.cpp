@@ -1,5 +1,6 @@
 // LICITANTE.txt: bidders not replaced by another row, quote winners when a
 // procurement has none, the fields by modality and level, and the checks.
+#include <QMap>
 #include <gtest/gtest.h>
 
 #include "licitacon/fixture/LicitaconFixture.h"
@@ -38,7 +39,7 @@ public:
     void supplier(int codif, const char* cpf)
     {
         insert("DESFOR", {{"CODIF", codif}, {"NOME", QStringLiteral("F%1").arg(codif)}, {"CODTIP", "02"},
-                          {"INSMF", cpf}});
+                          {"INSMF", cpf}, {"AUDESP_NUMERO", QString::fromLatin1(cpf).remove(u'.').remove(u'-')}});
     }
     bool productAdded = false;
 };
@@ -101,4 +102,36 @@ TEST_F(Licitante, RecordsByModalityAndChecks)
     logged.sort();
     EXPECT_EQ(logged, QStringList({"LCE05 FORNECEDOR: , NOME: ",
                                    "LCE08 LICITAÇÃO: 000001/24, PROPONENTE: 42, NOME: F42"}));
+}
+
+TEST_F(Licitante, OnePersonHasOneNumberInEveryFile)
+{
+    // A foreign bidder and contractor whose register also holds a CNPJ: its
+    // own document everywhere. A company whose register number is
+    // formatted: its digits everywhere. Each is found in PESSOAS by them.
+    procurement(5, "PRE-MPR-OCS", "MENOR PRECO POR ITEM");
+    insert("DESFOR", {{"CODIF", 90}, {"NOME", "EXTRANJERA SA"}, {"NOMEFOR", "EXTRANJERA SA"}, {"CODTIP", "01"},
+                      {"ESTRANGEIRO", "S"}, {"ESTRANGEIRO_DOC", " AR-123.456 "}, {"INSMF", "12.185.656/0001-05"},
+                      {"AUDESP_NUMERO", "12185656000105"}});
+    insert("DESFOR", {{"CODIF", 91}, {"NOME", "NACIONAL LTDA"}, {"NOMEFOR", "NACIONAL LTDA"}, {"CODTIP", "01"},
+                      {"INSMF", "11.222.333/0001-81"}, {"AUDESP_NUMERO", "11.222.333/0001-81"}});
+    bidder(5, 90, {{"STATUS", "A"}});
+    bidder(5, 91, {{"STATUS", "A"}});
+    addContract("C5", 5, {{"CODIF", 90}, {"VALCON", decimal("10.00")}});
+    addContractEvent("C5");
+    insert("CONTRATOS_RESPONSAVEL", {{"NUMERO", "C5"}, {"CODIF", 91}, {"TIPO", "FI"}, {"DATAINI", QDate(2024, 4, 1)}});
+
+    run();
+    QMap<QString, QString> pessoas;   // kind|number -> name
+    for (const QString& r : records("PESSOAS.txt"))
+        pessoas.insert(r.section(u'|', 0, 1), r.section(u'|', 3, 3));
+    EXPECT_EQ(pessoas.value("E|AR-123.456"), "EXTRANJERA SA");
+    EXPECT_EQ(pessoas.value("J|11222333000181"), "NACIONAL LTDA");
+    QStringList licitantes;
+    for (const QString& r : records("LICITANTE.txt"))
+        licitantes << r.section(u'|', 3, 4);
+    licitantes.sort();
+    EXPECT_EQ(licitantes, QStringList({"E|AR-123.456", "J|11222333000181"}));
+    EXPECT_EQ(records("CONTRATO.txt").value(0).section(u'|', 8, 9), "E|AR-123.456");
+    EXPECT_EQ(records("RESPONSAVEL_CON.txt").value(0).section(u'|', 6, 7), "J|11222333000181");
 }

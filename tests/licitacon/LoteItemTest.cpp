@@ -180,7 +180,7 @@ TEST_F(LoteItem, ProcurementJudgedByLotExpandsAwardedOrEstimatedItems)
     run();
     EXPECT_EQ(records("LOTE.txt"), QStringList({
                                        "2|2024|PRE|1|LOTE UM|150,00|135,00|A|J|11111111000140|||L||",
-                                       "2|2024|PRE|2|LOTE DOIS|200,00|0,00|A|J|22222222000141|||L||",
+                                       "2|2024|PRE|2|LOTE DOIS|200,00||A|J|22222222000141|||L||",
                                    }));
     EXPECT_EQ(records("ITEM.txt"),
               QStringList({
@@ -246,9 +246,11 @@ TEST_F(LoteItem, WinnerChain)
     expectHeaderCounts();
 }
 
-TEST_F(LoteItem, RefusedGroupHasNoDocumentAndLotsCompareAsText)
+TEST_F(LoteItem, RefusedGroupHasNoDocumentAndLotsThatBecomeOneNumberAreAnError)
 {
-    // Lots "01" and "1" are two lots, both written as 1; "01" comes first.
+    // Lots "01" and "1" would both be lot 1: the first ("01") is written,
+    // the other is an error of the procurement, never a second record with
+    // the same key.
     procurement(6, "PRE-MPR-OCS", "MENOR PRECO GLOBAL");
     item(6, 1, "P1", "1", "1", "10", "10");
     item(6, 2, "P2", "01", "1", "20", "20");
@@ -256,15 +258,52 @@ TEST_F(LoteItem, RefusedGroupHasNoDocumentAndLotsCompareAsText)
     status(6, 1, -1, {}, {{"ACEITO", "D"}});
     bidder(6, 40);
     finalRow(6, 40, 1, "54");
+    // Another procurement's lot 1 is no conflict.
+    procurement(7, "PRE-MPR-OCS", "MENOR PRECO GLOBAL");
+    item(7, 1, "P1", "1", "1", "10", "10");
 
-    run();
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
     EXPECT_EQ(records("LOTE.txt"), QStringList({
                                        "6|2024|PRE|1|Proposta para todos os itens|20,00|18,00||J||||||",
-                                       "6|2024|PRE|1|Proposta para todos os itens|40,00|36,00||J||||||",
+                                       "7|2024|PRE|1|Proposta para todos os itens|10,00|||P||||||",
                                    }));
+    EXPECT_EQ(field("ITEM.txt", 1), QStringList({"6", "7"}));
     EXPECT_EQ(field("ITEM.txt", 4), QStringList({"1", "1"}));
-    EXPECT_EQ(field("ITEM.txt", 11), QStringList({"20,00", "40,00"}));
+    EXPECT_EQ(field("ITEM.txt", 11), QStringList({"20,00", "10,00"}));
     EXPECT_EQ(field("ITEM.txt", 17), QStringList({"", ""}));
+    EXPECT_EQ(logged(), QStringList({
+                            "LLO20 LICITAÇÃO: 000006/24, CHAVE: 1 O lote \"01\" e o lote \"1\" da licitação são "
+                            "gravados com o mesmo número: somente o primeiro vai no arquivo.",
+                            "LIT30 LICITAÇÃO: 000006/24, CHAVE: 1|1 O lote \"01\" item \"01\" e o lote \"1\" item "
+                            "\"1\" da licitação são gravados com o mesmo número: somente o primeiro vai no arquivo.",
+                        }))
+        << logged().join(u'\n').toStdString();
+    EXPECT_EQ(view.rows.at(9).state, siapc::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows.at(10).state, siapc::FileStatus::Incorrect);
+    expectHeaderCounts();
+}
+
+TEST_F(LoteItem, LotsByStatusRowThatBecomeOneNumber)
+{
+    // Judged by lot with lot status rows "01" and "1": one lot 1 in the
+    // lots file; the items keep their own numbers, so the items file has
+    // no conflict.
+    procurement(8, "PRE-MPR-OCS", "MENOR PRECO GLOBAL");
+    insert("CADLOTELIC", {{"NUMLIC", 8}, {"LOTELIC", "01"}, {"DESCR", "LOTE A"}});
+    insert("CADLOTELIC", {{"NUMLIC", 8}, {"LOTELIC", "1"}, {"DESCR", "LOTE B"}});
+    item(8, 1, "P1", "01", "1", "10", "10");
+    item(8, 2, "P2", "1", "1", "20", "20");
+    status(8, 1, -1, "01");
+    status(8, 2, -1, "1");
+    bidder(8, 40);
+    finalRow(8, 40, 1, "9");
+    finalRow(8, 40, 2, "18");
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    // One lot 1; the items keep their own numbers (1 and 2), so the items
+    // file has no two lines of one key.
+    EXPECT_EQ(field("LOTE.txt", 5), QStringList({"LOTE A"}));
+    EXPECT_EQ(field("ITEM.txt", 5), QStringList({"1", "2"}));
     expectHeaderCounts();
 }
 
@@ -298,8 +337,8 @@ TEST_F(LoteItem, NumbersThatAreNotWholeAndUnitsWithoutRowAreLogged)
 
     EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
     EXPECT_EQ(records("LOTE.txt"), QStringList({
-                                       "10|2024|PRE|1|TIJOLO MIL|20,00|0,00||P||||||",
-                                       "9|2024|PRE||Proposta para todos os itens|10,00|0,00||P||||||",
+                                       "10|2024|PRE|1|TIJOLO MIL|20,00|||P||||||",
+                                       "9|2024|PRE||Proposta para todos os itens|10,00|||P||||||",
                                    }));
     EXPECT_EQ(field("ITEM.txt", 9), QStringList({"", "UN"}));
     EXPECT_EQ(field("ITEM.txt", 4), QStringList({"1", ""}));
@@ -361,5 +400,32 @@ TEST_F(LoteItem, TwoWinnersOfOneLotGiveOneRecordChosenTheSameWayEveryRun)
     run();
     EXPECT_EQ(field("LOTE.txt", 10), QStringList({"11111111000140"}));
     EXPECT_EQ(field("ITEM.txt", 26), QStringList({"11111111000140"}));
+    expectHeaderCounts();
+}
+
+TEST_F(LoteItem, HomologatedValuesWheneverTheProcurementHasThemAndNoneWritesEmpty)
+{
+    // Still in course (COMP 2): the winner's final value, not a loser's.
+    procurement(20, "CNC-MPR-OCS", "MENOR PRECO GLOBAL", {{"COMP", "2"}});
+    item(20, 1, "P1", {}, "1", "100", "100");
+    status(20, 1, -1, {});
+    bidder(20, 40);
+    bidder(20, 41);
+    finalRow(20, 40, 1, "90");
+    finalRow(20, 41, 1, "95", 0);
+    // Judged by item, item 2 without a final value: its homologated
+    // amounts are empty in both files, never 0,00.
+    procurement(21, "PRE-MPR-OCS", "MENOR PRECO POR ITEM");
+    item(21, 1, "P1", {}, "2", "10", "20");
+    item(21, 2, "P2", {}, "1", "5", "5");
+    status(21, 1, 1, {});
+    status(21, 2, 2, {});
+    bidder(21, 40);
+    finalRow(21, 40, 1, "18");
+
+    run();
+    EXPECT_EQ(field("LOTE.txt", 7), QStringList({"90,00", "18,00", ""}));
+    EXPECT_EQ(field("ITEM.txt", 18), QStringList({"90,00", "9,00", ""}));
+    EXPECT_EQ(field("ITEM.txt", 19), QStringList({"90,00", "18,00", ""}));
     expectHeaderCounts();
 }

@@ -32,7 +32,8 @@ public:
                           {"AUDESP_NUMERO", "11111111000111"}});
         insert("DESFOR", {{"CODIF", 41}, {"NOME", "BETA"}, {"CODTIP", "02"}, {"INSMF", "222.222.222-22"},
                           {"AUDESP_NUMERO", "22222222222"}});
-        insert("DESFOR", {{"CODIF", 42}, {"NOME", "GAMA"}, {"ESTRANGEIRO", "S"}, {"AUDESP_NUMERO", "X-1"}});
+        insert("DESFOR", {{"CODIF", 42}, {"NOME", "GAMA"}, {"ESTRANGEIRO", "S"}, {"ESTRANGEIRO_DOC", "X-1"},
+                          {"AUDESP_NUMERO", "99"}});
         insert("CADEST", {{"CADPRO", "P1"}, {"DISC1", "PAPEL"}, {"UNID1", "UN"}});
         insert("CADEST", {{"CADPRO", "P2"}, {"DISC1", "CANETA"}, {"UNID1", "UN"}});
         insert("CADEST", {{"CADPRO", "P9"}, {"DISC1", "SEM UNIDADE"}, {"UNID1", "ZZ"}});
@@ -204,12 +205,12 @@ TEST_F(Proposals, JudgedGlobally)
     ASSERT_TRUE(prepare());
     run();
     EXPECT_EQ(records("PROPOSTA.txt"), QStringList({"4|2024|CNC|J|11111111000111|05/02/2024|C|950,00||||",
-                                                    "4|2024|CNC|E||05/02/2024|C|1100,00||||"}));
+                                                    "4|2024|CNC|E|X-1|05/02/2024|C|1100,00||||"}));
     EXPECT_EQ(records("LOTE_PROP.txt"), QStringList({"4|2024|CNC|J|11111111000111|1|0,00|950,00|||||",
-                                                     "4|2024|CNC|E|X1|1|0,00|1100,00|||||"}));
+                                                     "4|2024|CNC|E|X-1|1|0,00|1100,00|||||"}));
     EXPECT_EQ(records("ITEM_PROP.txt"),
               QStringList({"4|2024|CNC|J|11111111000111|1|1|25,00|0,00|85,00|950,00|950,00|||||",
-                           "4|2024|CNC|E|X1|1|1|20,00|0,00|0,00|1100,00|1100,00|||||"}));
+                           "4|2024|CNC|E|X-1|1|1|20,00|0,00|0,00|1100,00|1100,00|||||"}));
 }
 
 // Direct contracting, uninvited or identified bidders and a supplier that
@@ -250,9 +251,10 @@ TEST_F(Proposals, LeftOut)
     EXPECT_TRUE(logged("ITEM_PROP").isEmpty());
 }
 
-// Lots are text: "01" and "1" are two lots (both written as 1), each with its
-// own awarded items; a lot that is not a whole number is logged and its
-// field left empty, and the run goes on to the last file.
+// Lots "01" and "1" would both be lot 1 of the bidder: the first ("01") is
+// written and the other logged; their items keep their own numbers. A lot
+// that is not a whole number is logged and its field left empty, and the
+// run goes on to the last file.
 TEST_F(Proposals, LotNumbersAsText)
 {
     procurement(9, "PRE-MPR-OCS", "MENOR PRECO GLOBAL");
@@ -269,12 +271,12 @@ TEST_F(Proposals, LotNumbersAsText)
     ASSERT_TRUE(prepare());
     run();
     EXPECT_EQ(records("LOTE_PROP.txt"), QStringList({"9|2024|PRE|J|11111111000111|1||20,00|||C||H",
-                                                     "9|2024|PRE|J|11111111000111|1||10,00|||C||H",
                                                      "9|2024|PRE|J|11111111000111|||30,00|||C||H"}));
     EXPECT_EQ(records("ITEM_PROP.txt"), QStringList({"9|2024|PRE|J|11111111000111|1|2||||20,00|20,00|||||",
                                                      "9|2024|PRE|J|11111111000111|1|1||||10,00|10,00|||||",
                                                      "9|2024|PRE|J|11111111000111||3||||30,00|30,00|||||"}));
-    EXPECT_EQ(logged("LOTE_PROP"), QStringList({"LLP01 LICITAÇÃO: 000009/24, LOTE: A"}));
+    EXPECT_EQ(logged("LOTE_PROP"), QStringList({"LLP20 LICITAÇÃO: 000009/24, CHAVE: J|11111111000111|1",
+                                                "LLP01 LICITAÇÃO: 000009/24, LOTE: A"}));
     EXPECT_EQ(logged("ITEM_PROP"), QStringList({"LIP01 LICITAÇÃO: 000009/24, LOTE: A"}));
     EXPECT_EQ(records("PROPOSTA.txt").size(), 1);
     EXPECT_EQ(lines("ALTERACAO.txt").size(), 1);

@@ -57,8 +57,12 @@ bool hasDocumentContent(const QByteArray& content)
 QString saveRecordDocument(RunContext& ctx, LicitaconFile& file, const QString& name, const QByteArray& content,
                            const QString& tipo, const QString& id, const QString& remedio)
 {
-    if (!hasDocumentContent(content))
-        return name;
+    if (!hasDocumentContent(content)) {
+        ctx.ADICIONA_ERRO(QStringLiteral("DOC02"), tipo, id,
+                          QStringLiteral("Documento sem conteúdo; o arquivo do documento não foi gravado."), remedio);
+        file.markIncorrect();
+        return {};
+    }
     if (name.trimmed().isEmpty()) {
         ctx.ADICIONA_ERRO(QStringLiteral("DOC01"), tipo, id,
                           QStringLiteral("Documento sem nome de arquivo (tipo do arquivo ou parte do nome não "

@@ -26,10 +26,12 @@ QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& 
 bool hasDocumentContent(const QByteArray& content);
 
 // The document of a record: saved (saveDocument) when it has content, and
-// the name written returned; otherwise the name comes back as built. Content
-// whose name is empty (a part of the name missing) has nowhere to go: no
-// file, "DOC01" logged for the record (tipo, id, remedio), the file's status
-// "0", and the run goes on.
+// the name written returned. A document without content (empty, null or
+// blanks) is an error of its record: no file, "DOC02" logged (tipo, id,
+// remedio) and no name, so the record never names a file that is not there.
+// Content whose name is empty (a part of the name missing) has nowhere to
+// go: no file, "DOC01" logged. Either way the file's status becomes "0" and
+// the run goes on.
 QString saveRecordDocument(RunContext& ctx, LicitaconFile& file, const QString& name, const QByteArray& content,
                            const QString& tipo, const QString& id, const QString& remedio);
 

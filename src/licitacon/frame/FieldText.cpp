@@ -50,6 +50,16 @@ QString amount(const Decimal& value)
     return shell::FormataDecimal(value, 2);
 }
 
+QString optionalAmount(const db::Value& value)
+{
+    return value.isNull() ? QString() : amount(value.toDecimal());
+}
+
+QString optionalAmount(const std::optional<Decimal>& value)
+{
+    return value ? amount(*value) : QString();
+}
+
 std::optional<QString> asInteger(const QString& text)
 {
     const QString t = shell::trimText(text);

@@ -33,6 +33,10 @@ QString dateText(const QDate& date);
 // Amounts: fixed two decimals, comma, no thousands separator, "-" for
 // negatives (FormataDecimal with 2 places).
 QString amount(const Decimal& value);
+// An amount the database does not have is written empty, in every file,
+// never as 0,00.
+QString optionalAmount(const db::Value& value);
+QString optionalAmount(const std::optional<Decimal>& value);
 
 // A code "as an integer": the trimmed text read as a whole number and
 // written without leading zeros ("000123" -> "123"); nothing when it is

@@ -35,20 +35,18 @@ struct ChangeTable {
 const ChangeTable kAditamento = {"CONTRATOSADITAMENTO", "TIPO_TCE", "DATAABERTURA", "TIPOHIST"};
 const ChangeTable kApostila = {"CONTRATOSAPOSTILAMENTO", "TIPO_APOSTILA", "DTLAN", "DESCRICAO"};
 
-// One part of the selection: a branch, a table of changes and which
-// events publish it. The module branch's apostilles are those whose event
-// is neither an apostille nor an amendment, the reverse of the other
-// parts, as the court's layout was read when the export was made.
+// One part of the selection: a branch and a table of changes. Every part
+// takes the changes published by their own events (APO or TAD) up to the
+// period end, like the contract events file.
 struct Part {
     ContractBranch branch;
     const ChangeTable* change;
-    bool publishedAsChange;   // event type APO or TAD
 };
 const Part kParts[] = {
-    {ContractBranch::Procurement, &kAditamento, true},
-    {ContractBranch::Module, &kAditamento, true},
-    {ContractBranch::Procurement, &kApostila, true},
-    {ContractBranch::Module, &kApostila, false},
+    {ContractBranch::Procurement, &kAditamento},
+    {ContractBranch::Module, &kAditamento},
+    {ContractBranch::Procurement, &kApostila},
+    {ContractBranch::Module, &kApostila},
 };
 
 QString select(const Preparation& prep, const Part& part)
@@ -80,10 +78,9 @@ QString select(const Preparation& prep, const Part& part)
                                       QLatin1String(t.table), QLatin1String(t.kind))
         + p.joins
         + QStringLiteral(" join %1 t on t.CONTRATO = a.CONTRATO and t.TERMO = a.TERMO and t.DTLAN = a.DTLAN"
-                         " where a.TIPO = 'C'")
+                         " where a.TIPO = 'C' and a.DT_EVENTO <= :FIM")
               .arg(QLatin1String(t.table))
-        + p.condition + QStringLiteral(" and ") + evento
-        + (part.publishedAsChange ? QStringLiteral(" in ('APO', 'TAD')") : QStringLiteral(" not in ('APO', 'TAD')"));
+        + p.condition + QStringLiteral(" and ") + evento + QStringLiteral(" in ('APO', 'TAD')");
     if (part.change == &kApostila)
         sql += QStringLiteral(" and coalesce(%1, '') <> '18'").arg(kind);
     return sql + contractPredicates(prep, QStringLiteral("e"), QStringLiteral("z"));

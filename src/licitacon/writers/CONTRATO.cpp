@@ -25,8 +25,9 @@ QString select(const Preparation& prep, ContractBranch branch)
     };
     return QStringLiteral("select a.CODIGO, ") + p.nrLicitacao + QStringLiteral(" as NR_LICITACAO, ") + p.anoLicitacao
            + QStringLiteral(" as ANO_LICITACAO,"
-                            " case when coalesce(d.ESTRANGEIRO, 'N') <> 'S' then d.AUDESP_NUMERO"
-                            " else d.ESTRANGEIRO_DOC end as NR_DOCUMENTO_CONTRATADO,"
+                            " ")
+           + documentNumberSql(QStringLiteral("d"))
+           + QStringLiteral(" as NR_DOCUMENTO_CONTRATADO,"
                             " a.VALCON as VL_CONTRATO, a.VIGENI as DT_INICIO_VIGENCIA, a.VIGENF as DT_FINAL_VIGENCIA,"
                             " coalesce((select max(t.DATAENCERRAMENTO) from CONTRATOSADITAMENTO t"
                             " where t.CONTRATO = a.CODIGO and t.DTLAN <= :FIM), a.VIGENF) as DT_FINAL_VIGENCIA_PRAZO, ")
@@ -104,7 +105,7 @@ void CONTRATO::writeRecords(LicitaconFile& file, RunContext& ctx)
         file.writeRecord({nrLicitacao, col("ANO_LICITACAO"), col("CD_TIPO_MODALIDADE"), trimmed("NR_CONTRATO"),
                           trimmed("ANO_CONTRATO"), oneCharacter(col("TP_INSTRUMENTO")), trimmed("NR_PROCESSO"),
                           QStringLiteral("20") + trimmed("ANO_PROCESSO"), trimmed("TP_DOCUMENTO_CONTRATADO"),
-                          trimmed("NR_DOCUMENTO_CONTRATADO"), trimmed("DT_INICIO_VIGENCIA"),
+                          documentNumberText(col("TP_DOCUMENTO_CONTRATADO"), col("NR_DOCUMENTO_CONTRATADO")), trimmed("DT_INICIO_VIGENCIA"),
                           trimmed("DT_FINAL_VIGENCIA_PRAZO"), valor, trimmed("DT_ASSINATURA"), trimmed("BL_GARANTIA"),
                           prazo, flattened(col("DS_OBJETO")), QString(), QStringLiteral("N"),
                           flattened(col("DS_JUSTIFICATIVA")), multiEntidade ? col("CNPJ_CONSORCIO") : QString(),

@@ -86,7 +86,10 @@ void DOCUMENTO_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
                                     st.value(QStringLiteral("TPARQDIGITAL")));
         if (!shell::trimText(nome).isEmpty()) {
             if (savesDocument(col("CD_TIPO_EVENTO"), col("CD_TIPO_DOCUMENTO"), content))
-                nome = saveDocument(ctx, nome, content);
+                nome = saveRecordDocument(ctx, file, nome, content, tipo,
+                                          id + QStringLiteral(", SQ. EVENTO: ") + col("SQ_EVENTO"),
+                                          QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES > 04.11.CADASTRO "
+                                                         "DE CONTRATOS > EVENTOS > DOCUMENTO."));
             else
                 nome = safeDocumentName(nome);
         }

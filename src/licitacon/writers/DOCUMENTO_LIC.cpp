@@ -25,7 +25,8 @@ QString query(const Preparation& prep)
            + eventCode(QStringLiteral("a.TIPO_EVENTO")) + QStringLiteral(" as CD_TIPO_EVENTO,")
            + eventCode(QStringLiteral("a.TIPO_DOCUMENTO")) + QStringLiteral(" as CD_TIPO_DOCUMENTO, ")
            + documentKindSql(QStringLiteral("d"))
-           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, d.AUDESP_NUMERO as NR_DOCUMENTO_LICITANTE,"
+           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, ") + documentNumberSql(QStringLiteral("d"))
+           + QStringLiteral(" as NR_DOCUMENTO_LICITANTE,"
                             " a.NUMLIC as NUMLIC_EVENTO, a.SQ_EVENTO, a.CODEVENTO, b.ARQDIGITAL, b.TITULO,"
                             " b.TPARQDIGITAL, d.CODIF, d.NOME,"
                             " substring(c.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE"
@@ -76,7 +77,8 @@ void DOCUMENTO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
         file.writeRecord({col("NR_LICITACAO"), col("ANO_LICITACAO"), col("CD_TIPO_MODALIDADE"), tipoDocumento, nome,
                           col("CD_TIPO_FASE"), shell::trimText(evento).isEmpty() ? QString() : sq,
                           comLicitante ? col("TP_DOCUMENTO_LICITANTE") : QString(),
-                          comLicitante ? col("NR_DOCUMENTO_LICITANTE") : QString()});
+                          comLicitante ? documentNumberText(col("TP_DOCUMENTO_LICITANTE"), col("NR_DOCUMENTO_LICITANTE"))
+                                       : QString()});
     }
 }
 

@@ -21,7 +21,8 @@ QString query(const Preparation& prep)
            + eventCode(QStringLiteral("a.TIPO_FASE")) + QStringLiteral(" as CD_TIPO_FASE,")
            + eventCode(QStringLiteral("a.TIPO_EVENTO")) + QStringLiteral(" as CD_TIPO_EVENTO, ")
            + documentKindSql(QStringLiteral("d"))
-           + QStringLiteral(" as TP_DOCUMENTO_AUTOR, d.CODIF, d.AUDESP_NUMERO as NR_DOCUMENTO_AUTOR, a.SQ_EVENTO,"
+           + QStringLiteral(" as TP_DOCUMENTO_AUTOR, d.CODIF, ") + documentNumberSql(QStringLiteral("d"))
+           + QStringLiteral(" as NR_DOCUMENTO_AUTOR, a.SQ_EVENTO,"
                             " c.PROCLIC, b.TITULO, d.NOME, b.VEICPUB as TP_VEICULO_PUBLICACAO,"
                             " substring(c.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE,"
                             " case when r.RESULTADO = 'Desprovido' then 'I' else 'D' end as TP_RESULTADO,"
@@ -92,7 +93,7 @@ void EVENTO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
                               col("CD_TIPO_FASE"), evento, col("DT_EVENTO"),
                               shell::trimText(col("TP_VEICULO_PUBLICACAO")), shell::trimText(col("DS_PUBLICACAO"))};
         if (recurso)
-            record << tpDoc << nrDoc << julgamento << col("TP_RESULTADO");
+            record << tpDoc << documentNumberText(tpDoc, nrDoc) << julgamento << col("TP_RESULTADO");
         else
             record << QString() << QString() << QString() << QString();
         record << QString();

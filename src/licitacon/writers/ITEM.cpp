@@ -36,8 +36,9 @@ LotSets readSet(RunContext& ctx, const QString& sql)
     st.open();
     LotSets sets;
     while (st.next()) {
-        ITEM::SetRow r{asRead(st.value(2)), asRead(st.value(3)), st.decimal(4), st.decimal(5), st.decimal(6),
-                       st.decimal(7)};
+        auto optional = [&](int c) { return st.isNull(c) ? std::nullopt : std::optional<Decimal>(st.decimal(c)); };
+        ITEM::SetRow r{asRead(st.value(2)), asRead(st.value(3)), st.decimal(4), optional(5), st.decimal(6),
+                       optional(7)};
         sets[LotKey(st.int64(0), asRead(st.value(1)))].push_back(std::move(r));
     }
     return sets;
@@ -158,11 +159,6 @@ std::vector<ITEM::Line> linesOf(const std::vector<LoteItemRow>& rows)
     });
 }
 
-QString optionalAmount(const std::optional<Decimal>& v)
-{
-    return v ? amount(*v) : QString();
-}
-
 } // namespace
 
 QStringList ITEM::record(const Line& l, const SetRow* s, Layout layout)
@@ -183,8 +179,8 @@ QStringList ITEM::record(const Line& l, const SetRow* s, Layout layout)
         quantidade = amount(s->quantidade);
         unitarioEstimado = amount(s->vlUnitarioEstimado);
         totalEstimado = amount(s->vlUnitarioEstimado * s->quantidade);
-        unitarioHomologado = amount(s->vlUnitario);
-        totalHomologado = amount(s->vlHomologado);
+        unitarioHomologado = optionalAmount(s->vlUnitario);
+        totalHomologado = optionalAmount(s->vlHomologado);
     } else {
         item = numberField(l.nrItem);
         descricao = l.dsItem;
@@ -192,9 +188,10 @@ QStringList ITEM::record(const Line& l, const SetRow* s, Layout layout)
         unitarioEstimado = amount(l.vlUnitarioEstimado);
         totalEstimado = amount(l.vlTotalEstimado);
         // A quantity of zero has no unit value to award: 0,00.
-        unitarioHomologado = amount(l.quantidade.isZero() ? Decimal()
-                                                          : l.vlTotalHomologado.divided(l.quantidade, 6));
-        totalHomologado = amount(l.vlTotalHomologado);
+        if (l.vlTotalHomologado)
+            unitarioHomologado = amount(l.quantidade.isZero() ? Decimal()
+                                                              : l.vlTotalHomologado->divided(l.quantidade, 6));
+        totalHomologado = optionalAmount(l.vlTotalHomologado);
     }
     QStringList f = {
         l.nrLicitacao,
@@ -261,6 +258,10 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
         // item as text within this procurement.
         QString lastLote, lastItem;
         bool first = true;
+        WrittenKeys keys;
+        auto keyOf = [](const QString& lote, const QString& item) {
+            return numberField(lote) + u'|' + numberField(item);
+        };
         for (const Line& line : linesOf(rows)) {
             if (!first && line.nrLote == lastLote && line.nrItem == lastItem) {
                 file.skipRow();
@@ -275,7 +276,9 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
             // The item number is the lot's (global kinds) or a whole item
             // number (by item): the lot check covers it.
             if (shell::trimText(line.kind) != u"LOTE") {
-                file.writeRecord(record(line, nullptr, layout));
+                if (keys.add(ctx, file, QStringLiteral("LIT30"), tipo, line.proclic, keyOf(line.nrLote, line.nrItem),
+                             line.nrLote, line.nrItem))
+                    file.writeRecord(record(line, nullptr, layout));
                 continue;
             }
             // A lot: its awarded items, else its estimated items.
@@ -290,7 +293,9 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
                 continue;
             }
             for (const SetRow& s : *items)
-                file.writeRecord(record(line, &s, layout));
+                if (keys.add(ctx, file, QStringLiteral("LIT30"), tipo, line.proclic, keyOf(line.nrLote, s.nrItem),
+                             line.nrLote, s.nrItem))
+                    file.writeRecord(record(line, &s, layout));
         }
     });
     if (!file.hasRows())

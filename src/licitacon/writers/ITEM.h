@@ -29,13 +29,17 @@ public:
             dsItem, obra, dtRef, sgUnidade, proclic, codif, nome, tpOrcamento, beneficio, fase, nivel,
             tpLicitacao;
         Decimal quantidade;
-        Decimal vlUnitarioEstimado, vlTotalEstimado, vlTotalHomologado;
+        Decimal vlUnitarioEstimado, vlTotalEstimado;
+        std::optional<Decimal> vlTotalHomologado;   // nothing without final values
         std::optional<Decimal> percBdi, percEncSoc, percBdiHom, percEncSocHom;
     };
     // An item of a lot's awarded or estimated set.
     struct SetRow {
         QString nrItem, dsItem;
-        Decimal vlUnitarioEstimado, vlUnitario, quantidade, vlHomologado;
+        Decimal vlUnitarioEstimado;
+        std::optional<Decimal> vlUnitario;
+        Decimal quantidade;
+        std::optional<Decimal> vlHomologado;
     };
     // The record of a main row, or of a lot row and one of its set rows.
     static QStringList record(const Line& line, const SetRow* setRow, Layout layout);

@@ -1,5 +1,7 @@
 #include "licitacon/writers/ITEM_CON.h"
 
+#include <optional>
+
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
@@ -11,6 +13,32 @@
 
 namespace volda::licitacon {
 
+namespace {
+
+// A lot of a procurement judged globally that has no lot status row in the
+// last bidding stage: the items file writes it as one item numbered as the
+// lot, so the contract's items of that lot are one line too.
+const char* const kLinhaPorLote =
+    "case when position('GLOBAL' in coalesce(z.DISCR7, '')) > 0 and not exists (select 1 from CADPRO_STATUS s"
+    " where s.NUMLIC = z.NUMLIC and s.SESSAO = (select max(s2.SESSAO) from CADLIC_SESSAO s2"
+    " where s2.NUMLIC = z.NUMLIC) and coalesce(s.ITEM, -1) = -1 and s.LOTELIC = c.LOTELIC)"
+    " then 'S' else 'N' end";
+
+std::optional<Decimal> optionalDecimal(const db::Statement& st, const char* name)
+{
+    const QString column = QLatin1String(name);
+    return st.isNull(column) ? std::nullopt : std::optional<Decimal>(st.decimal(column));
+}
+
+// The smallest of the values present, as the items file keeps percentages.
+void keepSmallest(std::optional<Decimal>& kept, const std::optional<Decimal>& v)
+{
+    if (v && (!kept || *v < *kept))
+        kept = v;
+}
+
+} // namespace
+
 void ITEM_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
     const Preparation& prep = ctx.prep;
@@ -18,27 +46,71 @@ void ITEM_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
     db::Statement st(tr, QStringLiteral("select distinct ") + contractItemKeyColumns(prep)
                              + QStringLiteral(", z.OBRA, c.ITEM as NR_ITEM, c.QTD as QT_ITENS, c.VLUNIT as VL_ITEM,"
                                               " c.VLTOTAL as VL_TOTAL_ITEM, c.PERC_BDI as PC_BDI,"
-                                              " c.PERC_ENCSOC as PC_ENCARGOS_SOCIAIS")
-                             + contractItemsFromWhere(prep) + QStringLiteral(" order by 6, 2, 1, 5, 4, 3, 9"));
+                                              " c.PERC_ENCSOC as PC_ENCARGOS_SOCIAIS, ")
+                             + QLatin1String(kLinhaPorLote)
+                             + QStringLiteral(" as LINHA_POR_LOTE") + contractItemsFromWhere(prep)
+                             + QStringLiteral(" order by 6, 2, 1, 5, 4, 3, 9"));
     bindRun(st, prep);
     st.open();
     const QString tipo = QStringLiteral("ITEM_CON");
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
-    auto money = [&](const char* name) { return amount(st.decimal(QLatin1String(name))); };
+    auto money = [&](const char* name) { return optionalAmount(st.value(QLatin1String(name))); };
+
+    // The lot being summed into one line: its key fields and values.
+    struct LotLine {
+        ContractItemKey key;
+        QStringList fields;
+        bool obra = false;
+        std::optional<Decimal> total, bdi, encargos;
+    };
+    std::optional<LotLine> pending;
+    auto sameKey = [](const ContractItemKey& a, const ContractItemKey& b) {
+        return a.nrLicitacao == b.nrLicitacao && a.anoLicitacao == b.anoLicitacao && a.modalidade == b.modalidade
+               && a.nrContrato == b.nrContrato && a.anoContrato == b.anoContrato
+               && a.instrumento == b.instrumento && a.lote == b.lote;
+    };
+    auto flush = [&] {
+        if (!pending)
+            return;
+        const LotLine& l = *pending;
+        QStringList record = l.fields;
+        record << record.at(6) << QStringLiteral("1,00") << optionalAmount(l.total) << optionalAmount(l.total)
+               << (l.obra ? optionalAmount(l.bdi) : QString()) << (l.obra ? optionalAmount(l.encargos) : QString());
+        file.writeRecord(record);
+        pending.reset();
+    };
+
     while (st.next()) {
+        const ContractItemKey key = contractItemKey(st);
+        if (st.text("LINHA_POR_LOTE") == u"S") {
+            if (pending && sameKey(pending->key, key)) {
+                file.skipRow();
+            } else {
+                flush();
+                pending = LotLine{key, contractItemKeyFields(key, QStringLiteral("ICON"), tipo, file, ctx),
+                                  col("OBRA") == u"S", std::nullopt, std::nullopt, std::nullopt};
+            }
+            if (const auto v = optionalDecimal(st, "VL_TOTAL_ITEM"))
+                pending->total = pending->total.value_or(Decimal()) + *v;
+            keepSmallest(pending->bdi, optionalDecimal(st, "PC_BDI"));
+            keepSmallest(pending->encargos, optionalDecimal(st, "PC_ENCARGOS_SOCIAIS"));
+            continue;
+        }
+        flush();
         const QString nrItem = col("NR_ITEM");
         if (shell::trimText(nrItem).isEmpty()) {
             ctx.ADICIONA_ERRO(QStringLiteral("ICON08"), tipo, contractId(col("NR_CONTRATO"), col("ANO_CONTRATO")),
                               QStringLiteral("Número do Item não Informado."), kMenuItensContrato);
             file.markIncorrect();
         }
-        QStringList record = contractItemKeyFields(contractItemKey(st), QStringLiteral("ICON"), tipo, file, ctx);
+        QStringList record = contractItemKeyFields(key, QStringLiteral("ICON"), tipo, file, ctx);
         const bool obra = col("OBRA") == u"S";
         record << asInteger(nrItem).value_or(QString()) << money("QT_ITENS") << money("VL_ITEM")
                << money("VL_TOTAL_ITEM") << (obra ? money("PC_BDI") : QString())
                << (obra ? money("PC_ENCARGOS_SOCIAIS") : QString());
         file.writeRecord(record);
     }
+    flush();
 }
 
 } // namespace volda::licitacon

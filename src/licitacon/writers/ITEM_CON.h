@@ -4,7 +4,10 @@
 
 namespace volda::licitacon {
 
-// ITEM_CON.txt: the procurement items a contract covers, with quantity and prices.
+// ITEM_CON.txt: the procurement items a contract covers, with quantity and
+// prices, each an item the items file knows: a lot that the items file
+// writes as one item (judged globally, without lot status rows) is one line
+// numbered as the lot, quantity 1 and its items' total.
 class ITEM_CON : public LicitaconWriter {
 public:
     QString fileName() const override { return QStringLiteral("ITEM_CON.txt"); }

@@ -8,6 +8,7 @@
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/Contratos.h"
 #include "licitacon/writers/LoteItemRows.h"
+#include "licitacon/writers/PersonColumns.h"
 #include "licitacon/writers/ProposalSelection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -79,7 +80,9 @@ QString awardedQuery(const Preparation& prep)
                "select NUMLIC, NR_LOTE, NR_ITEM, DS_ITEM, NR_DOCUMENTO_LICITANTE, VL_UNITARIO,"
                " sum(QT_ITENS) as QT_ITENS from (select distinct A.NUMLIC, E.LOTELIC as NR_LOTE,"
                " E.ITEM as NR_ITEM, substring(P.DISC1 from 1 for 500) as DS_ITEM,"
-               " D.AUDESP_NUMERO as NR_DOCUMENTO_LICITANTE, coalesce(PI.VAUN, A.VAUN1) as VL_UNITARIO,"
+               " ")
+           + documentNumberSql(QStringLiteral("D"))
+           + QStringLiteral(" as NR_DOCUMENTO_LICITANTE, coalesce(PI.VAUN, A.VAUN1) as VL_UNITARIO,"
                " A.CODCCUSTO, coalesce(PI.QUAN, A.QUAN1) as QT_ITENS, A.VATO1"
                " from CADPRO A"
                " join CADLIC C on C.NUMLIC = A.NUMLIC"
@@ -169,6 +172,7 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
 
     auto write = [&](std::vector<Row>& rows) {
         std::stable_sort(rows.begin(), rows.end(), keyLess);
+        WrittenKeys keys;
         const Row* previous = nullptr;
         for (const Row& row : rows) {
             if (previous && sameKey(*previous, row)) {
@@ -185,6 +189,12 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
             const bool levelI = isText(r.nivel, QStringLiteral("I"));
             const bool mtx = isText(row.tpLicitacao, QStringLiteral("MTX"));
             auto line = [&](const QString& item, const QString& unit, const QString& total, const QString& nota) {
+                // A bidder's item once: two lots or items of one number are
+                // an error.
+                if (!keys.add(ctx, file, QStringLiteral("LIP20"), kTipo, r.proclic,
+                              r.head.value(3) + u'|' + r.head.value(4) + u'|' + numberField(r.lot) + u'|' + item,
+                              r.lot, item))
+                    return;
                 QStringList f = r.head;
                 f << numberField(r.lot) << item << (obra ? amount(row.bdi) : QString())
                   << (obra ? zero : QString()) << (obra ? amount(row.encargos) : QString()) << unit << total << nota

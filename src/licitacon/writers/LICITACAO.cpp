@@ -4,6 +4,7 @@
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/LegalBasis.h"
+#include "licitacon/writers/PersonColumns.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/FuncoesTexto.h"
@@ -48,10 +49,12 @@ QString mod3(const LICITACAO::Row& row)
     return shell::upperAscii(shell::trimText(row.get("CD_TIPO_MODALIDADE"))).left(3);
 }
 
-// The row's amount column (read as stored, a dot as decimal point).
+// The row's amount column (read as stored, a dot as decimal point); an
+// amount the database does not have is written empty, as in every file.
 QString amountOf(const QString& stored)
 {
-    return amount(Decimal::parse(stored).value_or(Decimal()));
+    const auto value = Decimal::parse(shell::trimText(stored));
+    return value ? amount(*value) : QString();
 }
 
 const char* const kColumns[] = {
@@ -65,10 +68,6 @@ const char* const kColumns[] = {
     "ARTIGO_INCISO", "EXECUCAO_OBRA", "GARANTIA_PERC_VALOR_TCE", "BL_PERMITE_SUBCONTRATACAO",
     "TP_LICITACAO", "TP_OBJETO", "TP_DISPUTA", "TP_PREQUALIFICACAO"};
 
-const QString kDocKind = QStringLiteral(
-    "case when coalesce(d.ESTRANGEIRO, 'N') <> 'S' and d.CODTIP = '01' then 'J'"
-    " when coalesce(d.ESTRANGEIRO, 'N') <> 'S' and d.CODTIP = '02' then 'F'"
-    " when d.ESTRANGEIRO = 'S' then 'E' else 'P' end");
 
 QString query(const Preparation& prep)
 {
@@ -90,8 +89,8 @@ QString query(const Preparation& prep)
         " coalesce(") + latest.arg(QStringLiteral("TIPO_FASE")) + QStringLiteral(", 'INT') as FASE,"
         " a.VALOR, a.DTADJ, a.DTHOM, a.DTREAL as DT_ABERTURA,"
         " c.CODCOMISS, extract(year from c.DATA) as ANO_COMISSAO, c.TIPO,"
-        " coalesce(") + winner.arg(kDocKind) + QStringLiteral(", 'P') as TP_DOCUMENTO_FORNECEDOR,")
-        + winner.arg(QStringLiteral("d.AUDESP_NUMERO")) + QStringLiteral(" as NR_DOCUMENTO_FORNECEDOR,"
+        " coalesce(") + winner.arg(documentKindSql(QStringLiteral("d"))) + QStringLiteral(", 'P') as TP_DOCUMENTO_FORNECEDOR,")
+        + winner.arg(documentNumberSql(QStringLiteral("d"))) + QStringLiteral(" as NR_DOCUMENTO_FORNECEDOR,"
         " case when ") + global + QStringLiteral(" and not exists (select 1 from CADPROLIC i"
         " where i.NUMLIC = a.NUMLIC and i.LOTELIC is null) then 'L' when ") + global
         + QStringLiteral(" then 'G' else 'I' end as TP_NIVEL_JULGAMENTO,"
@@ -231,6 +230,8 @@ QStringList LICITACAO::record(const Row& r, Layout layout)
 
     const bool doc = in(mod, kDoc);
     const bool adh = is(fase, "ADH");
+    const QString fornecedor =
+        documentNumberText(r.get("TP_DOCUMENTO_FORNECEDOR"), r.get("NR_DOCUMENTO_FORNECEDOR"));
     QStringList f = {
         r.get("NR_LICITACAO"), r.get("ANO_LICITACAO"), mod, r.get("CODCOMISS"), r.get("ANO_COMISSAO"),
         r.get("TIPO"), r.get("NR_PROCESSO"), r.get("ANO_PROCESSO"), tpObjeto, fase, tpLicitacao, nivel,
@@ -248,8 +249,7 @@ QStringList LICITACAO::record(const Row& r, Layout layout)
         when(cred, r.get("DT_INICIO_INSCR_CRED")), QString(), QString(), amountOf(r.get("VALOR")),
         sigiloso, QString(), QStringLiteral("N"), r.get("DT_ABERTURA"), r.get("DTHOM"), r.get("DTADJ"),
         QStringLiteral("S"), when(doc, r.get("TP_DOCUMENTO_FORNECEDOR")),
-        when(doc, r.get("NR_DOCUMENTO_FORNECEDOR")), when(adh, r.get("TP_DOCUMENTO_FORNECEDOR")),
-        when(adh, r.get("NR_DOCUMENTO_FORNECEDOR")),
+        when(doc, fornecedor), when(adh, r.get("TP_DOCUMENTO_FORNECEDOR")), when(adh, fornecedor),
         when(nivel == u"G" && fase == u"ADH" && !in(mod, kHom), amountOf(r.get("VL_HOMOLOGADO"))),
         QStringLiteral("N"), QString()};
     if (layout != Layout::V1_3)

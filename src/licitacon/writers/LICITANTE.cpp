@@ -21,7 +21,8 @@ QString query(const Preparation& prep)
 {
     const QString global = QStringLiteral("position('GLOBAL' in coalesce(b.DISCR7, '')) > 0");
     return QStringLiteral("select distinct ") + documentKindSql(QStringLiteral("c"))
-           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, c.INSMF as NR_DOCUMENTO_LICITANTE,"
+           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, ") + documentNumberSql(QStringLiteral("c"))
+           + QStringLiteral(" as NR_DOCUMENTO_LICITANTE,"
                             " b.NUMPRO as NR_LICITACAO, b.ANOMOD as ANO_LICITACAO, b.PROCLIC, c.CODIF, c.NOME,"
                             " substring(b.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE, a.IDENTIFIC,"
                             " case when a.STATUS = 'A' and coalesce(a.HABILITADO, 'S') = 'S'"
@@ -96,7 +97,7 @@ void LICITANTE::writeRecords(LicitaconFile& file, RunContext& ctx)
         if (shell::trimText(col("TP_NIVEL_JUGALMENTO")) == u"G")
             habilitacao = (mod != u"CNV" && resultado == u"N") ? QStringLiteral("I") : resultado;
         const QStringList record = {col("NR_LICITACAO"), col("ANO_LICITACAO"), mod, tpDoc,
-                                    shell::TiraCaracter(nrDoc), QString(), QString(), condicao, habilitacao,
+                                    documentNumberText(tpDoc, nrDoc), QString(), QString(), condicao, habilitacao,
                                     kMicro.contains(shell::trimText(mod)) ? col("BL_BENEFICIO_MICRO_EPP") : QString()};
         const QString id = QStringLiteral("FORNECEDOR: ") + codif + QStringLiteral(", NOME: ") + nome;
         if (shell::trimText(tpDoc).isEmpty()) {

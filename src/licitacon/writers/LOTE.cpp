@@ -38,7 +38,7 @@ std::vector<LOTE::Lot> lotsOf(const std::vector<LoteItemRow>& rows)
         if (added) {
             g.lot = {r.nrLicitacao, r.anoLicitacao, r.proclic, r.codif, r.nome, r.modalidade, r.tpDocumento,
                      r.nrDocumento, r.tpResultado, r.nrLote, r.fase, r.dsLote, r.nivelLote, r.beneficio,
-                     Decimal(), Decimal()};
+                     Decimal(), std::nullopt};
         }
         g.lot.estimado += r.vlTotal;
         g.homologado.add(r);
@@ -71,7 +71,7 @@ QStringList LOTE::record(const Lot& l, Layout layout)
         numberField(l.nrLote),
         shell::TrocaQuebraLinha(l.dsLote, QStringLiteral(" ")).left(500),
         amount(l.estimado),
-        when(adh && !isInList(mod, QStringLiteral("CPC,RPO,PRD,PRI,MAI")), amount(l.homologado)),
+        when(adh && !isInList(mod, QStringLiteral("CPC,RPO,PRD,PRI,MAI")), optionalAmount(l.homologado)),
         when(nivelL && faseAdh && !isInList(mod, QStringLiteral("CPC,MAI,RPO,PRD,PRI,CPP")), l.tpResultado),
         when(faseAdh && !direta, l.tpDocumento),
         when(faseAdh && !direta, l.nrDocumento),
@@ -89,10 +89,11 @@ void LOTE::writeRecords(LicitaconFile& file, RunContext& ctx)
     forEachProcurementItems(ctx, [&](std::vector<LoteItemRow>& rows) {
         if (!file.hasRows())
             file.beginRows();
-        // Each lot once, from the first of its rows: the key is the lot
-        // number as text within this procurement ("01" and "1" are two).
+        // Each lot once, from the first of its rows; lots whose texts differ
+        // ("01" and "1") but become one number are an error.
         QString last;
         bool first = true;
+        WrittenKeys keys;
         for (const Lot& lot : lotsOf(rows)) {
             if (!first && lot.nrLote == last) {
                 file.skipRow();
@@ -100,6 +101,9 @@ void LOTE::writeRecords(LicitaconFile& file, RunContext& ctx)
             }
             first = false;
             last = lot.nrLote;
+            if (!keys.add(ctx, file, QStringLiteral("LLO20"), tipo, lot.proclic, numberField(lot.nrLote), lot.nrLote,
+                          QString()))
+                continue;
             checkLotAndWinner(ctx, file, tipo, QStringLiteral("LLO04"), QStringLiteral("LLO09"), lot.proclic,
                               lot.nrLote, lot.tpDocumento, lot.codif, lot.nome);
             file.writeRecord(record(lot, ctx.prep.layout));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QStringList>
 
 #include "licitacon/frame/LicitaconWriter.h"
@@ -22,7 +24,7 @@ public:
         QString nrLicitacao, anoLicitacao, proclic, codif, nome, modalidade, tpDocumento, nrDocumento,
             tpResultado, nrLote, fase, dsLote, nivel, beneficio;
         Decimal estimado;
-        Decimal homologado;
+        std::optional<Decimal> homologado;   // nothing without final values
     };
     // The record of a lot (12 fields in layout 1.3, 15 after).
     static QStringList record(const Lot& lot, Layout layout);

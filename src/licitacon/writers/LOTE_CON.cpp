@@ -21,7 +21,7 @@ void LOTE_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
     while (st.next()) {
         QStringList record = contractItemKeyFields(contractItemKey(st), QStringLiteral("LCON"),
                                                    QStringLiteral("LOTE_CON"), file, ctx);
-        record << amount(st.decimal("VL_LOTE"));
+        record << optionalAmount(st.value(QStringLiteral("VL_LOTE")));
         file.writeRecord(record);
     }
 }

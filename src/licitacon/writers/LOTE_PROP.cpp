@@ -71,8 +71,13 @@ void LOTE_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
     auto write = [&](std::vector<Row>& rows) {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const Row& a, const Row& b) { return compareNumbers(a.p.lot, b.p.lot) < 0; });
+        WrittenKeys keys;
         for (const Row& row : rows) {
             const ProposalRow& r = row.p;
+            // A bidder's lot once: two lots of one number are an error.
+            if (!keys.add(ctx, file, QStringLiteral("LLP20"), tipo, r.proclic,
+                          r.head.value(3) + u'|' + r.head.value(4) + u'|' + numberField(r.lot), r.lot, QString()))
+                continue;
             logLotNotWhole(ctx, file, QStringLiteral("LLP01"), tipo, r.proclic, r.lot);
             const bool levelL = isText(r.nivel, QStringLiteral("L"));
             QStringList f = r.head;

@@ -113,8 +113,7 @@ QString select(const Preparation& prep, const Kind& k)
                             " left join CADPRO_STATUS S on S.NUMLIC = SS.NUMLIC and S.SESSAO = SS.SESSAO")
            + QLatin1String(k.statusLink)
            + QStringLiteral(" left join CADPRO_FINAL CFIM on CFIM.NUMLIC = S.NUMLIC and CFIM.ULT_SESSAO = S.SESSAO"
-                            " and CFIM.ITEMP = S.ITEMP and ((l.COMP = '3' and CFIM.SUBEM = 1)"
-                            " or l.COMP not in ('0', '1', '2', '3'))"
+                            " and CFIM.ITEMP = S.ITEMP and (CFIM.SUBEM = 1 or l.COMP not in ('0', '1', '2', '3'))"
                             " join CADEST P on P.CADPRO = I.CADPRO"
                             " left join CADUNIMEDIDA U on U.SIGLA = P.UNID1"
                             " left join CADLOTELIC LO on LO.NUMLIC = I.NUMLIC and LO.LOTELIC = I.LOTELIC"
@@ -125,7 +124,8 @@ QString select(const Preparation& prep, const Kind& k)
 
 QString query(const Preparation& prep)
 {
-    QString sql = QStringLiteral("select x.*, F.NOME, F.AUDESP_NUMERO, ")
+    QString sql = QStringLiteral("select x.*, F.NOME, ") + documentNumberSql(QStringLiteral("F"))
+                  + QStringLiteral(" as NR_DOCUMENTO, ")
                   + documentKindSql(QStringLiteral("F"))
                   + QStringLiteral(" as TP_DOCUMENTO from (");
     for (std::size_t i = 0; i < std::size(kKinds); ++i) {
@@ -161,8 +161,10 @@ void HomologadoSum::add(const LoteItemRow& row)
     m_byDivisor.emplace_back(d, *row.vlFinal);
 }
 
-Decimal HomologadoSum::value() const
+std::optional<Decimal> HomologadoSum::value() const
 {
+    if (!m_any)
+        return std::nullopt;
     Decimal total = Decimal::fromScaled(0, 6);
     for (const auto& [divisor, sum] : m_byDivisor)
         total += sum.divided(Decimal::fromInt(divisor), 6);
@@ -186,7 +188,7 @@ void forEachProcurementItems(RunContext& ctx, const std::function<void(std::vect
               cVamed = col("VAMED1"), cVatomed = col("VATOMED1"), cBdi = col("PERC_BDI"),
               cEnc = col("PERC_ENCSOC"), cVatof = col("VATOF"), cBdiHom = col("PERC_BDI_HOM"),
               cEncHom = col("PERC_ENCSOC_HOM"), cDivisor = col("DIVISOR"), cNome = col("NOME"),
-              cAudesp = col("AUDESP_NUMERO"), cTpDoc = col("TP_DOCUMENTO");
+              cNrDoc = col("NR_DOCUMENTO"), cTpDoc = col("TP_DOCUMENTO");
 
     std::vector<LoteItemRow> rows;
     qint64 current = -1;
@@ -208,7 +210,8 @@ void forEachProcurementItems(RunContext& ctx, const std::function<void(std::vect
         r.codif = asRead(st.value(cVenc));
         r.nome = asRead(st.value(cNome));
         r.tpDocumento = asRead(st.value(cTpDoc));
-        r.nrDocumento = st.text(cRecusado) == u"S" ? QString() : asRead(st.value(cAudesp));
+        r.nrDocumento =
+            st.text(cRecusado) == u"S" ? QString() : documentNumberText(r.tpDocumento, asRead(st.value(cNrDoc)));
         r.tpResultado = asRead(st.value(cResultado));
         r.nrLote = asRead(st.value(cLote));
         r.nrItem = asRead(st.value(cNrItem));
@@ -284,6 +287,29 @@ void checkLotAndWinner(RunContext& ctx, LicitaconFile& file, const QString& tipo
                           kMenuFornecedores);
         file.markIncorrect();
     }
+}
+
+bool WrittenKeys::add(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo,
+                      const QString& proclic, const QString& key, const QString& nrLote, const QString& nrItem)
+{
+    const auto [it, added] = m_keys.try_emplace(key, nrLote, nrItem);
+    if (added)
+        return true;
+    file.skipRow();
+    if (it->second.first == nrLote && it->second.second == nrItem)
+        return false;
+    auto name = [&](const QString& lote, const QString& item) {
+        const QString l = QStringLiteral("lote \"%1\"").arg(shell::trimText(lote));
+        return nrItem.isNull() ? l : l + QStringLiteral(" item \"%1\"").arg(shell::trimText(item));
+    };
+    ctx.ADICIONA_ERRO(code, tipo, QStringLiteral("LICITAÇÃO: ") + proclic + QStringLiteral(", CHAVE: ") + key,
+                      QStringLiteral("O %1 e o %2 da licitação são gravados com o mesmo número: somente o primeiro "
+                                     "vai no arquivo.")
+                          .arg(name(it->second.first, it->second.second), name(nrLote, nrItem)),
+                      QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES NÚMEROS DIFERENTES PARA CADA "
+                                     "LOTE E ITEM DA LICITAÇÃO."));
+    file.markIncorrect();
+    return false;
 }
 
 bool isText(const QString& value, const QString& text)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -54,7 +55,8 @@ class HomologadoSum {
 public:
     void add(const LoteItemRow& row);
     bool any() const { return m_any; }
-    Decimal value() const;   // 0 when no share was added
+    // Nothing when no share was added: the database has no value.
+    std::optional<Decimal> value() const;
 
 private:
     std::vector<std::pair<qint64, Decimal>> m_byDivisor;
@@ -101,6 +103,22 @@ QString numberField(const QString& text);
 void checkLotAndWinner(RunContext& ctx, LicitaconFile& file, const QString& tipo, const QString& lotCode,
                        const QString& documentCode, const QString& proclic, const QString& nrLote,
                        const QString& tpDocumento, const QString& codif, const QString& nome);
+
+// The keys a procurement's records are written under: two records of one
+// key would be refused. A key already written is left out: silently when
+// it is the same lot and item again, else (two lots "01" and "1" that both
+// become lot 1) logged as an error of the procurement under `code`.
+class WrittenKeys {
+public:
+    // True when the key is new; else counts the row as read, and logs and
+    // marks the file incorrect when lot or item differ as read.
+    bool add(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo, const QString& proclic,
+             const QString& key, const QString& nrLote, const QString& nrItem);
+    void clear() { m_keys.clear(); }
+
+private:
+    std::map<QString, std::pair<QString, QString>> m_keys;   // key -> lot and item as read
+};
 
 // The trimmed value equals the text.
 bool isText(const QString& value, const QString& text);

@@ -41,7 +41,11 @@ QString branch(const Preparation& prep, const QString& link)
     return QStringLiteral("select distinct ") + documentKindSql(QStringLiteral("c"))
            + QStringLiteral(" as TP_DOCUMENTO_MEMBRO, b.CODCOMISS as NR_COMISSAO,"
                             " extract(year from b.DATA) as ANO_COMISSAO, b.DATA as DT_DESIGNACAO,"
-                            " b.TIPO as TP_COMISSAO, a.CPF as NR_DOCUMENTO_MEMBRO, a.CARGO as DS_CARGO,"
+                            " b.TIPO as TP_COMISSAO,"
+                            // The member's number in PESSOAS when the register has one.
+                            " coalesce(nullif(trim(")
+           + documentNumberSql(QStringLiteral("c"))
+           + QStringLiteral("), ''), a.CPF) as NR_DOCUMENTO_MEMBRO, a.CARGO as DS_CARGO,"
                             " b.PORTARIA, c.CODIF, c.NOME, a.CARGO_ENTIDADE, a.CARGOTP"
                             " from MEMBROS a join COMISSAO b on b.CODCOMISS = a.CODCOMISS"
                             " join LICITCOMISS d on ")
@@ -148,7 +152,7 @@ void MEMCOMISSAO::writeRecords(LicitaconFile& file, RunContext& ctx)
                 file.markIncorrect();
             }
         }
-        file.writeRecord({nr, col("ANO_COMISSAO"), col("TP_COMISSAO"), tpDoc, shell::SomenteNumeros(doc),
+        file.writeRecord({nr, col("ANO_COMISSAO"), col("TP_COMISSAO"), tpDoc, shell::trimText(tpDoc) == u"E" ? documentNumberText(tpDoc, doc) : shell::SomenteNumeros(doc),
                           shell::TrocaQuebraLinha(cargo, QStringLiteral(" ")), tpCargo, atribuicao, designacao,
                           ato.numero, ato.ano, QString(), QString(), QString(), QString()});
     }

@@ -23,9 +23,9 @@ QString personColumns()
                             " case when coalesce(des.ESTRANGEIRO, 'N') <> 'S' and des.CODTIP = '01' then 'J'"
                             " when coalesce(des.ESTRANGEIRO, 'N') <> 'S' and des.CODTIP = '02' then 'F'"
                             " when des.ESTRANGEIRO = 'S' then 'F' else '' end as TP_PESSOA,"
-                            " case when coalesce(des.ESTRANGEIRO, 'N') <> 'S' then des.AUDESP_NUMERO"
-                            " else des.ESTRANGEIRO_DOC end as NR_DOCUMENTO,"
-                            " tbm.CODIGO as CD_MUNICIPIO_IBGE, des.ENDER as LOGRADOURO, des.UF as SG_UF,"
+                            " ")
+           + documentNumberSql(QStringLiteral("des"))
+           + QStringLiteral(" as NR_DOCUMENTO, tbm.CODIGO as CD_MUNICIPIO_IBGE, des.ENDER as LOGRADOURO, des.UF as SG_UF,"
                             " des.INEST as NR_INSCRICAO_ESTADUAL, des.INSCIM as NR_INSCRICAO_MUNICIPAL,"
                             " des.EMAIL as DS_EMAIL, des.SITE as DS_PAGINA_INTERNET, des.ENDER as NR_ENDERECO,"
                             " des.COMPL as COMPLEMENTO, des.BAIRRO, des.CEP, des.TELEF as TELEFONE, des.CODIF,"
@@ -140,7 +140,7 @@ void PESSOAS::writeRecords(LicitaconFile& file, RunContext& ctx)
                 file.markIncorrect();
             }
         }
-        file.writeRecord({tpDoc, nrDoc, tpPessoa, nome, QString(),
+        file.writeRecord({tpDoc, documentNumberText(tpDoc, nrDoc), tpPessoa, nome, QString(),
                           shell::FormataNumeroLicitacon(col("NR_INSCRICAO_ESTADUAL"), 30),
                           col("NR_INSCRICAO_MUNICIPAL"), QString(), QString(), QString(), col("DS_EMAIL"),
                           col("DS_PAGINA_INTERNET"), uf, ibge, logradouro,

@@ -22,7 +22,8 @@ QString query(const Preparation& prep)
     return QStringLiteral("select b.NUMLIC, b.NUMPRO as NR_LICITACAO, b.ANOMOD as ANO_LICITACAO,"
                           " substring(b.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE, ")
            + documentKindSql(QStringLiteral("d"))
-           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, d.INSMF as NR_DOCUMENTO_LICITANTE,"
+           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, ") + documentNumberSql(QStringLiteral("d"))
+           + QStringLiteral(" as NR_DOCUMENTO_LICITANTE,"
                             " b.DTENV as DT_PROPOSTA, d.CODIF, b.DTHOM, g.IDENTIFIC,"
                             " coalesce(sum(f.VATOF), sum(E.VATO1)) as VL_TOTAL_PROPOSTA,"
                             " sum(E.VL_NOTA_TECNICA) as VL_NOTA_TECNICA"
@@ -41,7 +42,7 @@ QString query(const Preparation& prep)
            + QStringLiteral(" and (not (") + globalWithoutLots(QStringLiteral("b"))
            + QStringLiteral(") or (coalesce(g.STATUS, 'A') <> 'I' and coalesce(g.HABILITADO, 'S') <> 'N'))"
                             " group by b.NUMLIC, b.NUMPRO, b.ANOMOD, b.PROCLIC, b.TIPOOBJETO_TCE, d.ESTRANGEIRO,"
-                            " d.CODTIP, d.INSMF, b.DTENV, d.CODIF, d.NOME, b.DTHOM, g.IDENTIFIC"
+                            " d.CODTIP, d.AUDESP_NUMERO, d.ESTRANGEIRO_DOC, b.DTENV, d.CODIF, d.NOME, b.DTHOM, g.IDENTIFIC"
                             " order by 4, 3, 2, 1, d.CODIF");
 }
 
@@ -63,10 +64,10 @@ void PROPOSTA::writeRecords(LicitaconFile& file, RunContext& ctx)
                               col("ANO_LICITACAO"),
                               mod,
                               col("TP_DOCUMENTO_LICITANTE"),
-                              shell::TiraCaracter(col("NR_DOCUMENTO_LICITANTE")),
+                              documentNumberText(col("TP_DOCUMENTO_LICITANTE"), col("NR_DOCUMENTO_LICITANTE")),
                               col("DT_PROPOSTA"),
                               QStringLiteral("C"),
-                              amount(st.decimal(QStringLiteral("VL_TOTAL_PROPOSTA"))),
+                              optionalAmount(st.value(QStringLiteral("VL_TOTAL_PROPOSTA"))),
                               QString(),
                               optionalAmount(st.value(QStringLiteral("VL_NOTA_TECNICA"))),
                               mod == u"CPC" ? col("DTHOM") : QString()};

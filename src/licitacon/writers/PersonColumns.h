@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "shell/funcoes/FuncoesTexto.h"
+
 namespace volda::licitacon {
 
 // Document kind of a DESFOR row under `alias`: J (CNPJ), F (CPF), E
@@ -12,6 +14,24 @@ inline QString documentKindSql(const QString& alias)
                           " when coalesce(%1.ESTRANGEIRO, 'N') <> 'S' and %1.CODTIP = '02' then 'F'"
                           " when %1.ESTRANGEIRO = 'S' then 'E' else 'P' end")
         .arg(alias);
+}
+
+// Document number of a DESFOR row under `alias`: a foreign person's own
+// document, else the register's number. Every file names a person by it,
+// so that the person is found in PESSOAS.
+inline QString documentNumberSql(const QString& alias)
+{
+    return QStringLiteral("case when coalesce(%1.ESTRANGEIRO, 'N') <> 'S' then %1.AUDESP_NUMERO"
+                          " else %1.ESTRANGEIRO_DOC end")
+        .arg(alias);
+}
+
+// The number as every file writes it: a CPF or CNPJ by its digits, a
+// foreign or provisional document as stored (trimmed).
+inline QString documentNumberText(const QString& kind, const QString& number)
+{
+    const QString k = shell::trimText(kind);
+    return k == u"J" || k == u"F" ? shell::SomenteNumeros(number) : shell::trimText(number);
 }
 
 // An event code column as the court reads it: its first three characters,

@@ -102,7 +102,8 @@ QString proposalColumns(ProposalKind kind)
     return QStringLiteral("l.NUMLIC, l.PROCLIC, F.CODIF, l.NUMPRO as NR_LICITACAO, l.ANOMOD as ANO_LICITACAO,"
                           " substring(l.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE, ")
            + documentKindSql(QStringLiteral("F"))
-           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, F.AUDESP_NUMERO as NR_DOCUMENTO_LICITANTE, ")
+           + QStringLiteral(" as TP_DOCUMENTO_LICITANTE, ") + documentNumberSql(QStringLiteral("F"))
+           + QStringLiteral(" as NR_DOCUMENTO_LICITANTE, ")
            + lotNumberSql(kind)
            + QStringLiteral(" as NR_LOTE, case when coalesce(cast(CPROF.SUBEM as varchar(11)), cpro.SUBEM) = '1'"
                             " then 'C' else 'D' end as TP_RESULTADO_PROPOSTA, l.OBRA, ")
@@ -128,7 +129,7 @@ std::optional<ProposalRow> readProposalRow(const db::Statement& st)
     r.numlic = st.int64(QStringLiteral("NUMLIC"));
     r.document = col("NR_DOCUMENTO_LICITANTE");
     r.head = {col("NR_LICITACAO"), col("ANO_LICITACAO"), r.mod, col("TP_DOCUMENTO_LICITANTE"),
-              shell::TIRACARACTERTCE(r.document)};
+              documentNumberText(col("TP_DOCUMENTO_LICITANTE"), r.document)};
     r.proclic = col("PROCLIC");
     r.lot = col("NR_LOTE");
     r.obra = col("OBRA");
@@ -137,11 +138,6 @@ std::optional<ProposalRow> readProposalRow(const db::Statement& st)
     r.resultado = col("TP_RESULTADO_PROPOSTA");
     r.habilitacao = col("TP_RESULTADO_HABILITACAO");
     return r;
-}
-
-QString optionalAmount(const db::Value& value)
-{
-    return value.isNull() ? QString() : amount(value.toDecimal());
 }
 
 QString lotNumberSql(ProposalKind kind)

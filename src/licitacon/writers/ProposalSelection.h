@@ -79,8 +79,6 @@ struct ProposalRow {
 };
 // Nothing when the invitation rule leaves the bidder out.
 std::optional<ProposalRow> readProposalRow(const db::Statement& st);
-// A nullable amount column: empty when null.
-QString optionalAmount(const db::Value& value);
 
 // A lot number that is not a whole number (the court's field is one) is
 // logged for the record of kind `tipo` and the file marked incorrect; the

@@ -28,8 +28,9 @@ QString select(const Preparation& prep, ContractBranch branch)
                         : QStringLiteral("a.VIGENF"))
            + QStringLiteral(" as DT_FINAL_RESP, ") + contractNumber(prep, QStringLiteral("a"))
            + QStringLiteral(" as NR_CONTRATO, a.ANO as ANO_CONTRATO, c.TIPO as TP_RESPONSAVEL,"
-                            " case b.CODTIP when '01' then 'J' when '02' then 'F' else 'P' end"
-                            " as TP_DOCUMENTO_RESPONSAVEL, b.AUDESP_NUMERO as NR_DOCUMENTO_RESPONSAVEL, ")
+                            " ")
+           + documentKindSql(QStringLiteral("b")) + QStringLiteral(" as TP_DOCUMENTO_RESPONSAVEL, ")
+           + documentNumberSql(QStringLiteral("b")) + QStringLiteral(" as NR_DOCUMENTO_RESPONSAVEL, ")
            + p.modalidade
            + QStringLiteral(" as CD_TIPO_MODALIDADE, a.INSTRUMENTO as TP_INSTRUMENTO, b.CODIF, b.NOME"
                             " from CONTRATOS_RESPONSAVEL c"
@@ -77,7 +78,7 @@ void RESPONSAVEL_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
         QStringList record = {procurementNumberField(ctx, file, tipo, col("NR_LICITACAO"), id),
                               col("ANO_LICITACAO"), col("CD_TIPO_MODALIDADE"), trimmed("NR_CONTRATO"),
                               trimmed("ANO_CONTRATO"), oneCharacter(col("TP_INSTRUMENTO")),
-                              col("TP_DOCUMENTO_RESPONSAVEL"), shell::SomenteNumeros(documento),
+                              col("TP_DOCUMENTO_RESPONSAVEL"), documentNumberText(col("TP_DOCUMENTO_RESPONSAVEL"), documento),
                               trimmed("TP_RESPONSAVEL"), inicio, trimmed("DT_FINAL_RESP")};
         if (ctx.prep.layoutAtLeast14())
             record << QString() << QString() << QString();
