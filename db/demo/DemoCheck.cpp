@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -22,8 +23,10 @@
 // volda_demo_check --arquivos DIR: checks the December files of entity 1 of
 // both exercises, as the SIAPC generation wrote them under DIR/PAD, for the
 // identities the court finds between files: every payment names a
-// liquidation of its commitment; no allocation committed beyond its
-// allocation and credits; this year's opening balances are last year's
+// liquidation of its commitment; the expense balance's committed,
+// liquidated and paid amounts per key are those of the three execution
+// files; the revenue balance's updated forecasts are the monthly revenue
+// file's; no allocation committed beyond its allocation and credits; this year's opening balances are last year's
 // closing ones; the carried-over commitments are last year's unpaid ones;
 // the closing trial balance differs from the period one by the closing
 // entries; the nature of information is a letter.
@@ -202,15 +205,88 @@ void checkYearFiles(const YearFiles& y)
            name + QStringLiteral("todo pagamento cita uma liquidação do seu empenho (%1 de %2 sem)")
                       .arg(orphans).arg(payments.size()));
 
-    int uncovered = 0;
+    // Per key without its resource: a commitment under another resource
+    // than its allocation's has a line of its own without allocation.
+    std::map<QByteArray, std::pair<std::int64_t, std::int64_t>> byAllocation;   // committed, available
     const auto allocations = detailLines(y.file("BAL_DESP.txt"));
     for (const QByteArray& l : allocations) {
-        const std::int64_t available = number(l, 32, 44) + number(l, 58, 70) + number(l, 71, 83) + number(l, 84, 96)
+        auto& [committedHere, available] = byAllocation[field(l, 1, 27)];
+        available += number(l, 32, 44) + number(l, 58, 70) + number(l, 71, 83) + number(l, 84, 96)
             - number(l, 97, 109) + number(l, 218, 230) + number(l, 231, 243) + number(l, 244, 256);
-        uncovered += number(l, 136, 148) > available;
+        committedHere += number(l, 136, 148);
     }
+    int uncovered = 0;
+    for (const auto& [key, sums] : byAllocation)
+        uncovered += sums.first > sums.second;
     expect(!allocations.empty() && uncovered == 0,
            name + QStringLiteral("empenhado dentro da dotação e dos créditos (%1 dotações além)").arg(uncovered));
+
+    // The court sums the execution files per allocation key (organ to
+    // project, expense element, resource) against the expense balance:
+    // this exercise's commitments with their liquidations and payments.
+    {
+        using Key = QByteArray;
+        std::map<QByteArray, Key> keyOf;   // commitment number -> key
+        std::map<Key, std::int64_t> committed, liquidated, paid;
+        const QByteArray year = QByteArray::number(y.year);
+        for (const QByteArray& l : detailLines(y.file("EMPENHO.txt"))) {
+            if (field(l, 48, 51) != year)
+                continue;
+            const Key key = field(l, 1, 21) + field(l, 23, 28) + field(l, 730, 733);
+            keyOf[field(l, 45, 57)] = key;
+            committed[key] += signedAmount(l, 66, 78);
+        }
+        for (const QByteArray& l : detailLines(y.file("LIQUIDAC.txt")))
+            if (const auto it = keyOf.find(field(l, 1, 13)); it != keyOf.end())
+                liquidated[it->second] += signedAmount(l, 42, 54);
+        for (const QByteArray& l : payments)
+            if (const auto it = keyOf.find(field(l, 1, 13)); it != keyOf.end())
+                paid[it->second] += signedAmount(l, 42, 54);
+        std::map<Key, std::int64_t> balCommitted, balLiquidated, balPaid;
+        for (const QByteArray& l : allocations) {
+            const Key key = field(l, 1, 27) + field(l, 257, 260);
+            balCommitted[key] += number(l, 136, 148);
+            balLiquidated[key] += number(l, 149, 161);
+            balPaid[key] += number(l, 162, 174);
+        }
+        const int ownResource = int(std::count_if(committed.begin(), committed.end(), [&](const auto& kv) {
+            return std::any_of(allocations.begin(), allocations.end(), [&](const QByteArray& l) {
+                return field(l, 1, 27) + field(l, 257, 260) == kv.first && number(l, 32, 44) != 0;
+            });
+        }));
+        expect(!committed.empty() && differences(committed, balCommitted) == 0,
+               name + QStringLiteral("empenhado do BAL_DESP igual ao EMPENHO por chave (%1 chaves, %2 sem dotação"
+                                     " no recurso do empenho)")
+                          .arg(committed.size()).arg(int(committed.size()) - ownResource));
+        expect(!liquidated.empty() && differences(liquidated, balLiquidated) == 0,
+               name + QStringLiteral("liquidado do BAL_DESP igual ao LIQUIDAC por chave (%1 chaves)")
+                          .arg(liquidated.size()));
+        expect(!paid.empty() && differences(paid, balPaid) == 0,
+               name + QStringLiteral("pago do BAL_DESP igual ao PAGAMENT por chave (%1 chaves)").arg(paid.size()));
+    }
+
+    // The updated forecast of every revenue and deduction account in the
+    // revenue balance is the sum of its bimester forecasts in the monthly
+    // revenue file (December: the whole year).
+    {
+        const auto signedField = [](const QByteArray& l, int from, int to) {
+            const QByteArray f = field(l, from, to);
+            return f.startsWith('-') ? -f.mid(1).toLongLong() : f.toLongLong();
+        };
+        std::map<QByteArray, std::int64_t> updated, bimesters;
+        for (const QByteArray& l : detailLines(y.file("BAL_REC.txt")))
+            updated[field(l, 1, 20)] += signedField(l, 231, 243);
+        for (const QByteArray& l : detailLines(y.file("RECEITA.txt")))
+            for (int b = 0; b < 6; ++b)
+                bimesters[field(l, 1, 20)] += signedField(l, 181 + 12 * b, 192 + 12 * b);
+        int deductions = 0;
+        for (const auto& [code, v] : updated)
+            deductions += code.at(3) == '9';
+        expect(!updated.empty() && deductions > 0 && differences(updated, bimesters) == 0,
+               name + QStringLiteral("previsão atualizada do BAL_REC igual à soma das previsões bimestrais do"
+                                     " RECEITA (%1 contas, %2 de dedução, %3 diferentes)")
+                          .arg(updated.size()).arg(deductions).arg(differences(updated, bimesters)));
+    }
 
     int wrongNature = 0;
     for (const QByteArray& l : detailLines(y.file("BAL_VER.txt"))) {

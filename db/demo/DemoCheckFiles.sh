@@ -6,7 +6,7 @@ set -e
 VOLDA=$1
 CHECK=$2
 DIR=$3
-FILES=EMPENHO,LIQUIDAC,PAGAMENT,BAL_DESP,BAL_VER,BVER_ENC
+FILES=EMPENHO,LIQUIDAC,PAGAMENT,BAL_REC,RECEITA,BAL_DESP,BAL_VER,BVER_ENC
 YEAR=$(sed -n 's/^Ano=\([0-9]*\).*/\1/p' "$DIR/Kolv.ini")
 mkdir -p "$DIR/exercicio-anterior"
 sed "s/^Ano=.*/Ano=$((YEAR - 1))/" "$DIR/Kolv.ini" > "$DIR/exercicio-anterior/Kolv.ini"

@@ -133,6 +133,32 @@ void planLiquidations(DemoContext& ctx, DemoRandom& rnd, Plan& p, ExpenseKind ki
     }
 }
 
+// The resource a commitment is made under (FRC). A municipality commits
+// under the resource of the allocation, as DESDIS ends up holding it: the
+// education and health writer keeps MDE under 0020, health under 0500 and
+// FUNDEB under 0031. A few commitments of those allocations are made under
+// free resources (1500), as when the linked money falls short, so the
+// expense balance has keys whose resource no allocation carries. A
+// carried-over commitment keeps the code it was made under.
+QString commitmentResource(const Commitment& c, const ResourceDef& r)
+{
+    const QString code = QString::fromLatin1(r.foncodigo);
+    if (c.carriedFrom != 0)
+        return code;
+    const QString fonro = QString::fromLatin1(r.fonro);
+    QString own = code;
+    if (code == u"1500" && fonro == u"1002")
+        own = QStringLiteral("0500");
+    else if (code == u"1500" && fonro == u"1001")
+        own = QStringLiteral("0020");
+    else if (code == u"1540")
+        own = QStringLiteral("0031");
+    // By number, so an annulment goes with the commitment it annuls.
+    if (own != code && c.nempg % 29 == 0)
+        return QStringLiteral("1500");
+    return own;
+}
+
 int pickSupplier(DemoRandom& rnd, const DemoModel& m)
 {
     // A few suppliers get most of the business.
@@ -558,7 +584,7 @@ void writeExpenditure(DemoContext& ctx)
                     carried ? db::Value(QString::number(c.carriedFrom)) : db::Value(),
                     carried ? db::Value(QStringLiteral("%1%2%3").arg(u.poder, 2, 10, QLatin1Char('0')).arg(QLatin1String(u.orgao), QLatin1String(u.unidade))) : db::Value(),
                     carried ? db::Value(QStringLiteral("%1.%2.%3.%4").arg(QLatin1String(a.funcao), QLatin1String(a.subfuncao), QLatin1String(a.programa), QLatin1String(a.projativ))) : db::Value(),
-                    carried ? db::Value(catec) : db::Value(), catec, desdobro, r.foninduso, r.foncodigo, r.fonro, "000",
+                    carried ? db::Value(catec) : db::Value(), catec, desdobro, r.foninduso, commitmentResource(c, r), r.fonro, "000",
                     "001", r.foninduso, account::kSuppliers,
                     monthly(el.kind) ? db::Value() : db::Value(el.kind == ExpenseKind::Travel ? "NÃO SE APLICA" : "DISPENSA (ART. 24)"),
                     produ});

@@ -92,6 +92,15 @@ void writeRcl(DemoContext& ctx)
         rectab.add({ownCode, "DEDUÇÃO DO IPTU - DESCONTOS CONCEDIDOS", 11, "A", "S"});
         DemoInserter deducoes(ctx, "RECORC_DEDUCOES", {"FICHA", "CODRE", "CODRE_REF", "COD_TCE", "VALOR"});
         deducoes.add({base.ficha, code, ownCode, ownCode, money(d.forecast)});
+        // Its forecast spread over the months, as every deduction's: the
+        // monthly forecasts add up to the budgeted deduction.
+        DemoInserter prerec(ctx, "PREREC", {"FICHARECORC", "CODRE", "MES", "TOTAL"});
+        std::int64_t spread = 0;
+        for (int month = 1; month <= 12; ++month) {
+            const std::int64_t v = month < 12 ? d.forecast / 12 : d.forecast - spread;
+            spread += v;
+            prerec.add({base.ficha, ownCode, month, money(v)});
+        }
         DemoInserter receit(ctx, "RECEIT", {"FICHA", "DTREC", "DTLAN", "VAREC", "FICHADEDUZ"});
         const size_t receipts = m.receipts.size();
         for (size_t i = 0; i < receipts; ++i) {

@@ -213,7 +213,11 @@ siapc::StepResult CargaArquivo::carrega(siapc::RunContext& ctx, db::Transaction&
     }
     PreviousYearFile& arquivo = *aberto;
     QString linha;
-    arquivo.readHeader(linha);   // an empty file has an empty header, which the check refuses
+    try {
+        arquivo.readHeader(linha);
+    } catch (const ReadError& e) {
+        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + nome + u'\r' + e.detail()};
+    }
     const siapc::StepResult cabecalho = ValidaArquivoAnt(linha, nome, ctx.CNPJ, anoAnterior);
     if (!cabecalho.ok)
         return cabecalho;

@@ -220,8 +220,7 @@ CargaEmpenhosAnt::Resultado CargaEmpenhosAnt::le(Arquivo arquivo, const QString&
     PreviousYearFile& f = *aberto;
     try {
         QString cabecalho;
-        if (!f.readHeader(cabecalho))
-            return r;   // an empty file counts as read
+        f.readHeader(cabecalho);   // an empty file is refused: not the whole file
         const siapc::StepResult valido = ValidaArquivoAnt(cabecalho, path, m_opcoes.cnpj, m_opcoes.anoAnterior);
         if (!valido.ok) {
             r.situacao = Situacao::CabecalhoRecusado;
@@ -260,6 +259,7 @@ void CargaEmpenhosAnt::linhaEmpenho(const PreviousYearFile& f)
     const bool c13 = chave13();
     // The key is "000" + the commitment's year + its number.
     const LayoutSpan numero = f.field("NUMERO_EMPENHO");
+    f.digits(numero);
     const LayoutSpan chaveSpan = c13 ? numero : numero.part(3, 10);
     if (f.text(chaveSpan.part(0, 4)) != QString::number(m_opcoes.anoAnterior))
         return;
@@ -295,16 +295,12 @@ void CargaEmpenhosAnt::linhaMovimento(const PreviousYearFile& f, Arquivo arquivo
 {
     const bool pagamento = arquivo == Arquivo::PAGAMENT;
     const LayoutSpan numero = f.field("NUMERO_EMPENHO");
+    f.digits(numero);
+    const QDate data = f.date(f.field(pagamento ? "DTLAN" : "DATAE"));
     const qsizetype row = procura(chaveGuardada(f.text(chave13() ? numero : numero.part(3, 10))));
     if (row < 0)
         return;
-    const QString data = f.digits(f.field(pagamento ? "DTLAN" : "DATAE"));
-    int bim = 1;
-    if (data.mid(4, 4) == QString::number(m_opcoes.anoAnterior)) {
-        bim = bimestre(data.mid(2, 2));
-        if (bim == 0)
-            return;
-    }
+    const int bim = data.year() == m_opcoes.anoAnterior ? (data.month() + 1) / 2 : 1;
     const Decimal valor = f.amount(pagamento ? "VALOR" : "VAPAG");
     const int coluna = (arquivo == Arquivo::LIQUIDAC ? 6 : 12) + bim - 1;
     soma(montantes(row)[coluna], valor, f.text("sinal") == u"+");

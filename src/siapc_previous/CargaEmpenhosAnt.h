@@ -38,10 +38,11 @@ public:
     enum class Variante { Padrao, Municipio1, Municipio2, Municipio3 };
     enum class Arquivo { EMPENHO, LIQUIDAC, PAGAMENT };
     enum class Situacao {
-        Lido,               // read to its end (an empty file too)
+        Lido,               // read whole: header, lines, the trailer counting them
         NaoAberto,          // the file could not be opened
         CabecalhoRecusado,  // header of another CNPJ or year; nothing read
-        ErroLinha,          // a line could not be taken in; the rest not read
+        ErroLinha,          // a line could not be taken in, or the file is not whole
+                            // (empty, no trailer, a wrong count); the rest not read
     };
     struct Resultado {
         Situacao situacao = Situacao::Lido;

@@ -1,5 +1,9 @@
 #include "siapc_previous/PreviousYearFile.h"
 
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
 #include "platform/fs/FindFile.h"
 #include "platform/text/Cp1252.h"
 #include "siapc/run/RunContext.h"
@@ -37,9 +41,18 @@ QString PreviousYearFile::expectedPath(const siapc::RunContext& ctx, const QStri
     return folder + u'/' + fileName;
 }
 
-PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& layout)
-    : m_path(path), m_layout(layout), m_file(path)
+PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& layout,
+                                   std::initializer_list<const char*> blankable)
+    : m_path(path), m_layout(layout), m_file(path), m_blankable(layout.fields().size(), false)
 {
+    for (const char* name : blankable) {
+        bool found = false;
+        for (std::size_t i = 0; i < layout.fields().size(); ++i)
+            if (std::strcmp(layout.fields()[i].name, name) == 0)
+                m_blankable[i] = found = true;
+        if (!found)
+            throw std::logic_error(std::string("layout ") + layout.name() + " has no field " + name);
+    }
     if (!m_file.open(QIODevice::ReadOnly))
         throw ReadError(QStringLiteral("Arquivo %1: %2").arg(path, m_file.errorString()));
 }
@@ -71,7 +84,8 @@ bool PreviousYearFile::readHeader(QString& header)
     m_headerRead = true;
     if (!readRaw(header)) {
         m_done = true;
-        return false;
+        m_lineNumber = 1;
+        fail(QStringLiteral("o arquivo está vazio: faltam o cabeçalho e a linha final \"FINALIZADOR\"."));
     }
     m_line = header;
     m_lineNumber = m_rawLines;
@@ -94,21 +108,84 @@ bool PreviousYearFile::next()
     } else if (readRaw(m_line)) {
         m_lineNumber = m_rawLines;
     } else {
+        // Nothing after the header.
         m_done = true;
-        return false;
+        fail(QStringLiteral("o arquivo termina no cabeçalho, sem a linha final \"FINALIZADOR\"."));
     }
     // One line ahead, so that the trailer is known to be the last line.
     m_hasPending = readRaw(m_pending);
     m_pendingNumber = m_rawLines;
-    if (isTrailer(m_line)) {
-        if (!m_hasPending) {
-            m_done = true;
-            return false;
-        }
-        fail(QStringLiteral("a linha final \"FINALIZADOR\" não é a última linha do arquivo."));
+    if (m_line.startsWith(QLatin1String("FINALIZADOR"))) {
+        if (m_hasPending)
+            fail(QStringLiteral("a linha final \"FINALIZADOR\" não é a última linha do arquivo."));
+        checkTrailer();
+        m_done = true;
+        return false;
     }
+    if (!m_hasPending)
+        fail(QStringLiteral("o arquivo termina sem a linha final \"FINALIZADOR\" (arquivo incompleto)."));
     check();
+    ++m_details;
     return true;
+}
+
+void PreviousYearFile::checkTrailer()
+{
+    if (!isTrailer(m_line))
+        fail(QStringLiteral("a linha final deveria ser \"FINALIZADOR\" seguido de dez dígitos."));
+    const qint64 declared = m_line.mid(11).toLongLong();
+    if (declared != m_details)
+        fail(QStringLiteral("a linha final conta %1 linhas de detalhe, mas o arquivo tem %2 (arquivo incompleto"
+                            " ou alterado).")
+                 .arg(declared)
+                 .arg(m_details));
+}
+
+void PreviousYearFile::checkField(const siapc::PadField& field, LayoutSpan span) const
+{
+    using E = siapc::PadEncoding;
+    const QStringView t = QStringView(m_line).mid(span.offset, span.width);
+    const auto refuse = [&](const QString& what) {
+        fail(QStringLiteral("o campo %1 (posições %2 a %3) tem \"%4\"; deveria ter %5.")
+                 .arg(QLatin1String(field.name))
+                 .arg(span.offset + 1)
+                 .arg(span.end())
+                 .arg(t.toString(), what));
+    };
+    switch (field.encoding) {
+    case E::Numeric:
+    case E::Zeros:
+    case E::ZeroFilled:
+        if (!allDigits(t))
+            refuse(QStringLiteral("apenas dígitos"));
+        return;
+    case E::Amount:
+        // Older trial balances carry a negative balance with "-" in front.
+        if (!allDigits(t.startsWith(u'-') ? t.mid(1) : t))
+            refuse(QStringLiteral("dígitos, com o sinal - à frente quando negativo"));
+        return;
+    case E::NumericX:
+        for (QChar c : t)
+            if ((c < u'0' || c > u'9') && c != u'X')
+                refuse(QStringLiteral("apenas dígitos ou X"));
+        return;
+    case E::Sign:
+        if (t != u"+" && t != u"-")
+            refuse(QStringLiteral("o sinal + ou -"));
+        return;
+    case E::SignedAmount:
+        if (!allDigits(t.startsWith(u'-') ? t.mid(1) : t))
+            refuse(QStringLiteral("dígitos, com o sinal - à frente quando negativo"));
+        return;
+    case E::Date:
+        if (!allDigits(t) || (t != u"00000000" && !QDate::fromString(t.toString(), QStringLiteral("ddMMyyyy")).isValid()))
+            refuse(QStringLiteral("uma data válida (ddmmaaaa)"));
+        return;
+    case E::Text:
+    case E::CleanText:
+    case E::Blanks:
+        return;
+    }
 }
 
 void PreviousYearFile::check() const
@@ -123,6 +200,15 @@ void PreviousYearFile::check() const
                  .arg(m_line.size())
                  .arg(QLatin1String(m_layout.name()))
                  .arg(m_layout.length()));
+    int offset = 0;
+    for (std::size_t i = 0; i < m_layout.fields().size(); ++i) {
+        const siapc::PadField& f = m_layout.fields()[i];
+        const LayoutSpan span{offset, f.width};
+        offset += f.width;
+        if (m_blankable[i] && QStringView(m_line).mid(span.offset, span.width).trimmed().isEmpty())
+            continue;
+        checkField(f, span);
+    }
 }
 
 void PreviousYearFile::fail(const QString& reason) const
@@ -148,6 +234,16 @@ QString PreviousYearFile::textOrZeros(LayoutSpan span) const
 int PreviousYearFile::integer(LayoutSpan span) const
 {
     return digits(span).toInt();
+}
+
+QDate PreviousYearFile::date(LayoutSpan span) const
+{
+    const QString t = text(span);
+    const QDate d = QDate::fromString(t, QStringLiteral("ddMMyyyy"));
+    if (t.size() != 8 || !allDigits(t) || !d.isValid())
+        fail(QStringLiteral("\"%1\" (posições %2 a %3) não é uma data válida (ddmmaaaa).")
+                 .arg(t).arg(span.offset + 1).arg(span.end()));
+    return d;
 }
 
 Decimal PreviousYearFile::amount(LayoutSpan span) const

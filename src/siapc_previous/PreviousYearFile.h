@@ -1,7 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
+#include <QDate>
 #include <QFile>
 #include <QString>
 
@@ -38,11 +41,15 @@ private:
 //   while (f.next()) use(f.text(code), f.amount(f.field("ORCADA")));
 //
 // Lines are cp1252, one byte per character, ended by CR LF (LF or CR alone
-// also end one). The first line is the header; the trailer "FINALIZADOR"
-// followed by ten digits ends the file only as its last line, and a file
-// without one is read to its end. Every other line must be exactly the
-// layout's width and hold no control character, else ReadError. Only the
-// current line (and the one after it) is held: flat memory for any size.
+// also end one). A file is taken only whole: the header first, the trailer
+// "FINALIZADOR" followed by ten digits last, counting the detail lines
+// between them. Every detail line must be exactly the layout's width, hold
+// no control character, and every field must be of its layout kind: codes
+// and zeros digits only, a sign "+" or "-", an amount digits with an
+// optional leading "-", a date a real date (or eight zeros).
+// Anything else, an empty file or a file without its trailer throws
+// ReadError naming the file and the line. Only the current line (and the
+// one after it) is held: flat memory for any size.
 class PreviousYearFile {
 public:
     // Path of `fileName` in last year's folder, the name compared without
@@ -51,18 +58,22 @@ public:
     // The path a message names for `fileName`: the folder as typed + name.
     static QString expectedPath(const siapc::RunContext& ctx, const QString& fileName);
 
-    // Opens `path`; throws ReadError when it cannot be opened.
-    PreviousYearFile(const QString& path, const siapc::PadLayout& layout);
+    // Opens `path`; throws ReadError when it cannot be opened. The code
+    // fields named in `blankable` may also be wholly blank (older files left
+    // some resource columns blank; textOrZeros reads them).
+    PreviousYearFile(const QString& path, const siapc::PadLayout& layout,
+                     std::initializer_list<const char*> blankable = {});
 
     const QString& path() const { return m_path; }
     const siapc::PadLayout& layout() const { return m_layout; }
     // True when the file holds no byte at all.
     bool isEmpty() const { return m_file.size() == 0; }
 
-    // The first line; false when the file has no line.
+    // The first line. Throws ReadError for a file without any line.
     bool readHeader(QString& header);
     // The next detail line (the header is passed over when it was not read);
-    // false at the end of the file.
+    // false after the last one, once the trailer has been read and found to
+    // count them.
     bool next();
     const QString& line() const { return m_line; }
     // 1-based number of the current line in the file.
@@ -81,6 +92,8 @@ public:
     QString digits(LayoutSpan span) const;
     // A whole number of digits only (a year).
     int integer(LayoutSpan span) const;
+    // The field, which must be a real date as ddmmyyyy.
+    QDate date(LayoutSpan span) const;
     // A 13-character amount (see parseAmount).
     Decimal amount(LayoutSpan span) const;
     Decimal amount(const char* name) const { return amount(field(name)); }
@@ -99,6 +112,8 @@ public:
 private:
     bool readRaw(QString& line);
     void check() const;
+    void checkField(const siapc::PadField& field, LayoutSpan span) const;
+    void checkTrailer();
 
     QString m_path;
     const siapc::PadLayout& m_layout;
@@ -111,6 +126,8 @@ private:
     qint64 m_pendingNumber = 0;
     QString m_line;
     qint64 m_lineNumber = 0;
+    qint64 m_details = 0;         // detail lines taken so far
+    std::vector<bool> m_blankable;   // per layout field
 };
 
 } // namespace volda::siapc_previous

@@ -53,6 +53,46 @@ TEST(PadLayout, SignedAmountKeepsItsWidth)
     EXPECT_EQ(encodePadField(PadEncoding::SignedAmount, 13, Decimal::fromScaled(-1250, 2)), u"-000000001250");
 }
 
+// An amount the field cannot hold is never cut without a word: the
+// formatter names the field, its width and the value.
+TEST(PadLayout, AmountTooLargeForItsFieldIsReported)
+{
+    struct Case {
+        PadEncoding encoding;
+        int width;
+        std::int64_t cents;
+        bool fits;
+    };
+    const Case cases[] = {
+        {PadEncoding::Amount, 13, 0, true},
+        {PadEncoding::Amount, 13, 9999999999999LL, true},            // 99.999.999.999,99
+        {PadEncoding::Amount, 13, 10000000000000LL, false},          // 100.000.000.000,00
+        {PadEncoding::Amount, 13, -10000000000000LL, false},         // magnitude as well
+        {PadEncoding::SignedAmount, 13, 9999999999999LL, true},
+        {PadEncoding::SignedAmount, 13, -999999999999LL, true},      // "-" + 12 digits
+        {PadEncoding::SignedAmount, 13, -1000000000000LL, false},
+        {PadEncoding::SignedAmount, 11, -9999999999LL, true},        // 8 integer digits after "-"
+        {PadEncoding::SignedAmount, 11, -10000000000LL, false},
+        {PadEncoding::Numeric, 4, 123456, true},                     // codes keep their rightmost digits
+    };
+    for (const Case& c : cases) {
+        const Decimal v = Decimal::fromScaled(c.cents, 2);
+        EXPECT_EQ(padFieldFits(c.encoding, c.width, v), c.fits) << c.cents << " in " << c.width;
+    }
+
+    const PadLayout layout("VALORES", 14, {{"VADEM", 13, PadEncoding::Amount}, {"sinal", 1, PadEncoding::Sign}});
+    const Decimal trillion = Decimal::fromScaled(100000000000000LL, 2);
+    QString line;
+    const auto overflow = layout.appendTo(line, std::vector<PadValue>{trillion, trillion});
+    ASSERT_TRUE(overflow.has_value());
+    EXPECT_EQ(overflow->field, u"VADEM");
+    EXPECT_EQ(overflow->width, 13);
+    EXPECT_EQ(overflow->value, u"1.000.000.000.000,00");
+    EXPECT_EQ(line.size(), 14);
+    EXPECT_THROW(layout.format({trillion, trillion}), PadValueTooLarge);
+    EXPECT_FALSE(layout.appendTo(line, std::vector<PadValue>{Decimal::fromScaled(1, 2), Decimal()}).has_value());
+}
+
 TEST(PadHelpers, TamanhoText)
 {
     struct Case { qint64 bytes; const char16_t* text; };

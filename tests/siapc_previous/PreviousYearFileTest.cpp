@@ -1,6 +1,7 @@
-// The reader of last year's files: only the trailer on the last line ends a
-// file; a line of the wrong width, with a control character or with a
-// non-digit where a number belongs is refused, naming file and line.
+// The reader of last year's files: a file is taken only whole, its trailer
+// last and counting its lines; a line of the wrong width, with a control
+// character or a field not of its layout kind is refused, naming file and
+// line.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -50,41 +51,117 @@ Lido le(const QByteArray& conteudo)
 
 } // namespace
 
-TEST(PreviousYearFile, OnlyTheTrailerOnTheLastLineEndsTheFile)
+TEST(PreviousYearFile, OnlyAWholeFileIsTaken)
 {
     const QByteArray header = "CABECALHO\r\n";
     const QByteArray a = "2025AAAA           0000000000100";
     const QByteArray b = "2025B              -000000000005";
+    const QByteArray end1 = "\r\nFINALIZADOR0000000001";
+    const QByteArray end2 = "\r\nFINALIZADOR0000000002";
     struct Caso {
         const char* nome;
         QByteArray conteudo;
         QStringList nomes;
         QString erro;
     } casos[] = {
-        {"trailer last", header + a + "\r\n" + b + "\r\nFINALIZADOR0000000002", {"AAAA", "B"}, {}},
-        {"no trailer", header + a + "\r\n" + b, {"AAAA", "B"}, {}},
-        {"word inside a line", header + "2025FINALIZADOR    0000000000100\r\nFINALIZADOR0000000001",
-         {"FINALIZADOR"}, {}},
+        {"trailer last", header + a + "\r\n" + b + end2, {"AAAA", "B"}, {}},
+        {"no detail line", header + "FINALIZADOR0000000000", {}, {}},
+        {"word inside a line", header + "2025FINALIZADOR    0000000000100" + end1, {"FINALIZADOR"}, {}},
         {"lone LF and CR", header + a + "\n" + b + "\rFINALIZADOR0000000002", {"AAAA", "B"}, {}},
-        {"empty file", {}, {}, {}},
-        {"header only", "CABECALHO", {}, {}},
-        {"trailer before the end", header + a + "\r\nFINALIZADOR0000000001\r\n" + b, {"AAAA"},
+        {"no trailer", header + a + "\r\n" + b, {"AAAA"},
+         "Linha 3 do arquivo X.TXT: o arquivo termina sem a linha final \"FINALIZADOR\" (arquivo incompleto)."},
+        {"empty file", {}, {},
+         "Linha 1 do arquivo X.TXT: o arquivo está vazio: faltam o cabeçalho e a linha final \"FINALIZADOR\"."},
+        {"header only", "CABECALHO", {},
+         "Linha 1 do arquivo X.TXT: o arquivo termina no cabeçalho, sem a linha final \"FINALIZADOR\"."},
+        {"trailer counting fewer lines", header + a + "\r\n" + b + end1, {"AAAA", "B"},
+         "Linha 4 do arquivo X.TXT: a linha final conta 1 linhas de detalhe, mas o arquivo tem 2 (arquivo"
+         " incompleto ou alterado)."},
+        {"trailer counting more lines", header + a + "\r\nFINALIZADOR0000000501", {"AAAA"},
+         "Linha 3 do arquivo X.TXT: a linha final conta 501 linhas de detalhe, mas o arquivo tem 1 (arquivo"
+         " incompleto ou alterado)."},
+        {"malformed trailer", header + a + "\r\nFINALIZADOR1", {"AAAA"},
+         "Linha 3 do arquivo X.TXT: a linha final deveria ser \"FINALIZADOR\" seguido de dez dígitos."},
+        {"trailer before the end", header + a + end1 + "\r\n" + b + end2, {"AAAA"},
          "Linha 3 do arquivo X.TXT: a linha final \"FINALIZADOR\" não é a última linha do arquivo."},
-        {"short line", header + a + "\r\n" + a.left(13), {"AAAA"},
+        {"a line of the width starting as a trailer", header + a + "\r\nFINALIZADOR0000000001           " + end2,
+         {"AAAA"}, "Linha 3 do arquivo X.TXT: a linha final \"FINALIZADOR\" não é a última linha do arquivo."},
+        {"short line", header + a + "\r\n" + a.left(13) + end2, {"AAAA"},
          "Linha 3 do arquivo X.TXT: a linha tem 13 caracteres; o leiaute TESTE tem 32."},
-        {"long line", header + a + "0", {}, "Linha 2 do arquivo X.TXT: a linha tem 33 caracteres; o leiaute TESTE tem 32."},
-        {"empty line", header + "\r\n" + a, {}, "Linha 2 do arquivo X.TXT: a linha tem 0 caracteres; o leiaute TESTE tem 32."},
-        {"NUL in a code", header + QByteArray(a).replace(2, 1, QByteArray(1, '\0')), {},
+        {"long line", header + a + "0" + end1, {}, "Linha 2 do arquivo X.TXT: a linha tem 33 caracteres; o leiaute TESTE tem 32."},
+        {"empty line", header + "\r\n" + a + end2, {}, "Linha 2 do arquivo X.TXT: a linha tem 0 caracteres; o leiaute TESTE tem 32."},
+        {"NUL in a code", header + QByteArray(a).replace(2, 1, QByteArray(1, '\0')) + end1, {},
          "Linha 2 do arquivo X.TXT: caractere de controle (código 0) na posição 3."},
-        {"letter in the year", header + QByteArray(a).replace(1, 1, "O"), {},
-         "Linha 2 do arquivo X.TXT: \"2O25\" (posições 1 a 4) deveria ter apenas dígitos."},
-        {"blank in an amount", header + QByteArray(a).replace(24, 1, " "), {},
-         "Linha 2 do arquivo X.TXT: o valor \"00000 0000100\" (posições 20 a 32) não é um número."},
+        {"letter in the year", header + QByteArray(a).replace(1, 1, "O") + end1, {},
+         "Linha 2 do arquivo X.TXT: o campo ANO (posições 1 a 4) tem \"2O25\"; deveria ter apenas dígitos."},
+        {"blank in an amount", header + QByteArray(a).replace(24, 1, " ") + end1, {},
+         "Linha 2 do arquivo X.TXT: o campo VALOR (posições 20 a 32) tem \"00000 0000100\"; deveria ter dígitos,"
+         " com o sinal - à frente quando negativo."},
     };
     for (const Caso& c : casos) {
         const Lido r = le(c.conteudo);
         EXPECT_EQ(r.nomes, c.nomes) << c.nome;
         EXPECT_EQ(r.erro, c.erro) << c.nome;
+    }
+}
+
+TEST(PreviousYearFile, EveryFieldOfItsLayoutKind)
+{
+    using E = siapc::PadEncoding;
+    const siapc::PadLayout layout("TIPOS", 41, {
+        {"CODIGO", 4, E::Numeric}, {"ZEROS", 2, E::Zeros}, {"DATA", 8, E::Date}, {"VALOR", 13, E::Amount},
+        {"sinal", 1, E::Sign}, {"NOME", 5, E::Text}, {"BRANCOS", 3, E::Blanks}, {"FONTE", 4, E::Numeric},
+        {"X", 1, E::NumericX},
+    });
+    const QByteArray good = "0012" "00" "31122025" "0000000001000" "+" "ab*d " "   " "0000" "0";
+    struct Caso {
+        const char* nome;
+        int at;              // 0-based position changed
+        const char* bytes;
+        const char* campo;   // refused field; null: taken
+    } casos[] = {
+        {"as written", 0, "0", nullptr},
+        {"text and blanks take anything", 28, "%", nullptr},
+        {"text and blanks take anything", 33, "x", nullptr},
+        {"no date", 6, "00000000", nullptr},
+        {"X where X may stand", 40, "X", nullptr},
+        {"blank resource where older files left it", 36, "    ", nullptr},
+        {"letter in a code", 1, "A", "CODIGO"},
+        {"blank in a code", 0, " ", "CODIGO"},
+        {"letter in the zeros", 4, "O", "ZEROS"},
+        {"no real date", 6, "31022025", "DATA"},
+        {"letter in a date", 6, "3I", "DATA"},
+        {"minus in front of an amount", 14, "-", nullptr},
+        {"sign inside an amount", 15, "-", "VALOR"},
+        {"star as sign", 27, "*", "sinal"},
+        {"blank sign", 27, " ", "sinal"},
+        {"letter where X may stand", 40, "Y", "X"},
+        {"half-blank resource", 36, " 1", "FONTE"},
+    };
+    QTemporaryDir dir;
+    for (const Caso& c : casos) {
+        QByteArray line = good;
+        line.replace(c.at, int(qstrlen(c.bytes)), c.bytes);
+        ASSERT_EQ(line.size(), 41) << c.nome;
+        const QString path = dir.filePath(QStringLiteral("K.TXT"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("CABECALHO\r\n" + line + "\r\nFINALIZADOR0000000001");
+        f.close();
+        QString erro;
+        try {
+            PreviousYearFile arquivo(path, layout, {"FONTE"});
+            while (arquivo.next()) {
+            }
+        } catch (const ReadError& e) {
+            erro = e.detail();
+        }
+        if (!c.campo)
+            EXPECT_EQ(erro, QString()) << c.nome;
+        else
+            EXPECT_TRUE(erro.startsWith(QStringLiteral("Linha 2 do arquivo ") + path + QStringLiteral(": o campo ")
+                                        + QLatin1String(c.campo) + u' '))
+                << c.nome << ": " << erro.toStdString();
     }
 }
 

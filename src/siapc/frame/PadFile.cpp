@@ -1,5 +1,7 @@
 #include "siapc/frame/PadFile.h"
 
+#include <QFileInfo>
+
 #include "platform/text/FileText.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "siapc/frame/PadErrors.h"
@@ -65,8 +67,23 @@ void PadFile::writeRecord(const PadLayout& layout, std::span<const PadValue> val
 {
     // One line buffer for the whole file: no allocation per record.
     m_line.resize(0);
-    layout.appendTo(m_line, values);
+    if (const auto overflow = layout.appendTo(m_line, values))
+        reportOverflow(*overflow);
     writeLine(m_line);
+}
+
+void PadFile::reportOverflow(const PadOverflow& overflow)
+{
+    // Header is line 1: the next detail line is the count plus two.
+    const QString line = QStringLiteral("Linha %1").arg(m_count + 2);
+    m_ctx.ADICIONA_ERRO(QStringLiteral("VALOR"), QFileInfo(m_path).fileName(), line,
+                        QStringLiteral("O valor %1 não cabe no campo %2 (%3 posições) da %4.")
+                            .arg(overflow.value, overflow.field)
+                            .arg(overflow.width)
+                            .arg(line.toLower()),
+                        QStringLiteral("Confira o valor no sistema de origem: o arquivo não pode ser enviado"
+                                       " com o valor cortado."));
+    markIncorrect();
 }
 
 void PadFile::writeLine(const QString& line)

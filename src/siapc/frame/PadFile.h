@@ -49,6 +49,12 @@ public:
     // A row read but not written (failed a validation): progress only.
     void skipRow();
 
+    // An amount of the next detail line does not fit its field: the record
+    // goes to the run's error log (file, line, field and value) and the
+    // file's row shows "Dados incorretos". writeRecord calls it itself; a
+    // writer that formats its own lines calls it before writeLine.
+    void reportOverflow(const PadOverflow& overflow);
+
     // A record failed a validation: the file's row shows "Dados incorretos".
     void markIncorrect() { m_incorrect = true; }
     // The file is complete without detail lines (no query of its own): its

@@ -153,6 +153,19 @@ void appendPadField(QString& out, PadEncoding encoding, int width, const PadValu
     out += encodePadField(encoding, width, value);
 }
 
+bool padFieldFits(PadEncoding encoding, int width, const PadValue& value)
+{
+    if (encoding != PadEncoding::Amount && encoding != PadEncoding::SignedAmount)
+        return true;
+    const Decimal amount = value.toDecimal();
+    // A negative signed amount gives one position to its sign.
+    const int digits = encoding == PadEncoding::SignedAmount && amount.sign() < 0 ? width - 1 : width;
+    std::uint64_t n = magnitude(amount.abs().rescaled(2).units());
+    for (int i = 0; i < digits && n != 0; ++i)
+        n /= 10;
+    return n == 0;
+}
+
 QString encodePadField(PadEncoding encoding, int width, const PadValue& value)
 {
     switch (encoding) {
@@ -208,11 +221,12 @@ int PadLayout::valueCount() const
 QString PadLayout::format(std::span<const PadValue> values) const
 {
     QString line;
-    appendTo(line, values);
+    if (const auto overflow = appendTo(line, values))
+        throw PadValueTooLarge(*overflow);
     return line;
 }
 
-void PadLayout::appendTo(QString& line, std::span<const PadValue> values) const
+std::optional<PadOverflow> PadLayout::appendTo(QString& line, std::span<const PadValue> values) const
 {
     if (int(values.size()) != m_valueCount)
         throw std::logic_error(std::string("layout ") + m_name + ": expected "
@@ -222,14 +236,19 @@ void PadLayout::appendTo(QString& line, std::span<const PadValue> values) const
     line.reserve(start + m_length);
     std::size_t next = 0;
     static const PadValue kNone;
+    std::optional<PadOverflow> overflow;
     for (const PadField& f : m_fields) {
         const PadValue& v = takesValue(f.encoding) ? values[next++] : kNone;
+        if (!overflow && !padFieldFits(f.encoding, f.width, v))
+            overflow = PadOverflow{QString::fromLatin1(f.name), f.width,
+                                   shell::FormataValorRelatorio(v.toDecimal())};
         appendPadField(line, f.encoding, f.width, v);
     }
     if (line.size() - start != m_length)
         throw std::logic_error(std::string("layout ") + m_name + ": line of "
                                + std::to_string(line.size() - start) + " characters, expected "
                                + std::to_string(m_length));
+    return overflow;
 }
 
 } // namespace volda::siapc

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include <QString>
@@ -31,6 +33,16 @@ struct PadField {
     PadEncoding encoding;
 };
 
+// A value too large for its field: the field's name and width and the value
+// as the user knows it ("1.000.000.000.000,00"). The line still comes out at
+// its length, so the writer reports the record instead of writing a cut
+// amount without a word.
+struct PadOverflow {
+    QString field;
+    int width = 0;
+    QString value;
+};
+
 // A fixed-width record layout: the fields in file order and the record's
 // length. A layout is constant data; `isConsistent()` (checked by the tests
 // of every layout) says its widths add up to its length.
@@ -48,14 +60,17 @@ public:
     // The record line (without line end) from the values of the fields that
     // take one, in layout order. Throws std::logic_error when the number of
     // values is wrong or the line does not come out at `length()` characters,
-    // which only a wrong layout can cause.
+    // which only a wrong layout can cause, and PadValueTooLarge when an
+    // amount does not fit its field.
     QString format(std::span<const PadValue> values) const;
     QString format(std::initializer_list<PadValue> values) const
     {
         return format(std::span<const PadValue>(values.begin(), values.size()));
     }
-    // The same line appended to `line`, without temporaries.
-    void appendTo(QString& line, std::span<const PadValue> values) const;
+    // The same line appended to `line`, without temporaries. An amount that
+    // does not fit its field is written by its rightmost digits and returned:
+    // the caller logs the record and marks its file (PadFile does).
+    [[nodiscard]] std::optional<PadOverflow> appendTo(QString& line, std::span<const PadValue> values) const;
 
 private:
     const char* m_name;
@@ -63,6 +78,19 @@ private:
     std::vector<PadField> m_fields;
     int m_valueCount = 0;
 };
+
+// An amount field of `format` too small for its value.
+class PadValueTooLarge : public std::runtime_error {
+public:
+    explicit PadValueTooLarge(const PadOverflow& o)
+        : std::runtime_error(o.field.toStdString() + ": " + o.value.toStdString()), overflow(o) {}
+    PadOverflow overflow;
+};
+
+// Whether the value fits a field of that encoding and width without losing
+// digits (only amounts can lose them; codes keep their rightmost digits by
+// rule).
+bool padFieldFits(PadEncoding encoding, int width, const PadValue& value);
 
 // One field encoded on its own (the formatter's single step).
 QString encodePadField(PadEncoding encoding, int width, const PadValue& value);

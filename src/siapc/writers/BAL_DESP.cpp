@@ -1,7 +1,7 @@
 #include "siapc/writers/BAL_DESP.h"
 
 #include <array>
-#include <unordered_map>
+#include <map>
 
 #include <QDate>
 
@@ -130,15 +130,23 @@ QString allocationQuery(const RunContext& ctx)
         + ctx.filter.andSql(QStringLiteral("B")) + kKeyGroup;
 }
 
-QString keyOf(const db::Statement& st)
+// The eight key columns as read, in order: what a line is keyed and sorted by.
+using Key = std::array<QString, 8>;
+
+Key keyOf(const db::Statement& st)
 {
-    QString key;
-    for (int i = 0; i < 8; ++i) {
-        key += st.text(i);
-        key += QChar(0x1f);
-    }
+    Key key;
+    for (int i = 0; i < 8; ++i)
+        key[std::size_t(i)] = st.text(i);
     return key;
 }
+
+// What a line carries besides the amount sets: the allocation's own sums.
+// A key met only in the execution sets (a commitment under a resource the
+// allocation lacks) has none of them: zeros.
+struct AllocationSums {
+    Decimal dotac, transferencia, transposicao, remanejamento;
+};
 
 void bindPeriod(db::Statement& st, const RunContext& ctx)
 {
@@ -159,8 +167,8 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
 
     // Each amount set is loaded once, keyed by the eight key columns; the
-    // allocation rows then look their amounts up.
-    std::array<std::unordered_map<QString, Decimal>, kAmountCount> amounts;
+    // lines then look their amounts up.
+    std::array<std::map<Key, Decimal>, kAmountCount> amounts;
     for (const AmountSet& set : amountSets(ctx)) {
         db::Statement st(tr, set.sql);
         bindPeriod(st, ctx);
@@ -168,24 +176,36 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
         while (st.next())
             amounts[set.field][keyOf(st)] = st.decimal("VALOR");
     }
-    const auto amount = [&amounts](int field, const QString& key) {
+    const auto amount = [&amounts](int field, const Key& key) {
         const auto& map = amounts[field];
         const auto it = map.find(key);
         return it == map.end() ? Decimal() : it->second;
     };
 
-    db::Statement st(tr, allocationQuery(ctx));
-    bindPeriod(st, ctx);
-    st.open();
-    while (st.next()) {
-        const QString key = keyOf(st);
+    // One line per allocation key, and one per key under which something
+    // was committed, liquidated or paid without an allocation of its own
+    // resource: the commitment's resource may differ from the allocation's,
+    // and the court sums this file against the execution files per key.
+    // Lines go in key order, whatever order the database returns.
+    std::map<Key, AllocationSums> lines;
+    {
+        db::Statement st(tr, allocationQuery(ctx));
+        bindPeriod(st, ctx);
+        st.open();
+        while (st.next())
+            lines[keyOf(st)] = {st.decimal("DOTAC"), st.decimal("TRANSFERENCIA"), st.decimal("TRANSPOSICAO"),
+                                st.decimal("REMANEJAMENTO")};
+    }
+    for (int field : {Empenhado, Liquidado, Pago})
+        for (const auto& [key, value] : amounts[std::size_t(field)])
+            lines.try_emplace(key);
+
+    for (const auto& [key, own] : lines) {
         file.writeRecord(kLayout, {
-            st.value("ORGAO"), st.value("UNIDADE"), st.value("FUNCAO"), st.value("SUBFUNCAO"),
-            st.value("PROGRAMA"), st.value("PROJATIV"), st.value("CATEC"), st.decimal("DOTAC"),
+            key[0], key[1], key[2], key[3], key[4], key[5], key[6], own.dotac,
             amount(SuplPositivo, key), amount(SuplEspecial, key), amount(SuplExtra, key),
             amount(SuplNegativo, key), amount(Empenhado, key), amount(Liquidado, key),
-            amount(Pago, key), st.decimal("TRANSFERENCIA"), st.decimal("TRANSPOSICAO"),
-            st.decimal("REMANEJAMENTO"), st.value("FONTE_RECURSO"),
+            amount(Pago, key), own.transferencia, own.transposicao, own.remanejamento, key[7],
         });
     }
 }

@@ -8,7 +8,10 @@ namespace volda::siapc {
 // "BAL_DESP.txt": one line per budget allocation key of the run's entities
 // with the allocation, credits, reductions, committed, liquidated and paid
 // amounts and the reallocations from 1 January to the period end. Every
-// amount counts only allocations of the run's entities.
+// amount counts only allocations of the run's entities. The execution
+// amounts are keyed by the commitment's resource; a key with no allocation
+// of that resource gets a line of its own with zero allocation fields, so
+// the file sums per key as the commitment, liquidation and payment files.
 class BAL_DESP : public PadWriter {
 public:
     QString fileName() const override { return QStringLiteral("BAL_DESP.txt"); }

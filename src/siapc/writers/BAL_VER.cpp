@@ -106,13 +106,22 @@ void readShared(db::Transaction& tr, const RunContext& ctx, balance::Carry& carr
         QString text;
         QByteArray bytes;
         TCE_4111::readJournal(tr, ctx, *chart, units, [&](std::span<const PadValue> values) {
+            if (!spool)
+                return;
             text.resize(0);
-            TCE_4111_layout().appendTo(text, values);
+            if (TCE_4111_layout().appendTo(text, values)) {
+                // A value too large for its field: the spool is left
+                // unfinished, so the file reads the journal itself and
+                // reports the record.
+                spool = nullptr;
+                return;
+            }
             bytes.resize(0);
             PadFile::encodeLine(bytes, text);
             spool->appendBytes(bytes);
         }, &sums);
-        spool->close();
+        if (spool)
+            spool->close();
     } else {
         readJournal(tr, ctx, sums);
     }

@@ -62,7 +62,9 @@ QString query(const RunContext& ctx)
             "   AND z.UG = a.EMPRESA"
             "   AND EXTRACT(MONTH FROM z.DATAE) BETWEEN 1 AND :MES)"
             " AND NOT c.BALCO_TCE STARTING WITH '11351'"
-            " ORDER BY c.BALCO_TCE");
+            // Accounts of one court account by every column written: the
+            // same data gives the same file.
+            " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16");
 }
 
 } // namespace

@@ -79,7 +79,9 @@ QString query(const RunContext& ctx)
                  QStringLiteral("CASE B.TIPOMOV WHEN 'F' THEN '1' WHEN 'T' THEN '2'"
                                 " WHEN 'R' THEN '3' ELSE '0' END"),
                  QStringLiteral("A.IE = 9"))
-        + QStringLiteral(" ORDER BY 3");
+        // The movements of a decree by date, kind, allocation and amount:
+        // the same data gives the same file.
+        + QStringLiteral(" ORDER BY 3, 4, 13, 6, 5, 11, 12, 14, 15, 1, 2");
 }
 
 // A date field: ddmmyyyy; a missing date is day 0 of the suite's date

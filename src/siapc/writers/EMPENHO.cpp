@@ -70,7 +70,9 @@ QString query(RunContext& ctx)
         + carried("CATEC_ANT", 5, 2, "B.MODALIDADE") + QStringLiteral(" || ")
         + carried("CATEC_ANT", 8, 2, "B.ELEMENTO") + QStringLiteral(" || ")
         + carried("CATEC_ANT", 11, 2, "A.DESDOBRO")
-        + QStringLiteral(" || COALESCE(REPLACE(A.SUBDESDOBRO, '.', ''), '000000') AS RUBRICA_DESPESA,"
+        // The sub-breakdown fills the heading's last six digits; a shorter
+        // one ("03") is its first level, so the heading keeps its 14 digits.
+        + QStringLiteral(" || RPAD(COALESCE(REPLACE(A.SUBDESDOBRO, '.', ''), ''), 6, '0') AS RUBRICA_DESPESA,"
           " COALESCE(A.FRI, B.FONINDUSO) AS FONTE,"
           " (SELECT FIRST 1 CD.FONINDUSO FROM CADCONV_DETALHE CD"
           "   WHERE CD.CONVENIO = CNV.CONVENIO AND CD.CONTRAPARTIDA = 'S'"
@@ -86,7 +88,7 @@ QString query(RunContext& ctx)
           "   ORDER BY X.PKEMP) AS PRODU,"
           " SUBSTRING(E.TIPOOBJETO_TCE FROM 1 FOR 3) AS TIPOOBJETO, D.ESPECIETCE, A.LICIT,"
           " COALESCE(A.CPECULIAR, '000') AS CARACTERISTICA_PECULIAR,"
-          " A.LICIT_COMPARTILHADA, LC.CNPJ AS CNPJ_COMPARTILHADA"
+          " A.LICIT_COMPARTILHADA, LC.CNPJ AS CNPJ_COMPARTILHADA, A.PKEMP"
           " FROM DESPES A"
           " JOIN DESDIS B ON B.FICHA = A.FICHA"
           " LEFT JOIN CADLICITACAO D ON D.NLICITACAO = A.NUMLIC"
@@ -97,7 +99,10 @@ QString query(RunContext& ctx)
           " WHERE A.VADEM <> 0 AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL)")
         + expenditure::allocationCondition(QStringLiteral("B"), true)
         + ctx.filter.andSql(QStringLiteral("B"))
-        + QStringLiteral(" AND A.DATAE <= :FIM ORDER BY A.NEMPG");
+        // Rows of one number (years, entities, annulments) in the order of
+        // their commitment rows: the same data gives the same file. Each
+        // commitment row is a line of its own, even one equal to another.
+        + QStringLiteral(" AND A.DATAE <= :FIM ORDER BY A.NEMPG, A.PKEMP");
 }
 
 // Columns of the query, by position: read row after row, never by name.
@@ -222,7 +227,12 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             st.value(col::FONTE_RECURSO), st.value(col::COMPLEMENTO_FONTE_RECURSO),
         };
         line.resize(0);
-        kLayout.appendTo(line, values);
+        if (const auto overflow = kLayout.appendTo(line, values)) {
+            file.reportOverflow(*overflow);
+            // The spool is left unfinished: the MGS pass then writes its own
+            // lines and reports them too.
+            spool = nullptr;
+        }
         file.writeLine(line);
         if (!spool)
             continue;
@@ -232,7 +242,8 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             values[kCounterpart] = linkedCounterpart;
             values[kLinkedComplement] = linkedCode;
             line.resize(0);
-            kLayout.appendTo(line, values);
+            // Only codes differ from the line above: the amount fitted.
+            (void)kLayout.appendTo(line, values);
         }
         spool->append(line);
     }

@@ -52,7 +52,7 @@ QString ORGAO::suiteQuery(RunContext& ctx, db::Transaction& tr)
         filter += QStringLiteral(" AND EXISTS (SELECT B.ORGAO FROM DESDIS B WHERE B.PODER = A.PODER"
                                  " AND B.ORGAO = A.ORGAO) ");
     return QStringLiteral(" SELECT DISTINCT A.ORGAO, A.NOME FROM TABORGAO A WHERE A.PODER < 90 ")
-        + filter + QStringLiteral(" ORDER BY A.PODER, A.ORGAO");
+        + filter + QStringLiteral(" ORDER BY A.PODER, A.ORGAO, A.NOME");
 }
 
 std::vector<PadValue> ORGAO::ownRecord(const db::Statement& row, const RunContext& ctx) const

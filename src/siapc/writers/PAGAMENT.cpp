@@ -92,7 +92,9 @@ QString query(const RunContext& ctx, bool executive, const Texts& t)
     // stays in the file.
     if (executive)
         sql += QStringLiteral(" AND (T.CODTCE IS NULL OR T.CODTCE <> '02')");
-    sql += QStringLiteral(" ORDER BY 1, 2, 4");
+    // Payments tied on entity, number and liquidation in the order of what
+    // identifies them: the same data gives the same file.
+    sql += QStringLiteral(" ORDER BY 1, 2, 4, A.PKEMP, A.ORDPGSEQ, A.DTLAN, A.CONTA, A.VALOR");
     return sql;
 }
 

@@ -226,8 +226,15 @@ void writeRow(PadFile& file, const RevenueLineKey& key, const YearRow& row, int 
     values.emplace_back(key.uniorcam);
     for (int m = 0; m < 12; ++m)
         values.emplace_back(m < lastMonth ? row.realizada[m] : Decimal());
-    for (const Decimal& prev : row.prevBim)
+    for (std::size_t b = 0; b < row.prevBim.size(); ++b) {
+        const Decimal& prev = row.prevBim[b];
+        // Formatted here, so the formatter cannot see the amount: the same
+        // test it makes (a deduction always gives one position to "-").
+        if (!padFieldFits(deducao ? E::Amount : E::SignedAmount, deducao ? 11 : 12, prev))
+            file.reportOverflow({QStringLiteral("PREV_BIM_%1").arg(b + 1), 12,
+                                 shell::FormataValorRelatorio(prev)});
         values.emplace_back(RECEITA_previsaoBimestre(prev, deducao));
+    }
     values.emplace_back(key.codreRef);
     values.emplace_back(key.res.recursoVinculado);
     values.emplace_back(key.res.complementoRecursoVinculado);

@@ -47,7 +47,10 @@ OwnRegister RUBRICA::ownRegister() const
 
 QString RUBRICA::suiteQuery(RunContext&, db::Transaction&)
 {
-    // Identical rows of the two branches are listed once (UNION).
+    // Identical rows of the two branches are listed once (UNION). The
+    // sub-breakdown fills the heading's last six digits, zeros to its right
+    // ("03" is the first level below the breakdown), so every heading has 14
+    // digits and the order of the codes is the order of the headings.
     return QStringLiteral(
         "SELECT DISTINCT   A.CATEGORIA||A.GRUPO||A.MODALIDADE||A.ELEMENTO||A.DESDOBRO||'000000' AS CATEC,"
         "   A.NOME, A.TIPO_CAT, CAST(:ANO AS VARCHAR(4)) AS ANO "
@@ -56,7 +59,7 @@ QString RUBRICA::suiteQuery(RunContext&, db::Transaction&)
         "UNION "
         "SELECT DISTINCT "
         "  A.CATEGORIA||A.GRUPO||A.MODALIDADE||A.ELEMENTO||COALESCE(B.DESDOBRO, A.DESDOBRO)"
-        "||COALESCE(REPLACE(B.SUBDESDOBRO,'.',''), '000000') AS CATEC, "
+        "||RPAD(COALESCE(REPLACE(B.SUBDESDOBRO,'.',''), ''), 6, '0') AS CATEC, "
         "  A.NOME, A.TIPO_CAT, coalesce(COALESCE(case when B.ANO_RESTO = '' then null else B.ANO_RESTO end,"
         " SUBSTRING(B.DATAE FROM 1 FOR 4)), CAST(:ANO AS VARCHAR(4))) AS ANO "
         "FROM TABCATEC A "

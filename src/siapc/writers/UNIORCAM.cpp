@@ -51,7 +51,7 @@ QString UNIORCAM::suiteQuery(RunContext& ctx, db::Transaction& tr)
                                  " AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE) ");
     return QStringLiteral(" SELECT DISTINCT A.ORGAO, A.UNIDADE, A.CODTCE, A.NOME  FROM TABUNIDADE A "
                           " WHERE A.PODER < 90 ")
-        + filter + QStringLiteral(" ORDER BY A.PODER, A.ORGAO");
+        + filter + QStringLiteral(" ORDER BY A.PODER, A.ORGAO, A.UNIDADE, A.CODTCE, A.NOME");
 }
 
 std::vector<PadValue> UNIORCAM::suiteRecord(const db::Statement& row, const RunContext& ctx) const

@@ -123,8 +123,11 @@ StepResult ConstrutorBVMOVANT::lerArquivo(const QString& arquivo, int bimestre, 
     }
     PreviousYearFile& file = *aberto;
     QString linha;
-    if (!file.readHeader(linha))
-        return {true, QString()};
+    try {
+        file.readHeader(linha);
+    } catch (const ReadError& e) {
+        return {false, kErroCriacao + e.detail()};
+    }
     const StepResult cabecalho = ValidaArquivoAnt(linha, arquivo, m_ctx.CNPJ, m_anoAnterior);
     if (!cabecalho.ok)
         return cabecalho;

@@ -71,9 +71,9 @@ void BREC_ANT::GERA_BREC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ct
 {
     const QString name = QStringLiteral("BAL_REC.TXT");
     const QString path = requirePreviousYearFile(ctx, name);
-    PreviousYearFile source(path, siapc::BAL_REC_layout());
-    if (source.isEmpty())
-        return;   // header and trailer only, "nothing found"
+    // Older files left these resource columns blank.
+    PreviousYearFile source(path, siapc::BAL_REC_layout(),
+                            {"COMPLEMENTO_RECURSO_VINCULADO", "FONTE_RECURSO", "COMPLEMENTO_FONTE_RECURSO"});
 
     const LayoutSpan code = source.field("CODRE");
     const LayoutSpan unit = source.field("UNIORCAM");

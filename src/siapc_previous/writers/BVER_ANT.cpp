@@ -121,8 +121,6 @@ void BVER_ANT::GERA_BVER_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ct
         return;
     }
     PreviousYearFile source(path, siapc::BAL_VER_layout());
-    if (source.isEmpty())
-        return;
 
     const LayoutSpan account = source.field("BALCO");
     const LayoutSpan unit = source.field("UNIORCAM");

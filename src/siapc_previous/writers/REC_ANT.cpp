@@ -94,9 +94,9 @@ void REC_ANT::GERA_REC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ctx)
 {
     const QString name = QStringLiteral("RECEITA.TXT");
     const QString path = requirePreviousYearFile(ctx, name);
-    PreviousYearFile source(path, siapc::RECEITA_layout());
-    if (source.isEmpty())
-        return;   // header and trailer only, "nothing found"
+    // Older files left these resource columns blank.
+    PreviousYearFile source(path, siapc::RECEITA_layout(),
+                            {"COMPLEMENTO_RECURSO_VINCULADO", "FONTE_RECURSO", "COMPLEMENTO_FONTE_RECURSO"});
 
     const LayoutSpan code = source.field("CODRE");
     const LayoutSpan unit = source.field("UNIORCAM");

@@ -63,16 +63,18 @@ TEST_F(BalDespFile, AmountsOfAKeyFromEverySet)
     movement(20, 1, "999");
     movement(20, 9, "-999");
     commitment(1, 10, "400");
-    commitment(2, 10, "55", "'1999'");   // other resource: not in the key
+    commitment(2, 10, "55", "'1999'");   // other resource: a line of its own
     commitment(3, 20, "800");
     exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (1, 1, '2024-02-05', 250)");
     exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (3, 1, '2024-02-05', 800)");
     exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values (1, 1, 1, '2024-02-06', 100)");
     exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values (3, 3, 1, '2024-02-06', 800)");
+    exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (2, 1, '2024-02-05', 40)");
+    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values (2, 2, 1, '2024-02-07', 15)");
 
     BAL_DESP w;
     const QStringList lines = run(w);
-    ASSERT_EQ(lines.size(), 1);
+    ASSERT_EQ(lines.size(), 2);
     const QString z13(13, u'0');
     const QString expected = QStringLiteral("020104122000200002001339039") + QStringLiteral("0000")
         + QStringLiteral("0000000150000") + z13 + QStringLiteral("0000000032000") + z13 + z13
@@ -81,6 +83,12 @@ TEST_F(BalDespFile, AmountsOfAKeyFromEverySet)
         + QStringLiteral("0000") + QStringLiteral("0000000003000") + QStringLiteral("0000000004000")
         + QStringLiteral("0000000007000") + QStringLiteral("15000000");
     EXPECT_EQ(lines[0], expected);
+    // Committed under a resource the allocations lack: its own line, the
+    // allocation's fields zero, so no amount is lost.
+    const QString other = QStringLiteral("020104122000200002001339039") + QStringLiteral("0000") + z13.repeated(8)
+        + QStringLiteral("0000000005500") + QStringLiteral("0000000004000") + QStringLiteral("0000000001500")
+        + z13 + z13 + z13 + QStringLiteral("0000") + z13 + z13 + z13 + QStringLiteral("19990000");
+    EXPECT_EQ(lines[1], other);
     EXPECT_EQ(lastStatus(), FileStatus::Written);
 }
 
@@ -110,4 +118,25 @@ TEST_F(BalDespFile, EmptyAllocationResult)
     BAL_DESP w;
     EXPECT_TRUE(run(w).isEmpty());
     EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
+}
+
+// An amount too large for its 13 digits: the line is still whole, the
+// record goes to the run's error log naming file, line, field and value,
+// and the file is marked as holding incorrect data.
+TEST_F(BalDespFile, AmountTooLargeForItsFieldIsAnErrorOfTheRecord)
+{
+    allocation(10, 1, "00001", "1000", "'N'", "'OR'");
+    allocation(11, 1, "00002", "1000000000000", "'N'", "'OR'");
+    BAL_DESP w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].size(), 264);
+    EXPECT_TRUE(ctx->errorsLogged());
+    ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
+    const auto& row = ctx->errorLog.rows().front();
+    EXPECT_EQ(row.tipo, u"BAL_DESP.txt");
+    EXPECT_EQ(row.id, u"Linha 3");
+    EXPECT_TRUE(row.erro.contains(u"1.000.000.000.000,00")) << row.erro.toStdString();
+    EXPECT_TRUE(row.erro.contains(u"DOTAC")) << row.erro.toStdString();
+    EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
 }

@@ -226,3 +226,60 @@ TEST_F(EmpenhoFile, MunicipalityListsChangeNumberAndHeading)
     EXPECT_EQ(at(lines[0], 22, 36), u"339039720000010");
     EXPECT_EQ(at(lines[0], 45, 57), u"0002024100123");
 }
+
+TEST_F(EmpenhoFile, SubBreakdownFillsTheHeadingsLastSixDigits)
+{
+    struct Case {
+        const char* subdesdobro;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {"'000.001'", "033903972000001"},
+        {"'03'", "033903972030000"},   // first level only: zeros to its right
+        {"'01.02'", "033903972010200"},
+        {"NULL", "033903972000000"},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        commitment(i + 1, "10");
+        exec(QStringLiteral("update DESPES set SUBDESDOBRO = %1 where PKEMP = %2")
+                 .arg(QLatin1String(cases[i].subdesdobro)).arg(i + 1));
+    }
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(at(lines[i], 22, 36), QLatin1String(cases[i].heading)) << cases[i].subdesdobro;
+}
+
+TEST_F(EmpenhoFile, CommitmentTooLargeForItsFieldIsLoggedNotCut)
+{
+    commitment(1, "10");
+    commitment(2, "9999999999999.99");   // read back as 99,999,999,999.99 if cut
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
+    const auto& row = ctx->errorLog.rows().front();
+    EXPECT_EQ(row.tipo, u"EMPENHO.txt");
+    EXPECT_EQ(row.id, u"Linha 3");
+    EXPECT_TRUE(row.erro.contains(u"9.999.999.999.999,99")) << row.erro.toStdString();
+    EXPECT_TRUE(row.erro.contains(u"VADEM")) << row.erro.toStdString();
+    EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+}
+
+// Rows of one number come in the order of their commitment rows, and two
+// equal rows (two annulments of one amount on one day) are two lines.
+TEST_F(EmpenhoFile, RowsOfOneNumberInTheOrderOfTheirCommitmentRows)
+{
+    for (const auto& [pkemp, vadem] : {std::pair{9, "-5"}, std::pair{4, "100"}, std::pair{7, "-5"}, std::pair{2, "30"}})
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, DESDOBRO, SUBDESDOBRO,"
+                            " PRODU) values (%1, 55, 10, '2024-03-05', %2, 77, '72', '000.001', 'MATERIAL')")
+                 .arg(pkemp).arg(QLatin1String(vadem)));
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 4);
+    QStringList amounts;
+    for (const QString& l : lines)
+        amounts << at(l, 66, 79);
+    EXPECT_EQ(amounts, QStringList({"0000000003000+", "0000000010000+", "0000000000500-", "0000000000500-"}));
+}

@@ -311,3 +311,20 @@ TEST_F(MovementFiles, EmptyFilesWhenNothingFallsInThePeriod)
     EXPECT_TRUE(run(p).isEmpty());
     EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
 }
+
+// Payments that tie on entity, number and liquidation come in the order of
+// their payment order, whatever order the rows were stored in.
+TEST_F(MovementFiles, TiedPaymentsInTheOrderOfTheirPaymentOrder)
+{
+    commitment(1, 10);
+    liquidation(1, 1, "900.00");
+    for (int seq : {7, 3, 9, 1, 5})
+        payment(1, seq, "10.00");
+    PAGAMENT w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 5);
+    QStringList orders;
+    for (const QString& l : lines)
+        orders << at(l, 14, 33).right(1);
+    EXPECT_EQ(orders, QStringList({"1", "3", "5", "7", "9"}));
+}

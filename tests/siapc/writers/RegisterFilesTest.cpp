@@ -252,13 +252,18 @@ TEST_F(RegisterFiles, HeadingsOfTheChartAndOfCommitmentsOfEarlierYears)
     exec("insert into DESPES (PKEMP, CATEC, DATAE, ANO_RESTO) values (3, '3.3.90.39.00', '2023-01-01', '')");
     exec("insert into DESPES (PKEMP, CATEC, DATAE, ANO_RESTO) values (4, '3.3.90.39.00', '2023-07-01', '')");
     exec("insert into DESPES (PKEMP, CATEC, DATAE) values (5, '3.3.90.39.00', '2024-03-01')");
+    // A sub-breakdown of its first level only: the heading keeps its place
+    // and its level, zeros to the right.
+    exec("insert into DESPES (PKEMP, CATEC, DATAE, DESDOBRO, SUBDESDOBRO) values"
+         " (6, '3.3.90.39.00', '2024-02-01', '05', '03')");
     RUBRICA w;
     const QStringList l = lines(w);
     QStringList keys;
     for (const QString& line : l)
         keys << at(line, 1, 19) + u' ' + at(line, 130, 132);
     EXPECT_EQ(keys, QStringList({"2021339039000000000 S05", "2023339039000000000 S05",
-                                 "2024339039000000000 S05", "2024339039050100020 S00"}));
+                                 "2024339039000000000 S05", "2024339039050100020 S00",
+                                 "2024339039050300000 S07"}));
 
     ctx->settings.municipio = QStringLiteral("URUGUAIANA");
     ctx->settings.municipiosRubricaZero = QStringList({"URUGUAIANA"});

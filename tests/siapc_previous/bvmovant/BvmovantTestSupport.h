@@ -15,6 +15,7 @@
 #include "platform/db/Transaction.h"
 #include "siapc/RecordingRunView.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/BAL_VER.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
 
@@ -54,9 +55,12 @@ inline void gravaBalancete(const QString& caminho, const std::vector<LinhaBalanc
                     + QStringLiteral("3112%1").arg(ano) + QStringLiteral("PREFEITURA").leftJustified(80)
                     + QStringLiteral("\r\n");
     for (const LinhaBalancete& l : linhas) {
-        QString linha = l.conta.rightJustified(20, u'0') + l.unidade.rightJustified(4, u'0')
-                        + QString(26, u'0') + valor13(l.debito) + valor13(l.credito);
-        texto += linha.leftJustified(273) + QStringLiteral("\r\n");
+        // The rest of the line as the writer leaves an empty record.
+        const siapc::PadLayout& layout = siapc::BAL_VER_layout();
+        QString linha = layout.format(std::vector<siapc::PadValue>(std::size_t(layout.valueCount())));
+        linha.replace(0, 76, l.conta.rightJustified(20, u'0') + l.unidade.rightJustified(4, u'0')
+                                 + QString(26, u'0') + valor13(l.debito) + valor13(l.credito));
+        texto += linha + QStringLiteral("\r\n");
     }
     texto += QStringLiteral("FINALIZADOR") + QString::number(linhas.size()).rightJustified(10, u'0');
     f.write(texto.toLatin1());

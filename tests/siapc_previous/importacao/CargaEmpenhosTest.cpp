@@ -34,7 +34,8 @@ QString movimento(const QString& numero, const QString& data, const QString& val
 // A payment line: the liquidation's columns, in a record of its own width.
 QString pagamento(const QString& numero, const QString& data, const QString& valor, const QString& sinal)
 {
-    return movimento(numero, data, valor, sinal).left(673);
+    return ImportacaoFixture::linha(673, {{1, numero}, {14, "00000000000000000001"}, {34, data}, {42, valor},
+                                          {55, sinal}});
 }
 
 } // namespace
@@ -65,11 +66,10 @@ TEST_F(CargaEmpenhosTest, AmountsAccumulatePerCommitmentAndBimester)
     abril.orgao = "09";
     Empenho anoPassado;
     anoPassado.numero = "0002024000999";
-    Empenho semMes;
-    semMes.numero = "0002025000200";
-    semMes.data = "15002025";
-    escreve("EMPENHO.TXT", {empenho(marco), empenho(abril), empenho(anoPassado), empenho(semMes),
-                            linha(737, {{1, "FINALIZADOR PERDIDO"}})});
+    Empenho semData;   // its row, without amounts
+    semData.numero = "0002025000200";
+    semData.data = "00000000";
+    escreve("EMPENHO.TXT", {empenho(marco), empenho(abril), empenho(anoPassado), empenho(semData)});
     escreve("LIQUIDAC.TXT", {movimento("0002025000123", "05012026", "0000000005000", "+"),
                              movimento("0002025000123", "20062025", "0000000002500", "+"),
                              movimento("0002024000999", "20062025", "0000000002500", "+")});
@@ -139,7 +139,7 @@ TEST_F(CargaEmpenhosTest, MunicipalityVariantsTakeTheLongHeadingAndKey)
 TEST_F(CargaEmpenhosTest, HistoryTextNeverEndsTheFileAndCutLinesAreRefused)
 {
     QString historico = empenho(Empenho{});
-    historico.replace(300, 30, QStringLiteral("PAGO CONFORME FINALIZADOR 12  "));
+    historico.replace(304, 30, QStringLiteral("PAGO CONFORME FINALIZADOR 12  "));   // in PRODU
     escreve("EMPENHO.TXT", {historico});
     siapc::StepResult r = services.BRUB_ANT_IMPORTAR(*ctx);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -182,20 +182,14 @@ TEST_F(CargaEmpenhosTest, OptionalFilesAndRefusedHeaders)
     EXPECT_EQ(conta("VOLDA_BRUB_ANT"), 0);
 }
 
-// Rows are packed as cp1252 bytes: letters outside ASCII (the code page's
-// holes too) come back as read, and every key keeps its first line's texts
-// and its own sums however many keys come between its lines.
+// Rows are packed: every key keeps its first line's codes and its own sums
+// however many keys come between its lines (the codes are digits: the
+// reader refuses anything else in them).
 TEST_F(CargaEmpenhosTest, ManyCommitmentsKeepTheirTextsAndSums)
 {
     const int n = 5000;
-    const auto numero = [](int i) {
-        return i == 7 ? QStringLiteral("0002025\u00c7\u20ac0007")
-                      : QStringLiteral("0002025%1").arg(i, 6, 10, QChar(u'0'));
-    };
-    const auto recurso = [](int i) {
-        return i % 3 == 0 ? QStringLiteral("\u00c7\u00e3\u20ac\u0081")
-                          : QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'));
-    };
+    const auto numero = [](int i) { return QStringLiteral("0002025%1").arg(i, 6, 10, QChar(u'0')); };
+    const auto recurso = [](int i) { return QStringLiteral("%1").arg(i % 9000, 4, 10, QChar(u'0')); };
     const auto empenhoDe = [&](int i, const QString& rec, const QString& valor) {
         return linha(737, {{1, "02"}, {3, "01"}, {5, "04"}, {7, "122"}, {10, "0001"}, {14, "000"}, {17, "02001"},
                            {22, "000319011000000"}, {37, rec}, {41, "0000"}, {45, numero(i)}, {58, "15032025"},
@@ -236,6 +230,68 @@ TEST_F(CargaEmpenhosTest, ManyCommitmentsKeepTheirTextsAndSums)
         EXPECT_EQ(l.LIQANTBIM[2].toString(), (i % 2 == 1 ? Decimal::fromScaled(i, 2) : Decimal::fromScaled(0, 4))
                                                  .rescaled(4).toString()) << i;
     }
+}
+
+// Last year's files are taken only whole and field by field: any fault
+// stops the import naming file and line, and the stored rows stay as they
+// were.
+TEST_F(CargaEmpenhosTest, OnlyWholeFilesOfTheRightKindsAreTaken)
+{
+    escreve("EMPENHO.TXT", {empenho(Empenho{})});
+    escreve("PAGAMENT.TXT", {pagamento("0002025000123", "31122025", "0000000001000", "+")});
+    ASSERT_TRUE(services.BRUB_ANT_IMPORTAR(*ctx).ok);
+    const QString antes = valores("2025000123");
+    ASSERT_EQ(antes, "0 10000 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1000");
+
+    const auto comLetra = [](QString Empenho::*campo, int posicao, QChar letra) {
+        Empenho e;
+        (e.*campo)[posicao] = letra;
+        return empenho(e);
+    };
+    const QString pago = pagamento("0002025000123", "31122025", "0000000001000", "+");
+    QString meioFinalizador = empenho(Empenho{});
+    meioFinalizador.replace(0, 21, QStringLiteral("FINALIZADOR0000000001"));
+    struct Caso {
+        const char* nome;
+        const char* arquivo;
+        QStringList linhas;
+        bool trailer;
+        int linha;   // of the refusal
+    };
+    const Caso casos[] = {
+        {"letter in ORGAO", "EMPENHO.TXT", {comLetra(&Empenho::orgao, 1, u'A')}, true, 2},
+        {"letter in RUBRICA", "EMPENHO.TXT", {comLetra(&Empenho::rubrica, 5, u'O')}, true, 2},
+        {"star as sign", "EMPENHO.TXT", {comLetra(&Empenho::sinal, 0, u'*')}, true, 2},
+        {"no real date", "EMPENHO.TXT", {comLetra(&Empenho::data, 2, u'1')}, true, 2},
+        {"letter in the number", "EMPENHO.TXT", {comLetra(&Empenho::numero, 9, u'I')}, true, 2},
+        {"trailer in the middle", "EMPENHO.TXT", {empenho(Empenho{}), meioFinalizador, empenho(Empenho{})}, true, 3},
+        {"EMPENHO cut without trailer", "EMPENHO.TXT", {empenho(Empenho{}), empenho(Empenho{})}, false, 3},
+        {"PAGAMENT without trailer", "PAGAMENT.TXT", {pago}, false, 2},
+        {"payment on no real date", "PAGAMENT.TXT",
+         {pagamento("0002025000123", "31132025", "0000000001000", "+")}, true, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        escreve("EMPENHO.TXT", {empenho(Empenho{})});
+        escreve("PAGAMENT.TXT", {pago});
+        escreve(QLatin1String(c.arquivo), c.linhas, cabecalho(), c.trailer);
+        const siapc::StepResult r = services.BRUB_ANT_IMPORTAR(*ctx);
+        EXPECT_FALSE(r.ok);
+        const QString caminho = pasta.path() + u'/' + QLatin1String(c.arquivo);
+        EXPECT_TRUE(r.message.startsWith("Ocorreu erro na carga do arquivo : " + caminho + "\rLinha "
+                                         + QString::number(c.linha) + " do arquivo " + caminho + ": "))
+            << r.message.toStdString();
+        EXPECT_EQ(valores("2025000123"), antes);
+    }
+
+    // A 0-byte file neither empties the table nor counts as read.
+    QFile vazio(QDir(pasta.path()).filePath(QStringLiteral("EMPENHO.TXT")));
+    ASSERT_TRUE(vazio.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    vazio.close();
+    const siapc::StepResult r = services.BRUB_ANT_IMPORTAR(*ctx);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains("o arquivo está vazio")) << r.message.toStdString();
+    EXPECT_EQ(valores("2025000123"), antes);
 }
 
 } // namespace volda::siapc_previous::test

@@ -7,7 +7,9 @@
 
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/Cp1252.h"
 #include "siapc/run/RunContext.h"
+#include "siapc_previous/PadLayouts.h"
 #include "siapc_previous/PreviousYearData.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
@@ -78,13 +81,30 @@ public:
                + QStringLiteral("PREFEITURA").leftJustified(80);
     }
 
-    // A detail line of `tamanho` blanks with texts placed at 1-based positions.
+    // A detail line of `tamanho` characters with texts placed at 1-based
+    // positions; the rest as the writer of that width leaves an empty
+    // record (codes and amounts zeros, signs "+", texts blank), since last
+    // year's files are read field by field against their layout.
     static QString linha(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
     {
-        QString l(tamanho, u' ');
+        QString l = registroVazio(tamanho);
         for (const auto& [pos, texto] : campos)
             l.replace(pos - 1, texto.size(), texto);
         return l;
+    }
+
+    static QString registroVazio(int tamanho)
+    {
+        QString vazio;
+        for (const siapc::PadLayout* layout : padLayouts()) {
+            if (layout->length() != tamanho)
+                continue;
+            const QString r = layout->format(std::vector<siapc::PadValue>(std::size_t(layout->valueCount())));
+            if (!vazio.isEmpty() && vazio != r)
+                throw std::logic_error("two layouts of one width with different empty records");
+            vazio = r;
+        }
+        return vazio.isEmpty() ? QString(tamanho, u' ') : vazio;
     }
 
     // Writes a file of last year's set: header, lines, trailer without end.

@@ -109,15 +109,20 @@ TEST_F(BrubAnt, ImportedRowsSummedPerGroup)
     const QString resources = QStringLiteral("000115000000");
     EXPECT_EQ(lines[0], kClassification + QStringLiteral("031900000000000") + QStringLiteral("0001")
                             + amounts({}) + resources);
-    // Over 11 digits of cents keep the rightmost; -5.25 keeps its sign; a
-    // negative sum that rounds to 0.00 is "-" and zeros.
+    // Over 11 digits of cents: the line keeps its width, the record goes to
+    // the error log; -5.25 keeps its sign; a negative sum that rounds to
+    // 0.00 is "-" and zeros.
     EXPECT_EQ(lines[1], kClassification + QStringLiteral("033903039000000")
                             + QStringLiteral("1500")
                             + amounts({{0, "23456789012"}, {1, "00000000525"}, {6, "-0000000525"},
                                        {17, "-0000000000"}})
                             + resources);
     EXPECT_EQ(lines[1].size(), 250);
-    EXPECT_EQ(lastStatus(), FileStatus::Written);
+    ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
+    EXPECT_EQ(ctx->errorLog.rows().front().id, u"Linha 3");
+    EXPECT_TRUE(ctx->errorLog.rows().front().erro.contains(u"1.234.567.890,12"))
+        << ctx->errorLog.rows().front().erro.toStdString();
+    EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
 }
 
 TEST_F(BrubAnt, NoImportedRowsGiveAWrittenEmptyFile)
@@ -185,11 +190,16 @@ TEST_F(BrubAnt, EachMissingFileEndsTheRun)
     EXPECT_EQ(count("1 = 1"), 0);
 }
 
-TEST_F(BrubAnt, EmptyFilesGiveNothingFound)
+TEST_F(BrubAnt, EmptyFilesAreRefused)
 {
     for (const char* name : {"EMPENHO.TXT", "LIQUIDAC.TXT", "PAGAMENT.TXT"})
         writeRaw(QString::fromLatin1(name), QByteArray());
     BRUB_ANT writer;
-    EXPECT_TRUE(run(writer).isEmpty());
-    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
+    try {
+        writer.run(*ctx);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("o arquivo está vazio"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(view.rows.back().state, FileStatus::NotWritten);
 }

@@ -107,13 +107,18 @@ TEST_F(BverAnt, MissingFileWarnsAndTheRunGoesOn)
                                                             " Arquivos Auxiliares"));
 }
 
-TEST_F(BverAnt, EmptyFileIsNothingFound)
+TEST_F(BverAnt, EmptyFileIsRefused)
 {
     writeRaw(QStringLiteral("BVER_ENC.TXT"), QByteArray());
     BVER_ANT writer;
-    EXPECT_TRUE(run(writer).isEmpty());
-    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
-    EXPECT_TRUE(dialogs.shown().empty());
+    try {
+        writer.run(*ctx);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao importar arquivo.\rLinha 1 do arquivo ")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(view.rows.back().state, FileStatus::NotWritten);
 }
 
 TEST_F(BverAnt, AmountThatIsNoNumberEndsTheRun)

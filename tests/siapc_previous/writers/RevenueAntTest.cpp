@@ -97,14 +97,25 @@ TEST_F(RevenueAnt, BrecAntFromImportedRows)
 
 TEST_F(RevenueAnt, RecAntFromLastYearsFile)
 {
-    writePrevious(QStringLiteral("RECEITA.TXT"), {receitaLine(QStringLiteral("1A23"))});
+    writePrevious(QStringLiteral("RECEITA.TXT"), {receitaLine(QStringLiteral("0123"))});
     REC_ANT writer;
     const QStringList lines = run(writer);
     ASSERT_EQ(lines.size(), 1);
-    // Months and peculiar code as they stand; the tied resource as a code.
+    // Months, peculiar code and tied resource as they stand.
     EXPECT_EQ(lines[0], QStringLiteral("11125001000000000000") + QStringLiteral("0101") + months()
                             + QStringLiteral("002") + QStringLiteral("0123") + QStringLiteral("000300000004"));
     EXPECT_EQ(lines[0].size(), 199);
+
+    // A letter in a code of last year's file stops the run, naming the line.
+    writePrevious(QStringLiteral("RECEITA.TXT"), {receitaLine(QStringLiteral("1A23"))});
+    try {
+        writer.run(*ctx);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao importar arquivo.\rLinha 2 do arquivo ")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("RECURSO_VINCULADO"))) << e.message().toStdString();
+    }
 }
 
 TEST_F(RevenueAnt, RecAntFromImportedRows)
@@ -133,16 +144,23 @@ TEST_F(RevenueAnt, NoImportedRowsGiveAWrittenEmptyFile)
     EXPECT_EQ(lastStatus(), FileStatus::Written);
 }
 
-TEST_F(RevenueAnt, EmptySourceFileIsNothingFound)
+TEST_F(RevenueAnt, EmptySourceFileIsRefused)
 {
+    // A 0-byte file is not last year's file whole: the run stops on it.
     writeRaw(QStringLiteral("BAL_REC.TXT"), QByteArray());
     writeRaw(QStringLiteral("RECEITA.TXT"), QByteArray());
     BREC_ANT brec;
-    EXPECT_TRUE(run(brec).isEmpty());
-    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
     REC_ANT rec;
-    EXPECT_TRUE(run(rec).isEmpty());
-    EXPECT_EQ(lastStatus(), FileStatus::NothingFound);
+    for (PadWriter* w : std::initializer_list<PadWriter*>{&brec, &rec}) {
+        try {
+            w->run(*ctx);
+            ADD_FAILURE() << "no error";
+        } catch (const RunError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao importar arquivo.\rLinha 1 do arquivo ")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(view.rows.back().state, FileStatus::NotWritten);
+    }
 }
 
 TEST_F(RevenueAnt, MissingOrBrokenSourceEndsTheRunWithItsMessage)
