@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include <locale.h>
+
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -64,6 +66,31 @@ std::optional<CellNumber> pageAmount(const QString& text)
     return CellNumber{value, "#,##0." + decimals + (percent ? "%" : "")};
 }
 
+// The library prints numbers with the C library's printf, which follows the
+// process locale: under pt_BR a number cell would read "1934,2", which no
+// spreadsheet reads. This thread writes with C numbers while it lives.
+class CNumbers {
+public:
+    CNumbers() : m_c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr)))
+    {
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumbers()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous = nullptr;
+};
+
 } // namespace
 
 void renderXlsx(const PageDocument& document, const QString& path, const XlsxOptions& options)
@@ -81,6 +108,7 @@ void renderXlsx(const PageDocument& document, const QString& path, const XlsxOpt
         std::sort(lefts.begin(), lefts.end());
     }
 
+    const CNumbers cNumbers;
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* workbook = workbook_new(file.constData());
     if (!workbook)
