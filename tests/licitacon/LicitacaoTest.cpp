@@ -245,5 +245,5 @@ TEST_F(Licitacao, EmptyNumberAndYearAreLoggedAndStillWritten)
     EXPECT_TRUE(view.printErrorsVisible);
     EXPECT_TRUE(view.memo.contains(QStringLiteral("Erro: Número da Licitação não informado.")));
     EXPECT_EQ(dialogs.texts(),
-              QStringList{"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"});
+              QStringList{"Arquivos Gerados Com Erro, confira os erros na aba \"Erros\"!"});
 }

@@ -397,7 +397,7 @@ TEST_F(SiapcRun, LoggedErrorsEndTheRunOnTheErrorsTab)
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::ErrorsLogged);
     ASSERT_FALSE(dialogs.shown().empty());
     EXPECT_EQ(dialogs.shown().back().text,
-              QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
+              QStringLiteral("Arquivos Gerados Com Erro, confira os erros na aba \"Erros\"!"));
     EXPECT_EQ(dialogs.shown().back().type, ui::DialogType::Warning);
     ASSERT_EQ(view.memo.size(), 10);
     EXPECT_EQ(view.memo[0], QStringLiteral("TIPO: DECRETO"));

@@ -32,9 +32,31 @@ bool isGauge(const QWidget* w)
 
 } // namespace
 
+// Hooks each eligible control as it is first polished, so that a form
+// opened inside the main window has the flat look from its first paint
+// instead of from the next change of the focused window.
+class TEvXPStyle::Vigia : public QObject {
+public:
+    explicit Vigia(TEvXPStyle& estilo) : QObject(&estilo), m_estilo(estilo) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && m_estilo.m_active) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && !w->isWindow() && !m_estilo.m_states.contains(w) && isEligible(w) && !m_estilo.pulado(w))
+                m_estilo.hook(w);
+        }
+        return false;
+    }
+
+private:
+    TEvXPStyle& m_estilo;
+};
+
 TEvXPStyle::TEvXPStyle(QObject* owner)
     : QObject(owner)
 {
+    qApp->installEventFilter(new Vigia(*this));
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
         if (m_active)
             initAllWindows();
@@ -110,6 +132,16 @@ void TEvXPStyle::InitControls(QWidget* root)
         }
         InitControls(w);
     }
+}
+
+bool TEvXPStyle::pulado(const QWidget* w) const
+{
+    if (m_skipTag == 0)
+        return false;
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (controlTag(*p) == m_skipTag)
+            return true;
+    return false;
 }
 
 void TEvXPStyle::hook(QWidget* w)

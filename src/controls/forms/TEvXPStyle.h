@@ -48,7 +48,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class Vigia;
     void hook(QWidget* w);
+    // `w` or a parent inside its window carries SkipTag.
+    bool pulado(const QWidget* w) const;
     void initAllWindows();
     void paintOver(QWidget* w);
 

@@ -1,5 +1,8 @@
 #include "controls/forms/TFrmNumEdCalc.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +16,16 @@ namespace {
 
 constexpr int kButtonWidth = 27;
 constexpr int kButtonHeight = 19;
+
+// The layout's pixels were drawn for an 8-point font with 13-pixel lines;
+// with a larger font every measure grows by the same factor, so captions
+// ("&Cancelar") and the window's title stay whole.
+double escalaDaFonte(const QFont& fonte)
+{
+    const QFontMetrics fm(fonte);
+    return std::max({1.0, fm.height() / 13.0, (fm.horizontalAdvance(QStringLiteral("Cancelar")) + 12) / 58.0,
+                     (fm.horizontalAdvance(QStringLiteral("Calculadora")) + 64) / 124.0});
+}
 
 } // namespace
 
@@ -29,13 +42,14 @@ TFrmNumEdCalc::TFrmNumEdCalc()
 {
     setObjectName(QStringLiteral("FrmNumEdCalc"));
     setWindowTitle(QStringLiteral("Calculadora"));
-    setFixedSize(124, 166);
+    m_escala = escalaDaFonte(font());
+    setFixedSize(px(124), px(166));
     m_panBack = new QFrame(this);
     m_panBack->setObjectName(QStringLiteral("PanBack"));
-    m_panBack->setGeometry(0, 0, 124, 166);
+    m_panBack->setGeometry(0, 0, px(124), px(166));
     m_panDisplay = new QLabel(m_panBack);
     m_panDisplay->setObjectName(QStringLiteral("PanDisplay"));
-    m_panDisplay->setGeometry(2, 2, 120, 20);
+    m_panDisplay->setGeometry(px(2), px(2), px(120), px(20));
     m_panDisplay->setFrameShape(QFrame::Panel);
     m_panDisplay->setFrameShadow(QFrame::Sunken);
     m_panDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -73,15 +87,15 @@ TFrmNumEdCalc::TFrmNumEdCalc()
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Raised);
-    bevel->setGeometry(2, 139, 120, 2);
+    bevel->setGeometry(px(2), px(139), px(120), 2);
     auto* cancel = new QToolButton(m_panBack);
     cancel->setObjectName(QStringLiteral("BtnCancel"));
     cancel->setText(QStringLiteral("&Cancelar"));
-    cancel->setGeometry(2, 145, 58, 19);
+    cancel->setGeometry(px(2), px(145), px(58), px(19));
     auto* ok = new QToolButton(m_panBack);
     ok->setObjectName(QStringLiteral("BtnOK"));
     ok->setText(QStringLiteral("&OK"));
-    ok->setGeometry(64, 145, 58, 19);
+    ok->setGeometry(px(64), px(145), px(58), px(19));
     for (QToolButton* b : {cancel, ok})
         b->setFocusPolicy(Qt::NoFocus);
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
@@ -99,7 +113,7 @@ QToolButton* TFrmNumEdCalc::addButton(const char* name, const QString& caption, 
     auto* b = new QToolButton(m_panBack);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
-    b->setGeometry(left, top, kButtonWidth, kButtonHeight);
+    b->setGeometry(px(left), px(top), px(kButtonWidth), px(kButtonHeight));
     b->setFocusPolicy(Qt::NoFocus);
     QPalette pal = b->palette();
     pal.setColor(QPalette::ButtonText, colour);

@@ -44,7 +44,10 @@ private:
     TFrmNumEdCalc();
     QToolButton* addButton(const char* name, const QString& caption, int left, int top, const QColor& colour);
     void refresh();
+    // A layout measure scaled to the font.
+    int px(int medida) const { return qRound(medida * m_escala); }
 
+    double m_escala = 1.0;
     NumCalculator m_calc;
     QFrame* m_panBack;
     QLabel* m_panDisplay;

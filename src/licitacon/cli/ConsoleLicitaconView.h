@@ -28,6 +28,8 @@ public:
     void processEvents() override {}
     bool cancelRequested() const override { return false; }
     void resetCancel() override {}
+    // The error lines are printed right after the closing message.
+    QString whereErrorsAreShown() const override { return QStringLiteral("listados abaixo"); }
 
 private:
     siapc::ConsoleRunView m_view;

@@ -90,6 +90,22 @@ private:
     int m_colunaStatus;
 };
 
+// A search term back into its field; a fresh field (a masked one shows its
+// literals) is left alone when the term is empty, so that typing starts at
+// its first position.
+void poeTexto(QLineEdit* campo, const QString& texto)
+{
+    if (!texto.isEmpty() && texto != campo->text())
+        campo->setText(texto);
+}
+
+// The item of `lista` with `texto`; the last one (blank: any) otherwise.
+void escolhe(QComboBox* lista, const QString& texto)
+{
+    const int i = lista->findText(texto);
+    lista->setCurrentIndex(i >= 0 ? i : lista->count() - 1);
+}
+
 QLabel* rotulo(const QString& texto)
 {
     return new QLabel(texto);
@@ -160,7 +176,10 @@ QWidget* TFrmSelecaoLicit::montaLicitacoes()
         e->setMaximumWidth(110);
     edDesc->setMinimumWidth(160);
     for (controls::TEvDateEdit* d : {DtEnvioDe, DtEnvioAte})
-        d->setMinimumWidth(96);
+    {
+        d->setMinimumWidth(110);
+        d->setShowButton(true);
+    }
     cboModalidade->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboModalidade->setMinimumContentsLength(16);
     btnPesquisa = nomeado(new QPushButton(QStringLiteral("&Pesquisar")), "btnPesquisa");
@@ -224,7 +243,10 @@ QWidget* TFrmSelecaoLicit::montaContratos()
     MaskEdit4->setInputMask(kMascaraProcesso);
     MaskEdit9 = nomeado(new QLineEdit, "MaskEdit9");
     for (controls::TEvDateEdit* d : {DtEnvioDe1, DtEnvioAte1})
-        d->setMinimumWidth(96);
+    {
+        d->setMinimumWidth(110);
+        d->setShowButton(true);
+    }
     btnPesquisaC = nomeado(new QPushButton(QStringLiteral("&Pesquisar")), "btnPesquisaC");
     btnPesquisaC->setAutoDefault(false);
 
@@ -290,6 +312,7 @@ bool TFrmSelecaoLicit::FormShow()
         return false;
     }
     m_deps.dados.AbreTabela_SelecaoLicit();
+    mostraPesquisas();
     for (QTableView* g : {DBGrid3, DBGrid1}) {
         // Titles and values whole; a long object is cut, not the grid.
         g->resizeColumnsToContents();
@@ -299,6 +322,31 @@ bool TFrmSelecaoLicit::FormShow()
             g->setCurrentIndex(g->model()->index(0, 0));
     }
     return true;
+}
+
+void TFrmSelecaoLicit::mostraPesquisas()
+{
+    // The lists keep the last search between openings: the fields show it,
+    // so that what is listed is what the fields say.
+    const PesquisaLicitacao& l = m_deps.dados.pesquisaLicitacaoAtual();
+    poeTexto(edCodTCE, l.CodTCE);
+    DtEnvioDe->setDateText(l.DtEnvioDe);
+    DtEnvioAte->setDateText(l.DtEnvioAte);
+    poeTexto(edtlicitacao, l.Licitacao);
+    poeTexto(edAno, l.Ano);
+    escolhe(cboModalidade, l.Modalidade);
+    poeTexto(edModalidade, l.NroModalidade);
+    poeTexto(edProcAdm, l.ProcAdm);
+    poeTexto(MaskEdit1, l.ProcAno);
+    poeTexto(edDesc, l.Desc);
+    escolhe(cboSituacao, l.Situacao);
+    const PesquisaContrato& c = m_deps.dados.pesquisaContratoAtual();
+    poeTexto(edContrato, c.Contrato);
+    poeTexto(edContratoDet, c.ContratoDet);
+    DtEnvioDe1->setDateText(c.DtEnvioDe);
+    DtEnvioAte1->setDateText(c.DtEnvioAte);
+    poeTexto(MaskEdit4, c.Licitacao);
+    poeTexto(MaskEdit9, c.Desc);
 }
 
 void TFrmSelecaoLicit::mostraErro()

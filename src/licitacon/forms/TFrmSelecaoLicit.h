@@ -76,6 +76,8 @@ private:
     QWidget* montaContratos();
     QTableView* montaGrade(QAbstractItemModel& modelo, bool licitacoes);
     void mostraErro();
+    // Fills the search fields with the searches in force.
+    void mostraPesquisas();
     // Completes the number typed in `campo`; `recusa` when it has no digit.
     void completaCampo(QLineEdit* campo, int digitos, const QString& recusa);
 

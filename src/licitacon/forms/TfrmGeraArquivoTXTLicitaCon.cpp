@@ -70,7 +70,14 @@ siapc::PainelExecucao::Aparencia AparenciaLicitacon()
     siapc::PainelExecucao::Aparencia a;
     a.legenda = {FileStatus::Incorrect, FileStatus::Written, FileStatus::NothingFound, FileStatus::Writing,
                  FileStatus::NotWritten};
-    a.corBarras = [](controls::TEvGauge& g) { g.setBoxColor(QColor(0, 128, 128)); };
+    a.corBarras = [](controls::TEvGauge& g) {
+        g.setBoxColor(QColor(0, 128, 128));
+        // The percentage in black whatever colour the screen's text takes:
+        // it is read over the light empty part as over the filled one.
+        QPalette pal = g.palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        g.setPalette(pal);
+    };
     return a;
 }
 
@@ -157,6 +164,7 @@ QWidget* TfrmGeraArquivoTXTLicitaCon::montaTopo()
     auto* data = new QGroupBox(QStringLiteral("Data"));
     auto* hd = new QHBoxLayout(data);
     editfim = nomeado(new controls::TEvDateEdit, "editfim");
+    editfim->setShowButton(true);
     hd->addWidget(editfim);
     h->addWidget(data);
 
@@ -399,6 +407,11 @@ void TfrmGeraArquivoTXTLicitaCon::errorRowAdded()
     for (int c = 0; c < 6; ++c)
         DBGridLog->setItem(n, c, new QTableWidgetItem(cells[c]));
     setPosicaoDivisor(PosicaoPainelErro(m_painelErro));
+}
+
+QString TfrmGeraArquivoTXTLicitaCon::whereErrorsAreShown() const
+{
+    return QStringLiteral("na lista de erros abaixo dos arquivos (\"Imprimir Erros\" os imprime)");
 }
 
 void TfrmGeraArquivoTXTLicitaCon::setPrintErrorsVisible(bool visible)

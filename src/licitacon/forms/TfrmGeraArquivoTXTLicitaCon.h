@@ -95,6 +95,7 @@ public:
     void setRunning(bool running) override;
     void errorRowAdded() override;
     void setPrintErrorsVisible(bool visible) override;
+    QString whereErrorsAreShown() const override;
 
 private:
     void montaTela();

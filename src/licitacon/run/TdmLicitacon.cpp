@@ -80,6 +80,7 @@ QString contractColumn(const QString& contratoPad)
 std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequest& req)
 {
     LicitaconView& view = ctx.view();
+    view.clearErrorMemo();
     QStringList failures;
     auto fail = [&](const QString& text) {
         failures << text;
@@ -212,7 +213,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
 
     if (ctx.HOUVE_ERRO) {
         shell::Mensagem(ctx.dialogs(),
-                        QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"),
+                        QStringLiteral("Arquivos Gerados Com Erro, confira os erros %1!").arg(view.whereErrorsAreShown()),
                         DialogType::Warning);
         view.setPrintErrorsVisible(true);
         for (const siapc::ErrorLog::Row& r : ctx.errorLog.rows()) {

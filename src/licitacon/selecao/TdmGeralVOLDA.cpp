@@ -95,6 +95,7 @@ bool TdmGeralVOLDA::pesquisa_licitacao(const PesquisaLicitacao& p)
     if (!f)
         return false;
     m_filtroLic = std::move(*f);
+    m_pesquisaLic = p;
     m_cdsLic->reaplica();
     return true;
 }
@@ -106,6 +107,7 @@ bool TdmGeralVOLDA::pesquisa_contrato(const PesquisaContrato& p)
     if (!f)
         return false;
     m_filtroContratos = std::move(*f);
+    m_pesquisaContratos = p;
     m_cdsContratos->reaplica();
     return true;
 }

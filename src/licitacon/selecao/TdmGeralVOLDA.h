@@ -48,6 +48,10 @@ public:
     // date cannot be read.
     bool pesquisa_licitacao(const PesquisaLicitacao& p);
     bool pesquisa_contrato(const PesquisaContrato& p);
+    // The searches in force (empty terms before the first), for a screen
+    // opened again to show them in its fields.
+    const PesquisaLicitacao& pesquisaLicitacaoAtual() const { return m_pesquisaLic; }
+    const PesquisaContrato& pesquisaContratoAtual() const { return m_pesquisaContratos; }
 
     // Clears the sent mark of the row shown at `linha` of cdsLic (CADLICITACAO
     // and its CADLIC row, one transaction), respectively of cdsContratos, and
@@ -73,6 +77,8 @@ private:
     std::unique_ptr<FiltroEnviados> m_cdsContratos;
     Filtro<LicitacaoEnviada> m_filtroLic;
     Filtro<ContratoEnviado> m_filtroContratos;
+    PesquisaLicitacao m_pesquisaLic;
+    PesquisaContrato m_pesquisaContratos;
 };
 
 } // namespace volda::licitacon

@@ -54,6 +54,12 @@ DbError& DbError::withSql(const QString& sql)
     return *this;
 }
 
+DbError& DbError::withSystemErrors(std::vector<long> errors)
+{
+    m_systemErrors = std::move(errors);
+    return *this;
+}
+
 DbError& DbError::withContext(const QString& context)
 {
     m_context = context;

@@ -24,6 +24,10 @@ public:
     // code), 0 when there is none.
     long errorCode() const { return m_codes.empty() ? 0 : m_codes.front(); }
     bool hasCode(long code) const;
+    // The operating system's error numbers the status vector carried (errno
+    // of a failed connect, for instance), in order.
+    const std::vector<long>& systemErrors() const { return m_systemErrors; }
+    DbError& withSystemErrors(std::vector<long> errors);
     // Another attachment holds the rows: a lock conflict, a lock wait that
     // timed out, an update conflict or a deadlock.
     bool isLockConflict() const;
@@ -44,6 +48,7 @@ private:
 
     QString m_message;
     std::vector<long> m_codes;
+    std::vector<long> m_systemErrors;
     int m_sqlCode = 0;
     QString m_sqlState;
     QString m_sql;

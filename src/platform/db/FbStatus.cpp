@@ -41,10 +41,13 @@ DbError FbStatus::error(const QString& sql) const
 DbError FbStatus::errorFromVector(const ISC_STATUS* vector, const QString& sql)
 {
     std::vector<long> codes;
+    std::vector<long> systemErrors;
     for (const ISC_STATUS* p = vector; p && *p != isc_arg_end;) {
         const ISC_STATUS arg = *p++;
         if (arg == isc_arg_gds)
             codes.push_back(long(*p++));
+        else if (arg == isc_arg_unix || arg == isc_arg_win32)
+            systemErrors.push_back(long(*p++));
         else if (arg == isc_arg_cstring)
             p += 2;
         else
@@ -63,8 +66,9 @@ DbError FbStatus::errorFromVector(const ISC_STATUS* vector, const QString& sql)
     char state[6] = {};
     if (vector)
         fb_sqlstate(state, vector);
-    return DbError(lines.join(u'\n'), std::move(codes), sqlCode, QString::fromLatin1(state),
-                   sql);
+    DbError e(lines.join(u'\n'), std::move(codes), sqlCode, QString::fromLatin1(state), sql);
+    e.withSystemErrors(std::move(systemErrors));
+    return e;
 }
 
 } // namespace volda::db

@@ -154,7 +154,7 @@ bool relatorioPessoalHeadless(shell::ContextoRelatorio& ctx)
     pedido.entidade = ctx.opcoes.entidade;
     pedido.escopo = *escopo;
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
-    if (!ExecutaAnexoRgf1(dependenciasRgf1DoTdm(ctx.dm, ctx.dialogs), pedido, pdf))
+    if (!ExecutaAnexoRgf1(DependenciasRgf1{rcl::dependenciasSemJanela(ctx), {}}, pedido, pdf))
         return false;
     return pdf.pages() > 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/report/PdfFileViewer.h"
 #include "platform/ui/MessageDialogs.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
+#include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
@@ -360,7 +361,7 @@ bool relatorioPessoalModuloHeadless(shell::ContextoRelatorio& ctx)
     o.tipoEntidade = *escopo;
     if (*escopo == QStringLiteral("UG"))
         o.entidade = ctx.opcoes.entidade;
-    TDM_RGF_ANEXO1 modulo(dependenciasRgf1DoTdm(ctx.dm, ctx.dialogs), o);
+    TDM_RGF_ANEXO1 modulo(DependenciasRgf1{rcl::dependenciasSemJanela(ctx), {}}, o);
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
     return modulo.CALCULA_ANEXO_RGF1(true, false, pdf) && pdf.pages() > 0;
 }

@@ -239,10 +239,14 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
         st.bind(QStringLiteral("L"), e.layoutStn);
         st.open();
         if (!st.next()) {
-            parada = QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados. Por favor, "
-                                    "digite os valores do ano anterior na aba Digitação -> Digitação para "
-                                    "Preenchimento de Dados do Exercício Anterior.")
-                         .arg(anoAnt);
+            parada = m_dep.banco.semJanela
+                         ? QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados. ")
+                                   .arg(anoAnt)
+                               + rcl::SemBaseAnteriorSemJanela(anoAnt.toInt())
+                         : QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados. Por "
+                                          "favor, digite os valores do ano anterior na aba Digitação -> Digitação "
+                                          "para Preenchimento de Dados do Exercício Anterior.")
+                               .arg(anoAnt);
         }
     }
     // First previous-year month of the window; the unpaid commitments are
@@ -290,8 +294,11 @@ std::optional<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
         st.open();
         if (!st.next()) {
             parada = QStringLiteral("Não Foram encontrados os valores digitados da RCL para a Camara.") + u'\r'
-                + QStringLiteral(" Por favor, digite os valores na aba Digitação -> Digitação para Preenchimento "
-                                 "de Dados do Exercício Anterior.");
+                + (m_dep.banco.semJanela
+                       ? QStringLiteral(" Sem janela não há opção que os informe: digite-os uma vez na janela do "
+                                        "VOLDA e repita o comando.")
+                       : QStringLiteral(" Por favor, digite os valores na aba Digitação -> Digitação para "
+                                        "Preenchimento de Dados do Exercício Anterior."));
         }
         p.campoValor = QStringLiteral("MES%1").arg(p.mes);
         p.codigoLinha = 1;

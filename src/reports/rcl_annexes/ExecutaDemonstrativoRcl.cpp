@@ -58,10 +58,17 @@ DependenciasAnexo3 dependenciasDoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs
     };
 }
 
+DependenciasAnexo3 dependenciasSemJanela(shell::ContextoRelatorio& ctx)
+{
+    DependenciasAnexo3 d = dependenciasDoTdm(ctx.dm, ctx.dialogs);
+    d.semJanela = true;
+    return d;
+}
+
 bool relatorioRclHeadless(shell::ContextoRelatorio& ctx)
 {
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
-    if (!ExecutaDemonstrativoRcl(dependenciasDoTdm(ctx.dm, ctx.dialogs), ctx.opcoes.mes, pdf))
+    if (!ExecutaDemonstrativoRcl(dependenciasSemJanela(ctx), ctx.opcoes.mes, pdf))
         return false;
     return pdf.pages() > 0;
 }
@@ -76,7 +83,7 @@ bool relatorioRclAnexoHeadless(shell::ContextoRelatorio& ctx)
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
     OpcoesAnexo3 opcoes;
     opcoes.mes = QStringLiteral("%1").arg(*m, 2, 10, QLatin1Char('0'));
-    TDM_RREO_ANEXO3 modulo(dependenciasDoTdm(ctx.dm, ctx.dialogs), opcoes);
+    TDM_RREO_ANEXO3 modulo(dependenciasSemJanela(ctx), opcoes);
     return modulo.CALCULA_ANEXO3(true, QString(), false, &pdf) && pdf.pages() > 0;
 }
 

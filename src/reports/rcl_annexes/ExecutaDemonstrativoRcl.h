@@ -28,6 +28,8 @@ bool ExecutaDemonstrativoRcl(const DependenciasAnexo3& dependencias, const QStri
 // The module's services over the shared data module: current and previous
 // exercise connections, the error translator and the entity code.
 DependenciasAnexo3 dependenciasDoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs);
+// The same for a headless entry: its refusals name options, not screens.
+DependenciasAnexo3 dependenciasSemJanela(shell::ContextoRelatorio& ctx);
 
 // Headless entries (registered in app/main.cpp): the statement, and the
 // module's own landscape annex report (computed and stored first).

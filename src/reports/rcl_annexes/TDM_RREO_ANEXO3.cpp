@@ -124,8 +124,10 @@ bool TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
         if (!st.next()) {
             m_msg = QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados.").arg(m_ano - 1)
                 + u'\r'
-                + QStringLiteral("Por favor, digite os valores do ano anterior DO ANEXO III na aba Digitação -> "
-                                 "Digitação para Preenchimento de Dados do Exercício Anterior.");
+                + (m_dep.semJanela
+                       ? SemBaseAnteriorSemJanela(m_ano - 1)
+                       : QStringLiteral("Por favor, digite os valores do ano anterior DO ANEXO III na aba Digitação -> "
+                                        "Digitação para Preenchimento de Dados do Exercício Anterior."));
             return true;
         }
     }
@@ -339,6 +341,14 @@ bool TDM_RREO_ANEXO3::Salva()
             ui::DialogType::Error, ui::Button::Ok);
         return false;
     }
+}
+
+QString SemBaseAnteriorSemJanela(int anoAnterior)
+{
+    return QStringLiteral("Sem janela, os meses de %1 são lidos da Base de Dados KOLV%1.FDB: informe com "
+                          "--pasta-kolv a pasta de um Kolv.ini cujas Bases de Dados incluam a de %1. Os valores "
+                          "digitados do ano anterior só podem ser informados na janela do VOLDA.")
+        .arg(anoAnterior);
 }
 
 QString TDM_RREO_ANEXO3::RETORNA_RCL(const QString& ano)

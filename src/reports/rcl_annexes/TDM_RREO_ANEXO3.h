@@ -33,7 +33,14 @@ struct DependenciasAnexo3 {
     std::function<void(const QString&)> trataErroBanco;
     // Entity code, for the signature set of the annex report.
     int empresa = 0;
+    // Run without a window (`volda --relatorio`): a refusal names the
+    // command-line options, not the screens.
+    bool semJanela = false;
 };
+
+// Without a window, what supplies last year's months when neither last
+// year's database nor its typed values were found.
+QString SemBaseAnteriorSemJanela(int anoAnterior);
 
 struct OpcoesAnexo3 {
     QString mes;                              // "01".."12"

@@ -1,6 +1,7 @@
 #include "shell/basedados/FalhaConexao.h"
 
 #include <QFileInfo>
+#include <QTcpSocket>
 
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/DbError.h"
@@ -16,13 +17,17 @@ constexpr long kIoOpenErr = 335544734;       // isc_io_open_err
 constexpr long kAlreadyOpened = 335545107;   // isc_already_opened
 constexpr long kLockDirAccess = 335544992;   // isc_lock_dir_access
 constexpr long kLogin = 335544472;           // isc_login
+constexpr long kNetLookupErr = 335544704;    // isc_net_lookup_err
+constexpr long kHostUnknown = 335544706;     // isc_host_unknown
+constexpr long kNetConnectErr = 335544722;   // isc_net_connect_err
+constexpr quint16 kPortaFirebird = 3050;
+constexpr int kEsperaBatidaMs = 3000;
 constexpr long kSemResposta[] = {
     335544721,  // isc_network_error
     335544722,  // isc_net_connect_err
     335544723,  // isc_net_connect_listen_err
     335544726,  // isc_net_read_err
     335544727,  // isc_net_write_err
-    335544704,  // isc_net_lookup_err
     335544741,  // isc_lost_db_connection
     335544421,  // isc_connect_reject: something else answers on that port
 };
@@ -37,6 +42,32 @@ QString servidorDe(const QString& caminho)
     return servidor;
 }
 
+// True when the server's machine refuses a TCP connection on the
+// database's port ("host/port:path", 3050 by default) within a few seconds.
+bool PortaRecusaConexao(const QString& caminho)
+{
+    QString c = caminho.trimmed();
+    const qsizetype dois = c.indexOf(u':');
+    if (dois <= 0)
+        return false;
+    c = c.left(dois);
+    quint16 porta = kPortaFirebird;
+    if (const qsizetype barra = c.indexOf(u'/'); barra > 0) {
+        bool ok = false;
+        const uint p = c.mid(barra + 1).toUInt(&ok);
+        if (ok && p > 0 && p <= 65535)
+            porta = quint16(p);
+        c = c.left(barra);
+    }
+    QTcpSocket s;
+    s.connectToHost(c, porta);
+    if (s.waitForConnected(kEsperaBatidaMs)) {
+        s.abort();
+        return false;
+    }
+    return s.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
 } // namespace
 
 CausaFalhaConexao ClassificaFalhaConexao(const db::DbError& e, const QString& caminho)
@@ -45,6 +76,13 @@ CausaFalhaConexao ClassificaFalhaConexao(const db::DbError& e, const QString& ca
     p.database = caminho;
     if (e.hasCode(kLogin))
         return CausaFalhaConexao::SenhaRecusada;
+    if (e.hasCode(kHostUnknown) || e.hasCode(kNetLookupErr))
+        return CausaFalhaConexao::NomeNaoEncontrado;
+    // The client says "failed to establish a connection" alike for a port
+    // nobody listens on and for a server that never answers: knocking on
+    // the port tells them apart.
+    if (e.hasCode(kNetConnectErr) && p.isRemote() && PortaRecusaConexao(caminho))
+        return CausaFalhaConexao::ServidorAusente;
     for (long c : kSemResposta)
         if (e.hasCode(c))
             return CausaFalhaConexao::ServidorNaoResponde;
@@ -89,6 +127,14 @@ QString MensagemFalhaConexao(CausaFalhaConexao causa, const QString& caminho)
     case CausaFalhaConexao::SenhaRecusada:
         return QStringLiteral("O servidor recusou o usuário ou a senha da Base de Dados ") + caminho
                + QStringLiteral(" !!! Verifique a senha configurada.") + fim;
+    case CausaFalhaConexao::ServidorAusente:
+        return QStringLiteral("Nenhum servidor Firebird atende no endereço ") + servidorDe(caminho)
+               + QStringLiteral(" (a conexão foi recusada) !!! Verifique o nome do servidor no Kolv.ini e se o "
+                                "serviço do Firebird está ativo nele.")
+               + fim;
+    case CausaFalhaConexao::NomeNaoEncontrado:
+        return QStringLiteral("O nome do servidor da Base de Dados (") + servidorDe(caminho)
+               + QStringLiteral(") não foi encontrado na rede !!! Verifique o nome do servidor no Kolv.ini.") + fim;
     case CausaFalhaConexao::ServidorNaoResponde:
         return QStringLiteral("O servidor da Base de Dados (") + servidorDe(caminho)
                + QStringLiteral(") não respondeu !!! Verifique se o servidor Firebird e a rede estão no ar.")

@@ -14,7 +14,9 @@ enum class CausaFalhaConexao {
     NaoEBanco,            // the file is not a Firebird database, or is cut
     EmUso,                // another engine or process holds it
     SenhaRecusada,        // user or password refused
-    ServidorNaoResponde,  // no server, or it did not answer in time
+    ServidorAusente,      // nothing listens at that address (connection refused)
+    NomeNaoEncontrado,    // the server's name is not known to the network
+    ServidorNaoResponde,  // the server did not answer in time, or the line broke
     Outra,
 };
 

@@ -1,5 +1,6 @@
 #include "shell/basedados/Tdm.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -67,6 +68,20 @@ QString Tdm::leKolvPrograma(const QString& chave) const
 
 db::ConnectionParams Tdm::ConexaoBeforeConnect()
 {
+    // Without Kolv.ini there is no year and no database path: say which
+    // file is missing and where, not that a database was not found.
+    const QString kolv = ArquivoKolvPrograma(m_ctx);
+    if (!QFileInfo(kolv).isFile()) {
+        m_dialogs.messageBox(
+            QStringLiteral("Arquivo de configuração não encontrado"),
+            QStringLiteral("O arquivo de configuração Kolv.ini não foi encontrado na pasta %1 (procurado em %2).\r"
+                           "Ele informa o ano do exercício e onde estão as Bases de Dados. Execute o programa na "
+                           "pasta do Kolv.ini ou informe essa pasta com a opção --pasta-kolv PASTA.\r"
+                           "O Sistema será finalizado.")
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(m_ctx.pastaPrograma)), QDir::toNativeSeparators(kolv)),
+            ui::BoxIcon::Error, ui::Button::Ok);
+        throw ProgramTermination(QStringLiteral("Kolv.ini não encontrado: ") + kolv);
+    }
     // No trial connection first: the attach itself is the trial, and a
     // second attach would cost the engine a database open and close.
     const QString ano = leKolvPrograma(QStringLiteral("ano"));

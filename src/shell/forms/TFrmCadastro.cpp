@@ -138,6 +138,8 @@ void TFrmCadastro::montaTela()
                 m_edCrc = m_extras[indice];
                 m_edCrc->setMaxLength(15);
             }
+            m_extras[indice]->setMinimumWidth(
+                m_extras[indice]->fontMetrics().horizontalAdvance(QStringLiteral("CONTROLADOR INTERNO")) + 16);
             g->addWidget(new QLabel(QString::fromUtf8(kLinhas[i].rotuloExtra), aba), l, 2);
             g->addWidget(m_extras[indice], l, 3);
         }
@@ -349,6 +351,9 @@ void TFrmCadastro::mostraRegistro()
         m_edCrc->setText(r.CRC_CONTABILISTA);
         m_edObs30->setText(r.OBS30);
         m_mmObs->setPlainText(r.OBS);
+        // A value wider than its field shows its beginning, not its end.
+        for (QLineEdit* e : findChildren<QLineEdit*>())
+            e->setCursorPosition(0);
     });
 }
 

@@ -20,6 +20,17 @@ QStringList CarregaUnidadesOrcamentarias(db::Connection& conexao)
     return linhas;
 }
 
+QSet<QString> CodigosUnidadesOrcamentarias(db::Connection& conexao)
+{
+    QSet<QString> codigos;
+    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select distinct orgao||unidade as codigo from tabunidade where poder < 90"));
+    st.open();
+    while (st.next())
+        codigos.insert(st.text("CODIGO").trimmed());
+    return codigos;
+}
+
 RelacionaEntUniOrcam::RelacionaEntUniOrcam(db::Connection& conexao, ui::MessageDialogs& dialogos,
                                            TrataErroLinha trataErro)
     : m_conexao(conexao)

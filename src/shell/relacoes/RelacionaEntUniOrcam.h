@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QStringList>
 
 #include "platform/db/MemTable.h"
@@ -18,6 +19,8 @@ namespace volda::shell {
 // the entity and revenue grids lists them: "CODIGO - NOME", units of a
 // power below 90, in code order. Throws db::DbError.
 QStringList CarregaUnidadesOrcamentarias(db::Connection& conexao);
+// The codes of that list alone.
+QSet<QString> CodigosUnidadesOrcamentarias(db::Connection& conexao);
 
 // The entities of TABEMPRESA with their budget-unit code TIPO_TCE4; only
 // TIPO_TCE4 is edited. A changed row is found by every value it had when

@@ -8,6 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
 #include "shell/funcoes/FuncoesDialogo.h"
+#include "shell/relacoes/RelacionaEntUniOrcam.h"
 
 namespace volda::shell {
 
@@ -30,6 +31,7 @@ void RelacionaRecUniOrcam::Recarrega()
                                        "left join rectab r on r.codre = a.codre and r.valido = 'S' ")
                             + filtro + QStringLiteral(" order by a.codre"));
     m_cdsGrid.setKeyColumns({QStringLiteral("FICHA")});
+    m_unidades = CodigosUnidadesOrcamentarias(m_conexao);
 }
 
 void RelacionaRecUniOrcam::MostraSomenteVazios(bool soVazios)
@@ -45,7 +47,18 @@ AlteracaoTipoTce RelacionaRecUniOrcam::AlteraTIPO_TCE(int pos, const QString& va
                               ui::BoxIcon::Information, ui::Button::Ok);
         return AlteracaoTipoTce::Recusada;
     }
+    const QString codigo = valor.trimmed();
+    if (!codigo.isEmpty() && !m_unidades.contains(codigo)) {
+        m_dialogos.messageBox(QStringLiteral("Atenção"),
+                              QStringLiteral("A Unidade Orçamentária \"%1\" não está na lista de Unidades "
+                                             "Orçamentárias. Informe um dos códigos da lista.")
+                                  .arg(codigo),
+                              ui::BoxIcon::Information, ui::Button::Ok);
+        return AlteracaoTipoTce::Recusada;
+    }
     m_cdsGrid.setValue(pos, QStringLiteral("TIPO_TCE"), valor);
+    if (codigo.isEmpty())
+        return AlteracaoTipoTce::Pendente;
     const ui::Button r = m_dialogos.messageBox(
         QStringLiteral("Atenção"),
         QStringLiteral("Deseja replicar a Unidade Orçamentária para outras Receitas da mesma entidade?"),

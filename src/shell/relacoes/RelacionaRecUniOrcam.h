@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include "platform/db/MemTable.h"
@@ -16,7 +17,7 @@ namespace volda::shell {
 
 // What became of a budget-unit code typed into a revenue row.
 enum class AlteracaoTipoTce {
-    Recusada,    // an organ-level code (characters 3 and 4 "00"): not taken
+    Recusada,    // an organ-level code (characters 3 and 4 "00") or one not in the list: not taken
     Replicada,   // written at once on every revenue row of the entity
     Pendente,    // kept in the row until "&OK"
 };
@@ -36,8 +37,10 @@ public:
     bool SomenteVazios() const { return m_soVazios; }
 
     // A code typed into the row at `pos`. An organ-level code shows "A
-    // Unidade Orçamentária deve ser analítica!" and leaves the row as it
-    // was. Any other code is put into the row and the user is asked whether
+    // Unidade Orçamentária deve ser analítica!", a code that is not one of
+    // the budget units of the list says so; both leave the row as it was.
+    // An empty code clears the row, without the offer to replicate. Any
+    // other code is put into the row and the user is asked whether
     // to replicate it to the other revenues of the same entity; on Yes every
     // RECDIS row of that entity gets it at once (committed on its own) and
     // the list is read again, keeping the codes still pending on rows of
@@ -59,6 +62,9 @@ private:
     TrataErroLinha m_trataErro;
     db::MemTable m_cdsGrid;
     bool m_soVazios = false;
+    // The budget units of the list (CarregaUnidadesOrcamentarias), read with
+    // the rows.
+    QSet<QString> m_unidades;
 };
 
 } // namespace volda::shell

@@ -29,6 +29,8 @@ public:
     void processEvents() override {}
     bool cancelRequested() const override { return false; }
     void resetCancel() override {}
+    // The error lines are printed right after the closing message.
+    QString whereErrorsAreShown() const override { return QStringLiteral("listados abaixo"); }
 
     // Text of a state in the status list's legend.
     static QString stateText(FileStatus status);

@@ -197,6 +197,13 @@ void PainelExecucao::mostraPagina(RunPage pagina)
     }
 }
 
+void PainelExecucao::limpaErros()
+{
+    mErro->clear();
+    if (m_paginas && m_paginas->indexOf(tsErro) >= 0)
+        m_paginas->setTabVisible(m_paginas->indexOf(tsErro), false);
+}
+
 void PainelExecucao::setExecutando(bool executando)
 {
     m_executando = executando;

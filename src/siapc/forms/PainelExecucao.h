@@ -61,6 +61,9 @@ public:
     void progressoGeral(int posicao, int maximo);
 
     void mostraPagina(RunPage pagina);
+    // Empties the error memo and hides its page again: a clean run shows no
+    // empty "Erros" tab.
+    void limpaErros();
     // Locks `bloqueados` while a run goes on.
     void setExecutando(bool executando);
     bool emExecucao() const { return m_executando; }

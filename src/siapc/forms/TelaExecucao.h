@@ -73,7 +73,7 @@ public:
     void setOverallProgress(int position, int maximum) override { progressoGeral(position, maximum); }
     void setStatusLabel(const QString& text) override { lblStatus->setText(text); }
     void setOutputFolderText(const QString& text) override { pastaSaida->setText(text); }
-    void clearErrorMemo() override { mErro->clear(); }
+    void clearErrorMemo() override { limpaErros(); }
     void appendErrorMemo(const QString& line) override { mErro->appendPlainText(line); }
     void showPage(RunPage page) override { mostraPagina(page); }
     void setRunning(bool running) override { setExecutando(running); }

@@ -51,6 +51,9 @@ public:
     virtual void clearErrorMemo() = 0;
     virtual void appendErrorMemo(const QString& line) = 0;
     virtual void showPage(RunPage page) = 0;
+    // Where the user reads the logged errors, for the closing message of a
+    // run with errors: the screen's "Erros" page unless told otherwise.
+    virtual QString whereErrorsAreShown() const { return QStringLiteral("na aba \"Erros\""); }
 
     // Buttons "Gerar Arquivos" / "Cancelar" while a run goes on.
     virtual void setRunning(bool running) = 0;

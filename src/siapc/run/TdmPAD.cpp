@@ -378,7 +378,7 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
 
     if (ctx.errorsLogged()) {
         shell::Mensagem(ctx.dialogs(),
-                        QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"),
+                        QStringLiteral("Arquivos Gerados Com Erro, confira os erros %1!").arg(view.whereErrorsAreShown()),
                         DialogType::Warning);
         for (const ErrorLog::Row& r : ctx.errorLog.rows()) {
             view.appendErrorMemo(QStringLiteral("TIPO: ") + r.tipo);

@@ -5,8 +5,10 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/MessageDialogs.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesSistema.h"
+#include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/PreviousYearServices.h"
 
 namespace volda::siapc {
@@ -298,6 +300,21 @@ bool TdmPAD::TEM_ERRO(RunContext& ctx)
             fail(ctx, QStringLiteral("Arquivos do ano anterior não encontrados no diretório ") + ctx.CaminhoTXTAnt
                           + QStringLiteral(": ") + missing.join(QStringLiteral(", "))
                           + QStringLiteral(". Verifique o diretório dos arquivos auxiliares."));
+            result = true;
+        }
+    }
+
+    // Last year's files of another entity or group would be read as this
+    // owner's: ask before going on with them.
+    if (previousFiles && ctx.identityLoaded && !result) {
+        const QString pergunta = PerguntaPastaDeOutroDono(ctx.CaminhoTXTAnt, p.byGroup,
+                                                          p.byGroup ? p.groupCode : p.entityCode);
+        if (!pergunta.isEmpty()
+            && ctx.dialogs().messageBox(QStringLiteral("Atenção"), pergunta, ui::BoxIcon::Question,
+                                        ui::Button::Yes | ui::Button::No, ui::defaultNo())
+                   != ui::Button::Yes) {
+            fail(ctx, QStringLiteral("Informe o diretório dos arquivos do ano anterior de %1.")
+                          .arg(ownerFolder(ctx)));
             result = true;
         }
     }

@@ -122,6 +122,14 @@ TEST_F(ExportScreen, FailedCheckShowsTheErrorsTab)
     EXPECT_EQ(t.RzPageControl1->currentWidget(), t.tsErro);
     EXPECT_TRUE(t.mErro->toPlainText().contains("não encontrado ou inacessível!"));
     EXPECT_EQ(t.lstStatus->topLevelItemCount(), 0);
+
+    // The folder mended, a clean run leaves no empty "Erros" tab behind.
+    t.edCaminho->setText(out.path());
+    t.editfim->setDateText("31/12/2024");
+    t.btnGeraArqClick();
+    EXPECT_GT(t.lstStatus->topLevelItemCount(), 0);
+    EXPECT_TRUE(t.mErro->toPlainText().isEmpty());
+    EXPECT_FALSE(t.RzPageControl1->isTabVisible(t.RzPageControl1->indexOf(t.tsErro)));
 }
 
 TEST_F(ExportScreen, RunWithErrorsFillsGridMovesSplitterAndPrints)
@@ -149,7 +157,7 @@ TEST_F(ExportScreen, RunWithErrorsFillsGridMovesSplitterAndPrints)
     EXPECT_EQ(t.DBGridLog->item(0, 1)->text(), "LIC01");
     EXPECT_NEAR(t.posicaoDivisor(), 40, 2);
     EXPECT_TRUE(t.btnVisualizar->isVisibleTo(&t));
-    EXPECT_EQ(dialogs.texts(), QStringList{"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"});
+    EXPECT_EQ(dialogs.texts(), QStringList{"Arquivos Gerados Com Erro, confira os erros na lista de erros abaixo dos arquivos (\"Imprimir Erros\" os imprime)!"});
     EXPECT_TRUE(t.mErro->toPlainText().contains("Erro: Número da Licitação não informado."));
 
     t.btnVisualizarClick();

@@ -55,6 +55,8 @@ TEST_F(SelecaoLicitScreen, SearchesAndUnlocksFromThePopUp)
     EXPECT_EQ(tela->DBGrid3->model()->headerData(2, Qt::Horizontal).toString(),
               QStringLiteral("Cód. Licitação (TC)"));
     EXPECT_EQ(tela->cboSituacao->count(), 6);
+    for (const auto* d : tela->findChildren<controls::TEvDateEdit*>())
+        EXPECT_TRUE(d->ShowButton()) << d->objectName().toStdString();
     EXPECT_EQ(tela->cboModalidade->count(), 14);
 
     tela->cboSituacao->setCurrentText(QStringLiteral("DESERTA"));
@@ -89,6 +91,41 @@ TEST_F(SelecaoLicitScreen, SearchesAndUnlocksFromThePopUp)
     auto outra = abre({false, QStringLiteral("1"), QString()});
     ASSERT_TRUE(outra->FormShow());
     EXPECT_EQ(outra->DBGrid3->model()->rowCount(), 0);
+}
+
+// Opened again, the screen lists by the last search and its fields say so:
+// pressing "Pesquisar" with what they show lists the same rows.
+TEST_F(SelecaoLicitScreen, ReopenedScreenShowsTheSearchInForce)
+{
+    enviada(1, "3");
+    enviada(2, "5");
+    addContract(QStringLiteral("0001/24"), 1, {{"ENVIOU_TCE", "S"}, {"DTENVIO_TCE", QDate(2024, 6, 30)}});
+    {
+        auto tela = abre({false, QStringLiteral("1"), QString()});
+        ASSERT_TRUE(tela->FormShow());
+        tela->cboSituacao->setCurrentText(QStringLiteral("DESERTA"));
+        tela->DtEnvioDe->setDateText(QStringLiteral("01/06/2024"));
+        tela->edDesc->setText(QStringLiteral("OBJ"));
+        tela->btnPesquisaClick();
+        tela->MaskEdit9->setText(QStringLiteral("nada assim"));
+        tela->btnPesquisaCClick();
+        ASSERT_EQ(tela->DBGrid1->model()->rowCount(), 0);
+    }
+    auto outra = abre({false, QStringLiteral("1"), QString()});
+    ASSERT_TRUE(outra->FormShow());
+    const int linhas = outra->DBGrid3->model()->rowCount();
+    EXPECT_EQ(outra->cboSituacao->currentText(), QStringLiteral("DESERTA"));
+    EXPECT_EQ(outra->DtEnvioDe->DateText(), QStringLiteral("01/06/2024"));
+    EXPECT_TRUE(outra->DtEnvioAte->DateEmpty());
+    EXPECT_EQ(outra->edDesc->text(), QStringLiteral("OBJ"));
+    EXPECT_EQ(outra->cboModalidade->currentText(), QString());
+    EXPECT_EQ(outra->MaskEdit9->text(), QStringLiteral("nada assim"));
+    EXPECT_EQ(outra->DBGrid1->model()->rowCount(), 0);
+    outra->btnPesquisaClick();
+    outra->btnPesquisaCClick();
+    EXPECT_EQ(outra->DBGrid3->model()->rowCount(), linhas);
+    EXPECT_EQ(outra->DBGrid1->model()->rowCount(), 0);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
 TEST_F(SelecaoLicitScreen, GroupWithoutEntitiesIsRefused)

@@ -223,6 +223,18 @@ TEST_F(Anexo3Test, WithoutLastYearsDatabaseTheTypedRowsServeOrTheRunIsRefused)
                                  "Preenchimento de Dados do Exercício Anterior."));
         EXPECT_EQ(linhasGravadas(), 0);
     }
+    {
+        // Without a window the refusal names the option, not a screen tab.
+        DependenciasAnexo3 semJanela = deps(false);
+        semJanela.semJanela = true;
+        dialogos.clear();
+        TDM_RREO_ANEXO3 m(semJanela, mes("05"));
+        EXPECT_FALSE(m.CALCULA_ANEXO3(false, QString(), false));
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_TRUE(dialogos.shown()[0].text.contains(QStringLiteral("--pasta-kolv")));
+        EXPECT_TRUE(dialogos.shown()[0].text.contains(QStringLiteral("KOLV2023.FDB")));
+        EXPECT_FALSE(dialogos.shown()[0].text.contains(QStringLiteral("aba")));
+    }
     // Last December's window typed in for rows 3 and 28 (28 already signed).
     s_atual->exec(QStringLiteral(
         "INSERT INTO ANEXO_RREO_03 (CODIGO, MES, ANO, LAYOUT_STN, TIPO_RELATORIO, FILTRO, MES1, MES2, MES3, MES4, MES5, "

@@ -105,11 +105,29 @@ TEST(FalhaConexao, AServerThatDoesNotAnswerFailsWithinTheConnectTimeout)
               QStringLiteral("O servidor da Base de Dados (127.0.0.1) não respondeu !!! Verifique se o servidor "
                              "Firebird e a rede estão no ar. O Sistema será finalizado."));
 
-    // Nobody listening at all: the same cause, at once.
-    const quint16 porta = mudo.serverPort();
-    mudo.close();
-    p.database = QStringLiteral("127.0.0.1/%1:/dados/KOLV2024.FDB").arg(porta);
-    EXPECT_EQ(causaAoAbrir(p), CausaFalhaConexao::ServidorNaoResponde);
+}
+
+// A refused connection (nothing listens there) and a name the network does
+// not know are not "no answer": each says what the user should check.
+TEST(FalhaConexao, RefusedConnectionAndUnknownHostAreToldApartFromNoAnswer)
+{
+    QTcpServer livre;
+    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+    const quint16 porta = livre.serverPort();
+    livre.close();
+    db::ConnectionParams p = em(QStringLiteral("127.0.0.1/%1:/dados/KOLV2024.FDB").arg(porta));
+    p.connectTimeoutSeconds = 2;
+    EXPECT_EQ(causaAoAbrir(p), CausaFalhaConexao::ServidorAusente);
+    EXPECT_EQ(MensagemFalhaConexao(CausaFalhaConexao::ServidorAusente, p.database),
+              QStringLiteral("Nenhum servidor Firebird atende no endereço 127.0.0.1 (a conexão foi recusada) !!! "
+                             "Verifique o nome do servidor no Kolv.ini e se o serviço do Firebird está ativo nele. "
+                             "O Sistema será finalizado."));
+
+    p.database = QStringLiteral("servidor-inexistente.invalid:/dados/KOLV2024.FDB");
+    EXPECT_EQ(causaAoAbrir(p), CausaFalhaConexao::NomeNaoEncontrado);
+    EXPECT_EQ(MensagemFalhaConexao(CausaFalhaConexao::NomeNaoEncontrado, p.database),
+              QStringLiteral("O nome do servidor da Base de Dados (servidor-inexistente.invalid) não foi encontrado "
+                             "na rede !!! Verifique o nome do servidor no Kolv.ini. O Sistema será finalizado."));
 }
 
 TEST(FalhaConexao, RefusedLoginHasItsOwnMessage)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -105,6 +107,24 @@ TEST_F(TdmTest, MissingCurrentDatabaseEndsTheProgramAfterItsMessage)
     EXPECT_EQ(dialogs.shown()[0].text,
               QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
     EXPECT_EQ(dialogs.shown()[0].icon, ui::BoxIcon::Error);
+}
+
+// Started in a folder without Kolv.ini, every entry point stops at the
+// first connection with a message naming the file and the folder searched.
+TEST_F(TdmTest, MissingKolvIniNamesTheFileAndTheFolder)
+{
+    QTemporaryDir vazia;
+    const ConfigContext semKolv = ConfigContext::forFolder(vazia.path(), contexto().ambiente);
+    EXPECT_THROW(Tdm(semKolv, dialogs, credenciais(), [] { return true; }), ProgramTermination);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const auto& caixa = dialogs.shown()[0];
+    EXPECT_EQ(caixa.caption, QStringLiteral("Arquivo de configuração não encontrado"));
+    EXPECT_TRUE(caixa.text.startsWith(QStringLiteral("O arquivo de configuração Kolv.ini não foi encontrado na pasta ")
+                                      + vazia.path()))
+        << caixa.text.toStdString();
+    EXPECT_TRUE(caixa.text.contains(QStringLiteral("--pasta-kolv")));
+    EXPECT_FALSE(caixa.text.contains(QStringLiteral("Base de Dados do sistema não encontrada")));
+    EXPECT_EQ(caixa.icon, ui::BoxIcon::Error);
 }
 
 TEST_F(TdmTest, ReconnectKeepsTheConnectionObject)

@@ -154,6 +154,27 @@ TEST_F(RelacoesDialogsTest, ReceitaRecusaCodigoDeOrgaoNaGrade)
     EXPECT_EQ(dialogs.texts(), QStringList({"A Unidade Orçamentária deve ser analítica!"}));
 }
 
+// A code that is not in the memo's list stays out of the grid, and nothing
+// is offered to the other revenues.
+TEST_F(RelacoesDialogsTest, ReceitaAceitaSoCodigosDaLista)
+{
+    db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME) VALUES (1, '02', '01', 'EDUCACAO')");
+    db().exec("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, TIPO_TCE) VALUES (10, 1, '1.1', '0201')");
+    db().exec("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE) VALUES (11, 1, '1.2')");
+    TFrmRelacionaRecUniOrcam d(deps());
+    QString naGrade;
+    aoAbrir<TFrmRelacionaRecUniOrcam>([&](TFrmRelacionaRecUniOrcam& f) {
+        edita(f.grade(), 1, 4, "abcd");
+        naGrade = f.grade()->model()->index(1, 4).data().toString();
+        f.reject();
+    });
+    d.exec();
+    EXPECT_EQ(naGrade, "");
+    EXPECT_EQ(dialogs.texts(), QStringList({"A Unidade Orçamentária \"abcd\" não está na lista de Unidades "
+                                            "Orçamentárias. Informe um dos códigos da lista."}));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RECDIS WHERE TIPO_TCE = 'abcd'"), "0");
+}
+
 TEST_F(RelacoesDialogsTest, UnidadesDeMedidaEmMaiusculasEGravar)
 {
     db().exec("INSERT INTO CADUNIMEDIDA (SIGLA, DESCRICAO) VALUES ('KG', 'QUILO')");

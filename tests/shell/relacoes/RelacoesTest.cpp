@@ -216,6 +216,11 @@ protected:
         db().exec("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE) VALUES (10, 1, '1.1')");
         db().exec("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, TIPO_TCE) VALUES (11, 1, '1.2', '0201')");
         db().exec("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE) VALUES (12, 2, '1.3')");
+        // The budget units of the list; power 90 is not listed.
+        for (const char* u : {"'01', '01'", "'02', '02'", "'03', '01'", "'05', '01'"})
+            db().exec(QStringLiteral("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME) VALUES (1, %1, 'U')")
+                          .arg(QLatin1String(u)));
+        db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME) VALUES (90, '09', '01', 'FORA')");
     }
 };
 
@@ -239,6 +244,35 @@ TEST_F(ReceitasTest, CodigoDeOrgaoERecusadoSemPergunta)
     EXPECT_EQ(dialogs.shown()[0].text, "A Unidade Orçamentária deve ser analítica!");
     EXPECT_EQ(r.CdsGrid().value(1, "TIPO_TCE").toString(), "0201");
     EXPECT_FALSE(r.CdsGrid().hasChanges());
+}
+
+// Only codes of the list are taken: a made-up code, or one of a power the
+// list leaves out, is refused before any offer to copy it to the entity.
+TEST_F(ReceitasTest, CodigoForaDaListaERecusadoSemOfertaDeReplicar)
+{
+    RelacionaRecUniOrcam r(db().connection(), dialogs, registraErro());
+    r.Recarrega();
+    for (const char* codigo : {"abcd", "0901", "9999", "01011"}) {
+        SCOPED_TRACE(codigo);
+        dialogs.clear();
+        EXPECT_EQ(r.AlteraTIPO_TCE(1, codigo), AlteracaoTipoTce::Recusada);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text,
+                  QStringLiteral("A Unidade Orçamentária \"%1\" não está na lista de Unidades Orçamentárias. "
+                                 "Informe um dos códigos da lista.")
+                      .arg(QLatin1String(codigo)));
+        EXPECT_EQ(r.CdsGrid().value(1, "TIPO_TCE").toString(), "0201");
+        EXPECT_FALSE(r.CdsGrid().hasChanges());
+    }
+    EXPECT_EQ(coluna("SELECT TIPO_TCE FROM RECDIS ORDER BY FICHA"), QStringList({"<null>", "0201", "<null>"}));
+
+    // A code of the list, typed with blanks around it, is taken.
+    dialogs.clear();
+    dialogs.answerNext(ui::Button::No);
+    EXPECT_EQ(r.AlteraTIPO_TCE(1, " 0501 "), AlteracaoTipoTce::Pendente);
+    // Emptying a row asks nothing: an empty code is never copied to the entity.
+    EXPECT_EQ(r.AlteraTIPO_TCE(0, ""), AlteracaoTipoTce::Pendente);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 TEST_F(ReceitasTest, ReplicarGravaNaEntidadeInteiraEMantemOutrasEdicoes)

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace volda::ui {
@@ -67,6 +69,21 @@ QString displayText(const QString& text)
     return t;
 }
 
+// A short text makes a narrow box, and the window manager then cuts its
+// caption ("V...A"): the box is made as wide as the caption needs, with room
+// for the title bar's icon and buttons.
+void cabeOTitulo(QMessageBox& box, const QString& caption)
+{
+    auto* grade = qobject_cast<QGridLayout*>(box.layout());
+    if (!grade)
+        return;
+    QFont titulo = box.font();
+    titulo.setBold(true);
+    const int largura = QFontMetrics(titulo).horizontalAdvance(caption) + 160;
+    grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grade->rowCount(), 0, 1,
+                   grade->columnCount());
+}
+
 } // namespace
 
 Button QtMessageDialogs::messageDlg(const QString& text, DialogType type, Buttons buttons,
@@ -81,6 +98,7 @@ Button QtMessageDialogs::messageBox(const QString& caption, const QString& text,
     QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
     QMessageBox box(iconOf(icon), caption, displayText(text), toQt(buttons), parent);
     preparaBotoes(box, buttons, options);
+    cabeOTitulo(box, caption);
     return fromQt(box.exec());
 }
 

@@ -12,10 +12,51 @@
 
 namespace volda::ui {
 
+namespace {
+
+// Texts of the toolkit that its Brazilian Portuguese file leaves in English
+// (the type column of the file dialogs). Consulted after that file.
+class TraducoesQtFaltantes : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* contexto, const char* texto, const char* disambiguation = nullptr,
+                      int n = -1) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        struct Traducao {
+            const char* contexto;
+            const char* texto;
+            const char* traducao;
+        };
+        static constexpr Traducao kTraducoes[] = {
+            {"QAbstractFileIconProvider", "Folder", "Pasta"},
+            {"QAbstractFileIconProvider", "File", "Arquivo"},
+            {"QAbstractFileIconProvider", "Drive", "Unidade"},
+            {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
+            {"QAbstractFileIconProvider", "%1 File", "Arquivo %1"},
+            {"QFileSystemModel", "Folder", "Pasta"},
+        };
+        if (!contexto || !texto)
+            return {};
+        for (const Traducao& t : kTraducoes)
+            if (qstrcmp(contexto, t.contexto) == 0 && qstrcmp(texto, t.texto) == 0)
+                return QString::fromUtf8(t.traducao);
+        return {};
+    }
+};
+
+} // namespace
+
 bool InstalaTraducoesQt(QCoreApplication& app)
 {
     const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(ptBR);
+    // Installed first, so consulted last.
+    QCoreApplication::installTranslator(new TraducoesQtFaltantes(&app));
     auto* qt = new QTranslator(&app);
     if (!qt->load(ptBR, QStringLiteral("qtbase"), QStringLiteral("_"),
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

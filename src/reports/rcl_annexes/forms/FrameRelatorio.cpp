@@ -54,6 +54,8 @@ FrameRelatorio::FrameRelatorio(DependenciasRelatorio& deps, ModuloRelatorio& mod
     m_dtIni->setObjectName(QStringLiteral("dtIni"));
     m_dtFim = new controls::TEvDateEdit(grpPeriodo);
     m_dtFim->setObjectName(QStringLiteral("dtFim"));
+    for (controls::TEvDateEdit* d : {m_dtIni, m_dtFim})
+        d->setShowButton(true);
     lp->addWidget(new QLabel(QStringLiteral("De:"), grpPeriodo));
     lp->addWidget(m_dtIni);
     lp->addWidget(new QLabel(QStringLiteral("Até:"), grpPeriodo));
@@ -68,6 +70,11 @@ FrameRelatorio::FrameRelatorio(DependenciasRelatorio& deps, ModuloRelatorio& mod
     m_lista->setRootIsDecorated(false);
     m_lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The printed mark fits the text line: marking a row never moves the
+    // rows below it.
+    const int linhaTexto = m_lista->fontMetrics().height();
+    m_lista->setIconSize(QSize(linhaTexto, linhaTexto));
+    m_lista->setUniformRowHeights(true);
     for (const QString& i : itens)
         new QTreeWidgetItem(m_lista, {i});
     raiz->addWidget(m_lista, 1);
@@ -102,6 +109,11 @@ void FrameRelatorio::btnEntidadeClick()
         m_edEmpresa->setText(e->first);
         m_lblNome->setText(e->second);
         m_modulo.LocalizaEntidade(e->first);
+    } else if (!entidadeExiste()) {
+        // Search cancelled over a code that names no entity: the field
+        // keeps only entities that exist (empty: the whole municipality).
+        m_edEmpresa->clear();
+        m_lblNome->clear();
     }
     if (m_edEmpresa->isEnabled())
         m_edEmpresa->setFocus();
@@ -124,6 +136,10 @@ bool FrameRelatorio::executa(std::optional<int> indice)
 {
     std::optional<report::Report> relatorio;
     try {
+        if (!entidadeExiste())
+            throw ErroRelatorio(QStringLiteral("A entidade %1 não existe. Informe uma entidade cadastrada ou deixe "
+                                               "o campo vazio para todas.")
+                                    .arg(m_edEmpresa->text().trimmed()));
         auto aguarde = std::make_unique<shell::TfrmAguardeVista>(window());
         aguarde->Exibe();
         m_modulo.DefinePeriodo(m_edEmpresa->text(), m_dtIni->DateText(), m_dtFim->DateText());
@@ -151,6 +167,19 @@ bool FrameRelatorio::executa(std::optional<int> indice)
     if (m_deps.imprime)
         m_deps.imprime(*relatorio, window());
     return true;
+}
+
+bool FrameRelatorio::entidadeExiste()
+{
+    const QString codigo = m_edEmpresa->text().trimmed();
+    if (codigo.isEmpty())
+        return true;
+    try {
+        return m_modulo.LocalizaEntidade(codigo);
+    } catch (const ErroRelatorio&) {
+        // A code that is not a number is told where it is used.
+        return true;
+    }
 }
 
 bool FrameRelatorio::eventFilter(QObject* obj, QEvent* event)

@@ -87,6 +87,8 @@ protected:
 
 private:
     bool executa(std::optional<int> indice);
+    // The code typed names an entity (an empty field stands for all).
+    bool entidadeExiste();
 
     DependenciasRelatorio& m_deps;
     ModuloRelatorio& m_modulo;

@@ -89,6 +89,11 @@ QTreeWidget* TFrmAnexosLC101::montaLista(const QList<ItemAnexoLC101>& itens, con
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->setCursor(Qt::PointingHandCursor);
     lista->header()->resizeSection(0, 110);
+    // The opened mark fits the text line and every row keeps one height, so
+    // marking a row never moves the rows below it under the pointer.
+    const int linha = lista->fontMetrics().height();
+    lista->setIconSize(QSize(linha, linha));
+    lista->setUniformRowHeights(true);
     for (const ItemAnexoLC101& i : itens) {
         auto* item = new QTreeWidgetItem(lista, {i.anexo, i.descricao});
         if (!i.abre) {

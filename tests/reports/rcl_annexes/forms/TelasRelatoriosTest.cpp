@@ -59,6 +59,9 @@ TEST_F(MunicipioTest, TelaSaude)
     Telas t(db());
     TFrmRelSaude tela(t.deps());
     tela.show();
+    // The same date control as every screen's: with its calendar button.
+    for (const auto* d : tela.findChildren<controls::TEvDateEdit*>())
+        EXPECT_TRUE(d->ShowButton()) << d->objectName().toStdString();
     tela.frame()->dtIni()->setDateText(QStringLiteral("01/01/2024"));
     tela.frame()->dtFim()->setDateText(QStringLiteral("30/06/2024"));
     t.clica(*tela.frame(), 0);
@@ -71,6 +74,41 @@ TEST_F(MunicipioTest, TelaSaude)
     EXPECT_TRUE(t.impresso.isEmpty());
     ASSERT_EQ(t.dialogs.shown().size(), 1u);
     EXPECT_EQ(t.dialogs.texts().first(), QStringLiteral("Entidade 99 não cadastrada."));
+}
+
+// The health screen keeps only entities that exist: a code of no entity
+// whose search is cancelled leaves the field empty, and a print never runs
+// for such a code.
+TEST_F(MunicipioTest, TelaSaudeNaoGuardaEntidadeInexistente)
+{
+    Telas t(db());
+    int pesquisas = 0;
+    DependenciasRelatorio deps = t.deps();
+    deps.pesquisaEntidade = [&](QWidget*) -> std::optional<std::pair<QString, QString>> {
+        ++pesquisas;
+        return std::nullopt;
+    };
+    TFrmRelSaude tela(deps);
+    tela.show();
+    FrameRelatorio& f = *tela.frame();
+    f.edEmpresa()->setText(QStringLiteral("99"));
+    f.edEmpresaExit();
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(f.edEmpresa()->text(), QString());
+    EXPECT_EQ(f.lblNome()->text(), QString());
+
+    // Typed in without leaving the field: refused with a message.
+    f.edEmpresa()->setText(QStringLiteral("99"));
+    t.clica(f, 0);
+    EXPECT_TRUE(t.impresso.isEmpty());
+    ASSERT_EQ(t.dialogs.shown().size(), 1u);
+    EXPECT_TRUE(t.dialogs.texts().first().startsWith(QStringLiteral("A entidade 99 não existe.")));
+
+    // An existing entity still prints under its own name.
+    f.edEmpresa()->setText(QStringLiteral("1"));
+    f.edEmpresaExit();
+    t.clica(f, 0);
+    EXPECT_TRUE(t.impresso.contains("PREFEITURA MUNICIPAL"));
 }
 
 // The councillors' screen reads [ANEXO_5] when shown (a malformed value is

@@ -1,0 +1,44 @@
+#include "siapc/run/PastaAnoAnterior.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace volda::siapc {
+
+QString DonoDaPasta(const QString& pasta)
+{
+    static const QRegularExpression dono(QStringLiteral("^(UG|GRUPO)_0*([0-9]+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString caminho = pasta.trimmed();
+    caminho.replace(u'\\', u'/');
+    const QStringList partes = caminho.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = partes.size() - 1; i >= 0; --i) {
+        const QRegularExpressionMatch m = dono.match(partes[i]);
+        if (m.hasMatch())
+            return m.captured(1).toUpper() + u'_' + m.captured(2);
+    }
+    return {};
+}
+
+QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo)
+{
+    const QString daPasta = DonoDaPasta(pasta);
+    bool ok = false;
+    const int numero = codigo.trimmed().toInt(&ok);
+    if (daPasta.isEmpty() || !ok)
+        return {};
+    const QString daGeracao = (porGrupo ? QStringLiteral("GRUPO_") : QStringLiteral("UG_")) + QString::number(numero);
+    if (daPasta == daGeracao)
+        return {};
+    const QString deQuem = daPasta.startsWith(QStringLiteral("UG_"))
+                               ? QStringLiteral("à entidade %1").arg(daPasta.mid(3))
+                               : QStringLiteral("ao grupo %1").arg(daPasta.mid(6));
+    const QString geracao = porGrupo ? QStringLiteral("do grupo %1").arg(numero)
+                                     : QStringLiteral("da entidade %1").arg(numero);
+    return QStringLiteral("O diretório do ano anterior %1 pertence %2 (%3), e esta geração é %4 (%5).\r"
+                          "Os arquivos do ano anterior de outra entidade ou grupo gerariam valores errados.\r"
+                          "Deseja usar este diretório mesmo assim?")
+        .arg(pasta.trimmed(), deQuem, daPasta, geracao, daGeracao);
+}
+
+} // namespace volda::siapc
