@@ -92,17 +92,13 @@ public:
 
 } // namespace
 
-TEST(ProposalValues, RateAndProducts)
+TEST(ProposalValues, OfferedValueUnderARate)
 {
-    // Offered unit value under a rate judgment, rounded half away from zero;
-    // products beyond 64 bits of their unrounded scale still come out.
+    // Offered unit value under a rate judgment, rounded half away from zero.
     EXPECT_EQ(withRate(dec("10.0000"), dec("5.0000")).toString(), "10.50");
     EXPECT_EQ(withRate(dec("0.0100"), dec("50.0000")).toString(), "0.02");
     EXPECT_EQ(withRate(dec("-0.0100"), dec("50.0000")).toString(), "-0.02");
     EXPECT_EQ(withRate(dec("123.4567"), dec("0")).toString(), "123.46");
-    EXPECT_EQ(productRounded(dec("900000000.0000"), dec("30000.0000"), 2).toString(), "27000000000000.00");
-    EXPECT_EQ(productRounded(dec("2.5000"), dec("0.0010"), 2).toString(), "0.00");
-    EXPECT_EQ(productRounded(dec("2.5000"), dec("0.0020"), 2).toString(), "0.01");
 }
 
 // Judged by item: a line per item and bidder in LOTE_PROP and ITEM_PROP,

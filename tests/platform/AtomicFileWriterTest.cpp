@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "platform/fs/AtomicFileWriter.h"
+#include "support/WriteHookGuard.h"
 
 using namespace volda::fs;
 
@@ -33,10 +34,7 @@ QStringList entries(const QTemporaryDir& dir)
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-struct HookGuard {
-    explicit HookGuard(AtomicFileWriter::WriteHook h) { AtomicFileWriter::setWriteHook(std::move(h)); }
-    ~HookGuard() { AtomicFileWriter::setWriteHook({}); }
-};
+using volda::test::HookGuard;
 
 } // namespace
 

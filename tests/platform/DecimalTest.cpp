@@ -68,6 +68,27 @@ TEST(Decimal, ArithmeticIsExact)
     EXPECT_EQ(d("-7.99").truncated(), -7);
 }
 
+// A product rounded to its places once: exact in between, even where the
+// unrounded product has more than 64 bits of units.
+TEST(Decimal, MultipliedRoundsTheExactProductOnce)
+{
+    struct Case { const char* a; const char* b; int places; const char* out; };
+    const Case cases[] = {
+        {"900000000.0000", "30000.0000", 2, "27000000000000.00"},
+        {"2.5000", "0.0010", 2, "0.00"},
+        {"2.5000", "0.0020", 2, "0.01"},
+        {"-2.5000", "0.0020", 2, "-0.01"},
+        {"-0.0001", "0.0001", 2, "0.00"},
+        {"1.5", "3", 2, "4.50"},
+        {"12.345", "1", 0, "12"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(d(c.a).multiplied(d(c.b), c.places).toString(), QString::fromLatin1(c.out))
+            << c.a << " * " << c.b;
+    EXPECT_THROW(Decimal::fromScaled(INT64_MAX, 0).multiplied(d("2"), 0), std::overflow_error);
+    EXPECT_THROW(Decimal::fromScaled(INT64_MAX / 10, 0).multiplied(d("1"), 2), std::overflow_error);
+}
+
 TEST(Decimal, OverflowThrowsInsteadOfWrapping)
 {
     const Decimal big = Decimal::fromScaled(INT64_MAX, 2);

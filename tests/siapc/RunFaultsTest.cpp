@@ -16,6 +16,7 @@
 #include "platform/fs/AtomicFileWriter.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
+#include "support/WriteHookGuard.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/TdmPAD.h"
 #include "RecordingRunView.h"
@@ -26,10 +27,7 @@ using volda::siapc::test::RecordingRunView;
 
 namespace {
 
-struct HookGuard {
-    explicit HookGuard(fs::AtomicFileWriter::WriteHook h) { fs::AtomicFileWriter::setWriteHook(std::move(h)); }
-    ~HookGuard() { fs::AtomicFileWriter::setWriteHook({}); }
-};
+using volda::test::HookGuard;
 
 class RunFaults : public ::testing::Test {
 public:

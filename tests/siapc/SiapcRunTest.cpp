@@ -2,8 +2,12 @@
 // the status list, the code fixes and the order of the writers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +18,7 @@
 #include "platform/fs/AtomicFileWriter.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
+#include "support/WriteHookGuard.h"
 #include "siapc/frame/PadFile.h"
 #include "siapc/frame/PadWriter.h"
 #include "siapc/run/PreviousYearTables.h"
@@ -23,6 +28,7 @@
 using namespace volda;
 using namespace volda::siapc;
 using volda::siapc::test::RecordingRunView;
+using volda::test::HookGuard;
 
 namespace {
 
@@ -34,7 +40,7 @@ public:
     void SetUp() override
     {
         for (const char* t : {"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM",
-                              "RECORC_DEDUCOES", "CONDIA_TCE", "DESALD", "CADDECRETO", "DESDIS"})
+                              "RECORC_DEDUCOES", "CONDIA_TCE", "CONPLA_TCE", "DESALD", "CADDECRETO", "DESDIS"})
             db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
         db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
@@ -133,6 +139,17 @@ struct TemporaryFolder {
     }
 };
 
+// A case's name as a test name: letters and digits, the rest '_'.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+}
+
 // Commitments of an earlier and of this exercise: their lines differ
 // between the passes.
 void seedCommitments(volda::test::FixtureDatabase& db)
@@ -229,130 +246,149 @@ TEST_F(SiapcRun, FoldersOfBothPassesFollowPeriodAndOwner)
     EXPECT_EQ(TdmPAD::tipoEntidade(*ctx), 1);
 }
 
-TEST_F(SiapcRun, EachPreRunCheckGivesItsMessage)
+struct PreRunCase {
+    const char* name;
+    std::function<void(SiapcRun&)> setup;
+    QString memoLine;
+};
+
+void PrintTo(const PreRunCase& c, std::ostream* os) { *os << c.name; }
+
+class PreRunCheck : public SiapcRun, public ::testing::WithParamInterface<PreRunCase> {};
+
+const PreRunCase kPreRunCases[] = {
+    {"no tick", [](SiapcRun& t) { t.ctx->params.pad.fill(false); },
+     QStringLiteral("Marque pelo menos um Arquivo para Gerar")},
+    {"no output folder",
+     [](SiapcRun& t) { t.db().exec("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = null"); },
+     QStringLiteral("Caminho padrão para geração dos arquivos, não foi definido, Acesse Menu "
+                    "Principal\\Configuração\\Parâmetros.")},
+    {"no MGS folder",
+     [](SiapcRun& t) { t.db().exec("update VOLDA_PARAM set PATH_ARQUIVO_MGS_UG = ' '"); },
+     QStringLiteral("Caminho padrão para geração dos arquivos MGS, não foi definido, Acesse "
+                    "Menu Principal\\Configuração\\Parâmetros.")},
+    {"no month", [](SiapcRun& t) { t.ctx->params.month = 0; },
+     QStringLiteral("Informe o Mês de Referência")},
+    {"bad year", [](SiapcRun& t) { t.db().exec("update CADCLI set MEXER = '24'"); },
+     QStringLiteral("O Exercício (24) não é Válido!")},
+    {"unknown entity", [](SiapcRun& t) { t.ctx->params.entityCode = QStringLiteral("99"); },
+     QStringLiteral("Entidade Contábil 99 não encontrada!")},
+    {"empty group",
+     [](SiapcRun& t) {
+         t.ctx->params.byGroup = true;
+         t.ctx->params.groupCode = QStringLiteral("5");
+     },
+     QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!")},
+    {"unwritable folder",
+     [](SiapcRun& t) {
+         // A file where the output folder should go.
+         const QString blocker = t.out.filePath(QStringLiteral("blocker"));
+         QFile f(blocker);
+         f.open(QIODevice::WriteOnly);
+         t.db().exec(QStringLiteral("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = '%1'").arg(blocker));
+     },
+     QStringLiteral("Não foi possível criar o diretório %1!")},
+    {"sequence missing",
+     [](SiapcRun& t) {
+         t.tick(PadItem::TCE_4111);
+         t.db().exec("insert into CONPLA_TCE (BALCO) values ('111110100')");
+         t.db().exec("insert into CONDIA_TCE (UG, DATAE, IE, BALCO) values "
+                     "(1, '2024-03-10', 5, '111110100')");
+     },
+     QStringLiteral("O registro TCE_4111, esta marcado para geração, porém existem lançamentos "
+                    "sem Sequêncial Contábil gerado, acesse Menu Principal -> Configuração -> "
+                    "Sequência Contábil!")},
+};
+
+TEST_P(PreRunCheck, RefusesTheRunWithItsMessage)
 {
-    struct Case {
-        const char* name;
-        std::function<void(SiapcRun&)> setup;
-        QString memoLine;
-    };
-    const Case cases[] = {
-        {"no tick", [](SiapcRun& t) { t.ctx->params.pad.fill(false); },
-         QStringLiteral("Marque pelo menos um Arquivo para Gerar")},
-        {"no output folder",
-         [](SiapcRun& t) { t.db().exec("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = null"); },
-         QStringLiteral("Caminho padrão para geração dos arquivos, não foi definido, Acesse Menu "
-                        "Principal\\Configuração\\Parâmetros.")},
-        {"no MGS folder",
-         [](SiapcRun& t) { t.db().exec("update VOLDA_PARAM set PATH_ARQUIVO_MGS_UG = ' '"); },
-         QStringLiteral("Caminho padrão para geração dos arquivos MGS, não foi definido, Acesse "
-                        "Menu Principal\\Configuração\\Parâmetros.")},
-        {"no month", [](SiapcRun& t) { t.ctx->params.month = 0; },
-         QStringLiteral("Informe o Mês de Referência")},
-        {"bad year", [](SiapcRun& t) { t.db().exec("update CADCLI set MEXER = '24'"); },
-         QStringLiteral("O Exercício (24) não é Válido!")},
-        {"unknown entity", [](SiapcRun& t) { t.ctx->params.entityCode = QStringLiteral("99"); },
-         QStringLiteral("Entidade Contábil 99 não encontrada!")},
-        {"empty group",
-         [](SiapcRun& t) {
-             t.ctx->params.byGroup = true;
-             t.ctx->params.groupCode = QStringLiteral("5");
-         },
-         QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!")},
-        {"unwritable folder",
-         [](SiapcRun& t) {
-             // A file where the output folder should go.
-             const QString blocker = t.out.filePath(QStringLiteral("blocker"));
-             QFile f(blocker);
-             f.open(QIODevice::WriteOnly);
-             t.db().exec(QStringLiteral("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = '%1'").arg(blocker));
-         },
-         QStringLiteral("Não foi possível criar o diretório %1!")},
-        {"sequence missing",
-         [](SiapcRun& t) {
-             t.tick(PadItem::TCE_4111);
-             t.db().exec("insert into CONPLA_TCE (BALCO) values ('111110100')");
-             t.db().exec("insert into CONDIA_TCE (UG, DATAE, IE, BALCO) values "
-                         "(1, '2024-03-10', 5, '111110100')");
-         },
-         QStringLiteral("O registro TCE_4111, esta marcado para geração, porém existem lançamentos "
-                        "sem Sequêncial Contábil gerado, acesse Menu Principal -> Configuração -> "
-                        "Sequência Contábil!")},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        c.setup(*this);
-        dialogs.clear();
-        EXPECT_FALSE(validate()) << c.name;
-        QString expected = c.memoLine;
-        if (expected.contains(u"%1"))
-            expected = expected.arg(out.filePath(QStringLiteral("blocker/2024_MES_03/UG_1")));
-        EXPECT_TRUE(view.memo.contains(expected))
-            << c.name << ": " << view.memo.join(u'|').toStdString();
-        EXPECT_FALSE(dialogs.shown().empty()) << c.name;
-        db().exec("delete from CONPLA_TCE");
-    }
+    const PreRunCase& c = GetParam();
+    c.setup(*this);
+    dialogs.clear();
+    EXPECT_FALSE(validate());
+    QString expected = c.memoLine;
+    if (expected.contains(u"%1"))
+        expected = expected.arg(out.filePath(QStringLiteral("blocker/2024_MES_03/UG_1")));
+    EXPECT_TRUE(view.memo.contains(expected)) << view.memo.join(u'|').toStdString();
+    EXPECT_FALSE(dialogs.shown().empty());
 }
 
-TEST_F(SiapcRun, ALiquidationWithSeveralInvoicesIsNamedOnTheMemo)
-{
-    const auto clear = [] {
+INSTANTIATE_TEST_SUITE_P(SiapcRun, PreRunCheck, ::testing::ValuesIn(kPreRunCases), caseName<PreRunCase>);
+
+// Liquidations of commitments 3, 5 and 8 of entities 1 and 2 (PKEMP 10n + e),
+// with a given number of invoices each.
+struct InvoiceCase {
+    const char* name;
+    std::function<void()> rows;
+    const char* memoLine;   // nullptr: the run may start
+};
+
+void PrintTo(const InvoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class SeveralInvoices : public SiapcRun, public ::testing::WithParamInterface<InvoiceCase> {
+public:
+    static void clear()
+    {
         for (const char* t : {"NOTA", "DESSUB", "DESPES", "DESFOR", "VINCODIGO"})
             db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
-    };
-    const auto seed = [] {
+    }
+    static void seed()
+    {
         db().exec("insert into DESFOR (CODIF, NOME) values (7, 'FORNECEDOR')");
         db().exec("insert into VINCODIGO (VINGRUPO, VINCODIGO) values ('1', '1500')");
         for (int entity : {1, 2})
             db().exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA)"
                                      " values (%1, %1, '1', '1500', 'N')").arg(entity));
-        // Commitment NEMPG n of entity e: PKEMP 10n + e.
         for (int n : {3, 5, 8})
             for (int entity : {1, 2})
                 db().exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF)"
                                          " values (%1, %2, %3, '2024-01-10', 100, 7)")
                               .arg(10 * n + entity).arg(n).arg(entity));
-    };
-    const auto liquidation = [](int pkemp, int numsub, const char* date, int invoices) {
+    }
+    static void liquidation(int pkemp, int numsub, const char* date, int invoices)
+    {
         db().exec(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM)"
                                  " values (%1, %2, '%3', 50)").arg(pkemp).arg(numsub).arg(QLatin1String(date)));
         for (int i = 1; i <= invoices; ++i)
             db().exec(QStringLiteral("insert into NOTA (PKEMP, NUMSUB, NOTA) values (%1, %2, '%3')")
                           .arg(pkemp).arg(numsub).arg(i));
-    };
-    struct Case {
-        const char* name;
-        std::function<void()> rows;
-        const char* memoLine;   // nullptr: the run may start
-    };
-    const Case cases[] = {
-        {"one invoice each, or none",
-         [&] { liquidation(31, 1, "2024-02-01", 1); liquidation(51, 1, "2024-02-01", 0); }, nullptr},
-        {"two invoices of another entity's liquidation",
-         [&] { liquidation(32, 1, "2024-02-01", 2); }, nullptr},
-        {"two invoices of a liquidation after the period",
-         [&] { liquidation(31, 1, "2024-04-01", 2); }, nullptr},
-        {"the lowest commitment is named",
-         [&] {
-             liquidation(81, 1, "2024-02-01", 2);
-             liquidation(51, 1, "2024-02-01", 1);
-             liquidation(51, 2, "2024-03-31", 3);
-             liquidation(32, 1, "2024-02-01", 2);
-         },
-         "ERRO: Empenho/Liquidação: 5/2 com mais de uma nota informada."},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        clear();
-        seed();
-        c.rows();
-        EXPECT_EQ(validate(), c.memoLine == nullptr) << c.name;
-        const QStringList memo = c.memoLine ? QStringList({QString::fromUtf8(c.memoLine), QString()})
-                                            : QStringList();
-        EXPECT_EQ(view.memo, memo) << c.name;
     }
+};
+
+const InvoiceCase kInvoiceCases[] = {
+    {"one invoice each, or none",
+     [] {
+         SeveralInvoices::liquidation(31, 1, "2024-02-01", 1);
+         SeveralInvoices::liquidation(51, 1, "2024-02-01", 0);
+     },
+     nullptr},
+    {"two invoices of another entity's liquidation", [] { SeveralInvoices::liquidation(32, 1, "2024-02-01", 2); },
+     nullptr},
+    {"two invoices of a liquidation after the period",
+     [] { SeveralInvoices::liquidation(31, 1, "2024-04-01", 2); }, nullptr},
+    {"the lowest commitment is named",
+     [] {
+         SeveralInvoices::liquidation(81, 1, "2024-02-01", 2);
+         SeveralInvoices::liquidation(51, 1, "2024-02-01", 1);
+         SeveralInvoices::liquidation(51, 2, "2024-03-31", 3);
+         SeveralInvoices::liquidation(32, 1, "2024-02-01", 2);
+     },
+     "ERRO: Empenho/Liquidação: 5/2 com mais de uma nota informada."},
+};
+
+TEST_P(SeveralInvoices, ALiquidationWithSeveralInvoicesIsNamedOnTheMemo)
+{
+    const InvoiceCase& c = GetParam();
+    clear();
+    seed();
+    c.rows();
+    EXPECT_EQ(validate(), c.memoLine == nullptr);
+    const QStringList memo = c.memoLine ? QStringList({QString::fromUtf8(c.memoLine), QString()}) : QStringList();
+    EXPECT_EQ(view.memo, memo);
     clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(SiapcRun, SeveralInvoices, ::testing::ValuesIn(kInvoiceCases), caseName<InvoiceCase>);
 
 TEST_F(SiapcRun, MissingCodeIsRefusedBeforeAnyCheck)
 {
@@ -413,7 +449,7 @@ TEST_F(SiapcRun, LoggedErrorsEndTheRunOnTheErrorsTab)
     EXPECT_FALSE(readFile(out.filePath(QStringLiteral("LOG_ERROS_VOLDRA.XML"))).contains("DEC_05"));
 }
 
-TEST_F(SiapcRun, LegislativeEntitySkipsItsItemsAndDecemberGatesTheClosingBalance)
+TEST_F(SiapcRun, LegislativeEntitySkipsItsItems)
 {
     ctx->params.entityCode = QStringLiteral("2");
     tick(PadItem::BAL_REC);
@@ -423,8 +459,10 @@ TEST_F(SiapcRun, LegislativeEntitySkipsItsItemsAndDecemberGatesTheClosingBalance
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::NothingToExport);
     // Type 2: no BAL_REC, no CTA_OPER; March: no BVER_ENC.
     EXPECT_EQ(view.rowNames(), QStringList({"BRUB_ANT"}));
+}
 
-    SetUp();
+TEST_F(SiapcRun, DecemberGatesTheClosingBalance)
+{
     ctx->params.month = 12;
     ctx->params.periodStart = QDate(2024, 12, 1);
     ctx->params.periodEnd = QDate(2024, 12, 31);
@@ -527,43 +565,51 @@ TEST_F(SiapcRun, EmpenhoOfBothPassesWritesWhatSeparateRunsWriteAndLeavesNoSpool)
     db().exec("delete from DESPES");
 }
 
-TEST_F(SiapcRun, TheSpoolGoesAlsoWhenTheRunStopsBetweenThePasses)
+struct SpoolCase {
+    const char* name;
+    RunOutcome outcome;
+    bool cancel;   // else the next file of the normal pass cannot be written
+};
+
+void PrintTo(const SpoolCase& c, std::ostream* os) { *os << c.name; }
+
+class SpoolOnStop : public SiapcRun, public ::testing::WithParamInterface<SpoolCase> {};
+
+const SpoolCase kSpoolCases[] = {
+    {"cancel", RunOutcome::Cancelled, true},
+    {"full disk", RunOutcome::Failed, false},
+};
+
+TEST_P(SpoolOnStop, TheSpoolGoesAlsoWhenTheRunStopsBetweenThePasses)
 {
-    struct Case {
-        const char* name;
-        RunOutcome outcome;
-        bool cancel;   // else the next file of the normal pass cannot be written
-    } const cases[] = {
-        {"cancel", RunOutcome::Cancelled, true},
-        {"full disk", RunOutcome::Failed, false},
+    const SpoolCase& c = GetParam();
+    TemporaryFolder tmp;
+    seedCommitments(db());
+    tick(PadItem::CTA_OPER, false);
+    tick(PadItem::EMPENHO);
+    tick(PadItem::LIQUIDAC);
+    ctx->params.mgs[int(MgsItem::EMPENHO)] = true;
+    ASSERT_TRUE(validate());
+    bool spooled = false;
+    view.onProcessEvents = [&](RecordingRunView& v) {
+        if (v.rows.size() == 1 && v.rows[0].state == FileStatus::Written) {
+            spooled = spooled || !tmp.files().isEmpty();
+            v.cancel = c.cancel;
+        }
     };
-    for (const Case& c : cases) {
-        SetUp();
-        TemporaryFolder tmp;
-        seedCommitments(db());
-        tick(PadItem::CTA_OPER, false);
-        tick(PadItem::EMPENHO);
-        tick(PadItem::LIQUIDAC);
-        ctx->params.mgs[int(MgsItem::EMPENHO)] = true;
-        ASSERT_TRUE(validate()) << c.name;
-        bool spooled = false;
-        view.onProcessEvents = [&](RecordingRunView& v) {
-            if (v.rows.size() == 1 && v.rows[0].state == FileStatus::Written) {
-                spooled = spooled || !tmp.files().isEmpty();
-                v.cancel = c.cancel;
-            }
-        };
-        fs::AtomicFileWriter::setWriteHook([](const QString& path, qint64) {
+    RunOutcome outcome;
+    {
+        HookGuard hook([](const QString& path, qint64) {
             return path.endsWith(QStringLiteral("LIQUIDAC.txt")) ? ENOSPC : 0;
         });
-        const RunOutcome outcome = TdmPAD::GERA_PAD(*ctx);
-        fs::AtomicFileWriter::setWriteHook({});
-        EXPECT_EQ(outcome, c.outcome) << c.name;
-        EXPECT_TRUE(spooled) << c.name;
-        EXPECT_TRUE(tmp.files().isEmpty()) << c.name;
-        EXPECT_TRUE(QFile::exists(runFolder() + QStringLiteral("/EMPENHO.txt"))) << c.name;
-        EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1/EMPENHO.txt"))))
-            << c.name;
+        outcome = TdmPAD::GERA_PAD(*ctx);
     }
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_TRUE(spooled);
+    EXPECT_TRUE(tmp.files().isEmpty());
+    EXPECT_TRUE(QFile::exists(runFolder() + QStringLiteral("/EMPENHO.txt")));
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1/EMPENHO.txt"))));
     db().exec("delete from DESPES");
 }
+
+INSTANTIATE_TEST_SUITE_P(SiapcRun, SpoolOnStop, ::testing::ValuesIn(kSpoolCases), caseName<SpoolCase>);

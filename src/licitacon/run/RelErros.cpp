@@ -3,27 +3,11 @@
 #include "licitacon/run/TdmLicitacon.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/ReportElements.h"
 
 namespace volda::licitacon {
 
 using namespace report;
-
-namespace {
-
-ReportElement rotulo(const QRectF& r, const QString& texto, double pontos = 9, bool negrito = false)
-{
-    ReportElement e{ElementKind::Label, r, texto};
-    e.font.pointSize = pontos;
-    e.font.bold = negrito;
-    return e;
-}
-
-ReportElement linha(double y, double w)
-{
-    return ReportElement{ElementKind::Line, QRectF(0, y, w, 0)};
-}
-
-} // namespace
 
 RelErros::Cabecalho RelErros::cabecalhoDaEntidade(db::Connection& connection)
 {
@@ -70,14 +54,14 @@ RelErros::RelErros(const Cabecalho& cab, const QStringList& linhas)
     d.pageHeader.height = 38;
     d.pageHeader.elements = {
         logo,
-        rotulo(QRectF(23, 0, w - 63, 5), cab.nome, 10, true),
-        rotulo(QRectF(23, 5, w - 63, 5), cab.endereco, 8),
-        rotulo(QRectF(23, 10, w - 63, 5), cab.cnpj, 8),
-        rotulo(QRectF(23, 15, w - 63, 5), QStringLiteral("Exercício: ") + cab.exercicio, 8),
+        label(QRectF(23, 0, w - 63, 5), cab.nome, 10, true),
+        label(QRectF(23, 5, w - 63, 5), cab.endereco, 8),
+        label(QRectF(23, 10, w - 63, 5), cab.cnpj, 8),
+        label(QRectF(23, 15, w - 63, 5), QStringLiteral("Exercício: ") + cab.exercicio, 8),
         ReportElement{ElementKind::PageNumber, QRectF(w - 40, 0, 40, 5), QStringLiteral("Página %1 de %2")},
-        rotulo(QRectF(0, 23, w, 6), QStringLiteral("RELAÇÃO DE PROBLEMAS ENCONTRADOS"), 12, true),
-        linha(30, w),
-        rotulo(QRectF(0, 32, 40, 5), QStringLiteral("Erro:"), 9, true),
+        label(QRectF(0, 23, w, 6), QStringLiteral("RELAÇÃO DE PROBLEMAS ENCONTRADOS"), 12, true),
+        rule(30, w),
+        label(QRectF(0, 32, 40, 5), QStringLiteral("Erro:"), 9, true),
     };
     d.pageHeader.elements[5].font.pointSize = 8;
     d.pageHeader.elements[5].alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -89,7 +73,7 @@ RelErros::RelErros(const Cabecalho& cab, const QStringList& linhas)
     d.detail.height = 4.5;
     d.detail.elements = {texto};
     d.pageFooter.height = 4;
-    d.pageFooter.elements = {linha(1, w)};
+    d.pageFooter.elements = {rule(1, w)};
     m_relatorio = std::make_unique<Report>(d, m_linhas.get());
     m_relatorio->settings().blankReportWhenNoData = true;
     m_relatorio->settings().pdf.title = QStringLiteral("Relação de problemas encontrados");

@@ -218,7 +218,7 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
             const bool offered = !row.total.isZero();
             for (const Awarded& a : set->second)
                 line(QString::number(a.item), offered ? amount(a.unit) : zero,
-                     offered ? amount(productRounded(a.unit, a.quantity, 2)) : zero, QString());
+                     offered ? amount(a.unit.multiplied(a.quantity, 2)) : zero, QString());
         }
     };
     ProcurementBatch<Row> batch(write);

@@ -1,7 +1,5 @@
 #include "licitacon/writers/ProposalSelection.h"
 
-#include <stdexcept>
-
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/frame/LicitaconFile.h"
@@ -168,42 +166,11 @@ void logLotNotWhole(RunContext& ctx, LicitaconFile& file, const QString& seq, co
     file.markIncorrect();
 }
 
-namespace {
-
-using i128 = __int128;
-
-i128 pow10(int n)
-{
-    i128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-} // namespace
-
-Decimal productRounded(const Decimal& a, const Decimal& b, int places)
-{
-    i128 p = i128(a.units()) * b.units();
-    const int scale = a.scale() + b.scale();
-    if (scale > places) {
-        const i128 d = pow10(scale - places);
-        const i128 q = p / d;
-        const i128 r = p % d;
-        p = q + ((r < 0 ? -r : r) * 2 >= d ? (p < 0 ? -1 : 1) : 0);
-    } else {
-        p *= pow10(places - scale);
-    }
-    if (p > i128(INT64_MAX) || p < i128(INT64_MIN))
-        throw std::overflow_error("Decimal product out of range");
-    return Decimal::fromScaled(std::int64_t(p), places);
-}
-
 Decimal withRate(const Decimal& value, const Decimal& rate)
 {
     // 1 + rate / 100 is exact: two places more than the rate.
     const Decimal factor = (Decimal::fromInt(100) + rate).divided(Decimal::fromInt(100), rate.scale() + 2);
-    return productRounded(value, factor, 2);
+    return value.multiplied(factor, 2);
 }
 
 } // namespace volda::licitacon

@@ -86,9 +86,6 @@ std::optional<ProposalRow> readProposalRow(const db::Statement& st);
 void logLotNotWhole(RunContext& ctx, LicitaconFile& file, const QString& seq, const QString& tipo,
                     const QString& proclic, const QString& lot);
 
-// a * b rounded half away from zero to `places` decimals, without the
-// 64-bit limit of the intermediate product.
-Decimal productRounded(const Decimal& a, const Decimal& b, int places);
 // The offered unit value under a rate judgment ("MTX"): value times
 // (1 + rate / 100), rounded to two decimals.
 Decimal withRate(const Decimal& value, const Decimal& rate);

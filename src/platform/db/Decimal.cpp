@@ -163,6 +163,16 @@ Decimal Decimal::divided(const Decimal& o, int scale) const
     return fromScaled(narrow(divRound(num, den)), scale);
 }
 
+Decimal Decimal::multiplied(const Decimal& o, int places) const
+{
+    checkScale(places);
+    const i128 p = static_cast<i128>(m_units) * o.m_units;
+    const int s = m_scale + o.m_scale;
+    if (s > places)
+        return fromScaled(narrow(divRound(p, pow10(s - places))), places);
+    return fromScaled(narrow(p), s).rescaled(places);
+}
+
 int Decimal::compare(const Decimal& o) const
 {
     const int s = std::max(m_scale, o.m_scale);

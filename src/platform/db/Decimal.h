@@ -49,6 +49,9 @@ public:
     // this / o rounded half away from zero to `scale` places; throws
     // std::domain_error on division by zero.
     Decimal divided(const Decimal& o, int scale) const;
+    // this * o rounded half away from zero to `places` decimals; the product
+    // is exact before the rounding, so only the result must fit 64 bits.
+    Decimal multiplied(const Decimal& o, int places) const;
 
     int compare(const Decimal& o) const;
     bool operator==(const Decimal& o) const { return compare(o) == 0; }

@@ -1,6 +1,7 @@
 #include "reports/personnel/RelatorioAnexoRgf1.h"
 
 #include "platform/report/BandEvent.h"
+#include "platform/report/ReportElements.h"
 #include "shell/basedados/ImprimeRelatorio.h"
 #include "shell/funcoes/FuncoesNumero.h"
 
@@ -15,16 +16,6 @@ constexpr double kValor = 38.0;
 constexpr double kPerc = 18.0;
 constexpr double kLinha = 5.0;
 
-ReportElement rotulo(const QRectF& r, const QString& texto, double pontos = 8.5, bool negrito = false,
-                     Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    ReportElement e{ElementKind::Label, r, texto};
-    e.font.pointSize = pontos;
-    e.font.bold = negrito;
-    e.alignment = al;
-    return e;
-}
-
 ReportElement campo(const QRectF& r, const QString& nome, bool valor)
 {
     ReportElement e{ElementKind::Field, r};
@@ -35,11 +26,6 @@ ReportElement campo(const QRectF& r, const QString& nome, bool valor)
     if (valor)
         e.formatField = [](const QString& t) { return shell::FormataValorRelatorio(t); };
     return e;
-}
-
-ReportElement linha(double y)
-{
-    return ReportElement{ElementKind::Line, QRectF(0, y, kLargura, 0)};
 }
 
 std::shared_ptr<TableRowSource> fonte(const std::vector<LinhaSecaoRgf1>& linhas)
@@ -65,13 +51,13 @@ SubReport secao(const std::shared_ptr<TableRowSource>& dados, const QStringList&
     const double largDesc = xValor - 2;
     if (!titulos.isEmpty()) {
         def->title.height = 8;
-        def->title.elements << rotulo(QRectF(0, 1.5, largDesc, 5), titulos.value(0), 9, true);
-        def->title.elements << rotulo(QRectF(xValor, 1.5, kValor, 5), titulos.value(1), 9, true,
-                                      Qt::AlignRight | Qt::AlignVCenter);
+        def->title.elements << label(QRectF(0, 1.5, largDesc, 5), titulos.value(0), 9, true);
+        def->title.elements << label(QRectF(xValor, 1.5, kValor, 5), titulos.value(1), 9, true,
+                                     Qt::AlignRight | Qt::AlignVCenter);
         if (comPerc)
-            def->title.elements << rotulo(QRectF(xPerc, 1.5, kPerc, 5), titulos.value(2), 9, true,
-                                          Qt::AlignRight | Qt::AlignVCenter);
-        def->title.elements << linha(7.5);
+            def->title.elements << label(QRectF(xPerc, 1.5, kPerc, 5), titulos.value(2), 9, true,
+                                         Qt::AlignRight | Qt::AlignVCenter);
+        def->title.elements << rule(7.5, kLargura);
     } else {
         def->title.height = 2;
     }
@@ -99,7 +85,7 @@ SubReport secao(const std::shared_ptr<TableRowSource>& dados, const QStringList&
         }
     };
     def->summary.height = 3;
-    def->summary.elements << linha(1);
+    def->summary.elements << rule(1, kLargura);
     return SubReport{def, [dados]() -> RowSource* { return dados.get(); }};
 }
 
@@ -117,7 +103,7 @@ RelatorioAnexoRgf1::RelatorioAnexoRgf1(const SecoesRgf1& secoes, const Cabecalho
         e.region = QStringLiteral("cabecalho");
         return e;
     };
-    h.elements << noCabecalho(linha(0), QStringLiteral("linhaTopo"));
+    h.elements << noCabecalho(rule(0, kLargura), QStringLiteral("linhaTopo"));
     const double x = cab.logo.isEmpty() ? 0.0 : 25.0;
     if (!cab.logo.isEmpty()) {
         ReportElement logo{ElementKind::Image, QRectF(0, 2, 22, 22)};
@@ -128,13 +114,13 @@ RelatorioAnexoRgf1::RelatorioAnexoRgf1(const SecoesRgf1& secoes, const Cabecalho
     pagina.font.pointSize = 7;
     pagina.alignment = Qt::AlignRight | Qt::AlignVCenter;
     h.elements << noCabecalho(pagina, QStringLiteral("pagina"));
-    h.elements << noCabecalho(rotulo(QRectF(x, 7, kLargura - x, 6),
-                                     QStringLiteral("ANEXO II - DEMONSTRATIVO DA DESPESA COM PESSOAL"), 11, true),
+    h.elements << noCabecalho(label(QRectF(x, 7, kLargura - x, 6),
+                                    QStringLiteral("ANEXO II - DEMONSTRATIVO DA DESPESA COM PESSOAL"), 11, true),
                               QStringLiteral("titulo"));
-    h.elements << noCabecalho(rotulo(QRectF(x, 14, kLargura - x, 5), cab.periodo, 9), QStringLiteral("lblPeriodo"));
-    h.elements << noCabecalho(rotulo(QRectF(x, 19.5, kLargura - x, 5), cab.entidade, 9, true),
+    h.elements << noCabecalho(label(QRectF(x, 14, kLargura - x, 5), cab.periodo, 9), QStringLiteral("lblPeriodo"));
+    h.elements << noCabecalho(label(QRectF(x, 19.5, kLargura - x, 5), cab.entidade, 9, true),
                               QStringLiteral("lblEntidade"));
-    h.elements << linha(31);
+    h.elements << rule(31, kLargura);
 
     const auto negritoDespesa = [](int codigo) {
         return codigo == 1 || codigo == 2 || codigo == 35 || codigo == 40 || codigo == 50;
@@ -147,8 +133,8 @@ RelatorioAnexoRgf1::RelatorioAnexoRgf1(const SecoesRgf1& secoes, const Cabecalho
                                   {QStringLiteral("Descrição"), QStringLiteral("Valor Contábil"), QStringLiteral("%")},
                                   true, {});
     d.pageFooter.height = 8;
-    d.pageFooter.elements << linha(1);
-    d.pageFooter.elements << rotulo(QRectF(0, 2, kLargura, 5), QStringLiteral("Quellvar S/C Software Ltda."), 7);
+    d.pageFooter.elements << rule(1, kLargura);
+    d.pageFooter.elements << label(QRectF(0, 2, kLargura, 5), QStringLiteral("Quellvar S/C Software Ltda."), 7);
     m_relatorio = std::make_unique<Report>(d);
     shell::applyStandardReportSettings(m_relatorio->settings());
     m_relatorio->settings().pdf.title = QStringLiteral("Demonstrativo da Despesa com Pessoal");

@@ -10,37 +10,18 @@
 #include "shell/basedados/ParametrosConexao.h"
 #include "shell/config/ConfigContext.h"
 #include "support/FixtureDatabase.h"
+#include "support/TdmSuite.h"
 
 namespace volda::test {
 
-// One fixture database of 2024 per test suite, with a program folder whose
-// Kolv.ini points at it. Helpers create the neighbouring databases (the
-// previous year's, the chart of accounts) in the data root on demand.
-class ShellDbSuite : public ::testing::Test {
+// The suite's fixture database (FixtureSuite). Helpers create the
+// neighbouring databases (the previous year's, the chart of accounts) in the
+// data root on demand.
+class ShellDbSuite : public FixtureSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_db = std::make_unique<FixtureDatabase>();
-        s_programa = std::make_unique<QTemporaryDir>();
-        s_db->writeKolvIni(s_programa->path());
-    }
-    static void TearDownTestSuite()
-    {
-        s_programa.reset();
-        s_db.reset();
-    }
-
-    static FixtureDatabase& db() { return *s_db; }
     static shell::ConfigContext contexto()
     {
-        return shell::ConfigContext::forFolder(s_programa->path() + QLatin1Char('/'), QProcessEnvironment());
-    }
-    static shell::CredenciaisBanco credenciais()
-    {
-        shell::CredenciaisBanco c;
-        c.usuario = QStringLiteral("SYSDBA");
-        c.senha = QStringLiteral("masterkey");
-        return c;
+        return shell::ConfigContext::forFolder(pastaPrograma(), QProcessEnvironment());
     }
     static QString kolvIni() { return s_programa->path() + QStringLiteral("/Kolv.ini"); }
 
@@ -61,9 +42,6 @@ protected:
     {
         QFile::remove(db().root() + subpasta + QLatin1Char('/') + arquivo);
     }
-
-    static inline std::unique_ptr<FixtureDatabase> s_db;
-    static inline std::unique_ptr<QTemporaryDir> s_programa;
 };
 
 } // namespace volda::test

@@ -19,32 +19,18 @@
 #include "siapc/forms/AbaCadastroProprio.h"
 #include "siapc/forms/TfrmGeraArquivoTXT.h"
 #include "siapc/registros/CadastrosProprios.h"
-#include "support/FixtureDatabase.h"
-#include "support/RecordingMessageDialogs.h"
+#include "support/TdmSuite.h"
 
 using namespace volda;
 using namespace volda::siapc;
 
 namespace {
 
-class AbasCadastro : public ::testing::Test {
+class AbasCadastro : public volda::test::TdmSuite {
 public:
-    static void SetUpTestSuite()
-    {
-        s_db = std::make_unique<volda::test::FixtureDatabase>();
-        s_programa = std::make_unique<QTemporaryDir>();
-        s_db->writeKolvIni(s_programa->path());
-    }
-    static void TearDownTestSuite()
-    {
-        s_programa.reset();
-        s_db.reset();
-    }
-
     void SetUp() override
     {
-        for (const char* t : {"CADCLI", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM"})
-            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        esvazia({"CADCLI", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM"});
         for (CadastroProprio c : todosCadastros())
             db().exec(QStringLiteral("delete from %1").arg(definicaoCadastro(c).tabela));
         db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
@@ -54,13 +40,7 @@ public:
         db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG)"
                                  " values ('C', '%1', '%2')")
                       .arg(out.filePath(QStringLiteral("pad")), out.filePath(QStringLiteral("mgs"))));
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("APPDATA"), usuario.path());
-        config = shell::ConfigContext::forFolder(s_programa->path() + u'/', env);
-        shell::CredenciaisBanco c;
-        c.usuario = QStringLiteral("SYSDBA");
-        c.senha = QStringLiteral("masterkey");
-        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
+        abreTdm();
     }
 
     TfrmGeraArquivoTXT& abre()
@@ -115,14 +95,6 @@ public:
         return r.join(u';');
     }
 
-    static volda::test::FixtureDatabase& db() { return *s_db; }
-    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
-    static inline std::unique_ptr<QTemporaryDir> s_programa;
-    QTemporaryDir out;
-    QTemporaryDir usuario;
-    shell::ConfigContext config;
-    volda::test::RecordingMessageDialogs dialogs;
-    std::unique_ptr<shell::Tdm> dm;
     std::unique_ptr<TfrmGeraArquivoTXT> tela;
     int encerrou = 0;
 };

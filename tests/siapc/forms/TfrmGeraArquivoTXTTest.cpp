@@ -30,46 +30,25 @@
 #include "shell/config/VoldaParam.h"
 #include "siapc/forms/TfrmGeraArquivoTXT.h"
 #include "siapc/screen/PeriodoMes.h"
-#include "support/FixtureDatabase.h"
-#include "support/RecordingMessageDialogs.h"
+#include "support/TdmSuite.h"
 
 using namespace volda;
 using namespace volda::siapc;
 
 namespace {
 
-class TelaGeracao : public ::testing::Test {
+class TelaGeracao : public volda::test::TdmSuite {
 public:
-    static void SetUpTestSuite()
-    {
-        s_db = std::make_unique<volda::test::FixtureDatabase>();
-        s_programa = std::make_unique<QTemporaryDir>();
-        s_db->writeKolvIni(s_programa->path());
-    }
-    static void TearDownTestSuite()
-    {
-        s_programa.reset();
-        s_db.reset();
-    }
-
     void SetUp() override
     {
-        for (const char* t : {"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM",
-                              "RECORC_DEDUCOES", "CONDIA_TCE"})
-            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        esvazia({"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM", "RECORC_DEDUCOES", "CONDIA_TCE"});
         db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
         db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
                   "(1, 'PREFEITURA MUNICIPAL DE EXEMPLO', '12.345.678/0001-90', 1, 1)");
         db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG)"
                                  " values ('C', '%1', '%2')")
                       .arg(padFolder(), out.filePath(QStringLiteral("mgs"))));
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("APPDATA"), usuario.path());
-        config = shell::ConfigContext::forFolder(s_programa->path() + u'/', env);
-        shell::CredenciaisBanco c;
-        c.usuario = QStringLiteral("SYSDBA");
-        c.senha = QStringLiteral("masterkey");
-        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
+        abreTdm();
     }
 
     // The screen as the main window opens it (shown, so FormShow has run).
@@ -107,15 +86,7 @@ public:
     }
     QString padFolder() const { return out.filePath(QStringLiteral("pad")); }
     QString runFolder() const { return padFolder() + QStringLiteral("/2024_MES_03/UG_1"); }
-    static volda::test::FixtureDatabase& db() { return *s_db; }
 
-    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
-    static inline std::unique_ptr<QTemporaryDir> s_programa;
-    QTemporaryDir out;
-    QTemporaryDir usuario;
-    shell::ConfigContext config;
-    volda::test::RecordingMessageDialogs dialogs;
-    std::unique_ptr<shell::Tdm> dm;
     std::unique_ptr<TfrmGeraArquivoTXT> tela;
     int encerrou = 0;
 };

@@ -12,8 +12,7 @@
 #include "siapc/RecordingRunView.h"
 #include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/RunContext.h"
-#include "support/FixtureDatabase.h"
-#include "support/RecordingMessageDialogs.h"
+#include "support/TdmSuite.h"
 
 using namespace volda;
 using namespace volda::siapc;
@@ -60,33 +59,15 @@ TEST(VerificaCadastro, FailedChecksGiveTheirMessagesInOrder)
         EXPECT_EQ(VerificaCadastro(definicaoCadastro(c.cadastro), c.valores), c.esperado) << c.nome;
 }
 
-class CadastrosPropriosTest : public ::testing::Test {
+class CadastrosPropriosTest : public volda::test::TdmSuite {
 public:
-    static void SetUpTestSuite()
-    {
-        s_db = std::make_unique<volda::test::FixtureDatabase>();
-        s_programa = std::make_unique<QTemporaryDir>();
-        s_db->writeKolvIni(s_programa->path());
-    }
-    static void TearDownTestSuite()
-    {
-        s_programa.reset();
-        s_db.reset();
-    }
-
     void SetUp() override
     {
         db().exec("delete from CADCLI");
         db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
         for (CadastroProprio c : todosCadastros())
             db().exec(QStringLiteral("delete from %1").arg(definicaoCadastro(c).tabela));
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("APPDATA"), usuario.path());
-        const auto config = shell::ConfigContext::forFolder(s_programa->path() + u'/', env);
-        shell::CredenciaisBanco c;
-        c.usuario = QStringLiteral("SYSDBA");
-        c.senha = QStringLiteral("masterkey");
-        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
+        abreTdm();
         cadastros = std::make_unique<CadastrosProprios>(*dm);
     }
 
@@ -125,12 +106,6 @@ public:
         return {{"ORGANO", "2024"}, {"ORGCOD", cod}, {"ORGNOME", nome}};
     }
 
-    static volda::test::FixtureDatabase& db() { return *s_db; }
-    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
-    static inline std::unique_ptr<QTemporaryDir> s_programa;
-    QTemporaryDir usuario;
-    volda::test::RecordingMessageDialogs dialogs;
-    std::unique_ptr<shell::Tdm> dm;
     std::unique_ptr<CadastrosProprios> cadastros;
 };
 

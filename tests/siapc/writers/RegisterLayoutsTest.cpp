@@ -1,5 +1,5 @@
-// Every layout of the register, journal and supplementary files adds up to
-// its record length.
+// Every layout of the register, journal and supplementary files has its
+// record length (PadLayoutsTest checks that the widths add up to it).
 #include <gtest/gtest.h>
 
 #include "siapc/writers/CADASTRO.h"
@@ -16,7 +16,7 @@
 
 using namespace volda::siapc;
 
-TEST(RegisterLayouts, WidthsAddUpToTheRecordLength)
+TEST(RegisterLayouts, RecordLengths)
 {
     struct Case { const PadLayout& layout; int length; } cases[] = {
         {ORGAO_layout(), 86}, {UNIORCAM_layout(), 104}, {FUNCAO_layout(), 86},
@@ -24,8 +24,6 @@ TEST(RegisterLayouts, WidthsAddUpToTheRecordLength)
         {RUBRICA_layout(), 132}, {RECURSO_layout(), 244}, {CREDOR_layout(), 238},
         {TCE_4111_layout(), 272}, {CADASTRO_layout(), 468},
     };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(c.layout.isConsistent()) << c.layout.name();
+    for (const Case& c : cases)
         EXPECT_EQ(c.layout.length(), c.length) << c.layout.name();
-    }
 }

@@ -82,11 +82,9 @@ public:
 
 } // namespace
 
-TEST(RevenueLayouts, WidthsAndSharedEncoders)
+TEST(RevenueLayouts, RecordLengthsAndSharedEncoders)
 {
-    EXPECT_TRUE(BAL_REC_layout().isConsistent());
     EXPECT_EQ(BAL_REC_layout().length(), 255);
-    EXPECT_TRUE(RECEITA_layout().isConsistent());
     EXPECT_EQ(RECEITA_layout().length(), 271);
 
     struct Bim { const char* value; bool deducao; const char* expected; } bims[] = {

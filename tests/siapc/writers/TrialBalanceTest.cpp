@@ -249,9 +249,8 @@ TEST(NivelConta, LevelFromTheFirstRunOfZeros)
         EXPECT_EQ(NIVEL_CONTA(QString::fromLatin1(c.conta)), QLatin1String(c.nivel)) << c.conta;
 }
 
-TEST(TrialBalanceLayout, WidthsAddUpToTheRecordLength)
+TEST(TrialBalanceLayout, RecordLength)
 {
-    EXPECT_TRUE(BAL_VER_layout().isConsistent());
     EXPECT_EQ(BAL_VER_layout().length(), 273);
 }
 

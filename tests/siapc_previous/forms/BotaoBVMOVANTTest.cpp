@@ -17,49 +17,28 @@
 #include "siapc/run/RunContext.h"
 #include "siapc_previous/bvmovant/BaseAnoAnteriorTdm.h"
 #include "siapc_previous/forms/AcoesArquivoBVMOVANT.h"
-#include "support/FixtureDatabase.h"
-#include "support/RecordingMessageDialogs.h"
+#include "support/TdmSuite.h"
 
 namespace volda::siapc_previous::bvmovant_test {
 namespace {
 
 using siapc::TfrmGeraArquivoTXT;
 
-class BotaoBVMOVANTTest : public ::testing::Test {
+class BotaoBVMOVANTTest : public volda::test::TdmSuite {
 public:
-    static void SetUpTestSuite()
-    {
-        s_db = std::make_unique<volda::test::FixtureDatabase>();
-        s_programa = std::make_unique<QTemporaryDir>();
-        s_db->writeKolvIni(s_programa->path());
-    }
-    static void TearDownTestSuite()
-    {
-        s_programa.reset();
-        s_db.reset();
-    }
-
     void SetUp() override
     {
-        for (const char* t : {"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM", "CONDIA_TCE",
-                              "CONPLA_TCE"})
-            s_db->exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
-        s_db->exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
-        s_db->exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP, TIPO_TCE4) values "
+        esvazia({"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM", "CONDIA_TCE", "CONPLA_TCE"});
+        db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
+        db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP, TIPO_TCE4) values "
                    "(1, 'PREFEITURA', '12.345.678/0001-90', 1, 1, '0101')");
-        s_db->exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG)"
+        db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG)"
                                   " values ('C', '%1', '%2')")
                        .arg(out.filePath(QStringLiteral("pad")), out.filePath(QStringLiteral("mgs"))));
-        s_db->exec("insert into CONPLA_TCE (BALCO, TIPO, N1) values ('1000000000000', 'A', '1000000000000')");
-        s_db->exec("insert into CONDIA_TCE (UG, DATAE, IE, BALCO, DEBIT, CREDI) values"
+        db().exec("insert into CONPLA_TCE (BALCO, TIPO, N1) values ('1000000000000', 'A', '1000000000000')");
+        db().exec("insert into CONDIA_TCE (UG, DATAE, IE, BALCO, DEBIT, CREDI) values"
                    " (1, '10.04.2024', 5, '1000000000000', 12.50, 0)");
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("APPDATA"), usuario.path());
-        config = shell::ConfigContext::forFolder(s_programa->path() + u'/', env);
-        shell::CredenciaisBanco c;
-        c.usuario = QStringLiteral("SYSDBA");
-        c.senha = QStringLiteral("masterkey");
-        dm = std::make_unique<shell::Tdm>(config, dialogs, c);
+        abreTdm();
 
         TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
         d.pastaLogErros = out.path();
@@ -80,13 +59,6 @@ public:
 
     QString arquivoExportado() const { return out.filePath(QStringLiteral("pad/2024_MES_03/UG_1/BVMOVANT_2024.TXT")); }
 
-    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
-    static inline std::unique_ptr<QTemporaryDir> s_programa;
-    QTemporaryDir out;
-    QTemporaryDir usuario;
-    shell::ConfigContext config;
-    volda::test::RecordingMessageDialogs dialogs;
-    std::unique_ptr<shell::Tdm> dm;
     std::unique_ptr<TfrmGeraArquivoTXT> tela;
     int criou = 0;
     QString cnpjAoCriar;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/report/ReportElements.h"
 #include "reports/rcl_annexes/anexos/FormatoValor.h"
 #include "shell/funcoes/FuncoesNumero.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
@@ -22,14 +23,7 @@ constexpr double kColunaValor = 160.0;
 ReportElement texto(const QRectF& r, const QString& t, double pontos = 8.0, bool negrito = false,
                     Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    ReportElement e;
-    e.kind = ElementKind::Label;
-    e.rect = r;
-    e.text = t;
-    e.font.pointSize = pontos;
-    e.font.bold = negrito;
-    e.alignment = al;
-    return e;
+    return report::label(r, t, pontos, negrito, al);
 }
 
 ReportElement campo(const QRectF& r, const QString& f, Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)

@@ -1,0 +1,213 @@
+#include "architecture/LayerTable.h"
+
+#include <algorithm>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace volda::architecture {
+
+namespace {
+
+std::string trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> cells(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string t = trim(line);
+    if (t.empty() || t.front() != '|')
+        return out;
+    t = t.substr(1);
+    if (!t.empty() && t.back() == '|')
+        t.pop_back();
+    std::stringstream in(t);
+    std::string cell;
+    while (std::getline(in, cell, '|'))
+        out.push_back(trim(cell));
+    return out;
+}
+
+std::vector<std::string> quoted(const std::string& cell)
+{
+    std::vector<std::string> out;
+    static const std::regex tick("`([^`]+)`");
+    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), tick); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+// Splits at the commas outside parentheses.
+std::vector<std::string> entries(const std::string& cell)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    int depth = 0;
+    for (char c : cell) {
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        if (c == ',' && depth == 0) {
+            out.push_back(trim(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!trim(cur).empty())
+        out.push_back(trim(cur));
+    return out;
+}
+
+bool isForms(const std::string& path)
+{
+    return path.find("/forms/") != std::string::npos;
+}
+
+// The layers a file of `layer` may include: itself and what it uses,
+// transitively; for a core file only through steps open to cores.
+std::set<std::string> reachable(const LayerTable& table, const Layer& layer, bool forms)
+{
+    std::set<std::string> seen{layer.name};
+    std::function<void(const Layer&)> visit = [&](const Layer& l) {
+        std::vector<std::string> next = l.uses;
+        if (forms)
+            next.insert(next.end(), l.formsUses.begin(), l.formsUses.end());
+        for (const auto& n : next) {
+            if (!seen.insert(n).second)
+                continue;
+            if (const Layer* d = table.find(n))
+                visit(*d);
+        }
+    };
+    visit(layer);
+    return seen;
+}
+
+} // namespace
+
+const Layer* LayerTable::find(const std::string& name) const
+{
+    for (const auto& l : layers)
+        if (l.name == name)
+            return &l;
+    return nullptr;
+}
+
+const Layer* LayerTable::layerOf(const std::string& path) const
+{
+    const Layer* best = nullptr;
+    std::size_t bestLength = 0;
+    for (const auto& l : layers)
+        for (const auto& f : l.folders)
+            if (path.compare(0, f.size(), f) == 0 && f.size() > bestLength) {
+                best = &l;
+                bestLength = f.size();
+            }
+    return best;
+}
+
+LayerTable parseLayerTable(const std::string& markdown)
+{
+    LayerTable table;
+    std::stringstream in(markdown);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0) {
+            if (inSection)
+                break;
+            inSection = trim(line.substr(3)) == "Layers";
+            continue;
+        }
+        if (inSection && !cells(line).empty())
+            break;
+    }
+    if (!inSection) {
+        table.problems.push_back("no \"## Layers\" section with a table");
+        return table;
+    }
+
+    const std::vector<std::string> header = cells(line);
+    auto column = [&](const std::string& name) -> int {
+        const auto it = std::find(header.begin(), header.end(), name);
+        if (it == header.end()) {
+            table.problems.push_back("the layer table has no \"" + name + "\" column");
+            return -1;
+        }
+        return int(it - header.begin());
+    };
+    const int cName = column("layer"), cFolder = column("folder"), cTargets = column("CMake target(s)"),
+              cUses = column("may use");
+    if (!table.problems.empty())
+        return table;
+
+    std::vector<std::vector<std::string>> usesText;
+    std::getline(in, line); // the |---| line
+    while (std::getline(in, line)) {
+        const auto row = cells(line);
+        if (row.empty())
+            break;
+        if (row.size() != header.size()) {
+            table.problems.push_back("a row with " + std::to_string(row.size()) + " cells: " + line);
+            continue;
+        }
+        Layer l;
+        l.name = row[cName];
+        for (auto f : quoted(row[cFolder])) {
+            if (f.back() != '/')
+                f += '/';
+            l.folders.push_back(f);
+        }
+        l.targets = quoted(row[cTargets]);
+        if (l.folders.empty())
+            table.problems.push_back("layer " + l.name + " names no folder");
+        table.layers.push_back(l);
+        usesText.push_back(entries(row[cUses]));
+    }
+
+    for (std::size_t i = 0; i < table.layers.size(); ++i) {
+        Layer& l = table.layers[i];
+        for (const auto& e : usesText[i]) {
+            if (e == "everything") {
+                l.usesEverything = true;
+                continue;
+            }
+            const std::string first = e.substr(0, e.find_first_of(" ("));
+            if (!table.find(first))
+                continue;
+            const bool formsOnly = e.find("(forms only)") != std::string::npos;
+            (formsOnly ? l.formsUses : l.uses).push_back(first);
+        }
+    }
+    return table;
+}
+
+std::optional<std::string> includeViolation(const LayerTable& table, const std::string& from,
+                                            const std::string& to)
+{
+    const Layer* fromLayer = table.layerOf(from);
+    if (!fromLayer)
+        return from + " lies in no layer's folder";
+    const Layer* toLayer = table.layerOf(to);
+    if (!toLayer)
+        return from + " includes " + to + ", which lies in no layer's folder";
+    if (fromLayer->usesEverything)
+        return std::nullopt;
+    if (!isForms(from) && isForms(to))
+        return from + " (core) includes " + to + " (forms)";
+    if (!reachable(table, *fromLayer, isForms(from)).count(toLayer->name))
+        return from + " (" + fromLayer->name + (isForms(from) ? " forms" : " core") + ") includes " + to +
+               " (" + toLayer->name + ")";
+    return std::nullopt;
+}
+
+} // namespace volda::architecture

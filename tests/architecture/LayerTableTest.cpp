@@ -1,0 +1,210 @@
+// The layer table of docs/ARCHITECTURE.md is the rule for #include in src/:
+// a file includes its own layer and the layers below it that its row (and
+// theirs) may use, cores never include forms. The table is read from the
+// document, so a layer added there is checked from then on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "architecture/LayerTable.h"
+
+namespace fs = std::filesystem;
+using namespace volda::architecture;
+
+namespace {
+
+const char* kSmallTable = R"(# Doc
+
+## Layers
+
+| layer | folder | CMake target(s) | may use |
+|---|---|---|---|
+| base | `src/base/` | `x_base` | Qt Core |
+| kit | `src/kit/` | `x_kit`, `x_kit_forms` | base |
+| mid | `src/mid/` | `x_mid` | base, kit (forms only) |
+| top | `src/top/a/`, `src/top/b/` | `x_top` | mid (some of its parts, listed) |
+| deep | `src/top/a/deep/` | `x_deep` | base |
+| app | `app/` | `x_app` | everything |
+
+## Next
+| not | a | layer | table |
+)";
+
+TEST(LayerTable, ReadsTheRowsOfTheLayersSection)
+{
+    const LayerTable t = parseLayerTable(kSmallTable);
+    ASSERT_TRUE(t.problems.empty()) << t.problems.front();
+    ASSERT_EQ(t.layers.size(), 6u);
+    EXPECT_EQ(t.layers[3].folders, (std::vector<std::string>{"src/top/a/", "src/top/b/"}));
+    EXPECT_EQ(t.layers[1].targets, (std::vector<std::string>{"x_kit", "x_kit_forms"}));
+    EXPECT_EQ(t.layers[2].uses, (std::vector<std::string>{"base"}));
+    EXPECT_EQ(t.layers[2].formsUses, (std::vector<std::string>{"kit"}));
+    EXPECT_EQ(t.layers[3].uses, (std::vector<std::string>{"mid"}));
+    EXPECT_TRUE(t.layers[5].usesEverything);
+}
+
+TEST(LayerTable, TellsWhichIncludesGoAgainstTheTable)
+{
+    const LayerTable t = parseLayerTable(kSmallTable);
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"own layer", "src/mid/A.cpp", "src/mid/B.h", true},
+        {"a layer it uses", "src/mid/A.cpp", "src/base/B.h", true},
+        {"through a layer it uses", "src/top/a/A.cpp", "src/base/B.h", true},
+        {"second folder of a layer", "src/top/b/A.cpp", "src/top/a/B.h", true},
+        {"up a layer", "src/base/A.cpp", "src/mid/B.h", false},
+        {"sideways", "src/kit/A.cpp", "src/mid/B.h", false},
+        {"core into forms of its own layer", "src/kit/A.cpp", "src/kit/forms/F.h", false},
+        {"forms into core", "src/kit/forms/F.cpp", "src/kit/A.h", true},
+        {"forms-only use from forms", "src/mid/forms/F.cpp", "src/kit/forms/K.h", true},
+        {"forms-only use from a core", "src/mid/A.cpp", "src/kit/K.h", false},
+        {"forms-only use passed on to forms above", "src/top/a/forms/F.cpp", "src/kit/K.h", true},
+        {"forms-only use passed on to a core above", "src/top/a/A.cpp", "src/kit/K.h", false},
+        {"the deeper folder is its own layer", "src/top/a/deep/D.cpp", "src/mid/M.h", false},
+        {"the layer around a deeper one uses it not", "src/top/a/A.cpp", "src/top/a/deep/D.h", false},
+        {"into the composition root", "src/top/a/A.cpp", "app/Composicao.h", false},
+        {"the composition root uses everything", "app/main.cpp", "src/kit/forms/F.h", true},
+        {"a file in no layer", "src/other/A.cpp", "src/base/B.h", false},
+        {"a header in no layer", "src/base/A.cpp", "src/other/B.h", false},
+    };
+    for (const auto& c : cases) {
+        const auto v = includeViolation(t, c.from, c.to);
+        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
+    }
+}
+
+TEST(LayerTable, SaysWhatItCannotRead)
+{
+    EXPECT_FALSE(parseLayerTable("# Doc\n\nno table\n").problems.empty());
+    EXPECT_FALSE(parseLayerTable("## Layers\n\n| layer | folder | may use |\n|---|---|---|\n| a | `a/` | b |\n")
+                     .problems.empty());
+    EXPECT_FALSE(parseLayerTable("## Layers\n\n| layer | folder | CMake target(s) | may use |\n|---|---|---|---|\n"
+                                 "| a | none | `x` | |\n")
+                     .problems.empty());
+}
+
+// ---- the project itself
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const fs::path kRoot = VOLDA_SOURCE_DIR;
+
+LayerTable projectTable()
+{
+    return parseLayerTable(readFile(kRoot / "docs/ARCHITECTURE.md"));
+}
+
+std::string repoPath(const fs::path& p)
+{
+    return fs::relative(p, kRoot).generic_string();
+}
+
+bool isSource(const fs::path& p)
+{
+    const auto e = p.extension();
+    return e == ".h" || e == ".cpp";
+}
+
+// The project file an include names, looked up as the compiler would for
+// src/ (beside the file, then from src/ and the repository), or empty when
+// it is none of ours (Qt, Firebird, the standard library).
+fs::path resolve(const fs::path& file, const std::string& name)
+{
+    for (const fs::path& base : {file.parent_path(), kRoot / "src", kRoot})
+        if (fs::is_regular_file(base / name))
+            return fs::weakly_canonical(base / name);
+    return {};
+}
+
+TEST(ProjectLayers, EveryIncludeOfSrcFollowsTheTable)
+{
+    const LayerTable t = projectTable();
+    ASSERT_TRUE(t.problems.empty()) << t.problems.front();
+    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    int checked = 0;
+    for (const auto& e : fs::recursive_directory_iterator(kRoot / "src")) {
+        if (!e.is_regular_file() || !isSource(e.path()))
+            continue;
+        std::ifstream in(e.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include))
+                continue;
+            const fs::path target = resolve(e.path(), m[1]);
+            if (target.empty())
+                continue;
+            ++checked;
+            const auto v = includeViolation(t, repoPath(e.path()), repoPath(target));
+            EXPECT_FALSE(v) << *v;
+        }
+    }
+    EXPECT_GT(checked, 1000) << "the scan found too few project includes to be looking at src/";
+}
+
+// Every subsystem of src/CMakeLists.txt stands in the table with its folder
+// and its targets, and every folder the table names exists.
+TEST(ProjectLayers, TheTableNamesEveryFolderAndTarget)
+{
+    const LayerTable t = projectTable();
+    ASSERT_TRUE(t.problems.empty()) << t.problems.front();
+
+    for (const auto& l : t.layers)
+        for (const auto& f : l.folders)
+            EXPECT_TRUE(fs::is_directory(kRoot / f)) << l.name << " names " << f << ", which does not exist";
+
+    std::set<std::string> declared;
+    const std::string cmake = readFile(kRoot / "src/CMakeLists.txt");
+    static const std::regex subsystem(R"(volda_subsystem\(\s*(\w+)\s+FOLDER\s+([^\s)]+))");
+    for (auto it = std::sregex_iterator(cmake.begin(), cmake.end(), subsystem); it != std::sregex_iterator();
+         ++it) {
+        const std::string name = (*it)[1], folder = "src/" + (*it)[2].str() + "/";
+        const Layer* l = t.layerOf(folder);
+        ASSERT_TRUE(l) << folder << " (volda_" << name << ") stands in no row of the layer table";
+        EXPECT_NE(std::find(l->folders.begin(), l->folders.end(), folder), l->folders.end())
+            << "layer " << l->name << " should name " << folder << " itself";
+        bool hasForms = false;
+        for (const auto& e : fs::recursive_directory_iterator(kRoot / folder))
+            if (e.is_regular_file() && isSource(e.path()) && repoPath(e.path()).find("/forms/") != std::string::npos)
+                hasForms = true;
+        std::vector<std::string> targets{"volda_" + name};
+        if (hasForms)
+            targets.push_back("volda_" + name + "_forms");
+        for (const auto& target : targets) {
+            declared.insert(target);
+            EXPECT_NE(std::find(l->targets.begin(), l->targets.end(), target), l->targets.end())
+                << "layer " << l->name << " does not name its target " << target;
+        }
+    }
+    EXPECT_GE(declared.size(), 10u);
+
+    for (const auto& l : t.layers) {
+        const bool underSrc = l.folders.front().rfind("src/", 0) == 0;
+        for (const auto& target : l.targets)
+            if (underSrc)
+                EXPECT_TRUE(declared.count(target)) << "layer " << l.name << " names " << target
+                                                    << ", which src/CMakeLists.txt does not build";
+    }
+
+    for (const auto& e : fs::recursive_directory_iterator(kRoot / "src"))
+        if (e.is_regular_file() && isSource(e.path()))
+            EXPECT_TRUE(t.layerOf(repoPath(e.path()))) << repoPath(e.path()) << " lies in no layer's folder";
+}
+
+} // namespace
