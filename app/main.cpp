@@ -19,7 +19,7 @@
 #include "shell/config/VoldaParam.h"
 #include "shell/principal/EntradaSemJanela.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
-#include "siapc/cli/ConsoleMessageDialogs.h"
+#include "export/cli/ConsoleMessageDialogs.h"
 #include "siapc/cli/SiapcCommandLine.h"
 
 using namespace volda;
@@ -128,7 +128,7 @@ int runRelatorio(int argc, char** argv)
     const shell::ConfigContext config =
         opcoes->pastaKolv.isEmpty() ? shell::ConfigContext::fromApplication()
                                     : shell::ConfigContext::forFolder(opcoes->pastaKolv, env);
-    siapc::ConsoleMessageDialogs dialogs(out);
+    exportrun::ConsoleMessageDialogs dialogs(out);
     return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, {1, 1},
                                           [&](shell::Tdm& dm) {
         const app::Servicos servicos = app::ComporServicos(dm, config);
@@ -149,15 +149,15 @@ int runLicitacon(int argc, char** argv)
     const auto opcoes = licitacon::parseLicitaconOptions(app.arguments(), &erro);
     if (!opcoes) {
         err << erro << Qt::endl << licitacon::licitaconUsage();
-        return int(siapc::ExitStatus::Failure);
+        return int(exportrun::ExitStatus::Failure);
     }
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const shell::ConfigContext config =
         opcoes->kolvFolder.isEmpty() ? shell::ConfigContext::fromApplication()
                                      : shell::ConfigContext::forFolder(opcoes->kolvFolder, env);
-    siapc::ConsoleMessageDialogs dialogs(out);
-    const shell::CodigosSaidaEntrada codigos{int(siapc::ExitStatus::Failure),
-                                             int(siapc::ExitStatus::Failure)};
+    exportrun::ConsoleMessageDialogs dialogs(out);
+    const shell::CodigosSaidaEntrada codigos{int(exportrun::ExitStatus::Failure),
+                                             int(exportrun::ExitStatus::Failure)};
     return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, codigos,
                                           [&](shell::Tdm& dm) {
         dm.Login().LoginUsuario = opcoes->login;
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     const auto options = siapc::parseSiapcOptions(app.arguments(), &error);
     if (!options) {
         err << error << Qt::endl << siapc::siapcUsage();
-        return int(siapc::ExitStatus::Failure);
+        return int(exportrun::ExitStatus::Failure);
     }
     if (options->version) {
         out << "VOLDA " << VOLDA_VERSION << Qt::endl;
@@ -223,9 +223,9 @@ int main(int argc, char** argv)
                                       : shell::ConfigContext::forFolder(options->kolvFolder, env);
     const shell::CredenciaisBanco credenciais = credenciaisDoAmbiente(env);
 
-    siapc::ConsoleMessageDialogs dialogs(out);
-    const shell::CodigosSaidaEntrada codigos{int(siapc::ExitStatus::Refused),
-                                             int(siapc::ExitStatus::Failure)};
+    exportrun::ConsoleMessageDialogs dialogs(out);
+    const shell::CodigosSaidaEntrada codigos{int(exportrun::ExitStatus::Refused),
+                                             int(exportrun::ExitStatus::Failure)};
     return shell::ExecutaEntradaSemJanela(config, credenciais, dialogs, err, codigos, [&](shell::Tdm& dm) {
         dm.Login().LoginUsuario = options->login;
         dm.Login().NomeUsuario = options->userName;

@@ -15,7 +15,7 @@
 #include "licitacon/run/TdmLicitacon.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "siapc/cli/ConsoleMessageDialogs.h"
+#include "export/cli/ConsoleMessageDialogs.h"
 
 // volda_licitacon_bench: for each scale given, builds (or reuses) the demo
 // municipality and times the LicitaCon lot, item and proposal files of a
@@ -38,15 +38,15 @@ class SilentView : public volda::licitacon::LicitaconView {
 public:
     void clearStatusRows() override {}
     int addStatusRow(const QString&) override { return 0; }
-    void setStatusRowState(int, volda::siapc::FileStatus) override {}
-    void setStatusRowColumns(int, const volda::siapc::StatusRowColumns&) override {}
+    void setStatusRowState(int, volda::exportrun::FileStatus) override {}
+    void setStatusRowColumns(int, const volda::exportrun::StatusRowColumns&) override {}
     void setFileProgress(qint64, qint64) override {}
     void setOverallProgress(int, int) override {}
     void setStatusLabel(const QString&) override {}
     void setOutputFolderText(const QString&) override {}
     void clearErrorMemo() override {}
     void appendErrorMemo(const QString&) override {}
-    void showPage(volda::siapc::RunPage) override {}
+    void showPage(volda::exportrun::RunPage) override {}
     void setRunning(bool) override {}
     void processEvents() override {}
     bool cancelRequested() const override { return false; }
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
             QDir(folder).removeRecursively();
             QDir().mkpath(folder);
             SilentView view;
-            siapc::ConsoleMessageDialogs dialogs(out);
+            exportrun::ConsoleMessageDialogs dialogs(out);
             licitacon::RunContext ctx(*conn, dialogs, view);
             licitacon::RunRequest req;
             req.endDateText = QStringLiteral("31/12/%1").arg(options.year);

@@ -190,7 +190,7 @@ siapc::StepResult CargaArquivo::carrega(siapc::RunContext& ctx, db::Transaction&
     const std::optional<Tipo> t = tipo(nome, anoAnterior);
     if (!t)
         return {false, QStringLiteral("Arquivo desconhecido: ") + nome};
-    siapc::RunView& view = ctx.view();
+    exportrun::RunView& view = ctx.view();
     const QString exibido = ctx.CaminhoTXTAnt + u'/' + t->arquivo;
     const QString path = fs::findFileIgnoringCase(ctx.CaminhoTXTAnt, t->arquivo);
     if (path.isEmpty())
@@ -201,7 +201,7 @@ siapc::StepResult CargaArquivo::carrega(siapc::RunContext& ctx, db::Transaction&
     view.setFileProgress(0, total);
     view.setStatusLabel(QStringLiteral("Aguarde..importando arquivo ") + nome);
     struct LimpaRotulo {
-        siapc::RunView& view;
+        exportrun::RunView& view;
         ~LimpaRotulo() { view.setStatusLabel(QString()); }
     } limpa{view};
 

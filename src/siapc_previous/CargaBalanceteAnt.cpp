@@ -45,7 +45,7 @@ siapc::StepResult CargaBalanceteAnt::BVER_ANT_IMPORTAR(siapc::RunContext& ctx, i
 
 siapc::StepResult CargaBalanceteAnt::importa(siapc::RunContext& ctx, db::Transaction& tr, int anoAnterior)
 {
-    siapc::RunView& view = ctx.view();
+    exportrun::RunView& view = ctx.view();
     view.setStatusLabel(QStringLiteral("Importando : 4.4. BALANCETE DE VERIFICAÇÃO - PERÍODO ANTERIOR "));
 
     const QString exibido = ctx.CaminhoTXTAnt + QStringLiteral("/BVER_ENC.TXT");

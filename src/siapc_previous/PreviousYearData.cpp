@@ -72,7 +72,7 @@ std::optional<StepResult> pastaAnterior(RunContext& ctx)
         pasta.chop(1);
     if (!QDir(pasta).exists())
         return StepResult{false, QStringLiteral("Diretório ") + pasta
-                                     + QStringLiteral("não encontrado ou inacessível! \r"
+                                     + QStringLiteral(" não encontrado ou inacessível! \r"
                                                       "** Verifique o diretório dos arquivos auxiliares para "
                                                       "prosseguir **")};
     ctx.CaminhoTXTAnt = pasta;
@@ -275,7 +275,7 @@ StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)
 
     // The whole set in one transaction: a file that fails leaves every
     // table of the owner as it was.
-    siapc::RunView& view = ctx.view();
+    exportrun::RunView& view = ctx.view();
     const StepResult r = numaTransacao(ctx, [&](db::Transaction& tr) {
         StepResult r = excluiDono(ctx, tr, legislativo);
         int feitos = 0;
@@ -353,7 +353,7 @@ StepResult PreviousYearData::BRUB_ANT_IMPORTAR(RunContext& ctx)
 
 StepResult PreviousYearData::importaEmpenhos(RunContext& ctx, db::Transaction& tr)
 {
-    siapc::RunView& view = ctx.view();
+    exportrun::RunView& view = ctx.view();
     const QString rotulo = QStringLiteral("Importando : 4.3. BALANCETE POR RÚBRICA - PERÍODO ANTERIOR ");
     view.setStatusLabel(rotulo);
 

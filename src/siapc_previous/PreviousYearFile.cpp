@@ -24,7 +24,7 @@ bool allDigits(QStringView text)
 
 } // namespace
 
-ReadError::ReadError(const QString& detail) : siapc::RunError(kReadError + u'\r' + detail), m_detail(detail) {}
+ReadError::ReadError(const QString& detail) : exportrun::RunError(kReadError + u'\r' + detail), m_detail(detail) {}
 
 QString PreviousYearFile::locate(const siapc::RunContext& ctx, const QString& fileName)
 {

@@ -23,7 +23,7 @@ namespace volda::siapc_previous {
 // file and the line ("Linha 7 do arquivo ...: ..."); as a run error the
 // message starts with "Erro ao importar arquivo.", so a run reports it as
 // an error of the run.
-class ReadError : public siapc::RunError {
+class ReadError : public exportrun::RunError {
 public:
     explicit ReadError(const QString& detail);
     const QString& detail() const { return m_detail; }

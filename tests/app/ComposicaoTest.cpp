@@ -138,9 +138,9 @@ TEST_F(ComposicaoTest, MunicipalityListsReachThePreviousYearImportAndWriter)
     ASSERT_TRUE(options) << erro.toStdString();
     QString saida;
     QTextStream out(&saida);
-    const siapc::ExitStatus status = siapc::runSiapcFromCommandLine(
+    const exportrun::ExitStatus status = siapc::runSiapcFromCommandLine(
         *options, dm->Conexao(), dialogs, out, this->out.path(), servicos.anoAnterior.get());
-    ASSERT_EQ(status, siapc::ExitStatus::Success) << saida.toStdString();
+    ASSERT_EQ(status, exportrun::ExitStatus::Success) << saida.toStdString();
 
     QFile f(this->out.filePath(QStringLiteral("pad/2026_MES_12/UG_1/BRUB_ANT.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << saida.toStdString();
@@ -178,9 +178,9 @@ TEST_F(ComposicaoTest, PreviousYearFolderIsCheckedBeforeAnyFileIsWritten)
         QString saida;
         QTextStream console(&saida);
         dialogs.clear();
-        const siapc::ExitStatus status = siapc::runSiapcFromCommandLine(
+        const exportrun::ExitStatus status = siapc::runSiapcFromCommandLine(
             *options, dm->Conexao(), dialogs, console, out.path(), servicos.anoAnterior.get());
-        EXPECT_EQ(status, siapc::ExitStatus::Refused) << c.nome;
+        EXPECT_EQ(status, exportrun::ExitStatus::Refused) << c.nome;
         EXPECT_TRUE(dialogs.texts().join(u'|').contains(c.mensagem))
             << c.nome << ": " << dialogs.texts().join(u'|').toStdString();
         const QDir pad(out.filePath(QStringLiteral("pad/2026_MES_12/UG_1")));

@@ -145,7 +145,7 @@ TEST_F(LicitaconRun, AlteracaoValuesTermsAndPercentages)
     EXPECT_EQ(l.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     for (const auto& r : ctx->errorLog.rows())   // the other contract files check their own data
         EXPECT_NE(r.tipo, u"ALTERACAO") << r.seq.toStdString();
-    EXPECT_EQ(view.rows.at(21).state, siapc::FileStatus::Written);
+    EXPECT_EQ(view.rows.at(21).state, exportrun::FileStatus::Written);
 }
 
 TEST_F(LicitaconRun, AlteracaoBranchesAndPublishingEvents)
@@ -237,7 +237,7 @@ TEST_F(LicitaconRun, AlteracaoWithoutContractValueOrDatesIsLoggedNotStopped)
         QStringLiteral("ALT13 CONTRATO: C3/2024, EVENTO: %1, TERMO: 1/2024").arg(rjp),
     };
     EXPECT_EQ(logged.join(u'\n').toStdString(), expectedLog.join(u'\n').toStdString());
-    EXPECT_EQ(view.rows.at(21).state, siapc::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows.at(21).state, exportrun::FileStatus::Incorrect);
 }
 
 TEST_F(LicitaconRun, AlteracaoLayout13EndsWithTheDescription)

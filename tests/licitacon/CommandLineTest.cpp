@@ -40,7 +40,7 @@ TEST(LicitaconOptions, ParsesAndRefuses)
 
 class LicitaconCommandLine : public LicitaconRun {
 public:
-    siapc::ExitStatus runWith(const QString& entity, const QString& fim)
+    exportrun::ExitStatus runWith(const QString& entity, const QString& fim)
     {
         LicitaconOptions o;
         o.entity = entity;
@@ -58,13 +58,13 @@ public:
 
 TEST_F(LicitaconCommandLine, ExitCodesFollowTheOutcome)
 {
-    EXPECT_EQ(runWith("99", "31/12/2024"), siapc::ExitStatus::Refused);
+    EXPECT_EQ(runWith("99", "31/12/2024"), exportrun::ExitStatus::Refused);
     EXPECT_TRUE(output.contains(QStringLiteral("Entidade Contábil 99 não encontrada.")));
-    EXPECT_EQ(runWith("1", "31/12/2024"), siapc::ExitStatus::NothingToExport);
+    EXPECT_EQ(runWith("1", "31/12/2024"), exportrun::ExitStatus::NothingToExport);
     addProcurement(1, {{"TIPOOBJETO_TCE", "PRD-MPR-OCS"}});
     addEvent(1);
     db().exec("update VOLDA_PARAM set LICANO = '2024'");
-    EXPECT_EQ(runWith("1", "31/12/2024"), siapc::ExitStatus::Success);
+    EXPECT_EQ(runWith("1", "31/12/2024"), exportrun::ExitStatus::Success);
     EXPECT_TRUE(output.contains(QStringLiteral("LICITACAO.txt")));
     EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
 }

@@ -86,7 +86,7 @@ TEST_F(LicitaconRun, LoteConAndItemConCoverTheItemsWithALot)
     EXPECT_TRUE(lines("ITEM_CON.txt").value(0).endsWith(u"|6"));
     for (const auto& r : ctx->errorLog.rows())   // the other contract files check their own data
         EXPECT_TRUE(r.tipo != u"LOTE_CON" && r.tipo != u"ITEM_CON") << r.seq.toStdString();
-    EXPECT_EQ(view.rows.at(19).state, siapc::FileStatus::Written);
+    EXPECT_EQ(view.rows.at(19).state, exportrun::FileStatus::Written);
 }
 
 TEST_F(LicitaconRun, ItemConChecksAreLoggedAndTheRecordsWritten)
@@ -120,8 +120,8 @@ TEST_F(LicitaconRun, ItemConChecksAreLoggedAndTheRecordsWritten)
                           "ICON07 ITEM_CON CONTRATO: C2/2024 Número do Lote não é um número inteiro: \"X\".",
                       }))
         << logged.join(u'\n').toStdString();
-    EXPECT_EQ(view.rows.at(19).state, siapc::FileStatus::Incorrect);
-    EXPECT_EQ(view.rows.at(20).state, siapc::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows.at(19).state, exportrun::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows.at(20).state, exportrun::FileStatus::Incorrect);
 }
 
 TEST_F(LicitaconRun, ItemConNamesOnlyItemsTheItemsFileKnows)

@@ -174,7 +174,7 @@ TEST_F(Contratos, IncompleteContractsAreReportedNotFatal)
     EXPECT_TRUE(QFile::exists(path("ALTERACAO.txt")));   // the run reached its last file
     for (const auto& row : view.rows)
         if (row.name == u"CONTRATO.txt")
-            EXPECT_EQ(row.state, siapc::FileStatus::Incorrect);
+            EXPECT_EQ(row.state, exportrun::FileStatus::Incorrect);
 }
 
 TEST_F(Contratos, DotacaoCon)

@@ -10,7 +10,7 @@
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/frame/LicitaconFile.h"
 #include "licitacon/run/Layout.h"
-#include "siapc/frame/PadErrors.h"
+#include "export/run/RunErrors.h"
 
 using namespace volda;
 using namespace volda::licitacon;
@@ -106,14 +106,17 @@ TEST_F(LicitaconFileFrame, HeaderCountsTheLinesAndNothingIsLeftUnderATemporaryNa
         file.writeRecord({"2", "linha\r\nquebrada"});
         EXPECT_FALSE(QFile::exists(path("A.txt")));   // never a half-written final file
         file.finish();
-        EXPECT_EQ(file.finalStatus(), siapc::FileStatus::Written);
+        EXPECT_EQ(file.finalStatus(), exportrun::FileStatus::Written);
+        EXPECT_FALSE(QFile::exists(path("A.txt")));   // published with the run's other files
     }
+    ctx->files().publish();
     EXPECT_EQ(bytes("A.txt"), QByteArray("00012345678000|01/01/2024|31/12/2024|15/01/2025|X|3\r\n"
                                          "1|DOIS/TRES\r\n2|linha quebrada\r\n"));
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"A.txt"});
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"A.txt"});
 }
 
-TEST_F(LicitaconFileFrame, UnfinishedFileLeavesNothingAndOldFileIsGone)
+// The previous run's file stays until this run publishes its own.
+TEST_F(LicitaconFileFrame, UnfinishedFileLeavesNothingAndTheOldFileStays)
 {
     ctx->prep.folder = out.path() + u'/';
     {
@@ -125,12 +128,14 @@ TEST_F(LicitaconFileFrame, UnfinishedFileLeavesNothingAndOldFileIsGone)
         LicitaconFile file(*ctx, path("B.txt"));
         file.writeRecord({"1"});
     }   // an error left the writer before finish()
-    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    ctx->files().discard();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"B.txt"});
+    EXPECT_EQ(bytes("B.txt"), QByteArray("old"));
 }
 
 TEST_F(LicitaconFileFrame, MissingFolderIsAFileError)
 {
-    EXPECT_THROW(LicitaconFile(*ctx, out.path() + QStringLiteral("/nao/existe/C.txt")), siapc::PadFileError);
+    EXPECT_THROW(LicitaconFile(*ctx, out.path() + QStringLiteral("/nao/existe/C.txt")), exportrun::RunFileError);
 }
 
 TEST_F(LicitaconFileFrame, TwoDocumentsWithOneNameBothSurvive)
@@ -140,6 +145,7 @@ TEST_F(LicitaconFileFrame, TwoDocumentsWithOneNameBothSurvive)
     EXPECT_EQ(saveDocument(*ctx, "licitacao_12_5.pdf", "second"), QStringLiteral("licitacao_12_5_2.pdf"));
     EXPECT_EQ(saveDocument(*ctx, "Licitacao_12_5.PDF", "third"), QStringLiteral("Licitacao_12_5_3.PDF"));
     EXPECT_EQ(saveDocument(*ctx, "../x", ""), QStringLiteral("__x"));
+    ctx->files().publish();
     EXPECT_EQ(bytes("Licitacao_12_5.PDF"), QByteArray("first"));
     EXPECT_EQ(bytes("licitacao_12_5_2.pdf"), QByteArray("second"));
     EXPECT_TRUE(QFile::exists(path("__x")));

@@ -241,7 +241,7 @@ TEST_F(Licitacao, EmptyNumberAndYearAreLoggedAndStillWritten)
     const auto r = records();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0][0], "");
-    EXPECT_EQ(view.rows[4].state, siapc::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows[4].state, exportrun::FileStatus::Incorrect);
     EXPECT_TRUE(view.printErrorsVisible);
     EXPECT_TRUE(view.memo.contains(QStringLiteral("Erro: Número da Licitação não informado.")));
     EXPECT_EQ(dialogs.texts(),

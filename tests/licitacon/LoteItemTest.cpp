@@ -155,8 +155,8 @@ TEST_F(LoteItem, ProcurementJudgedByItem)
               }));
     expectHeaderCounts();
     EXPECT_TRUE(logged().isEmpty()) << logged().join(u'\n').toStdString();
-    EXPECT_EQ(view.rows.at(9).state, siapc::FileStatus::Written);
-    EXPECT_EQ(view.rows.at(10).state, siapc::FileStatus::Written);
+    EXPECT_EQ(view.rows.at(9).state, exportrun::FileStatus::Written);
+    EXPECT_EQ(view.rows.at(10).state, exportrun::FileStatus::Written);
 }
 
 TEST_F(LoteItem, ProcurementJudgedByLotExpandsAwardedOrEstimatedItems)
@@ -349,8 +349,8 @@ TEST_F(LoteItem, NumbersThatAreNotWholeAndUnitsWithoutRowAreLogged)
                             "LIT04 LICITAÇÃO: 000009/24 Número do Lote não é um número inteiro: \"A1\".",
                         }))
         << logged().join(u'\n').toStdString();
-    EXPECT_EQ(view.rows.at(9).state, siapc::FileStatus::Incorrect);
-    EXPECT_EQ(view.rows.at(10).state, siapc::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows.at(9).state, exportrun::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows.at(10).state, exportrun::FileStatus::Incorrect);
     EXPECT_FALSE(lines("ALTERACAO.txt").isEmpty());   // the run went on
     expectHeaderCounts();
 }
@@ -380,7 +380,7 @@ TEST_F(LoteItem, NothingSelectedLeavesTheItemsFileEmpty)
     EXPECT_EQ(lines("LOTE.txt").size(), 1);
     EXPECT_TRUE(QFile::exists(path("ITEM.txt")));
     EXPECT_TRUE(bytes("ITEM.txt").isEmpty());
-    EXPECT_EQ(view.rows.at(10).state, siapc::FileStatus::NothingFound);
+    EXPECT_EQ(view.rows.at(10).state, exportrun::FileStatus::NothingFound);
 }
 
 TEST_F(LoteItem, TwoWinnersOfOneLotGiveOneRecordChosenTheSameWayEveryRun)

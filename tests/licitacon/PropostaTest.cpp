@@ -330,5 +330,5 @@ TEST_F(Proposals, LayoutsAndEmptyFiles)
         EXPECT_TRUE(records(QLatin1String(name)).isEmpty()) << name;
     }
     for (int row : {11, 12, 13})
-        EXPECT_EQ(view.rows.at(row).state, siapc::FileStatus::NothingFound) << row;
+        EXPECT_EQ(view.rows.at(row).state, exportrun::FileStatus::NothingFound) << row;
 }

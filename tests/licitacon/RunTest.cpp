@@ -124,14 +124,29 @@ TEST_F(LicitaconChecks, CommitteeWithoutOrdinanceIsRefusedOncePerProcurement)
     EXPECT_TRUE(prepare());
 }
 
-TEST_F(LicitaconChecks, FolderGoesToSharedSettingsAndErrorLogStartsEmpty)
+// The checks change nothing; the run remembers the folder, and its error
+// log's file holds the run's errors.
+TEST_F(LicitaconChecks, RunRemembersTheFolderAndItsErrorLogHoldsItsErrors)
 {
     request.sharedIniPath = out.path() + QStringLiteral("/VOLDAPARAM.INI");
-    ctx->ADICIONA_ERRO("X1", "T", "ID", "E", "S");
+    request.entityCode = QStringLiteral("99");
+    EXPECT_FALSE(prepare());
+    request.entityCode = QStringLiteral("1");
     ASSERT_TRUE(prepare());
+    EXPECT_FALSE(QFile::exists(request.sharedIniPath));
+    EXPECT_FALSE(QFile::exists(path("LOG_ERROS_VOLDRA.XML")));
+
+    // A document with content and no file type: an error of its record.
+    addProcurement(1);
+    const int evento = addEvent(1);
+    insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 1}, {"CODEVENTO", evento}, {"TITULO", "DOC"},
+                               {"ARQDIGITAL", QByteArray("conteudo")}, {"TPARQDIGITAL", db::Value()}});
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
     EXPECT_EQ(ini::IniFile::readValue(request.sharedIniPath, "VOLDA", "CAMINHOLC"), out.path());
-    EXPECT_TRUE(ctx->errorLog.isEmpty());
-    EXPECT_TRUE(QFile::exists(path("LOG_ERROS_VOLDRA.XML")));
+    ASSERT_FALSE(ctx->errorLog.isEmpty());
+    QFile log(path("LOG_ERROS_VOLDRA.XML"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("DOC01"));
 }
 
 TEST_F(LicitaconChecks, ErrorLogKeepsTheFirstErrorOfAKindAndIdentification)
@@ -153,7 +168,7 @@ TEST_F(LicitaconChecks, EmptyRunWritesTheTwentyTwoFiles)
     const auto& table = writerTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(view.rows[i].name, table[i].fileName);
-        EXPECT_EQ(view.rows[i].state, siapc::FileStatus::NothingFound) << table[i].fileName.toStdString();
+        EXPECT_EQ(view.rows[i].state, exportrun::FileStatus::NothingFound) << table[i].fileName.toStdString();
         if (table[i].fileName == u"ITEM.txt") {
             EXPECT_TRUE(QFile::exists(path("ITEM.txt")));
             EXPECT_TRUE(bytes("ITEM.txt").isEmpty());
@@ -184,14 +199,25 @@ TEST_F(LicitaconChecks, CancelStopsAfterTheCurrentFileAndMarksNothing)
     addProcurement(1);
     addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
     view.onProcessEvents = [](volda::licitacon::test::RecordingView& v) {
-        if (v.rows.size() == 3 && v.rows.back().state != siapc::FileStatus::Writing)
+        if (v.rows.size() == 3 && v.rows.back().state != exportrun::FileStatus::Writing)
             v.cancel = true;
     };
+    // An earlier run's file stays: a cancelled run replaces nothing.
+    {
+        QFile old(path("COMISSAO.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+    }
     EXPECT_EQ(run(), RunOutcome::Cancelled);
     EXPECT_EQ(view.rows.size(), 3u);
-    EXPECT_TRUE(QFile::exists(path("COMISSAO.txt")));
+    for (const auto& row : view.rows)
+        EXPECT_EQ(row.state, exportrun::FileStatus::NotWritten);   // never "Gerado" for a file not there
+    EXPECT_EQ(bytes("COMISSAO.txt"), QByteArray("anterior"));
     EXPECT_FALSE(QFile::exists(path("MEMCOMISSAO.txt")));
-    EXPECT_EQ(dialogs.texts(), QStringList{"Operação Cancelada pelo Usuário!"});
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(".volda-run-"), QStringList());
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("Operação Cancelada pelo Usuário!"));
+    EXPECT_TRUE(dialogs.texts()[0].contains("a pasta mantém os arquivos da geração anterior"));
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
     EXPECT_FALSE(view.running);
 
@@ -285,7 +311,7 @@ TEST_F(LicitaconChecks, FileErrorStopsTheRunMarksNothingAndSaysNotWritten)
     ASSERT_TRUE(QDir(out.path()).removeRecursively());
     EXPECT_ANY_THROW(TdmLicitacon::GERA_LICITACON(*ctx, *prep));
     ASSERT_EQ(view.rows.size(), 1u);
-    EXPECT_EQ(view.rows[0].state, siapc::FileStatus::NotWritten);
+    EXPECT_EQ(view.rows[0].state, exportrun::FileStatus::NotWritten);
     EXPECT_FALSE(view.running);
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
     EXPECT_TRUE(dialogs.texts().isEmpty());

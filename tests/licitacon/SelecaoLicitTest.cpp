@@ -52,7 +52,7 @@ const std::vector<LicitacaoEnviada>& licitacoes()
     return rows;
 }
 
-std::set<int> encontradas(const PesquisaLicitacao& p, const siapc::EntityFilter& entidades)
+std::set<int> encontradas(const PesquisaLicitacao& p, const exportrun::EntityFilter& entidades)
 {
     QString erro;
     const auto f = filtroLicitacao(entidades, p, &erro);
@@ -69,7 +69,7 @@ std::set<int> encontradas(const PesquisaLicitacao& p, const siapc::EntityFilter&
 
 TEST(PesquisaLicitacao, EachTermOverTheRowsRead)
 {
-    const siapc::EntityFilter entidades({1, 2});
+    const exportrun::EntityFilter entidades({1, 2});
     const std::set<int> todas = {1, 2, 4};
     const struct {
         const char* caso;
@@ -109,7 +109,7 @@ TEST(PesquisaLicitacao, EachTermOverTheRowsRead)
 
 TEST(PesquisaLicitacao, UnreadableDateIsRefused)
 {
-    const siapc::EntityFilter entidades({1});
+    const exportrun::EntityFilter entidades({1});
     QString erro;
     EXPECT_FALSE(filtroLicitacao(entidades, {.DtEnvioDe = "31/02/2024"}, &erro));
     EXPECT_EQ(erro, QStringLiteral("Data de envio inválida: \"31/02/2024\". Informe a data no formato dd/mm/aaaa."));

@@ -6,7 +6,7 @@
 
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/frame/PadLayout.h"
-#include "siapc/run/ErrorLog.h"
+#include "siapc/run/RunFrameNames.h"
 
 using namespace volda;
 using namespace volda::siapc;

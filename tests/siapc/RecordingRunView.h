@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "siapc/run/RunView.h"
+#include "siapc/run/RunFrameNames.h"
 
 namespace volda::siapc::test {
 

@@ -108,12 +108,17 @@ TEST_F(RunFaults, FullDiskStopsTheRunWithoutACutFileAndListsWhatWasNotWritten)
 
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Failed);
 
-    // FUNCAO was written whole; CTA_DISP left neither a cut file nor its
-    // temporary; nothing after it was written.
-    EXPECT_EQ(filesIn(runFolder()), QStringList{"FUNCAO.TXT"});
+    // A stopped run publishes nothing: the folder keeps the earlier run's
+    // file, with neither a cut file nor a temporary, and FUNCAO, written
+    // whole, is not published alone beside it.
+    EXPECT_EQ(QDir(runFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"CTA_DISP.txt"}));
+    QFile earlier(runFolder() + QStringLiteral("/CTA_DISP.txt"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier run");
     EXPECT_TRUE(filesIn(ctx->CaminhoTXTMGS).isEmpty());
     EXPECT_EQ(view.rowNames(), QStringList({"FUNCAO.TXT", "CTA_DISP.txt", "CTA_OPER.txt", "CREDOR.TXT"}));
-    EXPECT_NE(stateOf("FUNCAO.TXT"), FileStatus::NotWritten);
+    EXPECT_EQ(stateOf("FUNCAO.TXT"), FileStatus::NotWritten);
     EXPECT_EQ(stateOf("CTA_DISP.txt"), FileStatus::NotWritten);
     EXPECT_EQ(stateOf("CTA_OPER.txt"), FileStatus::NotWritten);
     EXPECT_EQ(stateOf("CREDOR.TXT"), FileStatus::NotWritten);
@@ -121,7 +126,7 @@ TEST_F(RunFaults, FullDiskStopsTheRunWithoutACutFileAndListsWhatWasNotWritten)
     const auto& last = dialogs.shown().back();
     EXPECT_EQ(last.type, ui::DialogType::Error);
     EXPECT_TRUE(last.text.contains(QStringLiteral("CTA_DISP.txt (disco cheio)"))) << last.text.toStdString();
-    EXPECT_TRUE(last.text.contains(QStringLiteral("\"Não gerado\"")));
+    EXPECT_TRUE(last.text.contains(QStringLiteral("a pasta mantém os arquivos da geração anterior")));
     EXPECT_FALSE(last.text.contains(QStringLiteral("Unknown error")));
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "siapc/cli/ConsoleMessageDialogs.h"
-#include "siapc/cli/ConsoleRunView.h"
+#include "export/cli/ConsoleMessageDialogs.h"
+#include "export/cli/ConsoleRunView.h"
 #include "siapc/cli/SiapcCommandLine.h"
 
 using namespace volda::siapc;
@@ -45,10 +45,10 @@ TEST(SiapcCommandLine, LineBreaksOfMessagesBecomeLineEndsOnTheTerminal)
 {
     QString printed;
     QTextStream out(&printed);
-    ConsoleMessageDialogs dialogs(out);
+    volda::exportrun::ConsoleMessageDialogs dialogs(out);
     dialogs.messageBox(QStringLiteral("Erro"), QStringLiteral("Primeira parte.\r\rSegunda\r\nTerceira"),
                        volda::ui::BoxIcon::Error, volda::ui::Button::Ok);
-    ConsoleRunView view(out);
+    volda::exportrun::ConsoleRunView view(out);
     view.appendErrorMemo(QStringLiteral("O log de erros não pôde ser gravado: disco cheio.\rVeja a aba Erros."));
     out.flush();
     EXPECT_FALSE(printed.contains(u'\r'));

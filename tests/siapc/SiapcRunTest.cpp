@@ -228,8 +228,9 @@ TEST_F(SiapcRun, FoldersOfBothPassesFollowPeriodAndOwner)
     ASSERT_TRUE(validate());
     EXPECT_EQ(ctx->CaminhoTXT, runFolder());
     EXPECT_EQ(ctx->CaminhoTXTMGS, out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1")));
-    EXPECT_TRUE(QDir(ctx->CaminhoTXT).exists());
-    EXPECT_TRUE(QDir(ctx->CaminhoTXTMGS).exists());
+    // The checks make no folder: the run does.
+    EXPECT_FALSE(QDir(ctx->CaminhoTXT).exists());
+    EXPECT_FALSE(QDir(ctx->CaminhoTXTMGS).exists());
     EXPECT_EQ(view.outputFolder, runFolder() + u'/');
 
     db().exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (7, 'CONSOLIDADO')");
@@ -273,21 +274,29 @@ const PreRunCase kPreRunCases[] = {
      QStringLiteral("O Exercício (24) não é Válido!")},
     {"unknown entity", [](SiapcRun& t) { t.ctx->params.entityCode = QStringLiteral("99"); },
      QStringLiteral("Entidade Contábil 99 não encontrada!")},
-    {"empty group",
+    {"unknown group is not called Consolidado",
      [](SiapcRun& t) {
          t.ctx->params.byGroup = true;
          t.ctx->params.groupCode = QStringLiteral("5");
      },
-     QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!")},
-    {"unwritable folder",
+     QStringLiteral("Grupo de Entidade 5 não encontrado!")},
+    {"group without members",
      [](SiapcRun& t) {
-         // A file where the output folder should go.
-         const QString blocker = t.out.filePath(QStringLiteral("blocker"));
-         QFile f(blocker);
-         f.open(QIODevice::WriteOnly);
-         t.db().exec(QStringLiteral("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = '%1'").arg(blocker));
+         t.db().exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (6, 'VAZIO')");
+         t.ctx->params.byGroup = true;
+         t.ctx->params.groupCode = QStringLiteral("6");
      },
-     QStringLiteral("Não foi possível criar o diretório %1!")},
+     QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!")},
+    {"owner without CNPJ",
+     [](SiapcRun& t) { t.db().exec("update TABEMPRESA set CGC = null where EMPRESA = 1"); },
+     QStringLiteral("A Entidade Contábil 1 está sem o CNPJ no cadastro de entidades: os arquivos não podem "
+                    "ser gerados.")},
+    {"period ends before it starts",
+     [](SiapcRun& t) { t.ctx->params.periodEnd = QDate(2024, 3, 1).addDays(-1); },
+     QStringLiteral("O período começa depois de terminar: 01/03/2024 a 29/02/2024.")},
+    {"period leaves its month",
+     [](SiapcRun& t) { t.ctx->params.periodEnd = QDate(2024, 4, 30); },
+     QStringLiteral("O período 01/03/2024 a 30/04/2024 sai do mês de referência (03/2024).")},
     {"sequence missing",
      [](SiapcRun& t) {
          t.tick(PadItem::TCE_4111);
@@ -307,10 +316,28 @@ TEST_P(PreRunCheck, RefusesTheRunWithItsMessage)
     dialogs.clear();
     EXPECT_FALSE(validate());
     QString expected = c.memoLine;
-    if (expected.contains(u"%1"))
-        expected = expected.arg(out.filePath(QStringLiteral("blocker/2024_MES_03/UG_1")));
     EXPECT_TRUE(view.memo.contains(expected)) << view.memo.join(u'|').toStdString();
     EXPECT_FALSE(dialogs.shown().empty());
+    // A refused run leaves no folder behind (UG_99, GRUPO_5...).
+    EXPECT_FALSE(QDir(out.filePath(QStringLiteral("pad"))).exists());
+}
+
+// The run makes its folders; one it cannot make stops it with the reason.
+TEST_F(SiapcRun, AFolderTheRunCannotMakeStopsItWithTheReason)
+{
+    tick(PadItem::CTA_OPER);
+    const QString blocker = out.filePath(QStringLiteral("blocker"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    db().exec(QStringLiteral("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = '%1'").arg(blocker));
+    ASSERT_TRUE(validate());
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Failed);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_TRUE(dialogs.shown().back().text.startsWith(
+        QStringLiteral("Não foi possível criar o diretório %1").arg(blocker + QStringLiteral("/2024_MES_03/UG_1"))))
+        << dialogs.shown().back().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SiapcRun, PreRunCheck, ::testing::ValuesIn(kPreRunCases), caseName<PreRunCase>);

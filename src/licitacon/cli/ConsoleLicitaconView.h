@@ -1,7 +1,7 @@
 #pragma once
 
 #include "licitacon/run/LicitaconView.h"
-#include "siapc/cli/ConsoleRunView.h"
+#include "export/cli/ConsoleRunView.h"
 
 namespace volda::licitacon {
 
@@ -12,8 +12,8 @@ public:
 
     void clearStatusRows() override { m_view.clearStatusRows(); }
     int addStatusRow(const QString& name) override { return m_view.addStatusRow(name); }
-    void setStatusRowState(int row, siapc::FileStatus s) override { m_view.setStatusRowState(row, s); }
-    void setStatusRowColumns(int row, const siapc::StatusRowColumns& c) override
+    void setStatusRowState(int row, exportrun::FileStatus s) override { m_view.setStatusRowState(row, s); }
+    void setStatusRowColumns(int row, const exportrun::StatusRowColumns& c) override
     {
         m_view.setStatusRowColumns(row, c);
     }
@@ -23,7 +23,7 @@ public:
     void setOutputFolderText(const QString&) override {}
     void clearErrorMemo() override {}
     void appendErrorMemo(const QString& line) override { m_view.appendErrorMemo(line); }
-    void showPage(siapc::RunPage) override {}
+    void showPage(exportrun::RunPage) override {}
     void setRunning(bool) override {}
     void processEvents() override {}
     bool cancelRequested() const override { return false; }
@@ -32,7 +32,7 @@ public:
     QString whereErrorsAreShown() const override { return QStringLiteral("listados abaixo"); }
 
 private:
-    siapc::ConsoleRunView m_view;
+    exportrun::ConsoleRunView m_view;
 };
 
 } // namespace volda::licitacon

@@ -1,7 +1,7 @@
 #include "licitacon/cli/LicitaconCommandLine.h"
 
 #include "licitacon/cli/ConsoleLicitaconView.h"
-#include "licitacon/run/CourtData.h"
+#include "export/run/Owner.h"
 #include "licitacon/run/TdmLicitacon.h"
 
 namespace volda::licitacon {
@@ -66,7 +66,7 @@ std::optional<LicitaconOptions> parseLicitaconOptions(const QStringList& args, Q
     return o;
 }
 
-siapc::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
+exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
                                               ui::MessageDialogs& dialogs, QTextStream& out,
                                               const QString& errorLogFolder, const QString& sharedIniPath)
 {
@@ -80,20 +80,15 @@ siapc::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, d
     req.folder = options.folder;
     req.errorLogFolder = errorLogFolder;
     req.sharedIniPath = sharedIniPath;
+    req.who = options.userName.isEmpty() ? options.login : options.userName;
     req.settings = TdmLicitacon::loadGeneralSettings(connection);
-    if (const auto code = parseCode(req.byGroup ? req.groupCode : req.entityCode))
+    if (const auto code = exportrun::parseCode(req.byGroup ? req.groupCode : req.entityCode))
         TdmLicitacon::applyOwnContract(connection, req.byGroup, *code, req.settings);
 
     const auto prep = TdmLicitacon::TEM_ERRO(ctx, req);
     if (!prep)
-        return siapc::ExitStatus::Refused;
-    switch (TdmLicitacon::GERA_LICITACON(ctx, *prep)) {
-    case RunOutcome::Success: return siapc::ExitStatus::Success;
-    case RunOutcome::ErrorsLogged: return siapc::ExitStatus::ErrorsLogged;
-    case RunOutcome::NothingToExport: return siapc::ExitStatus::NothingToExport;
-    case RunOutcome::Cancelled: return siapc::ExitStatus::Stopped;
-    }
-    return siapc::ExitStatus::Failure;
+        return exportrun::ExitStatus::Refused;
+    return exportrun::exitStatusFor(TdmLicitacon::GERA_LICITACON(ctx, *prep));
 }
 
 } // namespace volda::licitacon

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "siapc/cli/SiapcCommandLine.h"
+#include "export/cli/ExitStatus.h"
 
 namespace volda::db {
 class Connection;
@@ -39,7 +39,7 @@ QString licitaconUsage();
 // the screen, printed to `out`; the exit codes of the SIAPC run.
 // `errorLogFolder` receives "LOG_ERROS_VOLDRA.XML"; `sharedIniPath` the
 // folder as CAMINHOLC (empty: not written).
-siapc::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
+exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
                                               ui::MessageDialogs& dialogs, QTextStream& out,
                                               const QString& errorLogFolder,
                                               const QString& sharedIniPath);

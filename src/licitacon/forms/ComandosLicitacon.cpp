@@ -4,7 +4,8 @@
 #include "licitacon/forms/TfrmGeraArquivoTXTLicitaCon.h"
 #include "licitacon/selecao/TdmGeralVOLDA.h"
 #include "shell/basedados/Tdm.h"
-#include "siapc/forms/ComandosSiapc.h"
+#include "export/forms/PesquisasTela.h"
+#include "shell/forms/ProgramaPrincipal.h"
 
 namespace volda::licitacon {
 
@@ -20,9 +21,9 @@ shell::ComandosPrincipal::FabricaTela FabricaGeracaoLicitacon(const shell::Servi
     auto dados = std::make_shared<TdmGeralVOLDA>([dm]() -> db::Connection& { return dm->Conexao(); });
     return [=]() -> QWidget* {
         TfrmGeraArquivoTXTLicitaCon::Dependencias d{*dm, *dialogs, config, telemetria, relataErro, {}, {}, {}, {}, {}};
-        d.pastaLogErros = siapc::PastaLogErros(config.pastaPrograma);
-        d.pesquisaEntidade = siapc::PesquisaEntidadeTela(*dm);
-        d.pesquisaGrupo = siapc::PesquisaGrupoTela(*dm);
+        d.pastaLogErros = exportrun::PastaLogErros(config.pastaPrograma);
+        d.pesquisaEntidade = exportrun::PesquisaEntidadeTela(*dm);
+        d.pesquisaGrupo = exportrun::PesquisaGrupoTela(*dm);
         d.abreSelecaoLicit = [=](QWidget* parent, const EscopoSelecao& escopo,
                                  const std::function<void()>& antesDeMostrar) {
             TFrmSelecaoLicit::Abre({*dados, *dialogs, [dm] { return dm->Mexer(); }, telemetria}, escopo, parent,

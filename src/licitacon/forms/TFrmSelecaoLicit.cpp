@@ -22,7 +22,7 @@
 #include "shell/forms/CentraNaTela.h"
 #include "shell/forms/GradePesquisa.h"
 #include "shell/forms/MostraModalFundo.h"
-#include "siapc/forms/Nomeado.h"
+#include "export/forms/Nomeado.h"
 
 namespace volda::licitacon {
 
@@ -38,7 +38,7 @@ const char* const kEstiloGrade =
 // Digits optional, "/" kept: "12    /  " until the field is left.
 const QString kMascaraProcesso = QStringLiteral("000000/00;_");
 
-using siapc::nomeado;
+using exportrun::nomeado;
 
 // The sent mark drawn in the "Status" column.
 const QPixmap& marcaEnviado()

@@ -26,7 +26,7 @@
 
 #include "controls/forms/TEvDateEdit.h"
 #include "controls/forms/TEvGauge.h"
-#include "licitacon/run/CourtData.h"
+#include "export/run/Owner.h"
 #include "licitacon/run/RelErros.h"
 #include "licitacon/run/RunContext.h"
 #include "licitacon/run/TdmLicitacon.h"
@@ -39,17 +39,17 @@
 #include "shell/config/VoldaParam.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesTexto.h"
-#include "siapc/forms/Nomeado.h"
-#include "siapc/screen/ConsultasTela.h"
+#include "export/forms/Nomeado.h"
+#include "export/screen/ConsultasTela.h"
 
 namespace volda::licitacon {
 
 namespace {
 
-using siapc::FileStatus;
+using exportrun::FileStatus;
 using ui::DialogType;
 
-using siapc::nomeado;
+using exportrun::nomeado;
 
 QPushButton* botao(const char* nome, const QString& caption)
 {
@@ -65,9 +65,9 @@ QToolButton* pesquisa(const char* nome)
     return b;
 }
 
-siapc::PainelExecucao::Aparencia AparenciaLicitacon()
+exportrun::PainelExecucao::Aparencia AparenciaLicitacon()
 {
-    siapc::PainelExecucao::Aparencia a;
+    exportrun::PainelExecucao::Aparencia a;
     a.legenda = {FileStatus::Incorrect, FileStatus::Written, FileStatus::NothingFound, FileStatus::Writing,
                  FileStatus::NotWritten};
     a.corBarras = [](controls::TEvGauge& g) {
@@ -83,14 +83,14 @@ siapc::PainelExecucao::Aparencia AparenciaLicitacon()
 
 // The code edits are narrower here, the entity panel shows until the stored
 // choice is read, and only a group chosen in its search takes the focus.
-const siapc::EscolhaEntidade::Variante kEscolhaLicitacon{"cbGeraLicitaconPor", 60, false, u'\r',
-                                                         siapc::EscolhaEntidade::FocoAposPesquisa::Fica,
-                                                         siapc::EscolhaEntidade::FocoAposPesquisa::NoCodigoEscolhido};
+const exportrun::EscolhaEntidade::Variante kEscolhaLicitacon{"cbGeraLicitaconPor", 60, false, u'\r',
+                                                         exportrun::EscolhaEntidade::FocoAposPesquisa::Fica,
+                                                         exportrun::EscolhaEntidade::FocoAposPesquisa::NoCodigoEscolhido};
 
 } // namespace
 
 TfrmGeraArquivoTXTLicitaCon::TfrmGeraArquivoTXTLicitaCon(Dependencias deps, QWidget* parent)
-    : siapc::TelaExecucao<LicitaconView>(deps.telemetria, deps.relataErro, AparenciaLicitacon(),
+    : exportrun::TelaExecucao<LicitaconView>(deps.telemetria, deps.relataErro, AparenciaLicitacon(),
                                          {deps.dm, deps.dialogs, deps.pesquisaEntidade, deps.pesquisaGrupo},
                                          kEscolhaLicitacon, parent)
     , m_deps(std::move(deps))
@@ -291,8 +291,8 @@ void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
         db::Connection& conexao = m_deps.dm.Conexao();
         const bool grupo = porGrupo();
         const QString codigo = (grupo ? edgrupo : edEmpresa)->text().trimmed();
-        const bool existe = grupo ? siapc::LocalizaGrupoTela(conexao, codigo).has_value()
-                                  : siapc::LocalizaEntidadeTela(conexao, codigo).has_value();
+        const bool existe = grupo ? exportrun::LocalizaGrupoTela(conexao, codigo).has_value()
+                                  : exportrun::LocalizaEntidadeTela(conexao, codigo).has_value();
         if (codigo.isEmpty() || !existe) {
             shell::Mensagem(m_deps.dialogs,
                             grupo ? QStringLiteral("Grupo não encontrada.") : QStringLiteral("Entidade não encontrada."),
@@ -302,14 +302,14 @@ void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
         }
         // The entity's or group's own row may choose the contract number;
         // without one the previous choice stays.
-        if (const auto c = parseCode(codigo))
+        if (const auto c = exportrun::parseCode(codigo))
             TdmLicitacon::applyOwnContract(conexao, grupo, *c, m_settings);
 
         DBGridLog->setRowCount(0);
         m_painelErro = LeConfiguracaoLicitacon(m_deps.config).painelErro;
         const auto prep = TdmLicitacon::TEM_ERRO(*m_ctx, pedido());
         if (!prep) {
-            showPage(siapc::RunPage::Errors);
+            showPage(exportrun::RunPage::Errors);
             return;
         }
         TdmLicitacon::GERA_LICITACON(*m_ctx, *prep);
@@ -390,7 +390,7 @@ void TfrmGeraArquivoTXTLicitaCon::lstStatusDblClick()
 
 void TfrmGeraArquivoTXTLicitaCon::setRunning(bool running)
 {
-    siapc::TelaExecucao<LicitaconView>::setRunning(running);
+    exportrun::TelaExecucao<LicitaconView>::setRunning(running);
     BitParar->setEnabled(true);
     btnLiberar->setEnabled(!running && bool(m_deps.abreSelecaoLicit));
 }
@@ -400,7 +400,7 @@ void TfrmGeraArquivoTXTLicitaCon::errorRowAdded()
     const auto& rows = m_ctx->errorLog.rows();
     if (rows.empty())
         return;
-    const siapc::ErrorLog::Row& r = rows.back();
+    const exportrun::ErrorLog::Row& r = rows.back();
     const int n = DBGridLog->rowCount();
     DBGridLog->insertRow(n);
     const QString cells[] = {r.status, r.seq, r.tipo, r.id, r.erro, r.corrigir()};

@@ -12,7 +12,7 @@
 #include "licitacon/run/LicitaconView.h"
 #include "licitacon/run/Preparation.h"
 #include "shell/config/ConfigContext.h"
-#include "siapc/forms/TelaExecucao.h"
+#include "export/forms/TelaExecucao.h"
 
 class QComboBox;
 class QLineEdit;
@@ -45,7 +45,7 @@ class RunContext;
 // TdmLicitacon and shows what the run reports through the SIAPC screen's run
 // panel. The run stays on this thread; while it goes on every other command
 // is locked and the screen refuses to close.
-class TfrmGeraArquivoTXTLicitaCon : public siapc::TelaExecucao<LicitaconView> {
+class TfrmGeraArquivoTXTLicitaCon : public exportrun::TelaExecucao<LicitaconView> {
     Q_OBJECT
 public:
     struct Dependencias {

@@ -38,11 +38,12 @@ QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& 
     const qsizetype dot = base.lastIndexOf(u'.');
     const QString stem = dot > 0 ? base.left(dot) : base;
     const QString ext = dot > 0 ? base.mid(dot) : QString();
-    for (int n = 2; ctx.documentNames().contains(name.toLower()); ++n)
+    // Neither another document nor a court file of the run may share it.
+    for (int n = 2; ctx.documentNames().contains(name.toLower()) || ctx.files().holds(ctx.prep.folder + name); ++n)
         name = stem + u'_' + QString::number(n) + ext;
     ctx.documentNames().insert(name.toLower());
 
-    fs::AtomicFileWriter::writeWhole(ctx.prep.folder + name, content);
+    fs::AtomicFileWriter::writeWhole(ctx.files().stagedPath(ctx.prep.folder + name), content);
     return name;
 }
 

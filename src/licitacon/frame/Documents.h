@@ -14,10 +14,10 @@ class RunContext;
 QString safeDocumentName(const QString& raw);
 
 // Saves a document beside the LicitaCon files (prep.folder + its safe name),
-// replacing a file left there by an earlier run, under a temporary name and
-// renamed when complete. Two documents of one run never share a file: a
-// name already written in this run gets "_2", "_3", ... before its
-// extension. Returns the name written, which the record carries.
+// under the run's own name, published with the run's files (replacing a
+// file left there by an earlier run). Two documents of one run never share
+// a file, nor a document and a court file: a name already taken in this
+// run gets "_2", "_3", ... before its extension. Returns the name written, which the record carries.
 // Throws fs::FileWriteError when the file cannot be written.
 QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& content);
 

@@ -1,11 +1,13 @@
 #include "licitacon/frame/LicitaconFile.h"
 
+#include <cerrno>
+
 
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/text/FileText.h"
-#include "siapc/frame/PadErrors.h"
+#include "export/run/RunErrors.h"
 
 namespace volda::licitacon {
 
@@ -15,13 +17,12 @@ const QByteArray kLineEnd("\r\n");
 }
 
 LicitaconFile::LicitaconFile(RunContext& ctx, const QString& path)
-    : m_ctx(ctx), m_path(path), m_bodyPath(path + QStringLiteral(".registros.tmp"))
+    : m_ctx(ctx), m_path(path), m_stagedPath(ctx.files().stagedPath(path)),
+      m_bodyPath(m_stagedPath + QStringLiteral(".registros"))
 {
-    if (QFile::exists(m_path) && !QFile::remove(m_path))
-        fail(QStringLiteral("substituir"));
     m_body.setFileName(m_bodyPath);
     if (!m_body.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("criar"));
+        fail(QStringLiteral("criar"), m_body.error() == QFileDevice::PermissionsError ? EACCES : errno);
     m_progressClock.start();
 }
 
@@ -32,10 +33,12 @@ LicitaconFile::~LicitaconFile()
     QFile::remove(m_bodyPath);
 }
 
-void LicitaconFile::fail(const QString& what) const
+void LicitaconFile::fail(const QString& what, int errorNumber) const
 {
-    throw siapc::PadFileError(
-        QStringLiteral("Não foi possível %1 o arquivo %2.").arg(what, m_path));
+    QString text = QStringLiteral("Não foi possível %1 o arquivo %2").arg(what, m_path);
+    if (errorNumber != 0)
+        text += QStringLiteral(" (%1)").arg(fs::fileErrorReason(errorNumber));
+    throw exportrun::RunFileError(text + u'.');
 }
 
 void LicitaconFile::beginRows(qint64 expectedRows)
@@ -87,8 +90,9 @@ void LicitaconFile::flush()
 {
     if (m_buffer.isEmpty())
         return;
+    errno = 0;
     if (m_body.write(m_buffer) != m_buffer.size())
-        fail(QStringLiteral("gravar"));
+        fail(QStringLiteral("gravar"), errno);
     m_buffer.clear();
 }
 
@@ -98,7 +102,19 @@ void LicitaconFile::finish()
     m_body.close();
     m_ctx.view().setFileProgress(m_rowsSeen, m_expected);
 
-    fs::AtomicFileWriter out(m_path, fs::AtomicFileWriter::Earlier::RemoveAtOpen);
+    // Under the run's own name: the run publishes its files together.
+    fs::AtomicFileWriter out(m_stagedPath);
+    try {
+        finishInto(out);
+    } catch (const fs::FileWriteError& e) {
+        fail(QStringLiteral("gravar"), e.errorNumber());
+    }
+    QFile::remove(m_bodyPath);
+    m_finished = true;
+}
+
+void LicitaconFile::finishInto(fs::AtomicFileWriter& out)
+{
     out.open();
     if (m_records > 0 || m_headerWhenEmpty) {
         const qint64 count = m_headerCount >= 0 ? m_headerCount : m_records + 1;
@@ -106,22 +122,20 @@ void LicitaconFile::finish()
     }
     QFile body(m_bodyPath);
     if (!body.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("ler"));
+        fail(QStringLiteral("ler"), errno);
     char buf[1 << 16];
     qint64 n;
     while ((n = body.read(buf, sizeof buf)) > 0)
         out.write(QByteArrayView(buf, n));
     body.close();
     out.commit();
-    QFile::remove(m_bodyPath);
-    m_finished = true;
 }
 
-siapc::FileStatus LicitaconFile::finalStatus() const
+exportrun::FileStatus LicitaconFile::finalStatus() const
 {
     if (!m_hasRows)
-        return siapc::FileStatus::NothingFound;
-    return m_incorrect ? siapc::FileStatus::Incorrect : siapc::FileStatus::Written;
+        return exportrun::FileStatus::NothingFound;
+    return m_incorrect ? exportrun::FileStatus::Incorrect : exportrun::FileStatus::Written;
 }
 
 } // namespace volda::licitacon

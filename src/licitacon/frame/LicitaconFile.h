@@ -6,23 +6,27 @@
 #include <QString>
 #include <QStringList>
 
-#include "siapc/run/RunView.h"
+#include "export/run/RunView.h"
+
+namespace volda::fs {
+class AtomicFileWriter;
+}
 
 namespace volda::licitacon {
 
 class RunContext;
 
-// The open LicitaCon file of one writer. Records go to a temporary file
-// beside the final one; finish() writes the header line (CABECALHO + the
-// number of lines, header included) and the records under a second
-// temporary name and renames it to the final name, so a file with its final
-// name is always whole. A file of that name left by an earlier run is
-// removed on open; an unfinished file leaves nothing behind.
+// The open LicitaCon file of one writer. Records go to a temporary file of
+// this run beside the final one; finish() writes the header line (CABECALHO
+// + the number of lines, header included) and the records under the run's
+// own name for the file (RunFileSet), which the run publishes with the
+// others when it completes: a file of that name left by an earlier run
+// stays until then, and an unfinished file leaves nothing behind.
 // Lines are cp1252, CR LF after every line; every field is cleaned
 // (cleanField) before it is joined.
 class LicitaconFile {
 public:
-    // Throws siapc::PadFileError when the file cannot be created.
+    // Throws exportrun::RunFileError when the file cannot be created.
     LicitaconFile(RunContext& ctx, const QString& path);
     ~LicitaconFile();
     LicitaconFile(const LicitaconFile&) = delete;
@@ -53,19 +57,23 @@ public:
 
     qint64 records() const { return m_records; }
     const QString& path() const { return m_path; }
+    // Where the finished file waits for the run's publish.
+    const QString& stagedPath() const { return m_stagedPath; }
 
-    // Header + records under the final name (fs::AtomicFileWriter). Throws
-    // fs::FileWriteError or siapc::PadFileError.
+    // Header + records under the run's name for the file. Throws
+    // exportrun::RunFileError with the reason (disk full, permission...).
     void finish();
     // "1" written, "0" with records that failed a check, "3" nothing found.
-    siapc::FileStatus finalStatus() const;
+    exportrun::FileStatus finalStatus() const;
 
 private:
     void flush();
-    [[noreturn]] void fail(const QString& what) const;
+    [[noreturn]] void fail(const QString& what, int errorNumber) const;
+    void finishInto(fs::AtomicFileWriter& out);
 
     RunContext& m_ctx;
     QString m_path;
+    QString m_stagedPath;
     QString m_bodyPath;
     QFile m_body;
     QByteArray m_buffer;

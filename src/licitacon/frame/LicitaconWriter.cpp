@@ -2,8 +2,8 @@
 
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
-#include "siapc/frame/PadErrors.h"
-#include "siapc/frame/PadHelpers.h"
+#include "export/run/RunErrors.h"
+#include "export/run/StatusColumns.h"
 
 namespace volda::licitacon {
 
@@ -12,11 +12,13 @@ void LicitaconWriter::run(RunContext& ctx)
     LicitaconView& view = ctx.view();
     const QString name = fileName();
     const int row = view.addStatusRow(name);
-    view.setStatusRowState(row, siapc::FileStatus::Writing);
+    view.setStatusRowState(row, exportrun::FileStatus::Writing);
     view.processEvents();
     const QString path = ctx.prep.folder + name;
+    ctx.files().setRow(path, row);
 
-    siapc::FileStatus status;
+    exportrun::FileStatus status;
+    QString staged;
     try {
         LicitaconFile file(ctx, path);
         view.setStatusLabel(caption());
@@ -26,37 +28,40 @@ void LicitaconWriter::run(RunContext& ctx)
         view.setOverallProgress(ctx.filesDone, RunContext::kFilesTotal);
         file.finish();
         status = file.finalStatus();
+        staged = file.stagedPath();
     } catch (...) {
         // The run stops here: the row says the file was not written rather
         // than staying "being filled".
-        view.setStatusRowState(row, siapc::FileStatus::NotWritten);
+        view.setStatusRowState(row, exportrun::FileStatus::NotWritten);
         throw;
     }
-    REGISTRA_STATUS_ARQUIVO(ctx, row, path, status);
+    REGISTRA_STATUS_ARQUIVO(ctx, row, path, status, staged);
 
     view.processEvents();
     if (view.cancelRequested())
-        throw siapc::RunCancelled();
+        throw exportrun::RunCancelled();
 }
 
-void REGISTRA_STATUS_ARQUIVO(RunContext& ctx, int row, const QString& path, siapc::FileStatus status)
+void REGISTRA_STATUS_ARQUIVO(RunContext& ctx, int row, const QString& path, exportrun::FileStatus status,
+                             const QString& written)
 {
     LicitaconView& view = ctx.view();
-    if (status == siapc::FileStatus::NothingFound) {
+    if (status == exportrun::FileStatus::NothingFound) {
         view.setStatusRowState(row, status);
         return;
     }
-    const int lines = siapc::CONTA_LINHAS_ARQUIVO(path);
+    const QString& file = written.isEmpty() ? path : written;
+    const int lines = exportrun::CONTA_LINHAS_ARQUIVO(file);
     if (lines < 0)
-        throw siapc::PadFileError(QStringLiteral("Não foi possível ler o arquivo %1.").arg(path));
+        throw exportrun::RunFileError(QStringLiteral("Não foi possível ler o arquivo %1.").arg(path));
     if (lines == 0) {
-        view.setStatusRowState(row, siapc::FileStatus::NothingFound);
+        view.setStatusRowState(row, exportrun::FileStatus::NothingFound);
         return;
     }
-    siapc::StatusRowColumns cols;
+    exportrun::StatusRowColumns cols;
     cols.lines = lines;
     cols.date = dateText(ctx.prep.today);
-    cols.size = siapc::tamanhoArquivo(path);
+    cols.size = exportrun::tamanhoArquivo(file);
     cols.path = path;
     view.setStatusRowColumns(row, cols);
     view.setStatusRowState(row, status);

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "licitacon/frame/LicitaconFile.h"
-#include "siapc/run/RunView.h"
+#include "export/run/RunView.h"
 
 namespace volda::licitacon {
 
@@ -19,7 +19,7 @@ class RunContext;
 //   6. the row gets its final status ("1", "0" a check failed, "3" nothing
 //      found) with lines, date, size and path;
 //   7. the screen handles pending input; a cancel request throws
-//      siapc::RunCancelled, which the run turns into its cancel message.
+//      exportrun::RunCancelled, which the run turns into its cancel message.
 //
 // How to add a writer (see writers/LICITACAO.* for a full one):
 //
@@ -29,7 +29,7 @@ class RunContext;
 //       QString caption() const override { return QStringLiteral("3.1. LOTE "); }
 //   protected:
 //       void writeRecords(LicitaconFile& file, RunContext& ctx) override {
-//           db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+//           db::Transaction& tr = ctx.transaction();   // the run's one snapshot
 //           db::Statement st(tr, "select ... from CADLIC l join CADLICITACAO z ..."
 //                                " where 1 = 1" + procurementPredicates(ctx.prep, "l", "z"));
 //           bindRun(st, ctx.prep);
@@ -55,7 +55,7 @@ public:
     virtual QString fileName() const = 0;
     virtual QString caption() const = 0;
 
-    // Runs the frame around writeRecords. Throws siapc::RunCancelled after
+    // Runs the frame around writeRecords. Throws exportrun::RunCancelled after
     // the file when a cancel was requested; any other error propagates with
     // the row marked "Não gerado" and no file under the final name.
     void run(RunContext& ctx);
@@ -66,8 +66,9 @@ protected:
 
 // REGISTRA_STATUS_ARQUIVO for a finished file: "nothing found" leaves the
 // row without columns; otherwise the row gets lines, date, size and path,
-// or "nothing found" when the file holds no line.
+// or "nothing found" when the file holds no line. `written`: where the
+// file waits for the run's publish (its lines and size are read there).
 void REGISTRA_STATUS_ARQUIVO(RunContext& ctx, int row, const QString& path,
-                             siapc::FileStatus status);
+                             exportrun::FileStatus status, const QString& written = QString());
 
 } // namespace volda::licitacon

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "siapc/run/RunView.h"
+#include "export/run/RunView.h"
 
 namespace volda::licitacon {
 
 // What a LicitaCon run needs of its screen: the SIAPC run's view (status
 // list, progress, label, error memo, cancel) and two more hooks.
-class LicitaconView : public siapc::RunView {
+class LicitaconView : public exportrun::RunView {
 public:
     // A row was appended to the run's error log (the screen opens its error
     // panel).

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "licitacon/run/Layout.h"
-#include "siapc/run/EntityFilter.h"
+#include "export/run/EntityFilter.h"
 
 namespace volda::licitacon {
 
@@ -30,6 +30,7 @@ struct RunRequest {
     QString sharedIniPath;     // shared VOLDAPARAM.INI (CAMINHOLC); empty: not written
     RunSettings settings;
     QDate today;               // generation date of the header; invalid: today
+    QString who;               // the user, named to a second run refused meanwhile
 };
 
 // A run's preparation, returned by the pre-run checks and read by every
@@ -40,13 +41,17 @@ struct Preparation {
     QString ANO;               // its year, "yyyy"
     QDate ultimoDia;           // last day of the end date's month
     Layout layout = Layout::V1_4A;
-    siapc::EntityFilter filter;   // the run's entities (bound integers)
+    exportrun::EntityFilter filter;   // the run's entities (bound integers)
     QString CNPJ;              // digits
     QString NOMEENTIDADE;
     QString CABECALHO;         // header line without its count, ends with "|"
     QString folder;            // output folder, with a final separator
     QDate today;               // generation date
     RunSettings settings;
+    QString folderText;        // the folder as typed, remembered as CAMINHOLC
+    QString sharedIniPath;     // where it is remembered; empty: nowhere
+    QString errorLogFolder;    // receives "LOG_ERROS_VOLDRA.XML"
+    QString who;               // the user, named to a second run refused meanwhile
 
     QString layoutText() const { return licitacon::layoutText(layout); }
     bool layoutAtLeast14() const { return layout != Layout::V1_3; }

@@ -1,10 +1,42 @@
 #include "licitacon/run/RunContext.h"
 
+#include "platform/db/Transaction.h"
+
 namespace volda::licitacon {
 
 RunContext::RunContext(db::Connection& connection, ui::MessageDialogs& dialogs, LicitaconView& view)
     : m_connection(connection), m_dialogs(dialogs), m_view(view)
 {
+}
+
+RunContext::~RunContext()
+{
+    rollbackTransaction();
+}
+
+db::Transaction& RunContext::transaction()
+{
+    if (!m_transaction || !m_transaction->isActive())
+        m_transaction = std::make_unique<db::Transaction>(m_connection);
+    return *m_transaction;
+}
+
+void RunContext::commitTransaction()
+{
+    if (m_transaction && m_transaction->isActive())
+        m_transaction->commit();
+    m_transaction.reset();
+}
+
+void RunContext::rollbackTransaction() noexcept
+{
+    if (m_transaction && m_transaction->isActive()) {
+        try {
+            m_transaction->rollback();
+        } catch (...) {
+        }
+    }
+    m_transaction.reset();
 }
 
 bool RunContext::ADICIONA_ERRO(const QString& seq, const QString& tipo, const QString& id,

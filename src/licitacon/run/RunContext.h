@@ -1,14 +1,18 @@
 #pragma once
 
+#include <memory>
+
 #include <QSet>
 #include <QString>
 
 #include "licitacon/run/LicitaconView.h"
 #include "licitacon/run/Preparation.h"
-#include "siapc/run/ErrorLog.h"
+#include "export/run/ErrorLog.h"
+#include "export/run/RunFileSet.h"
 
 namespace volda::db {
 class Connection;
+class Transaction;
 }
 namespace volda::ui {
 class MessageDialogs;
@@ -22,14 +26,22 @@ namespace volda::licitacon {
 class RunContext {
 public:
     RunContext(db::Connection& connection, ui::MessageDialogs& dialogs, LicitaconView& view);
+    ~RunContext();
 
     db::Connection& connection() const { return m_connection; }
+    // The run's one transaction: every file reads in it and the sent
+    // marking is made in it, committed only once every file is written.
+    // Started on first use.
+    db::Transaction& transaction();
+    // Ends it: the marking is committed, or everything is undone.
+    void commitTransaction();
+    void rollbackTransaction() noexcept;
     ui::MessageDialogs& dialogs() const { return m_dialogs; }
     LicitaconView& view() const { return m_view; }
 
     Preparation prep;          // set from the checks before the run
 
-    siapc::ErrorLog errorLog{500, 1024};
+    exportrun::ErrorLog errorLog{500, 1024};
     bool HOUVE_ERRO = false;   // a validation error was logged in this run
     bool ARQUIVOEXPORTAR = false;  // some writer's query returned rows
     int filesDone = 0;
@@ -45,11 +57,16 @@ public:
     // documents never share one file.
     QSet<QString>& documentNames() { return m_documentNames; }
 
+    // The files and documents of this run, published together at its end.
+    exportrun::RunFileSet& files() { return m_files; }
+
 private:
     db::Connection& m_connection;
     ui::MessageDialogs& m_dialogs;
     LicitaconView& m_view;
     QSet<QString> m_documentNames;
+    exportrun::RunFileSet m_files;
+    std::unique_ptr<db::Transaction> m_transaction;
 };
 
 } // namespace volda::licitacon

@@ -6,13 +6,14 @@
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/WriterRegistry.h"
-#include "licitacon/run/CourtData.h"
+#include "export/run/Owner.h"
+#include "export/run/RunLock.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesDialogo.h"
-#include "siapc/frame/PadErrors.h"
+#include "export/run/RunErrors.h"
 
 namespace volda::licitacon {
 
@@ -75,6 +76,35 @@ QString contractColumn(const QString& contratoPad)
                                          : QStringLiteral("a.CONTRATONUM");
 }
 
+// A run that did not complete: its files are dropped and the list says so.
+void keepPreviousSet(RunContext& ctx)
+{
+    ctx.rollbackTransaction();
+    for (int row : ctx.files().rows())
+        ctx.view().setStatusRowState(row, exportrun::FileStatus::NotWritten);
+    ctx.files().discard();
+}
+
+QString keptText()
+{
+    return QStringLiteral("\r\rNenhum arquivo foi substituído: a pasta mantém os arquivos da geração anterior.");
+}
+
+// The run's error log in its file, rows and all.
+void saveErrorLog(RunContext& ctx)
+{
+    if (ctx.prep.errorLogFolder.isEmpty())
+        return;
+    QString error;
+    // An empty log that cannot be saved loses nothing; rows are never lost silently.
+    if (!ctx.errorLog.save(QDir(ctx.prep.errorLogFolder).filePath(TdmLicitacon::errorLogFileName()), &error)
+        && !ctx.errorLog.isEmpty()) {
+        const QString text = QStringLiteral("O log de erros não pôde ser gravado: ") + error;
+        ctx.view().appendErrorMemo(text);
+        shell::Mensagem(ctx.dialogs(), text, DialogType::Warning);
+    }
+}
+
 } // namespace
 
 std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequest& req)
@@ -93,21 +123,14 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
     prep.folder = withSeparator(req.folder);
     prep.today = req.today.isValid() ? req.today : QDate::currentDate();
 
-    // The folder is remembered for every user of the exercise.
-    if (!req.sharedIniPath.isEmpty())
-        ini::IniFile::writeValue(req.sharedIniPath, QStringLiteral("VOLDA"), QStringLiteral("CAMINHOLC"),
-                                 req.folder);
-    // The overall gauge starts at nought of the run's files.
+    // The checks change nothing: the shared settings file and the error
+    // log are written by the run, once the checks have passed.
+    prep.folderText = req.folder;
+    prep.sharedIniPath = req.sharedIniPath;
+    prep.errorLogFolder = req.errorLogFolder;
+    prep.who = req.who;
     view.setOverallProgress(0, RunContext::kFilesTotal);
     view.processEvents();
-    // The error log starts empty, also in its file.
-    ctx.errorLog.clear();
-    ctx.HOUVE_ERRO = false;
-    if (!req.errorLogFolder.isEmpty()) {
-        QString error;
-        if (!ctx.errorLog.save(QDir(req.errorLogFolder).filePath(errorLogFileName()), &error))
-            shell::Mensagem(ctx.dialogs(), error, DialogType::Warning);
-    }
     // Dates. An end date that is not a real dd/mm/yyyy date is refused.
     prep.fim = QDate::fromString(req.endDateText.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!prep.fim.isValid()) {
@@ -121,7 +144,7 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
         prep.layout = layoutFor(prep.fim);
     }
     // The generation page shows the run's progress and errors.
-    view.showPage(siapc::RunPage::Generation);
+    view.showPage(exportrun::RunPage::Generation);
     // The database's exercise must be a four-digit year.
     const QString mexer = exercise(ctx.connection());
     if (mexer.size() != 4)
@@ -129,30 +152,23 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
     // Scope, entities, CNPJ and name. An unknown entity or a group
     // without members is a failure: nothing of another entity may be
     // written or marked.
-    std::optional<Owner> owner;
-    if (req.byGroup) {
-        if (req.groupCode.trimmed().isEmpty()) {
-            fail(QStringLiteral("Grupo de Entidade Contábil não Informado."));
-        } else if (const auto group = parseCode(req.groupCode)) {
-            owner = ownerOfGroup(ctx.connection(), *group);
-            if (!owner) {
-                const QString text = QStringLiteral(
-                    "Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!");
-                shell::Mensagem(ctx.dialogs(), text, DialogType::Information);
-                fail(text);
-            }
+    std::optional<exportrun::Owner> owner;
+    const QString code = (req.byGroup ? req.groupCode : req.entityCode).trimmed();
+    if (code.isEmpty()) {
+        fail(req.byGroup ? QStringLiteral("Grupo de Entidade Contábil não Informado.")
+                         : QStringLiteral("Entidade Contábil não Informada."));
+    } else if (const auto number = exportrun::parseCode(code)) {
+        exportrun::OwnerLookup found = exportrun::findOwner(ctx.connection(), req.byGroup, *number);
+        if (found.owner) {
+            owner = std::move(found.owner);
         } else {
-            fail(QStringLiteral("Grupo de Entidade Contábil inválido: %1.").arg(req.groupCode.trimmed()));
+            if (found.emptyGroup)
+                shell::Mensagem(ctx.dialogs(), found.refusal, DialogType::Information);
+            fail(found.refusal);
         }
     } else {
-        if (req.entityCode.trimmed().isEmpty()) {
-            fail(QStringLiteral("Entidade Contábil não Informada."));
-        } else {
-            if (const auto entity = parseCode(req.entityCode))
-                owner = ownerOfEntity(ctx.connection(), *entity);
-            if (!owner)
-                fail(QStringLiteral("Entidade Contábil %1 não encontrada.").arg(req.entityCode.trimmed()));
-        }
+        fail(req.byGroup ? QStringLiteral("Grupo de Entidade Contábil inválido: %1.").arg(code)
+                         : QStringLiteral("Entidade Contábil %1 não encontrada.").arg(code));
     }
     if (owner) {
         prep.filter = owner->filter;
@@ -189,34 +205,67 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     ctx.ARQUIVOEXPORTAR = false;
     ctx.HOUVE_ERRO = false;
     ctx.filesDone = 0;
+    ctx.errorLog.clear();
     ctx.documentNames().clear();
+    // A document never takes the name of one of the run's files.
+    for (const WriterEntry& entry : writerTable())
+        ctx.documentNames().insert(entry.fileName.toLower());
     view.clearStatusRows();
     view.setFileProgress(0, 0);
     view.setOverallProgress(0, RunContext::kFilesTotal);
     view.setStatusLabel(QString());
     view.resetCancel();
+
+    QString refusal;
+    const auto lock = exportrun::RunLock::acquire(ctx.connection(), {prep.folder}, prep.who, &refusal);
+    if (!lock) {
+        view.appendErrorMemo(refusal);
+        shell::Mensagem(ctx.dialogs(), refusal, DialogType::Warning);
+        return RunOutcome::Refused;
+    }
+    // What a killed run left in the folder goes before this one writes.
+    exportrun::RunFileSet::tidyFolder(prep.folder);
+    // The folder is remembered for every user of the exercise.
+    if (!prep.sharedIniPath.isEmpty())
+        ini::IniFile::writeValue(prep.sharedIniPath, QStringLiteral("VOLDA"), QStringLiteral("CAMINHOLC"),
+                                 prep.folderText);
+
     // Every other command of the screen stays locked until the run ends.
     view.setRunning(true);
     ViewRestore restore{view};
     view.processEvents();
 
+    // Whatever way the run ends, the error log's file holds its rows.
+    struct SaveLog {
+        RunContext& ctx;
+        ~SaveLog() { saveErrorLog(ctx); }
+    } saveLog{ctx};
+
     try {
+        ctx.transaction();   // the snapshot every file reads
         for (const WriterEntry& entry : writerTable())
             makeWriter(entry)->run(ctx);
-    } catch (const siapc::RunCancelled&) {
-        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!"),
+        // The marking is committed before the files are published: a failed
+        // marking publishes nothing, so no record reaches the court unmarked.
+        MARCA_ENVIADOS(ctx.transaction(), ctx.prep);
+        ctx.commitTransaction();
+    } catch (const exportrun::RunCancelled&) {
+        keepPreviousSet(ctx);
+        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!") + keptText(),
                         DialogType::Information);
         return RunOutcome::Cancelled;
+    } catch (...) {
+        keepPreviousSet(ctx);
+        throw;
     }
-
-    MARCA_ENVIADOS(ctx.connection(), ctx.prep);
+    ctx.files().publish();
 
     if (ctx.HOUVE_ERRO) {
         shell::Mensagem(ctx.dialogs(),
                         QStringLiteral("Arquivos Gerados Com Erro, confira os erros %1!").arg(view.whereErrorsAreShown()),
                         DialogType::Warning);
         view.setPrintErrorsVisible(true);
-        for (const siapc::ErrorLog::Row& r : ctx.errorLog.rows()) {
+        for (const exportrun::ErrorLog::Row& r : ctx.errorLog.rows()) {
             view.appendErrorMemo(QString());
             view.appendErrorMemo(QStringLiteral("Erro: ") + r.erro);
             view.appendErrorMemo(QStringLiteral("Tipo: ") + r.tipo);
@@ -237,6 +286,13 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
 }
 
 void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep)
+{
+    db::Transaction tr(connection);
+    MARCA_ENVIADOS(tr, prep);
+    tr.commit();
+}
+
+void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep)
 {
     const QString filter = prep.filter.andSql(QStringLiteral("a"));
     const QString concludedLic = QStringLiteral(
@@ -272,14 +328,13 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation&
                        " and x.DT_EVENTO <= :FIM)")
             + filter,
     };
-    // All four or none: a failure leaves no procurement half marked.
-    db::Transaction tr(connection);
+    // All four or none (the caller commits): a failure leaves no
+    // procurement half marked.
     for (const QString& sql : statements) {
         db::Statement st(tr, sql);
         bindRun(st, prep);
         st.execute();
     }
-    tr.commit();
 }
 
 RunSettings TdmLicitacon::loadGeneralSettings(db::Connection& connection)

@@ -4,22 +4,18 @@
 
 #include <QString>
 
+#include "export/run/RunOutcome.h"
 #include "licitacon/run/Preparation.h"
 #include "licitacon/run/RunContext.h"
 
 namespace volda::db {
 class Connection;
+class Transaction;
 }
 
 namespace volda::licitacon {
 
-// How a run ended (the outcome message it showed).
-enum class RunOutcome {
-    Success,          // "Arquivos Gerados Com Sucesso!"
-    ErrorsLogged,     // "Arquivos Gerados Com Erro, ..."
-    NothingToExport,  // "Nenhum Arquivo para Ser Exportado!"
-    Cancelled,        // "Operação Cancelada pelo Usuário!"
-};
+using exportrun::RunOutcome;
 
 // The LicitaCon run: pre-run checks that prepare it, the 22 writers in
 // their fixed order, the sent marking and the outcome. Holds no state of
@@ -27,18 +23,24 @@ enum class RunOutcome {
 class TdmLicitacon {
 public:
     // Every pre-run check, in order, even after a failure; each failure text
-    // goes to the error memo followed by an empty line. Also stores the
-    // folder as CAMINHOLC in the shared settings file and empties and saves
-    // the error log. Returns the run's preparation, or nullopt when a check
-    // failed (nothing may then be written or marked).
+    // goes to the error memo followed by an empty line. Changes nothing.
+    // Returns the run's preparation, or nullopt when a check failed.
     static std::optional<Preparation> TEM_ERRO(RunContext& ctx, const RunRequest& request);
 
-    // The run for a preparation TEM_ERRO returned. Database and file errors
-    // propagate after the screen is restored; nothing is marked then.
+    // The run for a preparation TEM_ERRO returned: refused while another run
+    // holds the database or the folder; the folder as CAMINHOLC in the
+    // shared settings file; the 22 files and the documents written under the
+    // run's own names from one snapshot; the marking committed; then the
+    // files published together. Cancelled, the run publishes and marks
+    // nothing. Database and file errors propagate after the screen is
+    // restored, with nothing marked or published. The error log's file
+    // holds the run's rows however it ends.
     static RunOutcome GERA_LICITACON(RunContext& ctx, const Preparation& prep);
 
-    // The sent marking of the run's entities, in one transaction.
+    // The sent marking of the run's entities, in one transaction; the second
+    // form in the caller's (uncommitted).
     static void MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep);
+    static void MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep);
 
     // The run values of VOLDA_PARAM: LICANO and CONTRATO_PAD of the general
     // row, then CONTRATO_PAD of the entity's (or group's) own row when it

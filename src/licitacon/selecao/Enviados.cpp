@@ -161,7 +161,7 @@ QString tipoLicitacao(const QString& discr7, bool todosItensComLote)
     return todosItensComLote ? QStringLiteral("LOTE") : QStringLiteral("GLOBAL");
 }
 
-std::vector<LicitacaoEnviada> leLicitacoesEnviadas(db::Connection& connection, const siapc::EntityFilter& filtro)
+std::vector<LicitacaoEnviada> leLicitacoesEnviadas(db::Connection& connection, const exportrun::EntityFilter& filtro)
 {
     db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, QStringLiteral(
@@ -229,7 +229,7 @@ std::vector<LicitacaoEnviada> leLicitacoesEnviadas(db::Connection& connection, c
     return linhas;
 }
 
-std::vector<ContratoEnviado> leContratosEnviados(db::Connection& connection, const siapc::EntityFilter& filtro)
+std::vector<ContratoEnviado> leContratosEnviados(db::Connection& connection, const exportrun::EntityFilter& filtro)
 {
     db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, QStringLiteral(
@@ -290,7 +290,7 @@ const QStringList& situacoes()
     return lista;
 }
 
-std::optional<Filtro<LicitacaoEnviada>> filtroLicitacao(const siapc::EntityFilter& entidades,
+std::optional<Filtro<LicitacaoEnviada>> filtroLicitacao(const exportrun::EntityFilter& entidades,
                                                         const PesquisaLicitacao& p, QString* erro)
 {
     using L = LicitacaoEnviada;

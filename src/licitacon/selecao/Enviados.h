@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "platform/db/Decimal.h"
-#include "siapc/run/EntityFilter.h"
+#include "export/run/EntityFilter.h"
 
 namespace volda::db {
 class Connection;
@@ -53,8 +53,8 @@ struct ContratoEnviado {
 
 // The sent procurements of the entities, newest process first (year, then
 // number, both descending); the sent contracts in code order.
-std::vector<LicitacaoEnviada> leLicitacoesEnviadas(db::Connection& connection, const siapc::EntityFilter& filtro);
-std::vector<ContratoEnviado> leContratosEnviados(db::Connection& connection, const siapc::EntityFilter& filtro);
+std::vector<LicitacaoEnviada> leLicitacoesEnviadas(db::Connection& connection, const exportrun::EntityFilter& filtro);
+std::vector<ContratoEnviado> leContratosEnviados(db::Connection& connection, const exportrun::EntityFilter& filtro);
 
 // SITUACAO of a procurement by its COMP ("0" INICIADA ... "7" REVOGADA).
 QString situacaoDoComp(const QString& comp);
@@ -87,7 +87,7 @@ struct Filtro {
 // The terms of a search, each only when its field holds something; nullopt
 // with the reason in `erro` when a date cannot be read. The procurement
 // filter keeps a reference to `entidades`, which must outlive it.
-std::optional<Filtro<LicitacaoEnviada>> filtroLicitacao(const siapc::EntityFilter& entidades,
+std::optional<Filtro<LicitacaoEnviada>> filtroLicitacao(const exportrun::EntityFilter& entidades,
                                                         const PesquisaLicitacao& p, QString* erro);
 std::optional<Filtro<ContratoEnviado>> filtroContrato(const PesquisaContrato& p, QString* erro);
 

@@ -1,6 +1,6 @@
 #include "licitacon/selecao/TdmGeralVOLDA.h"
 
-#include "licitacon/run/CourtData.h"
+#include "export/run/Owner.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -51,24 +51,24 @@ TdmGeralVOLDA::~TdmGeralVOLDA()
 bool TdmGeralVOLDA::defineEscopo(bool porGrupo, const QString& entidade, const QString& grupo)
 {
     MsgErro.clear();
-    FILTRO_EMPRESA = siapc::EntityFilter();
+    FILTRO_EMPRESA = exportrun::EntityFilter();
     const QString codigo = (porGrupo ? grupo : entidade).trimmed();
-    const std::optional<int> n = parseCode(codigo);
+    const std::optional<int> n = exportrun::parseCode(codigo);
     if (!n) {
         MsgErro = porGrupo ? QStringLiteral("Grupo de Entidade Contábil inválido: %1.").arg(codigo)
                            : QStringLiteral("Entidade Contábil inválida: %1.").arg(codigo);
         return false;
     }
     if (!porGrupo) {
-        FILTRO_EMPRESA = siapc::EntityFilter({*n});
+        FILTRO_EMPRESA = exportrun::EntityFilter({*n});
         return true;
     }
-    std::vector<int> membros = ACHA_GRUPO(m_conexao(), *n);
+    std::vector<int> membros = exportrun::ACHA_GRUPO(m_conexao(), *n);
     if (membros.empty()) {
         MsgErro = QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!");
         return false;
     }
-    FILTRO_EMPRESA = siapc::EntityFilter(std::move(membros));
+    FILTRO_EMPRESA = exportrun::EntityFilter(std::move(membros));
     return true;
 }
 

@@ -30,7 +30,7 @@ public:
     ~TdmGeralVOLDA();
 
     // The entities of the lists (the export screen's scope).
-    siapc::EntityFilter FILTRO_EMPRESA;
+    exportrun::EntityFilter FILTRO_EMPRESA;
     // Why the last scope, search or unlock was refused; empty after success.
     QString MsgErro;
 

@@ -171,7 +171,7 @@ std::optional<Decimal> ALTERACAO::VALOR_CONTRATO_NA_DATA(db::Transaction& tr, co
 void ALTERACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
     const Preparation& prep = ctx.prep;
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, query(prep));
     bindRun(st, prep);
     st.open();

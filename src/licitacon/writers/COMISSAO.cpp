@@ -45,7 +45,7 @@ QString COMISSAO::documentName(const QString& codComiss, const QString& portaria
 
 void COMISSAO::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, query(ctx.prep));
     bindRun(st, ctx.prep);
     st.open();

@@ -73,7 +73,7 @@ bool DOCUMENTO_CON::savesDocument(const QString& tipoEvento, const QString& tipo
 void DOCUMENTO_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
     // One pass: the header counts the records written.
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, query(ctx.prep));
     bindRun(st, ctx.prep);
     st.open();

@@ -56,7 +56,7 @@ QString DOCUMENTO_LIC::documentName(const QString& numlic, const QString& sqEven
 
 void DOCUMENTO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, query(ctx.prep));
     bindRun(st, ctx.prep);
     st.open();

@@ -85,7 +85,7 @@ QString DOTACAO_LIC::natureza(const QString& cdNaturezaDespesa)
 
 void DOTACAO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     const bool fonte = usaFonte(tr);
     db::Statement st(tr, query(ctx.prep));
     bindRun(st, ctx.prep);

@@ -30,7 +30,7 @@ using LotSets = QHash<LotKey, std::vector<ITEM::SetRow>>;
 
 LotSets readSet(RunContext& ctx, const QString& sql)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, sql);
     bindRun(st, ctx.prep);
     st.open();

@@ -42,7 +42,7 @@ void keepSmallest(std::optional<Decimal>& kept, const std::optional<Decimal>& v)
 void ITEM_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
     const Preparation& prep = ctx.prep;
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, QStringLiteral("select distinct ") + contractItemKeyColumns(prep)
                              + QStringLiteral(", z.OBRA, c.ITEM as NR_ITEM, c.QTD as QT_ITENS, c.VLUNIT as VL_ITEM,"
                                               " c.VLTOTAL as VL_TOTAL_ITEM, c.PERC_BDI as PC_BDI,"

@@ -165,7 +165,7 @@ bool sameKey(const Row& a, const Row& b)
 
 void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     const AwardedItems awarded = readAwarded(tr, ctx.prep);
     const bool v14 = ctx.prep.layoutAtLeast14();
     const QString zero = QStringLiteral("0,00");

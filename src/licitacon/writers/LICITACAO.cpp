@@ -261,7 +261,7 @@ QStringList LICITACAO::record(const Row& r, Layout layout)
 
 void LICITACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, query(ctx.prep));
     bindRun(st, ctx.prep);
     st.open();

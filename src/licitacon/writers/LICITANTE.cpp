@@ -76,7 +76,7 @@ QString LICITANTE::tipoCondicao(const QString& modalidade, const QString& identi
 
 void LICITANTE::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, query(ctx.prep));
     bindRun(st, ctx.prep);
     st.open();

@@ -12,7 +12,7 @@ namespace volda::licitacon {
 void LOTE_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
     const Preparation& prep = ctx.prep;
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, QStringLiteral("select ") + contractItemKeyColumns(prep)
                              + QStringLiteral(", sum(c.VLTOTAL) as VL_LOTE") + contractItemsFromWhere(prep)
                              + QStringLiteral(" group by 1, 2, 3, 4, 5, 6, 7 order by 6, 2, 1, 5, 4, 3"));

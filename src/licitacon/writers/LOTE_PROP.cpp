@@ -62,7 +62,7 @@ struct Row {
 
 void LOTE_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, query(ctx.prep));
     bindRun(st, ctx.prep);
     const bool v14 = ctx.prep.layoutAtLeast14();

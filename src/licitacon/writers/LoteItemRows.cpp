@@ -173,7 +173,7 @@ std::optional<Decimal> HomologadoSum::value() const
 
 void forEachProcurementItems(RunContext& ctx, const std::function<void(std::vector<LoteItemRow>&)>& procurement)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, query(ctx.prep));
     bindRun(st, ctx.prep);
     st.open();

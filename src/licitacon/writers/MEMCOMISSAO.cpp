@@ -90,7 +90,7 @@ MEMCOMISSAO::Ato MEMCOMISSAO::atoDesignacao(const QString& portaria)
 
 void MEMCOMISSAO::writeRecords(LicitaconFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.transaction();
     db::Statement st(tr, query(ctx.prep));
     bindRun(st, ctx.prep);
     st.open();

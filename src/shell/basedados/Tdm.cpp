@@ -24,19 +24,6 @@ namespace {
 
 const QString kErroBase = QStringLiteral("Erro na Base de Dados");
 
-const QString kSqlTrava = QStringLiteral(
-    "SELECT EMPRESA, NOME, TRAVA, TRAVADIARIO, TIPO, INCORPORADO FROM TABEMPRESA");
-
-// The lock-date column of a mode; empty for any other mode.
-QString colunaTrava(const QString& modo)
-{
-    if (modo == QLatin1String("TRA"))
-        return QStringLiteral("TRAVA");
-    if (modo == QLatin1String("TDO"))
-        return QStringLiteral("TRAVADIARIO");
-    return {};
-}
-
 } // namespace
 
 Tdm::Tdm(const ConfigContext& ctx, ui::MessageDialogs& dialogs, CredenciaisBanco credenciais,
@@ -165,65 +152,6 @@ bool Tdm::AbreConexaoAnoAnterior(const QString& anoAnt, const QString& pathAnoAn
     if (!QFileInfo::exists(pasta + arquivo))
         return false;
     return TestaConexao(m_ctx, m_credenciais, arquivo, QStringLiteral("DA") + pathAnoAnt);
-}
-
-std::optional<int> Tdm::localizaTrava(int empresa)
-{
-    // Read fresh each time: another user may have changed a lock since.
-    m_travaEntidade.loadQuery(Conexao(), kSqlTrava);
-    m_travaEntidade.setKeyColumns({QStringLiteral("EMPRESA")});
-    m_travaEntidade.setIndex({QStringLiteral("EMPRESA")});
-    return m_travaEntidade.locate({QStringLiteral("EMPRESA")}, {db::Value(empresa)});
-}
-
-void Tdm::gravaTrava()
-{
-    db::MemTable::ApplyOptions opcoes;
-    opcoes.tableName = QStringLiteral("TABEMPRESA");
-    opcoes.mode = db::MemTable::UpdateMode::WhereKeyOnly;
-    std::optional<db::DbError> primeiro;
-    const int erros = m_travaEntidade.applyAllOrNothing(Conexao(), opcoes, [&](const db::MemTable::ApplyError& e) {
-        if (!primeiro)
-            primeiro = e.error;
-        return db::MemTable::ReconcileAction::Skip;
-    });
-    if (erros > 0) {
-        m_travaEntidade.cancelUpdates();
-        throw primeiro ? *primeiro : db::DbError(QStringLiteral("Falha ao gravar as datas de trava da entidade."));
-    }
-    m_travaEntidade.loadQuery(Conexao(), kSqlTrava);
-}
-
-void Tdm::LimpaTravaEntidade(const QString& modo, int empresa)
-{
-    const QString coluna = colunaTrava(modo);
-    if (coluna.isEmpty())
-        return;
-    const auto pos = localizaTrava(empresa);
-    if (!pos || m_travaEntidade.value(*pos, coluna).isNull())
-        return;
-    m_travaEntidade.setValue(*pos, coluna, db::Value());
-    gravaTrava();
-}
-
-void Tdm::AjustaTravaEntidade(const QString& modo, int empresa, const QString& data)
-{
-    AjustaTravaEntidade(modo, empresa, DataDeTexto(data));
-}
-
-void Tdm::AjustaTravaEntidade(const QString& modo, int empresa, const QDate& data)
-{
-    const QString coluna = colunaTrava(modo);
-    if (coluna.isEmpty() || !data.isValid())
-        return;
-    const auto pos = localizaTrava(empresa);
-    if (!pos)
-        return;
-    const db::Value atual = m_travaEntidade.value(*pos, coluna);
-    if (!atual.isNull() && atual.toDate() > data)
-        return;
-    m_travaEntidade.setValue(*pos, coluna, data);
-    gravaTrava();
 }
 
 QString Tdm::AtualizaMexer()

@@ -61,19 +61,6 @@ public:
     // code ("1" = one year back). Shows nothing.
     bool AbreConexaoAnoAnterior(const QString& anoAnt, const QString& pathAnoAnt, bool mostraMsg = true);
 
-    // Lock dates of TABEMPRESA: mode "TRA" is TRAVA, "TDO" TRAVADIARIO, any
-    // other does nothing, as does an entity without a row. Each change is
-    // written at once; a failure is thrown (db::DbError).
-    void LimpaTravaEntidade(const QString& modo, int empresa);
-    // Sets the lock date to `data` ("dd/mm/yyyy") unless the stored one is
-    // later; an empty text changes nothing. A text that is not a date throws
-    // std::invalid_argument.
-    void AjustaTravaEntidade(const QString& modo, int empresa, const QString& data);
-    void AjustaTravaEntidade(const QString& modo, int empresa, const QDate& data);
-    // The lock-date rows (EMPRESA, NOME, TRAVA, TRAVADIARIO, TIPO,
-    // INCORPORADO) as last read by the two routines above.
-    const db::MemTable& CdsTravaEntidade() const { return m_travaEntidade; }
-
     // The entity's CADCLI row ("SELECT * FROM CADCLI"), read at creation.
     const db::MemTable& qrCliente() const { return m_cliente; }
     // Reads the CADCLI row again and answers its MEXER.
@@ -118,8 +105,6 @@ private:
     db::ConnectionParams ConexaoPCASPBeforeConnect();
     QString leKolvPrograma(const QString& chave) const;
     // The lock-date row of an entity, read fresh; nullopt without a row.
-    std::optional<int> localizaTrava(int empresa);
-    void gravaTrava();
 
     ConfigContext m_ctx;
     ui::MessageDialogs& m_dialogs;
@@ -133,7 +118,6 @@ private:
     db::MemTable m_cliente;
     std::optional<db::MemTable> m_cdsCliente;
     std::optional<db::MemTable> m_cdsLogo;
-    db::MemTable m_travaEntidade;
     QString m_mexer;
     LoginContext m_login;
 };

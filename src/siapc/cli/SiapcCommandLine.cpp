@@ -4,7 +4,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "siapc/cli/ConsoleRunView.h"
+#include "export/cli/ConsoleRunView.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/TdmPAD.h"
 #include "siapc/writers/MunicipalityLists.h"
@@ -124,7 +124,7 @@ ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& 
                                    ui::MessageDialogs& dialogs, QTextStream& out,
                                    const QString& errorLogFolder, PreviousYearServices* previous)
 {
-    ConsoleRunView view(out);
+    exportrun::ConsoleRunView view(out);
     PreviousYearTables tables;
     RunContext ctx(connection, dialogs, view, previous ? previous : &tables);
 
@@ -137,6 +137,7 @@ ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& 
     p.pad = options.pad;
     p.mgs = options.mgs;
     p.errorLogFolder = errorLogFolder;
+    p.who = options.userName.isEmpty() ? options.login : options.userName;
 
     ctx.settings = TdmPAD::loadSettings(connection);
     // The installation's municipality lists sit beside Kolv.ini.
@@ -164,14 +165,7 @@ ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& 
         return ExitStatus::Refused;
     TdmPAD::applyOwnContract(connection, p, ctx.settings);
 
-    switch (TdmPAD::GERA_PAD(ctx)) {
-    case RunOutcome::Success: return ExitStatus::Success;
-    case RunOutcome::ErrorsLogged: return ExitStatus::ErrorsLogged;
-    case RunOutcome::NothingToExport: return ExitStatus::NothingToExport;
-    case RunOutcome::Cancelled:
-    case RunOutcome::Failed: return ExitStatus::Stopped;
-    }
-    return ExitStatus::Failure;
+    return exportrun::exitStatusFor(TdmPAD::GERA_PAD(ctx));
 }
 
 } // namespace volda::siapc

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "export/cli/ExitStatus.h"
 #include "siapc/frame/PadItem.h"
 
 namespace volda::db {
@@ -19,15 +20,7 @@ namespace volda::siapc {
 
 class PreviousYearServices;
 
-// Exit status of a run from the command line.
-enum class ExitStatus {
-    Success = 0,          // files written
-    ErrorsLogged = 1,     // files written, records in the error log
-    NothingToExport = 2,  // no file had anything to export
-    Refused = 3,          // a pre-run check failed; nothing written
-    Stopped = 4,          // cancelled or stopped by an error of the run
-    Failure = 5,          // database or file error, bad options
-};
+using exportrun::ExitStatus;
 
 // Options of the program. The suite's main module hands over the login
 // context; a SIAPC run is asked for with --siapc.

@@ -13,13 +13,6 @@
 
 namespace volda::siapc {
 
-// Pieces the generation screens' factories share: the entity and group
-// searches over the shared data module, and the folder of the error log.
-using PesquisaTela = std::function<std::optional<std::pair<QString, QString>>(QWidget* parent)>;
-PesquisaTela PesquisaEntidadeTela(shell::Tdm& dm);
-PesquisaTela PesquisaGrupoTela(shell::Tdm& dm);
-QString PastaLogErros(const QString& pastaPrograma);
-
 // The group bar's "Gerar Arquivos" of SIAPC: makes the generation screen
 // with the program-wide services. The error log goes to the program's
 // folder, or to the per-user data folder when that cannot be written.

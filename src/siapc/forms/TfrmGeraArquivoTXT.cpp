@@ -37,18 +37,23 @@
 #include "shell/funcoes/FuncoesSistema.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/forms/AbaCadastroProprio.h"
-#include "siapc/forms/Nomeado.h"
+#include "export/forms/Nomeado.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/run/TdmPAD.h"
 #include "siapc/screen/ConfiguracaoTela.h"
-#include "siapc/screen/ConsultasTela.h"
+#include "export/screen/ConsultasTela.h"
 #include "siapc/screen/PeriodoMes.h"
 #include "siapc/writers/MunicipalityLists.h"
 
 namespace volda::siapc {
+
+using exportrun::LocalizaEntidadeTela;
+using exportrun::LocalizaGrupoTela;
+using exportrun::nomeado;
+
 
 namespace {
 
@@ -686,9 +691,9 @@ void TfrmGeraArquivoTXT::btnGeraArqClick()
         return;
     }
     edCaminho->setText(m_caminhoPadrao);
-    // A run stopped by an error of its own stays on screen like one with
-    // logged errors: the user has to act on it.
-    if (!comErros && resultado != RunOutcome::Failed)
+    // A run stopped by an error of its own, or refused while another runs,
+    // stays on screen like one with logged errors: the user has to act on it.
+    if (!comErros && resultado != RunOutcome::Failed && resultado != RunOutcome::Refused)
         m_deps.encerraPrograma();
 }
 

@@ -11,11 +11,11 @@
 
 #include "shell/config/ConfigContext.h"
 #include "siapc/forms/AcoesBVMOVANT.h"
-#include "siapc/forms/TelaExecucao.h"
+#include "export/forms/TelaExecucao.h"
 #include "siapc/registros/DefinicaoCadastro.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunParams.h"
-#include "siapc/run/RunView.h"
+#include "siapc/run/RunFrameNames.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,6 +39,10 @@ class MessageDialogs;
 }
 
 namespace volda::siapc {
+
+using exportrun::EscolhaEntidade;
+using exportrun::PainelExecucao;
+using exportrun::TelaExecucao;
 
 class AbaCadastroProprio;
 class CadastrosProprios;

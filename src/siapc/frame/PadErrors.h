@@ -1,38 +1,12 @@
 #pragma once
 
-#include <stdexcept>
-
-#include <QString>
+#include "export/run/RunErrors.h"
 
 namespace volda::siapc {
 
-// A PAD file could not be created or written; the message names the file.
-class PadFileError : public std::runtime_error {
-public:
-    explicit PadFileError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
-// A failure the run reports to the user and stops on (for example a missing
-// or unreadable file of last year's set); not a cancel.
-class RunError : public std::runtime_error {
-public:
-    explicit RunError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
-// The user cancelled; thrown by the frame after a file, caught by the run.
-class RunCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "cancelled"; }
-};
+// The PAD writers' names for the run's errors.
+using PadFileError = exportrun::RunFileError;
+using exportrun::RunCancelled;
+using exportrun::RunError;
 
 } // namespace volda::siapc

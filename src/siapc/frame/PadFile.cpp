@@ -17,7 +17,7 @@ constexpr qint64 kProgressEveryRows = 256;
 } // namespace
 
 PadFile::PadFile(RunContext& ctx, const QString& path, Header header)
-    : m_ctx(ctx), m_path(path), m_file(path, fs::AtomicFileWriter::Earlier::RemoveAtOpen)
+    : m_ctx(ctx), m_path(path), m_file(ctx.runFiles.stagedPath(path))
 {
     try {
         m_file.open();
@@ -39,7 +39,7 @@ QString PadFile::headerLine(const RunContext& ctx, Header header)
     QString line = shell::PreencheZerosEsq(ctx.CNPJ, 14) + QStringLiteral("0101") + ctx.ANO + fim
                    + fim + shell::PreencheEspacosDir(80, ctx.NOMEENTIDADE);
     if (header == Header::WithRemittance)
-        line += shell::PreencheZerosEsq(ctx.CODIGO_REMESSA, 12);
+        line += QString(12, u'0');   // no remittance code: twelve zeros
     return line;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/fs/AtomicFileWriter.h"
 
 #include "siapc/frame/PadLayout.h"
-#include "siapc/run/RunView.h"
+#include "siapc/run/RunFrameNames.h"
 
 namespace volda::siapc {
 
@@ -16,16 +16,17 @@ class RunContext;
 // through a buffer, trailer on finish. Lines are cp1252, one byte per
 // character (control characters and characters without a cp1252 byte are
 // replaced, text::toFileBytes), CR LF after every line but the trailer.
-// An earlier file of the same name is deleted on open; the new one is
-// written under a temporary name and gets its final name in finish(), so a
-// file with the final name is always whole. Destroyed without finish() (an
-// error, a cancel inside the writer) the temporary is removed.
+// The file is written under the run's own name for it (RunFileSet) and
+// completed there by finish(); the run publishes its files together when it
+// completes, so an earlier file of the same name stays until then.
+// Destroyed without finish() (an error, a cancel inside the writer) the
+// temporary is removed.
 class PadFile {
 public:
     enum class Header { Standard, WithRemittance };
 
-    // Deletes the file at `path`, opens its temporary and writes the header
-    // line. Throws PadFileError when the file cannot be created.
+    // Opens the run's file for `path` and writes the header line. Throws
+    // PadFileError when the file cannot be created.
     PadFile(RunContext& ctx, const QString& path, Header header = Header::Standard);
     ~PadFile();
     PadFile(const PadFile&) = delete;
@@ -66,6 +67,8 @@ public:
     // of a line can hold a line end, the byte encoding blanks it).
     int lineCount() const { return m_count + 2; }
     const QString& path() const { return m_path; }
+    // Where the finished file waits for the run's publish.
+    const QString& stagedPath() const { return m_file.finalPath(); }
 
     // Writes the trailer, closes the file and gives it its final name.
     // Throws PadFileError on a write failure (the temporary is removed). The status the frame reports follows from the calls above.

@@ -2,16 +2,13 @@
 
 #include <QString>
 
+#include "export/run/StatusColumns.h"
+
 namespace volda::siapc {
 
-// CONTA_LINHAS_ARQUIVO: lines of a text file; a last line without line end
-// counts. -1 when the file cannot be opened.
-int CONTA_LINHAS_ARQUIVO(const QString& path);
-
-// The "Tamanho" column: size in Kb rounded to two decimals, decimal comma,
-// no trailing zeros ("1,5 Kb"); "1 Kb" when the file is missing.
-QString tamanhoArquivo(const QString& path);
-QString tamanhoTexto(qint64 bytes);
+using exportrun::CONTA_LINHAS_ARQUIVO;
+using exportrun::tamanhoArquivo;
+using exportrun::tamanhoTexto;
 
 // NIVEL_RUBRICA: level "1".."8" of a 15-digit expense heading from its first
 // group of zeros, "0" otherwise.

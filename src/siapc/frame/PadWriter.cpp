@@ -11,15 +11,17 @@ namespace volda::siapc {
 void PadWriter::run(RunContext& ctx)
 {
     RunView& view = ctx.view();
-    const QString name = ctx.PREFIXO + fileName();
+    const QString name = fileName();
     const int row = view.addStatusRow(name);
     view.setStatusRowState(row, FileStatus::Writing);
     view.processEvents();
     const QString path = ctx.passFolder() + name;
+    ctx.runFiles.setRow(path, row);
 
     try {
         FileStatus status;
         int lines = 0;
+        QString staged;
         {
             PadFile file(ctx, path, header());
             view.setStatusLabel(caption());
@@ -30,8 +32,9 @@ void PadWriter::run(RunContext& ctx)
             file.finish();
             status = file.finalStatus();
             lines = file.lineCount();
+            staged = file.stagedPath();
         }
-        registerFinalStatus(ctx, row, path, status, lines);
+        registerFinalStatus(ctx, row, path, status, lines, staged);
     } catch (...) {
         // The file went with its temporary; the list says so, and the row
         // never stays "being written".
@@ -45,7 +48,7 @@ void PadWriter::run(RunContext& ctx)
 }
 
 void PadWriter::registerFinalStatus(RunContext& ctx, int row, const QString& path, FileStatus status,
-                                    int lines)
+                                    int lines, const QString& written)
 {
     RunView& view = ctx.view();
     if (status == FileStatus::NothingFound) {
@@ -59,7 +62,7 @@ void PadWriter::registerFinalStatus(RunContext& ctx, int row, const QString& pat
     StatusRowColumns cols;
     cols.lines = lines;
     cols.date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    cols.size = tamanhoArquivo(path);
+    cols.size = tamanhoArquivo(written.isEmpty() ? path : written);
     cols.path = path;
     view.setStatusRowColumns(row, cols);
     view.setStatusRowState(row, status);

@@ -69,9 +69,10 @@ public:
     // REGISTRA_STATUS_ARQUIVO for a finished file: "nothing found" leaves
     // the row without columns; otherwise the row gets lines, date, size and
     // path, or "nothing found" when the file holds no line. `lines` is the
-    // file's line count as written.
+    // file's line count as written; `written` where the file waits for the
+    // run's publish (its size is read there).
     static void registerFinalStatus(RunContext& ctx, int row, const QString& path,
-                                    FileStatus status, int lines);
+                                    FileStatus status, int lines, const QString& written = QString());
 
 protected:
     virtual void writeDetails(PadFile& file, RunContext& ctx) = 0;

@@ -3,10 +3,9 @@
 #include <QDate>
 #include <QString>
 
-#include "siapc/run/EntityFilter.h"
-#include "siapc/run/ErrorLog.h"
+#include "export/run/RunFileSet.h"
+#include "siapc/run/RunFrameNames.h"
 #include "siapc/run/RunParams.h"
-#include "siapc/run/RunView.h"
 
 namespace volda::db {
 class Connection;
@@ -47,6 +46,7 @@ public:
     QString CNPJ;                  // digits only
     QString NOMEENTIDADE;
     bool identityLoaded = false;   // CarregarCNPJ found the entity or group
+    QString identityRefusal;       // why it did not
 
     // Period (TEM_ERRO).
     QString ANO;                   // exercise year, CADCLI MEXER
@@ -60,8 +60,6 @@ public:
     QString CaminhoTXTAnt;
 
     QString zeros = QStringLiteral("000000");
-    QString PREFIXO;               // never assigned: files carry their plain names
-    QString CODIGO_REMESSA;        // never assigned: supplementary headers end in zeros
 
     int TIPO_ENTIDADE = 0;         // TABEMPRESA TIPO of the run's entity
     bool ARQUIVOEXPORTAR = false;  // some writer found rows
@@ -71,6 +69,8 @@ public:
     int filesTotal = 29;           // overall progress maximum
 
     ErrorLog errorLog;
+    // The files of this run, published together when it completes.
+    exportrun::RunFileSet runFiles;
     bool errorsLogged() const { return m_errorsLogged; }
     void clearErrorsLogged() { m_errorsLogged = false; }
 

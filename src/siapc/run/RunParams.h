@@ -26,6 +26,8 @@ struct RunParams {
     // Folder of the error-log file "LOG_ERROS_VOLDRA.XML" (a folder the
     // program may write).
     QString errorLogFolder;
+    // The user, named to a second run refused while this one goes on.
+    QString who;
 };
 
 // The run values taken from the parameter table (general row, and the

@@ -1,11 +1,14 @@
 #include "siapc/run/TdmPAD.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
 
+#include "export/run/RunLock.h"
 #include "platform/db/DbError.h"
+#include "platform/fs/AtomicFileWriter.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/erros/MensagemErroBanco.h"
@@ -62,7 +65,7 @@ void listNotWritten(RunContext& ctx, PadItem item, std::size_t from = 0)
     RunView& view = ctx.view();
     const auto writers = writersFor(item, ctx);
     for (std::size_t j = from; j < writers.size(); ++j)
-        view.setStatusRowState(view.addStatusRow(ctx.PREFIXO + writers[j]->fileName()),
+        view.setStatusRowState(view.addStatusRow(writers[j]->fileName()),
                                FileStatus::NotWritten);
 }
 
@@ -72,7 +75,7 @@ void runItem(RunContext& ctx, PadItem item, PassCarry& carry)
     if (writers.empty()) {
         // Listed, but no file: this version has no writer for the item.
         RunView& view = ctx.view();
-        const int row = view.addStatusRow(ctx.PREFIXO + padItemName(item));
+        const int row = view.addStatusRow(padItemName(item));
         view.setStatusRowState(row, FileStatus::NotAvailable);
         return;
     }
@@ -140,14 +143,47 @@ void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
 // be written), and the list says which files were not written.
 void reportStop(RunContext& ctx, const QString& sentence, const QString& details)
 {
-    QString text = sentence + QStringLiteral("\r\rA geração foi interrompida: os arquivos marcados como "
-                                             "\"Não gerado\" não foram gravados.");
+    QString text = sentence + QStringLiteral("\r\rA geração foi interrompida: nenhum arquivo foi substituído, "
+                                             "a pasta mantém os arquivos da geração anterior.");
     if (!details.isEmpty()) {
         const QString log = shell::RegistraDetalhesTecnicos(ctx.params.errorLogFolder, details);
         text += log.isEmpty() ? QStringLiteral("\r\rDetalhes técnicos:\r") + details
                               : QStringLiteral("\r\rDetalhes técnicos em ") + log + u'.';
     }
     shell::Mensagem(ctx.dialogs(), text, ui::DialogType::Error);
+}
+
+QString keptText()
+{
+    return QStringLiteral("\r\rNenhum arquivo foi substituído: a pasta mantém os arquivos da geração anterior.");
+}
+
+// A run that did not complete: its files are dropped and the list says so.
+void keepPreviousSet(RunContext& ctx)
+{
+    for (int row : ctx.runFiles.rows())
+        ctx.view().setStatusRowState(row, FileStatus::NotWritten);
+    ctx.runFiles.discard();
+}
+
+// The run's folders, made when the run starts (the checks make nothing).
+bool makeRunFolders(RunContext& ctx)
+{
+    for (const QString& folder : {ctx.CaminhoTXT, ctx.CaminhoTXTMGS}) {
+        if (folder.isEmpty() || QDir(folder).exists())
+            continue;
+        errno = 0;
+        if (!QDir().mkpath(folder)) {
+            const int e = errno;
+            QString text = QStringLiteral("Não foi possível criar o diretório %1").arg(folder);
+            if (e != 0)
+                text += QStringLiteral(" (%1)").arg(fs::fileErrorReason(e));
+            shell::Mensagem(ctx.dialogs(), text + u'!', DialogType::Error);
+            ctx.view().appendErrorMemo(text + u'!');
+            return false;
+        }
+    }
+    return true;
 }
 
 // The screen back to rest, whatever way the run ended.
@@ -298,6 +334,20 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx)
     ctx.ARQUIVOEXPORTAR = false;
     ctx.pass = RunPass::Normal;
 
+    if (!makeRunFolders(ctx))
+        return RunOutcome::Failed;
+    QString refusal;
+    const auto lock = exportrun::RunLock::acquire(ctx.connection(), {ctx.CaminhoTXT, ctx.CaminhoTXTMGS},
+                                                  ctx.params.who, &refusal);
+    if (!lock) {
+        view.appendErrorMemo(refusal);
+        shell::Mensagem(ctx.dialogs(), refusal, DialogType::Warning);
+        return RunOutcome::Refused;
+    }
+    // What a killed run left in the folders goes before this one writes.
+    exportrun::RunFileSet::tidyFolder(ctx.CaminhoTXT);
+    exportrun::RunFileSet::tidyFolder(ctx.CaminhoTXTMGS);
+
     ctx.errorLog.clear();
     QString logError;
     const QString logPath = QDir(ctx.params.errorLogFolder).filePath(errorLogFileName());
@@ -340,6 +390,7 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
             planned = plannedItems(ctx);
         for (std::size_t k = next; k < planned.size(); ++k)
             listNotWritten(ctx, planned[k].item);
+        keepPreviousSet(ctx);
         reportStop(ctx, sentence, details);
         return RunOutcome::Failed;
     };
@@ -362,12 +413,16 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
             next = current;
         }
         ctx.pass = RunPass::Mgs;
+        // The run's files take their final names together.
+        ctx.runFiles.publish();
     } catch (const RunCancelled&) {
-        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!"),
+        keepPreviousSet(ctx);
+        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!") + keptText(),
                         DialogType::Information);
         return RunOutcome::Cancelled;
     } catch (const RunError& e) {
-        shell::Mensagem(ctx.dialogs(), e.message(), DialogType::Error);
+        keepPreviousSet(ctx);
+        shell::Mensagem(ctx.dialogs(), e.message() + keptText(), DialogType::Error);
         return RunOutcome::Failed;
     } catch (const db::DbError& e) {
         const shell::ErroBancoTraduzido t = shell::TraduzErroBanco(e);

@@ -8,16 +8,6 @@
 
 namespace volda::siapc {
 
-// How a run ended (the outcome message it showed).
-enum class RunOutcome {
-    Success,          // "Arquivos Gerados Com Sucesso!"
-    ErrorsLogged,     // "Arquivos Gerados Com Erro, ..." + the "Erros" tab
-    NothingToExport,  // "Nenhum Arquivo para Ser Exportado!"
-    Cancelled,        // "Operação Cancelada!" / "Operação Cancelada pelo Usuário!"
-    Failed,           // a RunError (for example last year's file missing), a database or
-                      // file error: shown as error, the files not written listed
-};
-
 // The SIAPC data module's run operations: resolve the entity or group,
 // run the pre-run checks that build the output folders, and drive a run.
 // Holds no run state of its own; everything lives in the RunContext.
@@ -36,15 +26,20 @@ public:
     static std::vector<int> ACHA_GRUPO(RunContext& ctx, int group);
 
     // Every pre-run check, in order, even after a failure; each failure is
-    // shown and listed in the error memo. Also loads the period, builds both
-    // output folders and loads the identity. True when a check failed.
+    // shown and listed in the error memo. Also loads the period, the output
+    // folders' paths and the identity; creates and writes nothing (the run
+    // makes its folders). True when a check failed.
     static bool TEM_ERRO(RunContext& ctx);
 
     // True when accounting entries up to the period end lack their sequence.
     static bool CHECA_SEQ_SAGRES(RunContext& ctx);
 
-    // The run: error log emptied and saved, code fixes, the ticked writers of
-    // both passes, the outcome message. A RunError is shown and gives Failed;
+    // The run: its folders made; refused (Refused) while another run holds
+    // the database or a folder; what a killed run left in the folders
+    // cleaned; error log emptied and saved, code fixes, the ticked writers
+    // of both passes under the run's own names, published together when all
+    // are written; the outcome message. A run that does not complete
+    // publishes nothing: the folders keep the previous run's files. A RunError is shown and gives Failed;
     // so does a database or file error, shown as a Portuguese sentence (the
     // technical text goes to "VOLDA_DETALHES_ERROS.log" beside the error
     // log), with every file the run did not complete listed as "Não gerado".

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageDialogs.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesSistema.h"
+#include "export/run/Owner.h"
 #include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/PreviousYearServices.h"
 
@@ -16,9 +17,6 @@ namespace volda::siapc {
 namespace {
 
 using ui::DialogType;
-
-const QString kCnpjColumn =
-    QStringLiteral("REPLACE(REPLACE(REPLACE(CGC,'.',''),'-',''),'/','') CNPJ");
 
 // A message shown and the same line on the "Erros" memo.
 void fail(RunContext& ctx, const QString& message, const QString& memoLine = QString())
@@ -47,15 +45,6 @@ QString periodFolder(const RunContext& ctx)
 {
     return QString::number(ctx.DtIni.year()) + QStringLiteral("_MES_")
            + QStringLiteral("%1").arg(ctx.DtIni.month(), 2, 10, QLatin1Char('0'));
-}
-
-// Creates a run folder; a failure is a failed check naming the folder.
-bool makeFolder(RunContext& ctx, const QString& folder)
-{
-    if (shell::VerificaDiretorio(folder, true))
-        return true;
-    fail(ctx, QStringLiteral("Não foi possível criar o diretório %1!").arg(folder));
-    return false;
 }
 
 // Some liquidation of any entity or date has two invoices or more. Every
@@ -107,14 +96,7 @@ bool TdmPAD::ValidaGerarPADPor(RunContext& ctx)
 
 std::vector<int> TdmPAD::ACHA_GRUPO(RunContext& ctx, int group)
 {
-    std::vector<int> codes;
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, QStringLiteral("select EMPRESA from TABEMPREL WHERE GRUPO = :GRUPO"));
-    st.bind("GRUPO", group);
-    st.open();
-    while (st.next())
-        codes.push_back(int(st.int64(0)));
-    return codes;
+    return exportrun::ACHA_GRUPO(ctx.connection(), group);
 }
 
 void TdmPAD::CarregarCNPJ(RunContext& ctx)
@@ -123,44 +105,19 @@ void TdmPAD::CarregarCNPJ(RunContext& ctx)
     ctx.CNPJ.clear();
     ctx.NOMEENTIDADE.clear();
     ctx.identityLoaded = false;
+    ctx.identityRefusal.clear();
 
-    if (ctx.params.byGroup) {
-        const std::vector<int> codes = ACHA_GRUPO(ctx, ctx.CodGrpEnt);
-        if (codes.empty()) {
-            shell::Mensagem(ctx.dialogs(),
-                            QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!"),
-                            DialogType::Information);
-            return;
-        }
-        ctx.filter = EntityFilter(codes);
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-        for (const char* tipo : {"tipo = 1 ", "tipo <> 1 "}) {
-            db::Statement st(tr, QStringLiteral("select NOME, ") + kCnpjColumn
-                                     + QStringLiteral(" from TABEMPRESA where ")
-                                     + QLatin1String(tipo) + ctx.filter.andSql(QStringLiteral("TABEMPRESA")));
-            ctx.filter.bind(st);
-            st.open();
-            if (st.next()) {
-                ctx.CNPJ = st.text("CNPJ").trimmed();
-                ctx.NOMEENTIDADE = st.text("NOME").trimmed();
-                break;
-            }
-        }
-        ctx.identityLoaded = true;
+    exportrun::OwnerLookup found = exportrun::findOwner(ctx.connection(), ctx.params.byGroup, ctx.CodGrpEnt);
+    if (!found.owner) {
+        ctx.identityRefusal = found.refusal;
+        if (found.emptyGroup)
+            shell::Mensagem(ctx.dialogs(), found.refusal, DialogType::Information);
         return;
     }
-
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, QStringLiteral("select NOME, ") + kCnpjColumn
-                             + QStringLiteral(" from TABEMPRESA where empresa = :EMPRESA"));
-    st.bind("EMPRESA", ctx.CodGrpEnt);
-    st.open();
-    if (st.next()) {
-        ctx.CNPJ = st.text("CNPJ").trimmed();
-        ctx.NOMEENTIDADE = st.text("NOME").trimmed();
-        ctx.filter = EntityFilter({ctx.CodGrpEnt});
-        ctx.identityLoaded = true;
-    }
+    ctx.filter = found.owner->filter;
+    ctx.CNPJ = found.owner->CNPJ;
+    ctx.NOMEENTIDADE = found.owner->NOMEENTIDADE;
+    ctx.identityLoaded = true;
 }
 
 bool TdmPAD::CHECA_SEQ_SAGRES(RunContext& ctx)
@@ -245,12 +202,35 @@ bool TdmPAD::TEM_ERRO(RunContext& ctx)
         ctx.CaminhoTXT = base + u'/' + periodFolder(ctx) + u'/' + ownerFolder(ctx);
         ctx.CaminhoTXTMGS = mgsBase + u'/' + periodFolder(ctx) + u'/' + ownerFolder(ctx);
     }
+    // The run makes its folders when it starts: a refused run leaves none.
     // Without a configured folder there is nothing to build on (already a
-    // failed check above); never create run folders at the file-system root.
-    if (!base.isEmpty() && !makeFolder(ctx, ctx.CaminhoTXT))
+    // failed check above).
+    if (base.isEmpty())
+        ctx.CaminhoTXT.clear();
+    if (mgsBase.isEmpty())
+        ctx.CaminhoTXTMGS.clear();
+
+    // A period that ends before it starts, or outside the month, would
+    // replace the month's files with another period's.
+    if (month && ctx.DtIni.isValid() && ctx.DtFim.isValid()) {
+        if (ctx.DtFim < ctx.DtIni) {
+            fail(ctx, QStringLiteral("O período começa depois de terminar: %1 a %2.")
+                          .arg(ctx.DtIni.toString(QStringLiteral("dd/MM/yyyy")),
+                               ctx.DtFim.toString(QStringLiteral("dd/MM/yyyy"))));
+            result = true;
+        } else if (ctx.DtIni.month() != p.month || ctx.DtFim.month() != p.month
+                   || ctx.DtIni.year() != ctx.DtFim.year()) {
+            fail(ctx, QStringLiteral("O período %1 a %2 sai do mês de referência (%3/%4).")
+                          .arg(ctx.DtIni.toString(QStringLiteral("dd/MM/yyyy")),
+                               ctx.DtFim.toString(QStringLiteral("dd/MM/yyyy")))
+                          .arg(p.month, 2, 10, QLatin1Char('0'))
+                          .arg(ctx.DtIni.year()));
+            result = true;
+        }
+    } else if (month && (!ctx.DtIni.isValid() || !ctx.DtFim.isValid())) {
+        fail(ctx, QStringLiteral("Informe o período (De e Até) dentro do mês de referência."));
         result = true;
-    if (!mgsBase.isEmpty() && !makeFolder(ctx, ctx.CaminhoTXTMGS))
-        result = true;
+    }
 
     const bool previousTicked = p.pad[int(PadItem::BREC_ANT)] || p.pad[int(PadItem::REC_ANT)]
                                 || p.pad[int(PadItem::BRUB_ANT)] || p.pad[int(PadItem::BVER_ANT)];
@@ -260,7 +240,7 @@ bool TdmPAD::TEM_ERRO(RunContext& ctx)
         const bool fromFiles = ctx.previousYear()->HabilitaArqAuxMovAnt(ctx);
         if (fromFiles && !ctx.CaminhoTXTAnt.isEmpty() && !QDir(ctx.CaminhoTXTAnt).exists()) {
             fail(ctx, QStringLiteral("Diretório ") + ctx.CaminhoTXTAnt
-                          + QStringLiteral("não encontrado ou inacessível!"));
+                          + QStringLiteral(" não encontrado ou inacessível!"));
             result = true;
         } else {
             previousFiles = fromFiles;
@@ -278,12 +258,12 @@ bool TdmPAD::TEM_ERRO(RunContext& ctx)
 
     CarregarCNPJ(ctx);
     if (!ctx.identityLoaded) {
-        // A run without entities would write files for nobody.
-        if (p.byGroup)
-            view.appendErrorMemo(
-                QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!"));
+        // A run without entities, or whose headers would carry no CNPJ or
+        // name, would write files nobody can send.
+        if (p.byGroup && ctx.identityRefusal.startsWith(QStringLiteral("Nenhuma Empresa")))
+            view.appendErrorMemo(ctx.identityRefusal);
         else
-            fail(ctx, QStringLiteral("Entidade Contábil %1 não encontrada!").arg(p.entityCode.trimmed()));
+            fail(ctx, ctx.identityRefusal);
         result = true;
     }
 

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "platform/ini/IniFile.h"
-#include "shell/config/KolvIni.h"
 #include "shell/config/VoldaParam.h"
 
 namespace volda::siapc {
@@ -33,15 +32,6 @@ bool GravaConfiguracaoTela(const shell::ConfigContext& ctx, const ConfiguracaoTe
     ini.writeString(kSecao, QStringLiteral("CAMINHO_ANT"), cfg.caminhoAnt);
     ini.writeString(kSecao, QStringLiteral("GERAPADPOR"), cfg.geraPadPor);
     return ini.save();
-}
-
-QString EditorBlocoNotas(const shell::ConfigContext& ctx)
-{
-    const QString editor = ini::IniFile::readValue(shell::ArquivoKolvPrograma(ctx), kSecao,
-                                                   QStringLiteral("BLOCO_NOTAS"));
-    if (editor.trimmed().isEmpty() || !QFileInfo(editor.trimmed()).isFile())
-        return QString();
-    return editor.trimmed();
 }
 
 } // namespace volda::siapc

@@ -18,8 +18,4 @@ ConfiguracaoTela LeConfiguracaoTela(const shell::ConfigContext& ctx);
 // Writes both keys; false when the file cannot be written.
 bool GravaConfiguracaoTela(const shell::ConfigContext& ctx, const ConfiguracaoTela& cfg);
 
-// The editor of BLOCO_NOTAS (section VOLDA of the program's Kolv.ini) when
-// it names an existing file; empty otherwise.
-QString EditorBlocoNotas(const shell::ConfigContext& ctx);
-
 } // namespace volda::siapc

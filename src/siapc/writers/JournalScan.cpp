@@ -7,7 +7,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Cp1252.h"
-#include "siapc/run/EntityFilter.h"
+#include "siapc/run/RunFrameNames.h"
 
 namespace volda::siapc::journal {
 

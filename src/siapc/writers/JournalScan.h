@@ -19,9 +19,13 @@ class Statement;
 class Transaction;
 }
 
+namespace volda::exportrun {
+class EntityFilter;
+}
+
 namespace volda::siapc {
 
-class EntityFilter;
+using exportrun::EntityFilter;
 
 // Helpers of the writers that read the journal (CONDIA_TCE) in one streaming
 // pass and group it in memory instead of making the database sort it.

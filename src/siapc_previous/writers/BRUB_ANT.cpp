@@ -156,7 +156,7 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
     for (int i = 0; i < 3; ++i) {
         paths[i] = PreviousYearFile::locate(ctx, sources[i].name);
         if (paths[i].isEmpty())
-            throw siapc::RunError(QStringLiteral("Arquivo ") + sources[i].name
+            throw exportrun::RunError(QStringLiteral("Arquivo ") + sources[i].name
                                   + QStringLiteral(" não encontrado no diretório dos Arquivos Auxiliares"));
     }
 
@@ -178,13 +178,13 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
                 ctx.ARQUIVOEXPORTAR = true;
             break;
         case Carga::Situacao::NaoAberto:
-            throw siapc::RunError(QStringLiteral("Erro ao importar arquivo.\r") + paths[i]);
+            throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r") + paths[i]);
         case Carga::Situacao::CabecalhoRecusado:
-            throw siapc::RunError(r.mensagem
+            throw exportrun::RunError(r.mensagem
                                   + QStringLiteral("\r\rCorrija a inconsistência e refaça o processo novamente"
                                                    "\r\rA operação será abortada"));
         case Carga::Situacao::ErroLinha:
-            throw siapc::RunError(QStringLiteral("Erro ao importar arquivo.\r") + paths[i] + u'\r'
+            throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r") + paths[i] + u'\r'
                                   + r.mensagem);
         }
     }
@@ -201,7 +201,7 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
         writeGroups(tr, file, ctx);
         tr.commit();
     } catch (const db::DbError& e) {
-        throw siapc::RunError(QStringLiteral("Erro ao importar arquivo.\r") + e.message());
+        throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r") + e.message());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "siapc_previous/writers/BVMOVANT.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -23,7 +25,7 @@ using siapc::PadEncoding;
 using siapc::PadFile;
 using siapc::PadLayout;
 using siapc::RunContext;
-using siapc::RunError;
+using exportrun::RunError;
 
 namespace {
 
@@ -129,7 +131,7 @@ Sums sumsOf(const db::Statement& st)
 // whose 14 sums are all zero are left out.
 void writeFromEntries(PadFile& file, RunContext& ctx, db::Connection& connection, int ano, bool showLevels)
 {
-    const siapc::EntityFilter filter = filtroMovimentos(ctx);
+    const exportrun::EntityFilter filter = filtroMovimentos(ctx);
     db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
 
     // The journal summed once per account and added into the account's code
@@ -231,13 +233,13 @@ const PadLayout& BVMOVANT_layout()
     return kLayout;
 }
 
-siapc::EntityFilter filtroMovimentos(const RunContext& ctx)
+exportrun::EntityFilter filtroMovimentos(const RunContext& ctx)
 {
     std::vector<int> codes = ctx.filter.codes();
     if (ctx.params.byGroup && ctx.settings.municipiosGrupoEntidade4.contains(ctx.settings.municipio)
         && std::find(codes.begin(), codes.end(), 4) == codes.end())
         codes.push_back(4);
-    return siapc::EntityFilter(std::move(codes));
+    return exportrun::EntityFilter(std::move(codes));
 }
 
 QString BVMOVANT::fileName() const
@@ -335,7 +337,10 @@ void ExportaBVMOVANT(RunContext& ctx)
     ctx.pass = siapc::RunPass::None;
     ctx.filesDone = 0;
     ctx.filesTotal = 1;
+    // The checks make no folder; the file is published once written whole.
+    QDir().mkpath(ctx.CaminhoTXT);
     writer.run(ctx);
+    ctx.runFiles.publish();
     shell::Mensagem(ctx.dialogs(),
                     QStringLiteral("Arquivo : ") + ctx.passFolder() + writer.fileName()
                         + QStringLiteral(", gerado com sucesso!"),

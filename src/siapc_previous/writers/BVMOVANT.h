@@ -5,8 +5,11 @@
 #include "siapc/frame/PadLayout.h"
 #include "siapc/frame/PadWriter.h"
 
-namespace volda::siapc {
+namespace volda::exportrun {
 class EntityFilter;
+}
+namespace volda::siapc {
+using exportrun::EntityFilter;
 }
 
 namespace volda::siapc_previous {
@@ -24,7 +27,7 @@ class BaseAnoAnterior;
 //   opcao 1 "BVMOVANT_" + year + ".TXT", this exercise's entries in the
 //           current database, for next year's import.
 //
-// A source that is missing or cannot be read throws siapc::RunError: the
+// A source that is missing or cannot be read throws exportrun::RunError: the
 // file is not reported as written, and a run reports the error.
 class BVMOVANT : public siapc::PadWriter {
 public:
@@ -55,7 +58,7 @@ const siapc::PadLayout& BVMOVANT_layout();
 
 // The run's entity filter for the movement sums: a group run of a
 // municipality listed in the settings also takes entity 4.
-siapc::EntityFilter filtroMovimentos(const siapc::RunContext& ctx);
+exportrun::EntityFilter filtroMovimentos(const siapc::RunContext& ctx);
 
 // "&Exportar Arquivo" of the generation screen: writes this exercise's
 // movement file into the run folder and tells the user where it is. The

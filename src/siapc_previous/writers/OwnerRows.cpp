@@ -39,7 +39,7 @@ QString requirePreviousYearFile(const siapc::RunContext& ctx, const QString& fil
 {
     const QString path = PreviousYearFile::locate(ctx, fileName);
     if (path.isEmpty())
-        throw siapc::RunError(QStringLiteral("Arquivo: ") + PreviousYearFile::expectedPath(ctx, fileName)
+        throw exportrun::RunError(QStringLiteral("Arquivo: ") + PreviousYearFile::expectedPath(ctx, fileName)
                               + QStringLiteral(", não encontrado no diretório dos Arquivos Auxiliares"));
     return path;
 }

@@ -5,7 +5,7 @@
 
 namespace volda::siapc_previous {
 
-siapc::RunError routineError(const char* routine, const std::exception& e)
+exportrun::RunError routineError(const char* routine, const std::exception& e)
 {
     QString text;
     if (const auto* db = dynamic_cast<const db::DbError*>(&e)) {
@@ -17,7 +17,7 @@ siapc::RunError routineError(const char* routine, const std::exception& e)
         text = file->message();
     else
         text = QString::fromUtf8(e.what());
-    return siapc::RunError(QStringLiteral("Ocorreu um problema no procedimento PROCEDURE ")
+    return exportrun::RunError(QStringLiteral("Ocorreu um problema no procedimento PROCEDURE ")
                            + QString::fromLatin1(routine) + u'.' + u'\r' + text);
 }
 

@@ -235,7 +235,7 @@ TEST_F(ExportScreen, GenerationScreensStayOpenWhileARunGoesOn)
     struct Case {
         const char* nome;
         QWidget* tela;
-        siapc::RunView* vista;
+        exportrun::RunView* vista;
         QPushButton* gerar;
         QPushButton* cancelar;
     };

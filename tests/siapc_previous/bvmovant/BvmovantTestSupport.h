@@ -79,7 +79,7 @@ struct ContextoTeste {
         ctx.TipoEntidade = QStringLiteral("E");
         ctx.CodGrpEnt = 1;
         ctx.params.entityCode = QStringLiteral("1");
-        ctx.filter = siapc::EntityFilter({1});
+        ctx.filter = exportrun::EntityFilter({1});
         ctx.CaminhoTXT = out.path();
         ctx.CaminhoTXTMGS = out.path();
     }

@@ -154,7 +154,7 @@ TEST_F(BvmovantWriterTest, ExportWritesThisExercisesMovementsAndSaysWhere)
     const QString caminho = t.out.filePath(QStringLiteral("BVMOVANT_2024.TXT"));
     EXPECT_EQ(detalhes(caminho), linhasEsperadas());
     ASSERT_EQ(t.view.rows.size(), 1u);
-    EXPECT_EQ(t.view.rows[0].state, siapc::FileStatus::Written);
+    EXPECT_EQ(t.view.rows[0].state, exportrun::FileStatus::Written);
     ASSERT_FALSE(t.dialogs.shown().empty());
     EXPECT_EQ(t.dialogs.shown().back().text,
               QStringLiteral("Arquivo : ") + t.out.path() + QStringLiteral("/BVMOVANT_2024.TXT, gerado com sucesso!"));
@@ -228,7 +228,7 @@ TEST_F(BvmovantWriterTest, ImportedTableGivesEveryRowOfTheOwnerOnly)
     EXPECT_EQ(detalhes(t.out.filePath(QStringLiteral("BVMOVANT.TXT"))),
               QStringList({linha("111000000", "0101", primeira),   // digits only: 1.1.1.0.0.00.00
                            linha("1120000000000", "0101", zeros)}));
-    EXPECT_EQ(t.view.rows.back().state, siapc::FileStatus::Written);
+    EXPECT_EQ(t.view.rows.back().state, exportrun::FileStatus::Written);
 }
 
 TEST_F(BvmovantWriterTest, NoMovementGivesHeaderAndTrailerOnly)
@@ -239,7 +239,7 @@ TEST_F(BvmovantWriterTest, NoMovementGivesHeaderAndTrailerOnly)
     BVMOVANT writer(2);
     writer.run(t.ctx);
     EXPECT_TRUE(detalhes(t.out.filePath(QStringLiteral("BVMOVANT.TXT"))).isEmpty());
-    EXPECT_EQ(t.view.rows.back().state, siapc::FileStatus::Written);
+    EXPECT_EQ(t.view.rows.back().state, exportrun::FileStatus::Written);
 }
 
 TEST_F(BvmovantWriterTest, MissingPreviousDatabaseIsAnErrorOfTheRun)
@@ -251,14 +251,14 @@ TEST_F(BvmovantWriterTest, MissingPreviousDatabaseIsAnErrorOfTheRun)
         try {
             writer.run(t.ctx);
             ADD_FAILURE() << "no error";
-        } catch (const siapc::RunError& e) {
+        } catch (const exportrun::RunError& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("não foi encontrada"))) << e.message().toStdString();
             if (base) {
                 EXPECT_TRUE(e.message().contains(QStringLiteral("/dados/KOLV2023.FDB")));
             }
         }
         // Never reported as a written file.
-        EXPECT_EQ(t.view.rows.back().state, siapc::FileStatus::NotWritten);
+        EXPECT_EQ(t.view.rows.back().state, exportrun::FileStatus::NotWritten);
     }
 }
 
@@ -285,7 +285,7 @@ TEST_F(BvmovantWriterTest, UnreadableSourceNamesItsRoutine)
         try {
             writer.run(t.ctx);
             ADD_FAILURE() << "no error";
-        } catch (const siapc::RunError& e) {
+        } catch (const exportrun::RunError& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ocorreu um problema no procedimento PROCEDURE ")
                                                + QLatin1String(c.rotina) + u'\r'))
                 << e.message().toStdString();

@@ -102,7 +102,7 @@ TEST_F(CargaAuxiliaresTest, FolderAndConfirmationFailuresOfEveryImport)
                              "** Informe o diretório dos arquivos auxiliares para prosseguir **";
     const QString inexistente = pasta.path() + "/nao_existe";
     const QString pastaInexistente = "Diretório " + inexistente
-                                     + "não encontrado ou inacessível! \r"
+                                     + " não encontrado ou inacessível! \r"
                                        "** Verifique o diretório dos arquivos auxiliares para prosseguir **";
     struct Caso {
         const char* nome;

@@ -21,7 +21,7 @@ TEST_F(IdaEVoltaTest, RegisterFileWrittenLastYearImportsBack)
     ctx->CaminhoTXT = pasta.path();
     ctx->CaminhoTXTMGS = pasta.path();
     ctx->pass = siapc::RunPass::Normal;
-    ctx->filter = siapc::EntityFilter({1});
+    ctx->filter = exportrun::EntityFilter({1});
     siapc::FUNCAO writer;
     writer.run(*ctx);
 

@@ -109,7 +109,7 @@ public:
         return lines;
     }
 
-    siapc::FileStatus lastStatus() const { return view.rows.back().state; }
+    exportrun::FileStatus lastStatus() const { return view.rows.back().state; }
 
     static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
     QTemporaryDir out;

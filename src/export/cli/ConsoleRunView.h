@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include <QTextStream>
+
+#include "export/run/RunView.h"
+
+namespace volda::exportrun {
+
+// The run's screen on a terminal: every status row is printed when it gets
+// its final state, memo lines as they come. Cancel is never requested.
+class ConsoleRunView : public RunView {
+public:
+    explicit ConsoleRunView(QTextStream& out) : m_out(out) {}
+
+    void clearStatusRows() override { m_rows.clear(); }
+    int addStatusRow(const QString& fileName) override;
+    void setStatusRowState(int row, FileStatus status) override;
+    void setStatusRowColumns(int row, const StatusRowColumns& columns) override;
+    void setFileProgress(qint64, qint64) override {}
+    void setOverallProgress(int, int) override {}
+    void setStatusLabel(const QString&) override {}
+    void setOutputFolderText(const QString& text) override;
+    void clearErrorMemo() override {}
+    void appendErrorMemo(const QString& line) override;
+    void showPage(RunPage) override {}
+    void setRunning(bool) override {}
+    void processEvents() override {}
+    bool cancelRequested() const override { return false; }
+    void resetCancel() override {}
+    // The error lines are printed right after the closing message.
+    QString whereErrorsAreShown() const override { return QStringLiteral("listados abaixo"); }
+
+    // Text of a state in the status list's legend.
+    static QString stateText(FileStatus status);
+
+private:
+    struct Row {
+        QString name;
+        StatusRowColumns columns;
+    };
+    QTextStream& m_out;
+    std::vector<Row> m_rows;
+};
+
+} // namespace volda::exportrun

@@ -1,0 +1,66 @@
+#include "export/run/ErrorLog.h"
+
+#include <stdexcept>
+
+#include "platform/db/DataPacket.h"
+#include "platform/db/MemTable.h"
+
+namespace volda::exportrun {
+
+namespace {
+
+QString key(const QString& s)
+{
+    QString t = s;
+    while (t.endsWith(u' '))
+        t.chop(1);
+    return t.toCaseFolded();
+}
+
+} // namespace
+
+ErrorLog::ErrorLog(int idWidth, int erroWidth) : m_idWidth(idWidth), m_erroWidth(erroWidth) {}
+
+bool ErrorLog::add(const QString& seq, const QString& tipo, const QString& id, const QString& erro,
+                   const QString& solucao)
+{
+    Row row{seq.left(10), QStringLiteral("E"), tipo.left(60), id.left(m_idWidth),
+            erro.left(m_erroWidth), solucao};
+    const QString kt = key(row.tipo);
+    const QString ki = key(row.id);
+    for (const Row& r : m_rows)
+        if (key(r.tipo) == kt && key(r.id) == ki)
+            return false;
+    m_rows.push_back(std::move(row));
+    return true;
+}
+
+bool ErrorLog::save(const QString& path, QString* error) const
+{
+    using db::Column;
+    using db::FieldType;
+    auto text = [](const char* name, int size) {
+        Column c;
+        c.name = QString::fromLatin1(name);
+        c.type = FieldType::FixedText;
+        c.size = size;
+        return c;
+    };
+    Column memo;
+    memo.name = QStringLiteral("SOLUCAO");
+    memo.type = FieldType::Memo;
+    db::MemTable table({text("SEQ", 10), text("STATUS", 1), text("TIPO", 60),
+                        text("ID", m_idWidth), text("ERRO", m_erroWidth), memo});
+    for (const Row& r : m_rows)
+        table.append({r.seq, r.status, r.tipo, r.id, r.erro, r.solucao});
+    try {
+        db::DataPacket::save(table, path);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace volda::exportrun

@@ -1,0 +1,128 @@
+#include "export/run/RunLock.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+namespace volda::exportrun {
+
+namespace {
+
+QString readHolder(int fd)
+{
+    QByteArray text;
+    char buf[512];
+    if (::lseek(fd, 0, SEEK_SET) == 0) {
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 4096)
+            text.append(buf, n);
+    }
+    return QString::fromUtf8(text).trimmed();
+}
+
+QString busyText(const QString& where, const QString& holder)
+{
+    QString text = QStringLiteral("Outra geração está em andamento %1").arg(where);
+    if (!holder.isEmpty())
+        text += QStringLiteral(" (%1)").arg(holder);
+    return text + QStringLiteral(". Aguarde o fim dela e gere os arquivos de novo.");
+}
+
+} // namespace
+
+QString RunLock::description(const QString& who)
+{
+    QString name = who.trimmed();
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    return QStringLiteral("usuário %1 em %2, processo %3, desde %4")
+        .arg(name.isEmpty() ? QStringLiteral("não identificado") : name, QSysInfo::machineHostName())
+        .arg(::getpid())
+        .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+}
+
+RunLock::~RunLock()
+{
+    // The lock file goes with the run: a folder sent to the court holds
+    // only its files. A run waiting on it sees it gone and opens it anew.
+    for (std::size_t i = 0; i < m_fds.size(); ++i) {
+        ::unlink(QFile::encodeName(m_paths[i]).constData());
+        ::flock(m_fds[i], LOCK_UN);
+        ::close(m_fds[i]);
+    }
+    if (m_database && m_database->isActive()) {
+        try {
+            m_database->rollback();
+        } catch (...) {
+        }
+    }
+}
+
+std::unique_ptr<RunLock> RunLock::acquire(db::Connection& connection, const QStringList& folders,
+                                          const QString& who, QString* refusal)
+{
+    std::unique_ptr<RunLock> lock(new RunLock);
+    const QString me = description(who);
+    for (const QString& folder : folders) {
+        if (folder.isEmpty() || !QDir(folder).exists())
+            continue;
+        const QString path = QDir(folder).filePath(lockFileName());
+        const QByteArray name = QFile::encodeName(path);
+        int fd = -1;
+        // The file locked must still be the one in the folder: a run that
+        // ended meanwhile removed its own.
+        for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+                break;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                *refusal = busyText(QStringLiteral("na pasta %1").arg(QDir::toNativeSeparators(folder)),
+                                    readHolder(fd));
+                ::close(fd);
+                return nullptr;   // the locks taken so far go with `lock`
+            }
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_ino != named.st_ino
+                || held.st_dev != named.st_dev) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        if (fd < 0)
+            continue;   // a folder the run cannot write fails on its first file, with the reason
+        const QByteArray text = me.toUtf8() + '\n';
+        if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0)
+            (void)!::write(fd, text.constData(), size_t(text.size()));
+        lock->m_fds.push_back(fd);
+        lock->m_paths.push_back(path);
+    }
+
+    auto tr = std::make_unique<db::Transaction>(connection);
+    try {
+        db::Statement st(*tr, QStringLiteral("select TIPO from VOLDA_PARAM where TIPO = 'C' with lock"));
+        st.open();
+        while (st.next()) {
+        }
+    } catch (const db::DbError& e) {
+        if (!e.isLockConflict())
+            throw;
+        *refusal = busyText(QStringLiteral("nesta base de dados"), QString());
+        return nullptr;
+    }
+    lock->m_database = std::move(tr);
+    return lock;
+}
+
+} // namespace volda::exportrun

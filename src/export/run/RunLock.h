@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+namespace volda::db {
+class Connection;
+class Transaction;
+}
+
+namespace volda::exportrun {
+
+// One court-file run at a time per database and per output folder.
+//
+// The database: the run holds a lock on the general parameter row
+// (VOLDA_PARAM, TIPO 'C') in a transaction of its own until it ends; a
+// second attachment, on this machine or another, cannot take it. A
+// database without that row has only the folder lock.
+// The folder: a lock file ".volda-geracao.lock" holding who runs, locked
+// by the system for as long as the process runs (a killed run frees it)
+// and removed when the run ends.
+// Either refuses a second run with a message naming who runs.
+class RunLock {
+public:
+    ~RunLock();
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+    // Takes both locks, or none: nullptr with `refusal` filled when another
+    // run holds one. `who` names this run for a refused one ("usuário X").
+    static std::unique_ptr<RunLock> acquire(db::Connection& connection, const QStringList& folders,
+                                            const QString& who, QString* refusal);
+
+    // The text this run leaves in the lock file.
+    static QString description(const QString& who);
+    static QString lockFileName() { return QStringLiteral(".volda-geracao.lock"); }
+
+private:
+    RunLock() = default;
+    std::unique_ptr<db::Transaction> m_database;
+    std::vector<int> m_fds;
+    std::vector<QString> m_paths;
+};
+
+} // namespace volda::exportrun

@@ -1,0 +1,60 @@
+#include "export/run/StatusColumns.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/db/Decimal.h"
+
+namespace volda::exportrun {
+
+int CONTA_LINHAS_ARQUIVO(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    int lines = 0;
+    bool pending = false;   // characters after the last line end
+    char buf[65536];
+    qint64 n;
+    char prev = 0;
+    while ((n = f.read(buf, sizeof buf)) > 0) {
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = buf[i];
+            if (c == '\n') {
+                if (prev != '\r')
+                    ++lines;
+                pending = false;
+            } else if (c == '\r') {
+                ++lines;
+                pending = false;
+            } else {
+                pending = true;
+            }
+            prev = c;
+        }
+    }
+    return lines + (pending ? 1 : 0);
+}
+
+QString tamanhoTexto(qint64 bytes)
+{
+    // Two decimals, then the general number form: no trailing zeros, decimal
+    // comma, no thousands separator.
+    QString text = Decimal::fromInt(bytes).divided(Decimal::fromInt(1024), 2).toString();
+    while (text.endsWith(u'0') && text.contains(u'.'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    text.replace(u'.', u',');
+    return text + QStringLiteral(" Kb");
+}
+
+QString tamanhoArquivo(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return QStringLiteral("1 Kb");
+    return tamanhoTexto(info.size());
+}
+
+} // namespace volda::exportrun

@@ -1,0 +1,266 @@
+// The run frame both court-file runs stand on: a run publishes its files
+// together or leaves the previous set whole; one run at a time per database
+// and folder; one owner rule.
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "export/run/Owner.h"
+#include "export/run/RunErrors.h"
+#include "export/run/RunFileSet.h"
+#include "export/run/RunLock.h"
+#include "platform/db/Connection.h"
+#include "support/FixtureDatabase.h"
+
+using namespace volda;
+using exportrun::RunFileSet;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Every name of the folder, hidden ones included.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class RunFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* name : {"A.txt", "B.txt", "C.txt"})
+            write(path(name), QByteArray("anterior ") + name);
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void expectPrevious(const char* name) const
+    {
+        EXPECT_EQ(readAll(path(name)), QByteArray("anterior ") + name) << name;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// A run that stops (cancel, failure) publishes nothing and leaves nothing.
+TEST_F(RunFolder, DiscardedRunLeavesThePreviousSetWhole)
+{
+    {
+        RunFileSet set;
+        write(set.stagedPath(path("A.txt")), "novo A");
+        write(set.stagedPath(path("B.txt")), "novo B");
+        set.setRow(path("A.txt"), 0);
+        set.setRow(path("B.txt"), 1);
+        EXPECT_EQ(set.rows(), (std::vector<int>{0, 1}));
+        set.discard();
+    }
+    for (const char* n : {"A.txt", "B.txt", "C.txt"})
+        expectPrevious(n);
+    EXPECT_EQ(entries(dir.path()), (QStringList{"A.txt", "B.txt", "C.txt"}));
+}
+
+// A set destroyed without publish (an exception through the run) is the same.
+TEST_F(RunFolder, UnpublishedSetIsRemovedWithIt)
+{
+    {
+        RunFileSet set;
+        write(set.stagedPath(path("A.txt")), "novo A");
+    }
+    expectPrevious("A.txt");
+    EXPECT_EQ(entries(dir.path()).size(), 3);
+}
+
+// A run of some files replaces only those; the others stay.
+TEST_F(RunFolder, PublishReplacesOnlyTheRunsFiles)
+{
+    RunFileSet set;
+    write(set.stagedPath(path("A.txt")), "novo A");
+    write(set.stagedPath(path("B.txt")), "novo B");
+    set.setRow(path("A.txt"), 0);
+    set.publish();
+    EXPECT_EQ(readAll(path("A.txt")), "novo A");
+    EXPECT_EQ(readAll(path("B.txt")), "novo B");
+    expectPrevious("C.txt");
+    EXPECT_TRUE(set.rows().empty());
+    EXPECT_EQ(entries(dir.path()), (QStringList{"A.txt", "B.txt", "C.txt"}));
+}
+
+// A name of the run is asked once per file; two files never share one; a
+// name taken in any case is held.
+TEST_F(RunFolder, StagedNamesAreTheRunsOwn)
+{
+    RunFileSet one, two;
+    EXPECT_EQ(one.stagedPath(path("A.txt")), one.stagedPath(path("A.txt")));
+    EXPECT_NE(one.stagedPath(path("A.txt")), two.stagedPath(path("A.txt")));
+    EXPECT_NE(one.stagedPath(path("A.txt")), one.stagedPath(path("B.txt")));
+    EXPECT_TRUE(RunFileSet::isRunTemporary(QFileInfo(one.stagedPath(path("A.txt"))).fileName()));
+    EXPECT_TRUE(one.holds(path("a.TXT")));
+    EXPECT_FALSE(one.holds(path("C.txt")));
+}
+
+// Killed while publishing: the list of renames stays in the folder and the
+// next run completes them, so the folder holds one run's files, not a mix.
+TEST_F(RunFolder, PublishCutShortIsCompletedByTheNextRun)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RunFileSet set;
+        write(set.stagedPath(path("A.txt")), "novo A");
+        write(set.stagedPath(path("B.txt")), "novo B");
+        write(set.stagedPath(path("C.txt")), "novo C");
+        RunFileSet::setPublishHook([](int renamed) {
+            if (renamed == 1)
+                ::raise(SIGKILL);
+        });
+        set.publish();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    RunFileSet::tidyFolder(dir.path());
+    EXPECT_EQ(readAll(path("A.txt")), "novo A");
+    EXPECT_EQ(readAll(path("B.txt")), "novo B");
+    EXPECT_EQ(readAll(path("C.txt")), "novo C");
+    EXPECT_EQ(entries(dir.path()), (QStringList{"A.txt", "B.txt", "C.txt"}));
+}
+
+// Killed while writing: the previous set stays whole, and the next run in
+// the folder removes what the killed one left, however recent.
+TEST_F(RunFolder, KilledRunLeavesThePreviousSetAndTheNextRunCleansUp)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RunFileSet set;
+        write(set.stagedPath(path("A.txt")), "novo A");
+        write(set.stagedPath(path("B.txt")) + QStringLiteral(".registros"), "metade de B");
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    for (const char* n : {"A.txt", "B.txt", "C.txt"})
+        expectPrevious(n);
+    EXPECT_GT(entries(dir.path()).size(), 3);
+
+    RunFileSet::tidyFolder(dir.path());
+    for (const char* n : {"A.txt", "B.txt", "C.txt"})
+        expectPrevious(n);
+    EXPECT_EQ(entries(dir.path()), (QStringList{"A.txt", "B.txt", "C.txt"}));
+}
+
+// --- one run at a time, one owner rule: two attachments on one database ---
+
+namespace {
+
+class RunDatabase : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_db = std::make_unique<test::FixtureDatabase>();
+        s_db->exec("insert into VOLDA_PARAM (TIPO) values ('C')");
+        s_db->exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO) values (1, 'PREFEITURA', '11.222.333/0001-44', 1)");
+        s_db->exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO) values (2, 'CAMARA', '55.666.777/0001-88', 2)");
+        s_db->exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO) values (3, 'FUNDO', '99.000.111/0001-22', null)");
+        s_db->exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO) values (4, 'AUTARQUIA', null, null)");
+        s_db->exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (1, 'CONSOLIDADO')");
+        s_db->exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (2, 'SEM TIPO')");
+        s_db->exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (3, 'SEM CNPJ')");
+        s_db->exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (5, 'VAZIO')");
+        for (const char* rel : {"(1, 2)", "(1, 1)", "(1, 3)", "(2, 3)", "(2, 4)", "(3, 4)"})
+            s_db->exec(QStringLiteral("insert into TABEMPREL (GRUPO, EMPRESA) values ") + QLatin1String(rel));
+    }
+    static void TearDownTestSuite() { s_db.reset(); }
+
+    // A second attachment, as another user's program would open it, that
+    // waits a second at most for a row.
+    static std::unique_ptr<db::Connection> secondAttachment()
+    {
+        db::ConnectionParams p = s_db->params();
+        p.lockTimeoutSeconds = 1;
+        return db::Connection::open(p);
+    }
+    static db::Connection& first() { return s_db->connection(); }
+
+    static inline std::unique_ptr<test::FixtureDatabase> s_db;
+};
+
+} // namespace
+
+TEST_F(RunDatabase, SecondRunIsRefusedWhileOneRunsAndNamesWhoRuns)
+{
+    QTemporaryDir pasta, outra;
+    QString refusal;
+    auto running = exportrun::RunLock::acquire(first(), {pasta.path()}, "ana", &refusal);
+    ASSERT_TRUE(running) << refusal.toStdString();
+
+    // Into the same folder: the folder's lock names who runs.
+    auto other = secondAttachment();
+    EXPECT_FALSE(exportrun::RunLock::acquire(*other, {pasta.path()}, "bruno", &refusal));
+    EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento na pasta")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("usuário ana")) << refusal.toStdString();
+
+    // Into another folder of the same database: the database's lock.
+    refusal.clear();
+    EXPECT_FALSE(exportrun::RunLock::acquire(*other, {outra.path()}, "bruno", &refusal));
+    EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento nesta base de dados")) << refusal.toStdString();
+    // The refused run left no lock behind in the other folder.
+    running.reset();
+    auto next = exportrun::RunLock::acquire(*other, {pasta.path(), outra.path()}, "bruno", &refusal);
+    EXPECT_TRUE(next) << refusal.toStdString();
+}
+
+TEST_F(RunDatabase, OneOwnerRuleForEveryRun)
+{
+    struct Case {
+        const char* what;
+        bool group;
+        int code;
+        const char* cnpj;      // nullptr: refused
+        const char* refusal;   // start of the refusal
+    } cases[] = {
+        {"entity", false, 2, "55666777000188", nullptr},
+        {"group: TIPO 1 before a lower code", true, 1, "11222333000144", nullptr},
+        {"group whose members have no TIPO: the lowest code", true, 2, "99000111000122", nullptr},
+        {"owner without CNPJ", true, 3, nullptr, "A entidade responsável pelo Grupo de Entidade 3 está sem o CNPJ"},
+        {"entity without CNPJ", false, 4, nullptr, "A Entidade Contábil 4 está sem o CNPJ"},
+        {"unknown entity", false, 99, nullptr, "Entidade Contábil 99 não encontrada!"},
+        {"unknown group is not called Consolidado", true, 999, nullptr, "Grupo de Entidade 999 não encontrado!"},
+        {"group without members", true, 5, nullptr, "Nenhuma Empresa foi Encontrada Nesse Grupo"},
+    };
+    for (const Case& c : cases) {
+        const exportrun::OwnerLookup found = exportrun::findOwner(first(), c.group, c.code);
+        if (c.cnpj) {
+            ASSERT_TRUE(found.owner) << c.what << ": " << found.refusal.toStdString();
+            EXPECT_EQ(found.owner->CNPJ, QString::fromLatin1(c.cnpj)) << c.what;
+            EXPECT_FALSE(found.owner->NOMEENTIDADE.isEmpty()) << c.what;
+        } else {
+            EXPECT_FALSE(found.owner) << c.what;
+            EXPECT_TRUE(found.refusal.startsWith(QString::fromUtf8(c.refusal))) << c.what << ": "
+                                                                                << found.refusal.toStdString();
+        }
+    }
+}
