@@ -23,6 +23,8 @@
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/run/TdmPAD.h"
+#include "siapc/writers/BAL_VER.h"
+#include "siapc/writers/EMPENHO.h"
 #include "siapc/writers/MunicipalityLists.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
@@ -39,9 +41,13 @@ QString cabecalho(const QString& ano)
            + QStringLiteral("PREFEITURA").leftJustified(80);
 }
 
+// A line of last year's EMPENHO (737) or BVER_ENC (273): the writer's empty
+// record (codes and amounts zeros, texts blank) with texts placed at
+// 1-based positions, since the import reads every field by its kind.
 QString linha(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
 {
-    QString l(tamanho, u' ');
+    const siapc::PadLayout& layout = tamanho == 737 ? siapc::EMPENHO_layout() : siapc::BAL_VER_layout();
+    QString l = layout.format(std::vector<siapc::PadValue>(std::size_t(layout.valueCount())));
     for (const auto& [pos, texto] : campos)
         l.replace(pos - 1, texto.size(), texto);
     return l;
