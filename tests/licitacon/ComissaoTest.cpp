@@ -69,16 +69,19 @@ TEST_F(Comissao, SelectionChecksAndDocuments)
     link(4, 6);
     committee(7, {{"DATA", QDate(2025, 1, 2)}, {"ARQDIGITAL", pdf}});   // designated after the end
     link(1, 7);
+    committee(8, {{"ARQDIGITAL", QByteArray(" \r\n ")}});   // blanks: no document either
+    link(5, 8);
 
     ASSERT_TRUE(prepare());
     run();
     const QStringList l = lines("COMISSAO.txt");
-    ASSERT_EQ(l.size(), 5);
-    EXPECT_TRUE(l[0].endsWith(u"|5"));
+    ASSERT_EQ(l.size(), 6);
+    EXPECT_TRUE(l[0].endsWith(u"|6"));
     EXPECT_EQ(l[1], "1|2024|P|10/01/2024|10/01/2024|31/12/2024|Comissao_1_Port 12-2024.pdf");
     EXPECT_EQ(l[2], "2|2024||10/01/2024|10/01/2024|31/12/2024|");   // no document: no name
     EXPECT_EQ(l[3], "3|2024||10/01/2024|10/01/2024|31/12/2024|Comissao_3_Port 12-2024.pdf");
     EXPECT_EQ(l[4], "4|2024|P|10/01/2024||31/12/2024|Comissao_4_Port 12-2024.pdf");
+    EXPECT_EQ(l[5], "8|2024|P|10/01/2024|10/01/2024|31/12/2024|");
 
     QFile doc(path("Comissao_1_Port 12-2024.pdf"));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
@@ -91,7 +94,9 @@ TEST_F(Comissao, SelectionChecksAndDocuments)
     for (const auto& r : ctx->errorLog.rows())
         if (r.tipo == u"COMISSAO")
             logged << r.seq + u' ' + r.id;
-    EXPECT_EQ(logged, QStringList({"COM00 COMISSÃO: 2", "COM03 COMISSÃO: 3", "COM05 COMISSÃO: 4"}));
+    EXPECT_FALSE(QFile::exists(path("Comissao_8_Port 12-2024.pdf")));
+    EXPECT_EQ(logged,
+              QStringList({"COM00 COMISSÃO: 2", "COM03 COMISSÃO: 3", "COM05 COMISSÃO: 4", "DOC02 COMISSÃO: 8"}));
 }
 
 TEST(ComissaoName, MissingPartGivesNoName)
