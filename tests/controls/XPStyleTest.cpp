@@ -173,6 +173,25 @@ TEST(TEvXPStyle, HooksEligibleWidgetsAndSkipsTaggedOnes)
     EXPECT_EQ(w.window.findChildren<QLineEdit*>().size(), 1);
 }
 
+// A form opened after the style started (inside the main window, without a
+// change of the focused window) has the flat look from its first paint,
+// its tagged part excepted.
+TEST(TEvXPStyle, ControlsShownLaterAreHookedBeforeTheirFirstPaint)
+{
+    resetXPPalette();
+    TEvXPStyle style;
+    style.setSkipTag(99);
+    Window w;
+    w.window.show();
+    auto* caixa = new QGroupBox(QStringLiteral("Período"), &w.window);
+    caixa->show();
+    EXPECT_TRUE(style.isHooked(w.edit));
+    EXPECT_TRUE(style.isHooked(caixa));
+    EXPECT_FALSE(style.isHooked(w.label));
+    EXPECT_FALSE(style.isHooked(w.skip));
+    EXPECT_FALSE(style.isHooked(w.inside));
+}
+
 TEST(TEvXPStyle, TracksHoverPressAndSpace)
 {
     Window w;

@@ -19,12 +19,20 @@ constexpr int kButtonHeight = 19;
 
 // The layout's pixels were drawn for an 8-point font with 13-pixel lines;
 // with a larger font every measure grows by the same factor, so captions
-// ("&Cancelar") and the window's title stay whole.
+// ("&Cancelar") stay whole.
 double escalaDaFonte(const QFont& fonte)
 {
     const QFontMetrics fm(fonte);
-    return std::max({1.0, fm.height() / 13.0, (fm.horizontalAdvance(QStringLiteral("Cancelar")) + 12) / 58.0,
-                     (fm.horizontalAdvance(QStringLiteral("Calculadora")) + 64) / 124.0});
+    return std::max({1.0, fm.height() / 13.0, (fm.horizontalAdvance(QStringLiteral("Cancelar")) + 28) / 58.0});
+}
+
+// The width also makes room for the title bar: its caption beside the
+// window manager's icon and buttons.
+double escalaDoTitulo(const QFont& fonte)
+{
+    QFont titulo(fonte);
+    titulo.setBold(true);
+    return (QFontMetrics(titulo).horizontalAdvance(QStringLiteral("Calculadora")) + 110) / 124.0;
 }
 
 } // namespace
@@ -42,14 +50,15 @@ TFrmNumEdCalc::TFrmNumEdCalc()
 {
     setObjectName(QStringLiteral("FrmNumEdCalc"));
     setWindowTitle(QStringLiteral("Calculadora"));
-    m_escala = escalaDaFonte(font());
-    setFixedSize(px(124), px(166));
+    m_escalaY = escalaDaFonte(font());
+    m_escalaX = std::max(m_escalaY, escalaDoTitulo(font()));
+    setFixedSize(px(124), py(166));
     m_panBack = new QFrame(this);
     m_panBack->setObjectName(QStringLiteral("PanBack"));
-    m_panBack->setGeometry(0, 0, px(124), px(166));
+    m_panBack->setGeometry(0, 0, px(124), py(166));
     m_panDisplay = new QLabel(m_panBack);
     m_panDisplay->setObjectName(QStringLiteral("PanDisplay"));
-    m_panDisplay->setGeometry(px(2), px(2), px(120), px(20));
+    m_panDisplay->setGeometry(px(2), py(2), px(120), py(20));
     m_panDisplay->setFrameShape(QFrame::Panel);
     m_panDisplay->setFrameShadow(QFrame::Sunken);
     m_panDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -87,15 +96,15 @@ TFrmNumEdCalc::TFrmNumEdCalc()
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Raised);
-    bevel->setGeometry(px(2), px(139), px(120), 2);
+    bevel->setGeometry(px(2), py(139), px(120), 2);
     auto* cancel = new QToolButton(m_panBack);
     cancel->setObjectName(QStringLiteral("BtnCancel"));
     cancel->setText(QStringLiteral("&Cancelar"));
-    cancel->setGeometry(px(2), px(145), px(58), px(19));
+    cancel->setGeometry(px(2), py(145), px(58), py(19));
     auto* ok = new QToolButton(m_panBack);
     ok->setObjectName(QStringLiteral("BtnOK"));
     ok->setText(QStringLiteral("&OK"));
-    ok->setGeometry(px(64), px(145), px(58), px(19));
+    ok->setGeometry(px(64), py(145), px(58), py(19));
     for (QToolButton* b : {cancel, ok})
         b->setFocusPolicy(Qt::NoFocus);
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
@@ -113,7 +122,7 @@ QToolButton* TFrmNumEdCalc::addButton(const char* name, const QString& caption, 
     auto* b = new QToolButton(m_panBack);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
-    b->setGeometry(px(left), px(top), px(kButtonWidth), px(kButtonHeight));
+    b->setGeometry(px(left), py(top), px(kButtonWidth), py(kButtonHeight));
     b->setFocusPolicy(Qt::NoFocus);
     QPalette pal = b->palette();
     pal.setColor(QPalette::ButtonText, colour);

@@ -44,10 +44,12 @@ private:
     TFrmNumEdCalc();
     QToolButton* addButton(const char* name, const QString& caption, int left, int top, const QColor& colour);
     void refresh();
-    // A layout measure scaled to the font.
-    int px(int medida) const { return qRound(medida * m_escala); }
+    // A layout measure scaled to the font, across and down.
+    int px(int medida) const { return qRound(medida * m_escalaX); }
+    int py(int medida) const { return qRound(medida * m_escalaY); }
 
-    double m_escala = 1.0;
+    double m_escalaX = 1.0;
+    double m_escalaY = 1.0;
     NumCalculator m_calc;
     QFrame* m_panBack;
     QLabel* m_panDisplay;

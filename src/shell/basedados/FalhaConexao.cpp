@@ -1,5 +1,7 @@
 #include "shell/basedados/FalhaConexao.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QTcpSocket>
 
@@ -20,6 +22,8 @@ constexpr long kLogin = 335544472;           // isc_login
 constexpr long kNetLookupErr = 335544704;    // isc_net_lookup_err
 constexpr long kHostUnknown = 335544706;     // isc_host_unknown
 constexpr long kNetConnectErr = 335544722;   // isc_net_connect_err
+constexpr long kEconnrefused = 111;         // the system's error when a client carries it
+constexpr long kWsaEconnrefused = 10061;
 constexpr quint16 kPortaFirebird = 3050;
 constexpr int kEsperaBatidaMs = 3000;
 constexpr long kSemResposta[] = {
@@ -79,9 +83,13 @@ CausaFalhaConexao ClassificaFalhaConexao(const db::DbError& e, const QString& ca
     if (e.hasCode(kHostUnknown) || e.hasCode(kNetLookupErr))
         return CausaFalhaConexao::NomeNaoEncontrado;
     // The client says "failed to establish a connection" alike for a port
-    // nobody listens on and for a server that never answers: knocking on
-    // the port tells them apart.
-    if (e.hasCode(kNetConnectErr) && p.isRemote() && PortaRecusaConexao(caminho))
+    // nobody listens on and for a server that never answers; unless it
+    // carried the system's refusal, knocking on the port tells them apart.
+    const auto& sistema = e.systemErrors();
+    const bool recusadaPeloSistema =
+        std::find(sistema.begin(), sistema.end(), kEconnrefused) != sistema.end()
+        || std::find(sistema.begin(), sistema.end(), kWsaEconnrefused) != sistema.end();
+    if (e.hasCode(kNetConnectErr) && (recusadaPeloSistema || (p.isRemote() && PortaRecusaConexao(caminho))))
         return CausaFalhaConexao::ServidorAusente;
     for (long c : kSemResposta)
         if (e.hasCode(c))

@@ -10,7 +10,7 @@ namespace volda::shell {
 
 // Moves a top-level window to the centre of its screen's available area. A
 // window larger than that area first shrinks to it, its frame counted (a
-// title bar's height is allowed for while it is not shown yet), so that its
+// title bar and borders are allowed for while it is not shown yet), so that its
 // buttons and scroll bars stay on the screen.
 inline void CentraNaTela(QWidget& janela)
 {
@@ -18,7 +18,7 @@ inline void CentraNaTela(QWidget& janela)
     if (!tela)
         return;
     const QRect area = tela->availableGeometry();
-    constexpr int kTituloPresumido = 32;
+    constexpr int kTituloPresumido = 48;
     const QSize moldura = janela.frameGeometry().size() - janela.geometry().size();
     const QSize folga(std::max(moldura.width(), 2), std::max(moldura.height(), kTituloPresumido));
     const QSize cabe = janela.size().boundedTo(area.size() - folga);

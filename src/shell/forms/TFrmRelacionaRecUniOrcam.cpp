@@ -16,6 +16,9 @@ TFrmRelacionaRecUniOrcam::TFrmRelacionaRecUniOrcam(DependenciasRelacao deps, QWi
     , m_dados(deps.conexao, deps.dialogos, deps.trataErro)
 {
     setObjectName(QStringLiteral("FrmRelacionaRecUniOrcam"));
+    // Revenue names are long: the grid takes the screen's width (centring
+    // shrinks it to a smaller screen).
+    resize(1340, 640);
     m_modelo = new ModeloRelacao(m_dados.CdsGrid(),
                                  {{QStringLiteral("EMPRESA"), QStringLiteral("Empresa"), 70},
                                   {QStringLiteral("FICHA"), QStringLiteral("Ficha"), 70},

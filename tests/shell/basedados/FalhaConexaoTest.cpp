@@ -130,6 +130,19 @@ TEST(FalhaConexao, RefusedConnectionAndUnknownHostAreToldApartFromNoAnswer)
                              "na rede !!! Verifique o nome do servidor no Kolv.ini. O Sistema será finalizado."));
 }
 
+// A client that carries the system's refusal (errno or its Windows
+// counterpart) is believed without knocking on the port.
+TEST(FalhaConexao, ARefusalTheClientReportsNeedsNoKnock)
+{
+    for (long sistema : {111L, 10061L}) {
+        db::DbError recusa(QStringLiteral("Failed to establish a connection."), {335544721, 335544722});
+        recusa.withSystemErrors({sistema});
+        EXPECT_EQ(ClassificaFalhaConexao(recusa, "servidor-inexistente.invalid:/dados/KOLV2024.FDB"),
+                  CausaFalhaConexao::ServidorAusente)
+            << sistema;
+    }
+}
+
 TEST(FalhaConexao, RefusedLoginHasItsOwnMessage)
 {
     // The embedded engine checks no password; the server's refusal code is.
