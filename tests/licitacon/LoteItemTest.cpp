@@ -278,8 +278,8 @@ TEST_F(LoteItem, RefusedGroupHasNoDocumentAndLotsThatBecomeOneNumberAreAnError)
                             "\"1\" da licitação são gravados com o mesmo número: somente o primeiro vai no arquivo.",
                         }))
         << logged().join(u'\n').toStdString();
-    EXPECT_EQ(view.rows.at(9).state, siapc::FileStatus::Incorrect);
-    EXPECT_EQ(view.rows.at(10).state, siapc::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows.at(9).state, exportrun::FileStatus::Incorrect);
+    EXPECT_EQ(view.rows.at(10).state, exportrun::FileStatus::Incorrect);
     expectHeaderCounts();
 }
 

@@ -279,3 +279,29 @@ TEST(ModuloRelatorioRgf1, LimitSectionKeepsItsPercentageRowAndLeavesNoPercentage
         EXPECT_EQ(impressos, percentuais);
     }
 }
+
+// A trajectory the database refuses to store stops the print: no report
+// of the stale excess, the reason in Portuguese, false to the caller.
+TEST_F(ModuloRgf1Test, ATrajectoryThatCannotBeStoredStopsThePrint)
+{
+    TDM_RGF_ANEXO1 m(deps(), opcoes(false));
+    ASSERT_TRUE(m.CALCULA_ANEXO_RGF1(false)) << erros.join(u'|').toStdString();
+    db().exec(QStringLiteral("INSERT INTO ANEXO_RGF_01_TRAJETORIA (QUAD, ANO, ENTIDADE, PRAZO, DTP_E, DTP_M, DTP_2, "
+                             "LAYOUT_STN, SEMESTRAL) VALUES (1, 2024, 'C', '22024/32024', '63.00%', '60.00%', '61.50%', "
+                             "'S', 'N')"));
+    db().exec(QStringLiteral("CREATE EXCEPTION E_TRAJ_MODULO 'recusada'"));
+    db().exec(QStringLiteral("CREATE TRIGGER T_TRAJ_MODULO FOR ANEXO_RGF_01_TRAJETORIA BEFORE INSERT OR UPDATE OR DELETE "
+                             "AS BEGIN EXCEPTION E_TRAJ_MODULO; END"));
+    dialogos.clear();
+    GuardaPaginas v;
+    const bool impresso = m.IMPRIMIR(v);
+    db().exec(QStringLiteral("DROP TRIGGER T_TRAJ_MODULO"));
+    db().exec(QStringLiteral("DROP EXCEPTION E_TRAJ_MODULO"));
+    db().exec(QStringLiteral("DELETE FROM ANEXO_RGF_01_TRAJETORIA"));
+    EXPECT_FALSE(impresso);
+    EXPECT_TRUE(v.docs.empty());
+    ASSERT_FALSE(dialogos.texts().isEmpty()) << erros.join(u'|').toStdString();
+    EXPECT_TRUE(dialogos.texts().back().startsWith(
+        QStringLiteral("Não foi possível gravar a trajetória de retorno ao limite da despesa com pessoal. ")))
+        << dialogos.texts().back().toStdString();
+}
