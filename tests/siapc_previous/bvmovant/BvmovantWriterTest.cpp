@@ -168,6 +168,7 @@ TEST_F(BvmovantWriterTest, PreviousPeriodFromLastExercisesDatabase)
     BaseFixa base(&s_anterior->connection());
     auto writer = makeBVMOVANT(2, &base);
     writer->run(t.ctx);
+    t.ctx.runFiles.publish();
     EXPECT_EQ(base.pedido, QStringLiteral("2024"));
     EXPECT_EQ(detalhes(t.out.filePath(QStringLiteral("BVMOVANT.TXT"))), linhasEsperadas());
     EXPECT_TRUE(t.ctx.ARQUIVOEXPORTAR);
@@ -218,6 +219,7 @@ TEST_F(BvmovantWriterTest, ImportedTableGivesEveryRowOfTheOwnerOnly)
     t.ctx.ImpArqAntTabela = true;
     auto writer = makeBVMOVANT(2);
     writer->run(t.ctx);
+    t.ctx.runFiles.publish();
 
     QStringList zeros;
     for (int i = 0; i < 12; ++i)
@@ -239,6 +241,7 @@ TEST_F(BvmovantWriterTest, NoMovementGivesHeaderAndTrailerOnly)
     t.ctx.ImpArqAntTabela = true;
     BVMOVANT writer(2);
     writer.run(t.ctx);
+    t.ctx.runFiles.publish();
     EXPECT_TRUE(detalhes(t.out.filePath(QStringLiteral("BVMOVANT.TXT"))).isEmpty());
     EXPECT_EQ(t.view.rows.back().state, exportrun::FileStatus::Written);
 }
@@ -251,6 +254,7 @@ TEST_F(BvmovantWriterTest, MissingPreviousDatabaseIsAnErrorOfTheRun)
         BVMOVANT writer(2, base);
         try {
             writer.run(t.ctx);
+            t.ctx.runFiles.publish();
             ADD_FAILURE() << "no error";
         } catch (const exportrun::RunError& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("não foi encontrada"))) << e.message().toStdString();
@@ -285,6 +289,7 @@ TEST_F(BvmovantWriterTest, UnreadableSourceNamesItsRoutine)
         writer.setAno(QStringLiteral("2024"));
         try {
             writer.run(t.ctx);
+            t.ctx.runFiles.publish();
             ADD_FAILURE() << "no error";
         } catch (const exportrun::RunError& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ocorreu um problema no procedimento PROCEDURE ")
@@ -304,6 +309,7 @@ TEST_F(BvmovantWriterTest, ServicesGiveTheMovementFileLastExercisesDatabase)
     auto writer = servicos.writerFor(siapc::PadItem::BVMOVANT);
     ASSERT_TRUE(writer);
     writer->run(t.ctx);
+    t.ctx.runFiles.publish();
     EXPECT_EQ(pedidos->pedido, QStringLiteral("2024"));
     EXPECT_EQ(detalhes(t.out.filePath(QStringLiteral("BVMOVANT.TXT"))), linhasEsperadas());
 }
