@@ -59,7 +59,7 @@ public:
 TEST_F(LicitaconCommandLine, ExitCodesFollowTheOutcome)
 {
     EXPECT_EQ(runWith("99", "31/12/2024"), exportrun::ExitStatus::Refused);
-    EXPECT_TRUE(output.contains(QStringLiteral("Entidade Contábil 99 não encontrada.")));
+    EXPECT_TRUE(output.contains(QStringLiteral("Entidade Contábil 99 não encontrada!")));
     EXPECT_EQ(runWith("1", "31/12/2024"), exportrun::ExitStatus::NothingToExport);
     addProcurement(1, {{"TIPOOBJETO_TCE", "PRD-MPR-OCS"}});
     addEvent(1);

@@ -103,7 +103,7 @@ TEST_F(RunFaults, FullDiskStopsTheRunWithoutACutFileAndListsWhatWasNotWritten)
         old.write("earlier run");
     }
     HookGuard full([](const QString& path, qint64) {
-        return path.endsWith(QStringLiteral("CTA_DISP.txt")) ? ENOSPC : 0;
+        return path.contains(QStringLiteral("CTA_DISP.txt")) ? ENOSPC : 0;
     });
 
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Failed);

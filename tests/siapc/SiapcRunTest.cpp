@@ -173,8 +173,10 @@ TEST_F(SiapcRun, FrameBytesOfAnEmptyAndAThreeLineFile)
                            + QStringLiteral("3103202431032024")
                            + QStringLiteral("PREFEITURA MUNICIPAL DE EXEMPLO").leftJustified(80);
 
+    QDir().mkpath(runFolder());   // the run makes it
     ListWriter empty({});
     empty.run(*ctx);
+    ctx->runFiles.publish();
     EXPECT_EQ(readFile(runFolder() + QStringLiteral("/LISTA.txt")),
               header.toLatin1() + "\r\nFINALIZADOR0000000000");
     ASSERT_EQ(view.rows.size(), 1u);
@@ -184,6 +186,7 @@ TEST_F(SiapcRun, FrameBytesOfAnEmptyAndAThreeLineFile)
 
     ListWriter three({"L1", "L2", "L3"});
     three.run(*ctx);
+    ctx->runFiles.publish();
     const QByteArray bytes = readFile(runFolder() + QStringLiteral("/LISTA.txt"));
     EXPECT_EQ(bytes, header.toLatin1() + "\r\nL1\r\nL2\r\nL3\r\nFINALIZADOR0000000003");
     ASSERT_EQ(view.rows.size(), 2u);
@@ -518,9 +521,12 @@ TEST_F(SiapcRun, CancelBeforeTheFirstFileAndAfterAFile)
     };
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx), RunOutcome::Cancelled);
     EXPECT_EQ(view.rowNames(), QStringList({"CTA_OPER.txt"}));   // TCE_4111 never reached
-    EXPECT_TRUE(readFile(runFolder() + QStringLiteral("/CTA_OPER.txt")).endsWith("FINALIZADOR0000000000"));
+    // A cancelled run publishes nothing, and its list says so.
+    EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/CTA_OPER.txt")));
+    EXPECT_EQ(view.rows[0].state, FileStatus::NotWritten);
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Operação Cancelada pelo Usuário!"));
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(QStringLiteral("Operação Cancelada pelo Usuário!")));
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("a pasta mantém os arquivos da geração anterior")));
     EXPECT_EQ(dialogs.shown()[0].type, ui::DialogType::Information);
 }
 
@@ -627,14 +633,15 @@ TEST_P(SpoolOnStop, TheSpoolGoesAlsoWhenTheRunStopsBetweenThePasses)
     RunOutcome outcome;
     {
         HookGuard hook([](const QString& path, qint64) {
-            return path.endsWith(QStringLiteral("LIQUIDAC.txt")) ? ENOSPC : 0;
+            return path.contains(QStringLiteral("LIQUIDAC.txt")) ? ENOSPC : 0;
         });
         outcome = TdmPAD::GERA_PAD(*ctx);
     }
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_TRUE(spooled);
     EXPECT_TRUE(tmp.files().isEmpty());
-    EXPECT_TRUE(QFile::exists(runFolder() + QStringLiteral("/EMPENHO.txt")));
+    // Stopped, the run publishes nothing.
+    EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/EMPENHO.txt")));
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1/EMPENHO.txt"))));
     db().exec("delete from DESPES");
 }

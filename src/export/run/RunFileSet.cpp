@@ -108,6 +108,7 @@ bool RunFileSet::holds(const QString& finalPath) const
 
 void RunFileSet::setRow(const QString& finalPath, int row)
 {
+    stagedPath(finalPath);
     for (File& f : m_files)
         if (f.finalPath == finalPath)
             f.row = row;

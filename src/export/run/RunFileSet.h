@@ -29,7 +29,7 @@ public:
     // True when the run already writes a file of that final name (the case
     // of a name is not told apart: the court reads these folders on Windows).
     bool holds(const QString& finalPath) const;
-    // The status-list row that shows the file.
+    // The status-list row that shows the file (the file joins the set).
     void setRow(const QString& finalPath, int row);
     // Rows of the files this run wrote and did not publish.
     std::vector<int> rows() const;

@@ -285,7 +285,9 @@ TEST_F(TelaGeracao, CancelStopsAfterTheCurrentFile)
 
     EXPECT_EQ(linhasStatus(), QStringList({"BAL_DESP.txt"}));
     EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/DECRETO.txt")));
-    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Operação Cancelada pelo Usuário!")));
+    EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/BAL_DESP.txt")));   // cancelled: nothing published
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(dialogs.texts().last().startsWith(QStringLiteral("Operação Cancelada pelo Usuário!")));
     EXPECT_FALSE(t.emExecucao());
     // A cancelled run recorded no error: the program closes.
     EXPECT_EQ(encerrou, 1);

@@ -53,6 +53,7 @@ public:
     QStringList supplementary(PadWriter& writer)
     {
         writer.run(*ctx);
+        ctx->runFiles.publish();
         QFile f(out.filePath(writer.fileName()));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));

@@ -298,6 +298,7 @@ TEST_F(RegisterFiles, CreditorNameWithLineBreakAndUndefinedBytesKeepsTheRecordWh
     exec("insert into DESPES (PKEMP, CODIF) values (1, 7)");
     CREDOR w;
     w.run(*ctx);
+    ctx->runFiles.publish();
     QFile f(out.filePath(w.fileName()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();

@@ -286,6 +286,7 @@ TEST_F(TrialBalance, OneJournalReadGivesTheSameFiles)
 
     const auto bytesOf = [this](PadWriter& w) {
         w.run(*ctx);
+        ctx->runFiles.publish();
         QFile file(out.filePath(w.fileName()));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();

@@ -55,6 +55,7 @@ public:
     QStringList run(PadWriter& writer)
     {
         writer.run(*ctx);
+        ctx->runFiles.publish();
         QFile f(out.filePath(writer.fileName()));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromLatin1(f.readAll());

@@ -167,6 +167,7 @@ TEST_F(BvmovantWriterTest, PreviousPeriodFromLastExercisesDatabase)
     BaseFixa base(&s_anterior->connection());
     auto writer = makeBVMOVANT(2, &base);
     writer->run(t.ctx);
+    t.ctx.runFiles.publish();
     EXPECT_EQ(base.pedido, QStringLiteral("2024"));
     EXPECT_EQ(detalhes(t.out.filePath(QStringLiteral("BVMOVANT.TXT"))), linhasEsperadas());
     EXPECT_TRUE(t.ctx.ARQUIVOEXPORTAR);
@@ -217,6 +218,7 @@ TEST_F(BvmovantWriterTest, ImportedTableGivesEveryRowOfTheOwnerOnly)
     t.ctx.ImpArqAntTabela = true;
     auto writer = makeBVMOVANT(2);
     writer->run(t.ctx);
+    t.ctx.runFiles.publish();
 
     QStringList zeros;
     for (int i = 0; i < 12; ++i)
@@ -238,6 +240,7 @@ TEST_F(BvmovantWriterTest, NoMovementGivesHeaderAndTrailerOnly)
     t.ctx.ImpArqAntTabela = true;
     BVMOVANT writer(2);
     writer.run(t.ctx);
+    t.ctx.runFiles.publish();
     EXPECT_TRUE(detalhes(t.out.filePath(QStringLiteral("BVMOVANT.TXT"))).isEmpty());
     EXPECT_EQ(t.view.rows.back().state, exportrun::FileStatus::Written);
 }
@@ -250,6 +253,7 @@ TEST_F(BvmovantWriterTest, MissingPreviousDatabaseIsAnErrorOfTheRun)
         BVMOVANT writer(2, base);
         try {
             writer.run(t.ctx);
+            t.ctx.runFiles.publish();
             ADD_FAILURE() << "no error";
         } catch (const exportrun::RunError& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("não foi encontrada"))) << e.message().toStdString();
@@ -284,6 +288,7 @@ TEST_F(BvmovantWriterTest, UnreadableSourceNamesItsRoutine)
         writer.setAno(QStringLiteral("2024"));
         try {
             writer.run(t.ctx);
+            t.ctx.runFiles.publish();
             ADD_FAILURE() << "no error";
         } catch (const exportrun::RunError& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ocorreu um problema no procedimento PROCEDURE ")
@@ -303,6 +308,7 @@ TEST_F(BvmovantWriterTest, ServicesGiveTheMovementFileLastExercisesDatabase)
     auto writer = servicos.writerFor(siapc::PadItem::BVMOVANT);
     ASSERT_TRUE(writer);
     writer->run(t.ctx);
+    t.ctx.runFiles.publish();
     EXPECT_EQ(pedidos->pedido, QStringLiteral("2024"));
     EXPECT_EQ(detalhes(t.out.filePath(QStringLiteral("BVMOVANT.TXT"))), linhasEsperadas());
 }

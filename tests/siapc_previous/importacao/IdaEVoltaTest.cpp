@@ -24,6 +24,7 @@ TEST_F(IdaEVoltaTest, RegisterFileWrittenLastYearImportsBack)
     ctx->filter = exportrun::EntityFilter({1});
     siapc::FUNCAO writer;
     writer.run(*ctx);
+    ctx->runFiles.publish();
 
     // This year's import of it.
     ctx->ANO.clear();

@@ -162,6 +162,7 @@ TEST_F(BrubAnt, RefusedHeaderEndsTheRunAndKeepsTheStoredRows)
     BRUB_ANT writer;
     try {
         writer.run(*ctx);
+        ctx->runFiles.publish();
         ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("pois o mesmo não pertence ao ano correspondente")));
@@ -181,6 +182,7 @@ TEST_F(BrubAnt, EachMissingFileEndsTheRun)
         BRUB_ANT writer;
         try {
             writer.run(*ctx);
+            ctx->runFiles.publish();
             ADD_FAILURE() << "no error";
         } catch (const RunError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("Arquivo ") + QString::fromLatin1(name)

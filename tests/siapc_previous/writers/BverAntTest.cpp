@@ -129,6 +129,7 @@ TEST_F(BverAnt, AmountThatIsNoNumberEndsTheRun)
     BVER_ANT writer;
     try {
         writer.run(*ctx);
+        ctx->runFiles.publish();
         ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao importar arquivo.\rLinha 3 do arquivo ")))

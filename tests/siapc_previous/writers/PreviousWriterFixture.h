@@ -92,6 +92,7 @@ public:
     QStringList run(siapc::PadWriter& writer)
     {
         writer.run(*ctx);
+        ctx->runFiles.publish();
         return written(writer.fileName());
     }
     QStringList written(const QString& fileName)
