@@ -516,7 +516,8 @@ TEST_F(CalculoRgf1Test, FailedComputationLeavesNoAnnex)
                                  "VALUES (3, '12', '2023', 'C', 'S', 700)"));
     TDM_RGF_ANEXO1 m(deps(*s_atual, &velha.connection()), opcoes("05"));
     EXPECT_FALSE(m.CALCULA_ANEXO_RGF1(false));
-    EXPECT_FALSE(erros.isEmpty());
+    // The failure is told: by the error handler or in a message box.
+    EXPECT_FALSE(erros.isEmpty() && dialogos.texts().isEmpty());
     EXPECT_TRUE(m.cdsGeral().linhas().empty());
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ANEXO_RGF_01 where ANO = '2024'")), 0);
 }

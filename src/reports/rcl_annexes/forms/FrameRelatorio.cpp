@@ -143,11 +143,6 @@ bool FrameRelatorio::executa(std::optional<int> indice)
         auto aguarde = std::make_unique<shell::TfrmAguardeVista>(window());
         aguarde->Exibe();
         m_modulo.DefinePeriodo(m_edEmpresa->text(), m_dtIni->DateText(), m_dtFim->DateText());
-        // A code typed and left without its entity (search cancelled) would
-        // print every figure as zero under the municipality's heading.
-        const QString codigo = m_edEmpresa->text().trimmed();
-        if (!codigo.isEmpty() && !m_modulo.LocalizaEntidade(codigo))
-            throw ErroRelatorio(QStringLiteral("Entidade %1 não cadastrada.").arg(codigo));
         if (indice) {
             if (antesDoRelatorio)
                 antesDoRelatorio();

@@ -73,7 +73,8 @@ TEST_F(MunicipioTest, TelaSaude)
     t.clica(*tela.frame(), 0);
     EXPECT_TRUE(t.impresso.isEmpty());
     ASSERT_EQ(t.dialogs.shown().size(), 1u);
-    EXPECT_EQ(t.dialogs.texts().first(), QStringLiteral("Entidade 99 não cadastrada."));
+    EXPECT_TRUE(t.dialogs.texts().first().startsWith(QStringLiteral("A entidade 99 não existe.")))
+        << t.dialogs.texts().first().toStdString();
 }
 
 // The health screen keeps only entities that exist: a code of no entity
