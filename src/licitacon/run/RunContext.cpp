@@ -17,7 +17,7 @@ RunContext::~RunContext()
 db::Transaction& RunContext::transaction()
 {
     if (!m_transaction || !m_transaction->isActive())
-        m_transaction = std::make_unique<db::Transaction>(m_connection);
+        m_transaction = std::make_unique<db::Transaction>(m_connection, db::Transaction::Mode::Snapshot);
     return *m_transaction;
 }
 

@@ -43,8 +43,12 @@ void Transaction::start()
     FbStatus st;
     IXpbBuilder* tpb = Connection::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     st.check();
-    tpb->insertTag(&st, isc_tpb_read_committed);
-    tpb->insertTag(&st, isc_tpb_rec_version);
+    if (m_mode == Mode::Snapshot) {
+        tpb->insertTag(&st, isc_tpb_concurrency);
+    } else {
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+    }
     const int lockTimeout = m_conn.params().lockTimeoutSeconds;
     if (lockTimeout > 0) {
         tpb->insertTag(&st, isc_tpb_wait);

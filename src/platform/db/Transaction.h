@@ -19,7 +19,10 @@ class Statement;
 // leaving a scope by an exception undoes its work. Not copyable.
 class Transaction {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // Snapshot: read-write, every statement sees the database as it was when
+    // the transaction started (a run whose files must describe one state);
+    // updating a row another transaction changed since then fails.
+    enum class Mode { ReadWrite, ReadOnly, Snapshot };
 
     explicit Transaction(Connection& conn, Mode mode = Mode::ReadWrite);
     ~Transaction();

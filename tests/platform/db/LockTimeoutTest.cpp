@@ -52,3 +52,38 @@ TEST(LockTimeout, AWaitForARowHeldByAnotherUserIsBounded)
     Statement st2(again, "UPDATE TABEMPRESA SET TRAVA = NULL WHERE EMPRESA = 1");
     EXPECT_NO_THROW(st2.execute());
 }
+
+// A snapshot sees the database as it was when it started: rows another user
+// commits meanwhile stay out of every later read, where a read-committed
+// transaction takes them in; and it cannot overwrite a row changed since.
+TEST(Snapshot, LaterReadsSeeTheDatabaseAsItWasWhenTheTransactionStarted)
+{
+    test::FixtureDatabase::Options o;
+    o.runSchema = false;
+    test::FixtureDatabase fixture(o);
+    fixture.exec("CREATE TABLE CADLIC (NUMLIC INTEGER NOT NULL PRIMARY KEY, ENVIADO CHAR(1))");
+    fixture.exec("INSERT INTO CADLIC (NUMLIC) VALUES (1)");
+
+    const auto count = [](Transaction& tr) {
+        Statement st(tr, "SELECT COUNT(*) FROM CADLIC");
+        st.execute();
+        return st.int64(0);
+    };
+    auto mine = Connection::open(fixture.params());
+    Transaction snapshot(*mine, Transaction::Mode::Snapshot);
+    Transaction committed(*mine);
+    EXPECT_EQ(count(snapshot), 1);
+    EXPECT_EQ(count(committed), 1);
+
+    auto other = Connection::open(fixture.params());
+    {
+        Transaction tr(*other);
+        Statement(tr, "INSERT INTO CADLIC (NUMLIC) VALUES (2)").execute();
+        Statement(tr, "UPDATE CADLIC SET ENVIADO = 'N' WHERE NUMLIC = 1").execute();
+        tr.commit();
+    }
+    EXPECT_EQ(count(snapshot), 1);
+    EXPECT_EQ(count(committed), 2);
+    Statement mark(snapshot, "UPDATE CADLIC SET ENVIADO = 'S' WHERE NUMLIC = 1");
+    EXPECT_THROW(mark.execute(), DbError);
+}
