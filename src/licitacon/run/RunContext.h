@@ -43,7 +43,7 @@ public:
 
     exportrun::ErrorLog errorLog{500, 1024};
     bool HOUVE_ERRO = false;   // a validation error was logged in this run
-    bool ARQUIVOEXPORTAR = false;  // some writer's query returned rows
+    bool ARQUIVOEXPORTAR = false;  // a writer's query returned rows; after the writers: a procurement or contract file did
     int filesDone = 0;
     static constexpr int kFilesTotal = 22;
 
