@@ -243,6 +243,10 @@ TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEvents)
     addEvent(5, {{"TIPO_EVENTO", "EFH"}});
     db().exec("update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2023-12-31' where NUMLIC = 5");
     addContract("0001/2024", 1);
+    // Whole: a contract with an error in one of its records stays unsent.
+    insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
+                      {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
+    insert("CONTRATOS_DOTACAO", {{"CONTRATO", "0001/2024"}, {"FICHA", 1}});
     addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}, {"DT_EVENTO", QDate(2024, 12, 31)}});
     addContract("0002/2024", 1);
     addContractEvent("0002/2024", {{"TIPO_EVENTO", "PUB"}});
@@ -429,4 +433,37 @@ TEST_F(LicitaconChecks, SetWithSentRecordsIsReplacedOnlyWhenChosen)
     EXPECT_EQ(run(), RunOutcome::Success);
     EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
     EXPECT_TRUE(memoText().contains(count)) << memoText().toStdString();
+}
+
+// A procurement or contract with an error logged in one of its records has
+// not reached the court whole: it stays unsent for the next run.
+TEST_F(LicitaconChecks, RecordWithAnErrorStaysUnsent)
+{
+    addProcurement(1);
+    const int evento = addEvent(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 1}, {"CODEVENTO", evento}, {"TITULO", "DOC"},
+                               {"ARQDIGITAL", QByteArray("conteudo")}, {"TPARQDIGITAL", db::Value()}});
+    addProcurement(2);   // whole: marked
+    addEvent(2, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    addContract("0001/2024", 1);   // no budget line: an error of its record
+    addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}});
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLICITACAO where NUMLIC = 1"), QString());
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 2"), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = '0001/2024'"), QString())
+        << memoText().toStdString();
+
+    // Fixed, the next run sends and marks them.
+    db().exec("update VOLDA_DOCUMENTO set TPARQDIGITAL = 'PDF'");
+    insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
+                      {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
+    insert("CONTRATOS_DOTACAO", {{"CONTRATO", "0001/2024"}, {"FICHA", 1}});
+    request.ifSentRecordsLost = SentRecordsLost::Replace;   // procurement 2 went in the first set
+    run();
+    EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = '0001/2024'"), QStringLiteral("2024-12-31"));
 }

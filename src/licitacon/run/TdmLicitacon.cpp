@@ -285,6 +285,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     ctx.HOUVE_ERRO = false;
     ctx.filesDone = 0;
     ctx.errorLog.clear();
+    ctx.held = {};
     ctx.documentNames().clear();
     // A document never takes the name of one of the run's files.
     for (const WriterEntry& entry : writerTable())
@@ -338,7 +339,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         }
         // The marking is committed before the files are published: a failed
         // marking publishes nothing, so no record reaches the court unmarked.
-        MARCA_ENVIADOS(ctx.transaction(), ctx.prep);
+        MARCA_ENVIADOS(ctx.transaction(), ctx.prep, ctx.held);
         ctx.commitTransaction();
     } catch (const exportrun::RunCancelled&) {
         keepPreviousSet(ctx);
@@ -376,15 +377,37 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     return RunOutcome::NothingToExport;
 }
 
-void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep)
+void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep, const HeldRecords& held)
 {
     db::Transaction tr(connection);
-    MARCA_ENVIADOS(tr, prep);
+    MARCA_ENVIADOS(tr, prep, held);
     tr.commit();
 }
 
-void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep)
+void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, const HeldRecords& held)
 {
+    // The held keys as bound parameters, in lists the database accepts.
+    std::vector<std::pair<QString, db::Value>> keys;
+    auto notIn = [&keys](const QString& column, const QString& prefix, const std::vector<db::Value>& values) {
+        QString sql;
+        constexpr std::size_t kPerList = 1000;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const QString name = prefix + QString::number(i);
+            sql += (i % kPerList == 0 ? (i ? QStringLiteral(") and ") : QStringLiteral(" and ")) + column
+                                            + QStringLiteral(" not in (")
+                                      : QStringLiteral(", "))
+                   + u':' + name;
+            keys.emplace_back(name, values[i]);
+        }
+        return values.empty() ? sql : sql + u')';
+    };
+    std::vector<db::Value> procs, cons;
+    for (qint64 n : held.procurements)
+        procs.push_back(db::Value(n));
+    for (const QString& c : held.contracts)
+        cons.push_back(db::Value(c));
+    const QString heldProcs = notIn(QStringLiteral("a.NUMLIC"), QStringLiteral("HL"), procs);
+    const QString heldCons = notIn(QStringLiteral("a.CODIGO"), QStringLiteral("HC"), cons);
     const QString filter = prep.filter.andSql(QStringLiteral("a"));
     const QString concludedLic = QStringLiteral(
         "x.TIPO = 'L' and x.TIPO_EVENTO in ('ANO','ENC','EFI','EFH','EFC','REO') and x.DT_EVENTO <= :FIM");
@@ -397,19 +420,19 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep)
             + concludedLic
             + QStringLiteral(") and exists (select x.NUMLIC from CADLIC x where x.NUMLIC = a.NUMLIC"
                              " and x.DTENVIO_TCE is null)")
-            + filter,
+            + filter + heldProcs,
         // Procurements concluded by the end date are marked sent in CADLIC ...
         QStringLiteral("update CADLIC a set a.ENVIOTCE = 'S', a.DTENVIO_TCE = :FIM"
                        " where a.DTENVIO_TCE is null"
                        " and exists (select x.NUMLIC from VOLDA_EVENTO x join CADLICITACAO y"
                        " on y.NLICITACAO = x.NUMLIC where y.NUMLIC = a.NUMLIC and ")
-            + concludedLic + u')' + filter,
+            + concludedLic + u')' + filter + heldProcs,
         // ... and in CADLICITACAO, the unlocked ones again, with this run's
         // end date.
         QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
                        " where a.DTENVIO_TCE is null"
                        " and exists (select x.NUMLIC from VOLDA_EVENTO x where x.NUMLIC = a.NLICITACAO and ")
-            + concludedLic + u')' + filter,
+            + concludedLic + u')' + filter + heldProcs,
         // Contracts with a CON, RES, AOC or ADC event by the end date are
         // marked sent.
         QStringLiteral("update CONTRATOS a set a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
@@ -417,13 +440,17 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep)
                        " and exists (select x.CONTRATO from VOLDA_EVENTO x where x.TIPO = 'C'"
                        " and x.CONTRATO = a.CODIGO and x.TIPO_EVENTO in ('CON','RES','AOC','ADC')"
                        " and x.DT_EVENTO <= :FIM)")
-            + filter,
+            + filter + heldCons,
     };
     // All four or none (the caller commits): a failure leaves no
     // procurement half marked.
     for (const QString& sql : statements) {
         db::Statement st(tr, sql);
         bindRun(st, prep);
+        const QStringList names = st.parameterNames();
+        for (const auto& [name, value] : keys)
+            if (names.contains(name, Qt::CaseInsensitive))
+                st.bind(name, value);
         st.execute();
     }
 }
