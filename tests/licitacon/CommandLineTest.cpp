@@ -21,6 +21,12 @@ TEST(LicitaconOptions, ParsesAndRefuses)
     EXPECT_EQ(o->fim, "31/12/2024");
     EXPECT_EQ(o->group, "1");
     EXPECT_EQ(o->kolvFolder, "/k");
+    EXPECT_FALSE(o->replaceSent);
+    const auto replacing = parseLicitaconOptions(
+        {"volda", "--licitacon", "--fim", "31/12/2024", "--entidade", "1", "--pasta", "/x", "--substituir-enviados"},
+        &error);
+    ASSERT_TRUE(replacing) << error.toStdString();
+    EXPECT_TRUE(replacing->replaceSent);
     EXPECT_TRUE(pedeLicitacon({"volda", "--licitacon"}));
     EXPECT_FALSE(pedeLicitacon({"volda", "--siapc"}));
 

@@ -243,6 +243,10 @@ TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEvents)
     addEvent(5, {{"TIPO_EVENTO", "EFH"}});
     db().exec("update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2023-12-31' where NUMLIC = 5");
     addContract("0001/2024", 1);
+    // Whole: a contract with an error in one of its records stays unsent.
+    insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
+                      {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
+    insert("CONTRATOS_DOTACAO", {{"CONTRATO", "0001/2024"}, {"FICHA", 1}});
     addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}, {"DT_EVENTO", QDate(2024, 12, 31)}});
     addContract("0002/2024", 1);
     addContractEvent("0002/2024", {{"TIPO_EVENTO", "PUB"}});
@@ -315,4 +319,151 @@ TEST_F(LicitaconChecks, FileErrorStopsTheRunMarksNothingAndSaysNotWritten)
     EXPECT_FALSE(view.running);
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
     EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+// Nothing can be sent for a period that has not ended; the generation date
+// is the last end date a run takes.
+TEST_F(LicitaconChecks, EndDateAfterTodayIsRefused)
+{
+    const struct {
+        const char* endDate;
+        bool accepted;
+    } cases[] = {{"15/01/2025", true}, {"16/01/2025", false}, {"31/12/9999", false}, {"01/01/1900", true}};
+    for (const auto& c : cases) {
+        view.memo.clear();
+        request.endDateText = QString::fromLatin1(c.endDate);
+        EXPECT_EQ(bool(prepare()), c.accepted) << c.endDate;
+        const QString refusal = QStringLiteral("Data final %1 posterior à data de hoje (15/01/2025): não é "
+                                               "possível enviar ao Tribunal um período que ainda não terminou.")
+                                    .arg(QString::fromLatin1(c.endDate));
+        EXPECT_EQ(view.memo.contains(refusal), !c.accepted) << memoText().toStdString();
+    }
+}
+
+// A run is something to send only when a procurement or contract of its
+// period is written: the contractor of a later contract alone is not.
+TEST_F(LicitaconChecks, NothingOfThePeriodIsNothingToExport)
+{
+    insert("TABMUNICIPIO", {{"CODIGO", "4314902"}, {"UF", "RS"}, {"NOMECIDADE", "PORTO ALEGRE"}, {"COCEP", "90000000"}});
+    insert("DESFOR", {{"CODIF", 24}, {"NOME", "FORNECEDOR"}, {"NOMEFOR", "FORNECEDOR"}, {"CODTIP", "01"},
+                      {"AUDESP_NUMERO", "11222333000124"}, {"ENDER", "RUA A, 12"}, {"UF", "RS"},
+                      {"CEPCI", "Porto Alegre"}, {"CEP", "90000-000"}});
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 6, 1)}});
+    addContract("0001/2024", 1, {{"CODIF", 24}, {"DTASSI", QDate(2024, 6, 1)}});
+    addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}, {"DT_EVENTO", QDate(2024, 6, 1)}});
+
+    for (const char* endDate : {"01/01/1900", "31/01/2024"}) {
+        dialogs.clear();
+        request.endDateText = QString::fromLatin1(endDate);
+        EXPECT_EQ(run(), RunOutcome::NothingToExport) << endDate << view.memo.join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.texts(), QStringList{"Nenhum Arquivo para Ser Exportado!"}) << endDate;
+        EXPECT_EQ(lines("LICITACAO.txt").size(), 1) << endDate;
+        EXPECT_EQ(lines("CONTRATO.txt").size(), 1) << endDate;
+    }
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = '0001/2024'"), QString());
+
+    // The contract's own errors aside, the period has something to send.
+    request.endDateText = QStringLiteral("31/12/2024");
+    EXPECT_NE(run(), RunOutcome::NothingToExport);
+    EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
+    EXPECT_EQ(lines("CONTRATO.txt").size(), 2);
+}
+
+// A second run at the same period into the folder of the first writes none
+// of the records the first sent: replacing the set would lose them.
+TEST_F(LicitaconChecks, SetWithSentRecordsIsReplacedOnlyWhenChosen)
+{
+    // Procurement 2 is not concluded: written by every run, never marked.
+    addProcurement(2);
+    addEvent(2);
+    ASSERT_EQ(run(), RunOutcome::Success) << memoText().toStdString();
+    ASSERT_EQ(run(), RunOutcome::Success) << dialogs.texts().join(u'\n').toStdString();
+
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    ASSERT_EQ(run(), RunOutcome::Success);
+    const QByteArray sent = bytes("LICITACAO.txt");
+    ASSERT_EQ(lines("LICITACAO.txt").size(), 3);
+    const QString count = QStringLiteral("1 licitação(ões) e 0 contrato(s) foram marcados como enviados por uma "
+                                         "geração com a data final 31/12/2024");
+
+    // Headless: refused unless told to replace.
+    dialogs.clear();
+    EXPECT_EQ(run(), RunOutcome::Refused);
+    EXPECT_EQ(bytes("LICITACAO.txt"), sent);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains(count)) << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].contains("a pasta mantém os arquivos da geração anterior"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(".volda-run-"), QStringList());
+
+    // The screen asks, "Não" by default; answered "Não", nothing changes.
+    request.ifSentRecordsLost = SentRecordsLost::Ask;
+    dialogs.clear();
+    dialogs.answerNext(ui::Button::No);
+    EXPECT_EQ(run(), RunOutcome::Refused);
+    ASSERT_GE(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].defaultButton(), ui::Button::No);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(count));
+    EXPECT_EQ(bytes("LICITACAO.txt"), sent);
+
+    // Another period in the same folder is another set.
+    request.ifSentRecordsLost = SentRecordsLost::Refuse;
+    request.endDateText = QStringLiteral("30/11/2024");
+    EXPECT_EQ(run(), RunOutcome::Success);
+    EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
+
+    // Answered "Sim", the set is replaced.
+    db().exec("update CADLIC set ENVIOTCE = null, DTENVIO_TCE = null");
+    db().exec("update CADLICITACAO set ENVIOU_TCE = null, DTENVIO_TCE = null");
+    request.endDateText = QStringLiteral("31/12/2024");
+    ASSERT_EQ(run(), RunOutcome::Success);
+    request.ifSentRecordsLost = SentRecordsLost::Ask;
+    dialogs.clear();
+    dialogs.answerNext(ui::Button::Yes);
+    EXPECT_EQ(run(), RunOutcome::Success);
+    EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
+
+    // Told to replace (headless), it replaces and says what was left out.
+    db().exec("update CADLIC set ENVIOTCE = null, DTENVIO_TCE = null");
+    db().exec("update CADLICITACAO set ENVIOU_TCE = null, DTENVIO_TCE = null");
+    ASSERT_EQ(run(), RunOutcome::Success);
+    request.ifSentRecordsLost = SentRecordsLost::Replace;
+    EXPECT_EQ(run(), RunOutcome::Success);
+    EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
+    EXPECT_TRUE(memoText().contains(count)) << memoText().toStdString();
+}
+
+// A procurement or contract with an error logged in one of its records has
+// not reached the court whole: it stays unsent for the next run.
+TEST_F(LicitaconChecks, RecordWithAnErrorStaysUnsent)
+{
+    addProcurement(1);
+    const int evento = addEvent(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 1}, {"CODEVENTO", evento}, {"TITULO", "DOC"},
+                               {"ARQDIGITAL", QByteArray("conteudo")}, {"TPARQDIGITAL", db::Value()}});
+    addProcurement(2);   // whole: marked
+    addEvent(2, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    addContract("0001/2024", 1);   // no budget line: an error of its record
+    addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}});
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLICITACAO where NUMLIC = 1"), QString());
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 2"), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = '0001/2024'"), QString())
+        << memoText().toStdString();
+
+    // Fixed, the next run sends and marks them.
+    db().exec("update VOLDA_DOCUMENTO set TPARQDIGITAL = 'PDF'");
+    insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
+                      {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
+    insert("CONTRATOS_DOTACAO", {{"CONTRATO", "0001/2024"}, {"FICHA", 1}});
+    request.ifSentRecordsLost = SentRecordsLost::Replace;   // procurement 2 went in the first set
+    run();
+    EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = '0001/2024'"), QStringLiteral("2024-12-31"));
 }

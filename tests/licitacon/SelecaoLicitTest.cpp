@@ -379,6 +379,10 @@ TEST_F(SelecaoLicit, UnlockedContractIsMarkedAgainWithTheNewSendDate)
 {
     addProcurement(1);
     addContract(QStringLiteral("0001/24"), 1);
+    // Whole: a contract with an error in one of its records stays unsent.
+    insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
+                      {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
+    insert("CONTRATOS_DOTACAO", {{"CONTRATO", "0001/24"}, {"FICHA", 1}});
     addContractEvent(QStringLiteral("0001/24"), {{"TIPO_EVENTO", "CON"}, {"DT_EVENTO", QDate(2024, 5, 10)}});
     request.endDateText = QStringLiteral("30/06/2024");
     run();

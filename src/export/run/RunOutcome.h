@@ -9,7 +9,7 @@ enum class RunOutcome {
     NothingToExport,  // "Nenhum Arquivo para Ser Exportado!"
     Cancelled,        // "Operação Cancelada!" / "Operação Cancelada pelo Usuário!"
     Failed,           // a database, file or run error: shown as an error, nothing published
-    Refused,          // another run holds the database or the folder: nothing written
+    Refused,          // another run holds the database or the folder, or the set would lose sent records: nothing written
 };
 
 } // namespace volda::exportrun

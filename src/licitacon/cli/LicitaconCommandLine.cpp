@@ -15,7 +15,8 @@ QString licitaconUsage()
 {
     return QStringLiteral(
         "Uso: volda --licitacon --fim dd/mm/aaaa (--entidade N | --grupo N) --pasta PASTA\n"
-        "           [--pasta-kolv PASTA] [--login L] [--usuario U] [--nivel N] [--codigo C]\n");
+        "           [--pasta-kolv PASTA] [--login L] [--usuario U] [--nivel N] [--codigo C]\n"
+        "           [--substituir-enviados]\n");
 }
 
 std::optional<LicitaconOptions> parseLicitaconOptions(const QStringList& args, QString* error)
@@ -38,6 +39,10 @@ std::optional<LicitaconOptions> parseLicitaconOptions(const QStringList& args, Q
         const QString a = args[i];
         if (a == u"--licitacon")
             continue;
+        if (a == u"--substituir-enviados") {
+            o.replaceSent = true;
+            continue;
+        }
         bool known = false;
         for (const auto& [name, target] : valued)
             if (a == QLatin1String(name)) {
@@ -81,6 +86,7 @@ exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& option
     req.errorLogFolder = errorLogFolder;
     req.sharedIniPath = sharedIniPath;
     req.who = options.userName.isEmpty() ? options.login : options.userName;
+    req.ifSentRecordsLost = options.replaceSent ? SentRecordsLost::Replace : SentRecordsLost::Refuse;
     req.settings = TdmLicitacon::loadGeneralSettings(connection);
     if (const auto code = exportrun::parseCode(req.byGroup ? req.groupCode : req.entityCode))
         TdmLicitacon::applyOwnContract(connection, req.byGroup, *code, req.settings);

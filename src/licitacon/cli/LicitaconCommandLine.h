@@ -27,6 +27,7 @@ struct LicitaconOptions {
     QString folder;
     QString kolvFolder;
     QString login, userName, accessLevel, code;
+    bool replaceSent = false;   // --substituir-enviados: replace a set whose sent records the run leaves out
 };
 
 // True when the arguments ask for a LicitaCon run.

@@ -333,6 +333,7 @@ RunRequest TfrmGeraArquivoTXTLicitaCon::pedido() const
         // Without the shared data folder the choice is not remembered.
     }
     req.settings = m_settings;
+    req.ifSentRecordsLost = SentRecordsLost::Ask;   // the user answers, default "Não"
     return req;
 }
 

@@ -16,6 +16,7 @@ void LicitaconWriter::run(RunContext& ctx)
     view.processEvents();
     const QString path = ctx.prep.folder + name;
     ctx.files().setRow(path, row);
+    ctx.noRecordOwner();
 
     exportrun::FileStatus status;
     QString staged;

@@ -57,10 +57,10 @@ const std::vector<WriterEntry>& writerTable()
 {
     // Fill `make` with the file's writer when it is built.
     static const std::vector<WriterEntry> table = {
-        {QStringLiteral("PESSOAS.txt"), QStringLiteral("1.1. PESSOAS "), &make<PESSOAS>},
-        {QStringLiteral("MEMBROCONS.txt"), QStringLiteral("1.2. MEMBROCONS "), nullptr},
-        {QStringLiteral("COMISSAO.txt"), QStringLiteral("1.3. COMISSAO "), &make<COMISSAO>},
-        {QStringLiteral("MEMCOMISSAO.txt"), QStringLiteral("1.4. MEMCOMISSAO "), &make<MEMCOMISSAO>},
+        {QStringLiteral("PESSOAS.txt"), QStringLiteral("1.1. PESSOAS "), &make<PESSOAS>, false},
+        {QStringLiteral("MEMBROCONS.txt"), QStringLiteral("1.2. MEMBROCONS "), nullptr, false},
+        {QStringLiteral("COMISSAO.txt"), QStringLiteral("1.3. COMISSAO "), &make<COMISSAO>, false},
+        {QStringLiteral("MEMCOMISSAO.txt"), QStringLiteral("1.4. MEMCOMISSAO "), &make<MEMCOMISSAO>, false},
         {QStringLiteral("LICITACAO.txt"), QStringLiteral("2.1. LICITACAO "), &make<LICITACAO>},
         {QStringLiteral("LICITANTE.txt"), QStringLiteral("2.2. LICITANTE "), &make<LICITANTE>},
         {QStringLiteral("DOTACAO_LIC.txt"), QStringLiteral("2.3. DOTACAO_LIC "), &make<DOTACAO_LIC>},

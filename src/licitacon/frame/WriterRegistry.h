@@ -15,6 +15,9 @@ struct WriterEntry {
     QString fileName;     // "PESSOAS.txt"
     QString caption;      // "1.1. PESSOAS "
     std::function<std::unique_ptr<LicitaconWriter>()> make;   // null: not built yet
+    // Its records belong to a procurement or contract of the period; persons
+    // and committees alone are nothing to send.
+    bool ofProcurementOrContract = true;
 };
 
 // The 22 files in the order the run writes them.

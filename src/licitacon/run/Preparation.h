@@ -19,6 +19,12 @@ struct RunSettings {
     QString campoNrContrato = QStringLiteral("a.CONTRATONUM");
 };
 
+// What a run does when the folder holds the set of an earlier run of the
+// same entity and period whose sent records the new set would leave out.
+// The screen asks (default "Não"); a run with no one to ask refuses unless
+// told to replace.
+enum class SentRecordsLost { Refuse, Ask, Replace };
+
 // What the screen or the command line asks of a run.
 struct RunRequest {
     QString endDateText;       // "dd/mm/yyyy" as typed
@@ -31,6 +37,7 @@ struct RunRequest {
     RunSettings settings;
     QDate today;               // generation date of the header; invalid: today
     QString who;               // the user, named to a second run refused meanwhile
+    SentRecordsLost ifSentRecordsLost = SentRecordsLost::Refuse;
 };
 
 // A run's preparation, returned by the pre-run checks and read by every
@@ -52,6 +59,7 @@ struct Preparation {
     QString sharedIniPath;     // where it is remembered; empty: nowhere
     QString errorLogFolder;    // receives "LOG_ERROS_VOLDRA.XML"
     QString who;               // the user, named to a second run refused meanwhile
+    SentRecordsLost ifSentRecordsLost = SentRecordsLost::Refuse;
 
     QString layoutText() const { return licitacon::layoutText(layout); }
     bool layoutAtLeast14() const { return layout != Layout::V1_3; }

@@ -42,6 +42,11 @@ void RunContext::rollbackTransaction() noexcept
 bool RunContext::ADICIONA_ERRO(const QString& seq, const QString& tipo, const QString& id,
                                const QString& erro, const QString& solucao)
 {
+    // Held even when the log already has the row: the record is still wrong.
+    if (m_ownerProcurement >= 0)
+        held.procurements.insert(m_ownerProcurement);
+    else if (!m_ownerContract.isEmpty())
+        held.contracts.insert(m_ownerContract);
     if (!errorLog.add(seq, tipo, id, erro, solucao))
         return false;
     HOUVE_ERRO = true;

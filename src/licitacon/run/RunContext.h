@@ -20,6 +20,14 @@ class MessageDialogs;
 
 namespace volda::licitacon {
 
+// Procurements (CADLIC.NUMLIC) and contracts (CONTRATOS.CODIGO) with an
+// error logged in this run: some record of theirs is missing or wrong, so
+// the court has not had them whole and they stay unsent.
+struct HeldRecords {
+    QSet<qint64> procurements;
+    QSet<QString> contracts;
+};
+
 // One LicitaCon run: its database, dialogs and screen, the preparation the
 // checks returned, the error log and the few values the writers change
 // (ARQUIVOEXPORTAR, HOUVE_ERRO, progress). Writers reach nothing else.
@@ -43,7 +51,7 @@ public:
 
     exportrun::ErrorLog errorLog{500, 1024};
     bool HOUVE_ERRO = false;   // a validation error was logged in this run
-    bool ARQUIVOEXPORTAR = false;  // some writer's query returned rows
+    bool ARQUIVOEXPORTAR = false;  // a writer's query returned rows; after the writers: a procurement or contract file did
     int filesDone = 0;
     static constexpr int kFilesTotal = 22;
 
@@ -52,6 +60,14 @@ public:
     // the screen's error panel when a row is added. True when added.
     bool ADICIONA_ERRO(const QString& seq, const QString& tipo, const QString& id,
                        const QString& erro, const QString& solucao);
+
+    // The procurement or contract whose record the writer is on; an error
+    // logged meanwhile holds it back from the marking. A writer starts with
+    // none.
+    void recordOfProcurement(qint64 numlic) { m_ownerProcurement = numlic; m_ownerContract.clear(); }
+    void recordOfContract(const QString& codigo) { m_ownerContract = codigo; m_ownerProcurement = -1; }
+    void noRecordOwner() { m_ownerProcurement = -1; m_ownerContract.clear(); }
+    HeldRecords held;
 
     // Document file names written in this run (lower case), so that two
     // documents never share one file.
@@ -67,6 +83,8 @@ private:
     QSet<QString> m_documentNames;
     exportrun::RunFileSet m_files;
     std::unique_ptr<db::Transaction> m_transaction;
+    qint64 m_ownerProcurement = -1;
+    QString m_ownerContract;
 };
 
 } // namespace volda::licitacon

@@ -1,6 +1,7 @@
 #include "licitacon/run/TdmLicitacon.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "licitacon/frame/FieldText.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/FileText.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "export/run/RunErrors.h"
@@ -105,6 +107,76 @@ void saveErrorLog(RunContext& ctx)
     }
 }
 
+// The lines of a file, without line ends; none when it cannot be read.
+QList<QByteArray> fileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines;
+    for (QByteArray line : file.readAll().split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+// Procurements and contracts an earlier run at this end date marked sent,
+// when the folder holds that run's set (same entity and period): this run
+// writes none of them again, so replacing the set loses them.
+struct SentLeftOut {
+    qint64 procurements = 0;
+    qint64 contracts = 0;
+    qint64 total() const { return procurements + contracts; }
+};
+
+SentLeftOut sentRecordsLeftOut(RunContext& ctx, const Preparation& prep)
+{
+    // Entity, start and end of the period: the first three header fields.
+    const QByteArray period = text::toFileBytes(prep.CABECALHO.section(u'|', 0, 2) + u'|');
+    const QList<QByteArray> persons = fileLines(prep.folder + writerTable().front().fileName);
+    if (persons.isEmpty() || !persons.front().startsWith(period))
+        return {};
+    auto count = [&](const QString& table) {
+        db::Statement st(ctx.transaction(), QStringLiteral("select count(*) from ") + table
+                                                + QStringLiteral(" a where a.DTENVIO_TCE = :FIM")
+                                                + prep.filter.andSql(QStringLiteral("a")));
+        bindRun(st, prep);
+        st.open();
+        return st.next() ? st.int64(0) : 0;
+    };
+    return {count(QStringLiteral("CADLIC")), count(QStringLiteral("CONTRATOS"))};
+}
+
+// Whether the run may replace a set whose sent records it leaves out.
+bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const SentLeftOut& left)
+{
+    const QString text = QStringLiteral(
+        "A pasta %1 já contém os arquivos gerados para este período (até %2). %3 licitação(ões) e %4 "
+        "contrato(s) foram marcados como enviados por uma geração com a data final %5 e não estão nesta: "
+        "substituir os arquivos os perderia.")
+        .arg(prep.folderText.trimmed(), dateText(prep.ultimoDia))
+        .arg(left.procurements)
+        .arg(left.contracts)
+        .arg(dateText(prep.fim));
+    if (prep.ifSentRecordsLost == SentRecordsLost::Replace) {
+        ctx.view().appendErrorMemo(text + QStringLiteral(" Os arquivos foram substituídos, como pedido."));
+        return true;
+    }
+    if (prep.ifSentRecordsLost == SentRecordsLost::Ask
+        && ctx.dialogs().messageDlg(text + QStringLiteral("\r\rSubstituir os arquivos mesmo assim?"),
+                                    DialogType::Confirmation, ui::Button::Yes | ui::Button::No,
+                                    ui::defaultNo())
+               == ui::Button::Yes)
+        return true;
+    const QString refusal = text + QStringLiteral(" Gere os arquivos em outra pasta ou confirme a substituição.");
+    ctx.view().appendErrorMemo(refusal);
+    shell::Mensagem(ctx.dialogs(), refusal + keptText(), DialogType::Warning);
+    return false;
+}
+
 } // namespace
 
 std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequest& req)
@@ -129,6 +201,7 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
     prep.sharedIniPath = req.sharedIniPath;
     prep.errorLogFolder = req.errorLogFolder;
     prep.who = req.who;
+    prep.ifSentRecordsLost = req.ifSentRecordsLost;
     view.setOverallProgress(0, RunContext::kFilesTotal);
     view.processEvents();
     // Dates. An end date that is not a real dd/mm/yyyy date is refused.
@@ -142,6 +215,12 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
         prep.ultimoDia = QDate(prep.fim.year(), prep.fim.month(), prep.fim.daysInMonth());
         // The end date chooses the layout version of every file.
         prep.layout = layoutFor(prep.fim);
+        // Records are sent for a period that has happened: a later end date
+        // would mark as sent what the court has not yet been told of.
+        if (prep.fim > prep.today)
+            fail(QStringLiteral("Data final %1 posterior à data de hoje (%2): não é possível enviar ao "
+                                "Tribunal um período que ainda não terminou.")
+                     .arg(dateText(prep.fim), dateText(prep.today)));
     }
     // The generation page shows the run's progress and errors.
     view.showPage(exportrun::RunPage::Generation);
@@ -206,6 +285,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     ctx.HOUVE_ERRO = false;
     ctx.filesDone = 0;
     ctx.errorLog.clear();
+    ctx.held = {};
     ctx.documentNames().clear();
     // A document never takes the name of one of the run's files.
     for (const WriterEntry& entry : writerTable())
@@ -243,11 +323,23 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
 
     try {
         ctx.transaction();   // the snapshot every file reads
-        for (const WriterEntry& entry : writerTable())
+        // Something to send is a record of a procurement or contract of the
+        // period; persons and committees go with them, never alone.
+        bool somethingToSend = false;
+        for (const WriterEntry& entry : writerTable()) {
+            ctx.ARQUIVOEXPORTAR = false;
             makeWriter(entry)->run(ctx);
+            somethingToSend = somethingToSend || (entry.ofProcurementOrContract && ctx.ARQUIVOEXPORTAR);
+        }
+        ctx.ARQUIVOEXPORTAR = somethingToSend;
+        // Records already sent are never dropped from the folder unasked.
+        if (const SentLeftOut left = sentRecordsLeftOut(ctx, prep); left.total() > 0 && !mayLeaveOut(ctx, prep, left)) {
+            keepPreviousSet(ctx);
+            return RunOutcome::Refused;
+        }
         // The marking is committed before the files are published: a failed
         // marking publishes nothing, so no record reaches the court unmarked.
-        MARCA_ENVIADOS(ctx.transaction(), ctx.prep);
+        MARCA_ENVIADOS(ctx.transaction(), ctx.prep, ctx.held);
         ctx.commitTransaction();
     } catch (const exportrun::RunCancelled&) {
         keepPreviousSet(ctx);
@@ -285,15 +377,37 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     return RunOutcome::NothingToExport;
 }
 
-void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep)
+void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep, const HeldRecords& held)
 {
     db::Transaction tr(connection);
-    MARCA_ENVIADOS(tr, prep);
+    MARCA_ENVIADOS(tr, prep, held);
     tr.commit();
 }
 
-void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep)
+void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, const HeldRecords& held)
 {
+    // The held keys as bound parameters, in lists the database accepts.
+    std::vector<std::pair<QString, db::Value>> keys;
+    auto notIn = [&keys](const QString& column, const QString& prefix, const std::vector<db::Value>& values) {
+        QString sql;
+        constexpr std::size_t kPerList = 1000;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const QString name = prefix + QString::number(i);
+            sql += (i % kPerList == 0 ? (i ? QStringLiteral(") and ") : QStringLiteral(" and ")) + column
+                                            + QStringLiteral(" not in (")
+                                      : QStringLiteral(", "))
+                   + u':' + name;
+            keys.emplace_back(name, values[i]);
+        }
+        return values.empty() ? sql : sql + u')';
+    };
+    std::vector<db::Value> procs, cons;
+    for (qint64 n : held.procurements)
+        procs.push_back(db::Value(n));
+    for (const QString& c : held.contracts)
+        cons.push_back(db::Value(c));
+    const QString heldProcs = notIn(QStringLiteral("a.NUMLIC"), QStringLiteral("HL"), procs);
+    const QString heldCons = notIn(QStringLiteral("a.CODIGO"), QStringLiteral("HC"), cons);
     const QString filter = prep.filter.andSql(QStringLiteral("a"));
     const QString concludedLic = QStringLiteral(
         "x.TIPO = 'L' and x.TIPO_EVENTO in ('ANO','ENC','EFI','EFH','EFC','REO') and x.DT_EVENTO <= :FIM");
@@ -306,19 +420,19 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep)
             + concludedLic
             + QStringLiteral(") and exists (select x.NUMLIC from CADLIC x where x.NUMLIC = a.NUMLIC"
                              " and x.DTENVIO_TCE is null)")
-            + filter,
+            + filter + heldProcs,
         // Procurements concluded by the end date are marked sent in CADLIC ...
         QStringLiteral("update CADLIC a set a.ENVIOTCE = 'S', a.DTENVIO_TCE = :FIM"
                        " where a.DTENVIO_TCE is null"
                        " and exists (select x.NUMLIC from VOLDA_EVENTO x join CADLICITACAO y"
                        " on y.NLICITACAO = x.NUMLIC where y.NUMLIC = a.NUMLIC and ")
-            + concludedLic + u')' + filter,
+            + concludedLic + u')' + filter + heldProcs,
         // ... and in CADLICITACAO, the unlocked ones again, with this run's
         // end date.
         QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
                        " where a.DTENVIO_TCE is null"
                        " and exists (select x.NUMLIC from VOLDA_EVENTO x where x.NUMLIC = a.NLICITACAO and ")
-            + concludedLic + u')' + filter,
+            + concludedLic + u')' + filter + heldProcs,
         // Contracts with a CON, RES, AOC or ADC event by the end date are
         // marked sent.
         QStringLiteral("update CONTRATOS a set a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
@@ -326,13 +440,17 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep)
                        " and exists (select x.CONTRATO from VOLDA_EVENTO x where x.TIPO = 'C'"
                        " and x.CONTRATO = a.CODIGO and x.TIPO_EVENTO in ('CON','RES','AOC','ADC')"
                        " and x.DT_EVENTO <= :FIM)")
-            + filter,
+            + filter + heldCons,
     };
     // All four or none (the caller commits): a failure leaves no
     // procurement half marked.
     for (const QString& sql : statements) {
         db::Statement st(tr, sql);
         bindRun(st, prep);
+        const QStringList names = st.parameterNames();
+        for (const auto& [name, value] : keys)
+            if (names.contains(name, Qt::CaseInsensitive))
+                st.bind(name, value);
         st.execute();
     }
 }

@@ -39,8 +39,10 @@ public:
 
     // The sent marking of the run's entities, in one transaction; the second
     // form in the caller's (uncommitted).
-    static void MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep);
-    static void MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep);
+    // Procurements and contracts in `held` are left as they are.
+    static void MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep,
+                               const HeldRecords& held = {});
+    static void MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, const HeldRecords& held = {});
 
     // The run values of VOLDA_PARAM: LICANO and CONTRATO_PAD of the general
     // row, then CONTRATO_PAD of the entity's (or group's) own row when it

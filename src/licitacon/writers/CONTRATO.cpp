@@ -74,6 +74,7 @@ void CONTRATO::writeRecords(LicitaconFile& file, RunContext& ctx)
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     auto trimmed = [&](const char* name) { return shell::trimText(col(name)); };
     while (st.next()) {
+        ctx.recordOfContract(st.text(QStringLiteral("CODIGO")));
         const QString id = contractId(col("NR_CONTRATO"), col("ANO_CONTRATO"));
         const QString nrLicitacao = procurementNumberField(ctx, file, tipo, col("NR_LICITACAO"), id);
 

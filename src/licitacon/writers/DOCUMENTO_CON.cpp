@@ -80,6 +80,7 @@ void DOCUMENTO_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
     const QString tipo = QStringLiteral("DOCUMENTO_CON");
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     while (st.next()) {
+        ctx.recordOfContract(st.text(QStringLiteral("CODIGO")));
         const QString id = contractId(col("NR_CONTRATO"), col("ANO_CONTRATO"));
         const QByteArray content = st.blob(QStringLiteral("ARQDIGITAL"));
         QString nome = documentName(st.value(QStringLiteral("CODIGO")), st.value(QStringLiteral("SQ_EVENTO_NOME")),

@@ -29,7 +29,7 @@ QString query(const Preparation& prep)
            + QStringLiteral(" as NR_DOCUMENTO_LICITANTE,"
                             " a.NUMLIC as NUMLIC_EVENTO, a.SQ_EVENTO, a.CODEVENTO, b.ARQDIGITAL, b.TITULO,"
                             " b.TPARQDIGITAL, d.CODIF, d.NOME,"
-                            " substring(c.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE"
+                            " substring(c.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE, c.NUMLIC as NUMLIC_CADLIC"
                             " from VOLDA_EVENTO a"
                             " join VOLDA_DOCUMENTO b on b.CODEVENTO = a.CODEVENTO"
                             " join CADLICITACAO z on z.NLICITACAO = a.NUMLIC"
@@ -62,6 +62,7 @@ void DOCUMENTO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
     st.open();
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     while (st.next()) {
+        ctx.recordOfProcurement(st.int64(QStringLiteral("NUMLIC_CADLIC")));
         const QString evento = col("CD_TIPO_EVENTO");
         const QString tipoDocumento = col("CD_TIPO_DOCUMENTO");
         const QString sq = col("SQ_EVENTO");

@@ -22,7 +22,7 @@ QString select(const Preparation& prep, ContractBranch branch)
                             " substring(c.VINGRUPO from 3 for 1) || c.VINCODIGO as CD_RECURSO_ORCAMENTARIO,"
                             " c.CATEGORIA || c.GRUPO || c.MODALIDADE || c.ELEMENTO as CD_NATUREZA_DESPESA, ")
            + p.modalidade
-           + QStringLiteral(" as CD_TIPO_MODALIDADE, a.INSTRUMENTO as TP_INSTRUMENTO"
+           + QStringLiteral(" as CD_TIPO_MODALIDADE, a.INSTRUMENTO as TP_INSTRUMENTO, a.CODIGO"
                             " from CONTRATOS a"
                             " left join CONTRATOS_DOTACAO b on b.CONTRATO = a.CODIGO"
                             " left join DESDIS c on c.FICHA = b.FICHA")
@@ -50,6 +50,7 @@ void DOTACAO_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     auto trimmed = [&](const char* name) { return shell::trimText(col(name)); };
     while (st.next()) {
+        ctx.recordOfContract(st.text(QStringLiteral("CODIGO")));
         const QString id = contractId(col("NR_CONTRATO"), col("ANO_CONTRATO"));
         const QString projeto = trimmed("CD_PROJETO_ATIVIDADE");
         const QString recurso = trimmed("CD_RECURSO_ORCAMENTARIO");

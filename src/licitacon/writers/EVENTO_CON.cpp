@@ -25,7 +25,7 @@ QString select(const Preparation& prep, ContractBranch branch, bool term)
                   + QStringLiteral(" as NR_CONTRATO, e.ANO as ANO_CONTRATO, a.SQ_EVENTO, ")
                   + (term ? QStringLiteral("replace(a.TERMO, '/', '')") : QStringLiteral("cast(null as varchar(20))"))
                   + QStringLiteral(" as NR_REGISTRO, b.TITULO, b.VEICPUB as TP_VEICULO_PUBLICACAO, ") + p.modalidade
-                  + QStringLiteral(" as CD_TIPO_MODALIDADE, e.INSTRUMENTO as TP_INSTRUMENTO, b.DS_PUBLICACAO"
+                  + QStringLiteral(" as CD_TIPO_MODALIDADE, e.INSTRUMENTO as TP_INSTRUMENTO, b.DS_PUBLICACAO, e.CODIGO"
                                    " from VOLDA_EVENTO a"
                                    " left join VOLDA_DOCUMENTO b on b.CODEVENTO = a.CODEVENTO"
                                    " join CONTRATOS e on e.CODIGO = a.CONTRATO")
@@ -63,6 +63,7 @@ void EVENTO_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
     const QString tipo = QStringLiteral("EVENTO_CON");
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     while (st.next()) {
+        ctx.recordOfContract(st.text(QStringLiteral("CODIGO")));
         const QString id = contractId(col("NR_CONTRATO"), col("ANO_CONTRATO"));
         const QString sq = col("SQ_EVENTO");
         if (shell::trimText(sq).isEmpty()) {

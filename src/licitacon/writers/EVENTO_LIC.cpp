@@ -26,7 +26,7 @@ QString query(const Preparation& prep)
                             " c.PROCLIC, b.TITULO, d.NOME, b.VEICPUB as TP_VEICULO_PUBLICACAO,"
                             " substring(c.TIPOOBJETO_TCE from 1 for 3) as CD_TIPO_MODALIDADE,"
                             " case when r.RESULTADO = 'Desprovido' then 'I' else 'D' end as TP_RESULTADO,"
-                            " r.DT_RECURSO as DT_JULGAMENTO, b.DS_PUBLICACAO"
+                            " r.DT_RECURSO as DT_JULGAMENTO, b.DS_PUBLICACAO, c.NUMLIC as NUMLIC_CADLIC"
                             " from VOLDA_EVENTO a"
                             " left join VOLDA_DOCUMENTO b on b.CODEVENTO = a.CODEVENTO"
                             " join CADLICITACAO z on z.NLICITACAO = a.NUMLIC"
@@ -54,6 +54,7 @@ void EVENTO_LIC::writeRecords(LicitaconFile& file, RunContext& ctx)
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     auto vazio = [](const QString& s) { return shell::RemoveEspacos(s).isEmpty(); };
     while (st.next()) {
+        ctx.recordOfProcurement(st.int64(QStringLiteral("NUMLIC_CADLIC")));
         const QString evento = col("CD_TIPO_EVENTO");
         const QString tpDoc = col("TP_DOCUMENTO_AUTOR");
         const QString nrDoc = col("NR_DOCUMENTO_AUTOR");

@@ -107,7 +107,8 @@ QString query(const Preparation& prep)
         " coalesce(a.PERMITE_SUBCONTRATACAOTCE, 'N') as BL_PERMITE_SUBCONTRATACAO,"
         " substring(a.TIPOOBJETO_TCE from 5 for 3) as TP_LICITACAO,"
         " substring(a.TIPOOBJETO_TCE from 9 for 3) as TP_OBJETO,"
-        " a.MODO_DISPUTA_TCE as TP_DISPUTA, a.PRE_QUALIFICACAO_TCE as TP_PREQUALIFICACAO"
+        " a.MODO_DISPUTA_TCE as TP_DISPUTA, a.PRE_QUALIFICACAO_TCE as TP_PREQUALIFICACAO,"
+        " a.NUMLIC as NUMLIC_CADLIC"
         " from CADLIC a"
         " left join LICITCOMISS b on b.NUMLIC = a.NUMLIC"
         " left join COMISSAO c on c.CODCOMISS = b.CODCOMISS"
@@ -271,6 +272,7 @@ void LICITACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
     row.names << QStringLiteral("TP_CARACTERISTICA_OBJETO") << QStringLiteral("CD_TIPO_FUNDAMENTACAO");
     const QString tipo = QStringLiteral("LICITACAO");
     while (st.next()) {
+        ctx.recordOfProcurement(st.int64(QStringLiteral("NUMLIC_CADLIC")));
         row.values.clear();
         for (const char* c : kColumns) {
             const db::Value v = st.value(QLatin1String(c));
