@@ -18,6 +18,13 @@ using namespace volda::report;
 
 namespace {
 
+// The page's captions, through the platform's one label element.
+ReportElement rotulo(const QRectF& r, const QString& texto, double pontos = 10, bool negrito = false,
+                     Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    return label(r, texto, pontos, negrito, al);
+}
+
 ReportElement campo(const QRectF& r, const QString& nome, double pontos = 10,
                     Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -116,19 +123,19 @@ DemonstrativoRcl::DemonstrativoRcl(const std::vector<LinhaAnexo>& linhas, const 
     d.pageHeader.regions = {{QStringLiteral("cabecalho"), 0, 30}};
     d.pageHeader.elements = {
         logo,
-        nomeado(label(QRectF(25, 0, w - 65, 5), cab.nome, 10, true), QStringLiteral("CLNT1"), QStringLiteral("cabecalho")),
-        nomeado(label(QRectF(25, 5, w - 65, 5), cab.endereco, 8), QStringLiteral("ENDERE"), QStringLiteral("cabecalho")),
-        nomeado(label(QRectF(25, 10, w - 65, 5), cab.cnpj, 8), QStringLiteral("CGC"), QStringLiteral("cabecalho")),
-        nomeado(label(QRectF(25, 16, w - 25, 6), QStringLiteral("MODELO 1 - DEMONSTRATIVO DA RECEITA CORRENTE LÍQUIDA"),
-                      11, true),
+        nomeado(rotulo(QRectF(25, 0, w - 65, 5), cab.nome, 10, true), QStringLiteral("CLNT1"), QStringLiteral("cabecalho")),
+        nomeado(rotulo(QRectF(25, 5, w - 65, 5), cab.endereco, 8), QStringLiteral("ENDERE"), QStringLiteral("cabecalho")),
+        nomeado(rotulo(QRectF(25, 10, w - 65, 5), cab.cnpj, 8), QStringLiteral("CGC"), QStringLiteral("cabecalho")),
+        nomeado(rotulo(QRectF(25, 16, w - 25, 6), QStringLiteral("MODELO 1 - DEMONSTRATIVO DA RECEITA CORRENTE LÍQUIDA"),
+                       11, true),
                 QStringLiteral("titulo"), QStringLiteral("cabecalho")),
-        nomeado(label(QRectF(25, 22, w - 25, 5), periodo, 9), QStringLiteral("lblPeriodo"), QStringLiteral("cabecalho")),
+        nomeado(rotulo(QRectF(25, 22, w - 25, 5), periodo, 9), QStringLiteral("lblPeriodo"), QStringLiteral("cabecalho")),
         nomeado(ReportElement{ElementKind::PageNumber, QRectF(w - 40, 0, 40, 5), QStringLiteral("Página %1 de %2")},
                 QStringLiteral("pagina"), QStringLiteral("cabecalho")),
         rule(29, w),
         rule(30, w),
-        label(QRectF(0, 32, 120, 6), QStringLiteral("Descrição"), 10, true),
-        label(QRectF(w - 50, 32, 50, 6), QStringLiteral("Valor Contábil"), 10, true, Qt::AlignRight | Qt::AlignVCenter),
+        rotulo(QRectF(0, 32, 120, 6), QStringLiteral("Descrição"), 10, true),
+        rotulo(QRectF(w - 50, 32, 50, 6), QStringLiteral("Valor Contábil"), 10, true, Qt::AlignRight | Qt::AlignVCenter),
     };
     d.pageHeader.elements[7].font.pointSize = 8;
     d.pageHeader.elements[6].font.pointSize = 8;
@@ -153,7 +160,7 @@ DemonstrativoRcl::DemonstrativoRcl(const std::vector<LinhaAnexo>& linhas, const 
         }
     };
     d.pageFooter.height = 8;
-    d.pageFooter.elements = {rule(1, w), label(QRectF(0, 2, w, 5), QStringLiteral("Quellvar S/C Software Ltda."), 7)};
+    d.pageFooter.elements = {rule(1, w), rotulo(QRectF(0, 2, w, 5), QStringLiteral("Quellvar S/C Software Ltda."), 7)};
     m_relatorio = std::make_unique<Report>(d, m_linhas.get());
     m_relatorio->settings().pdf.title = QStringLiteral("Demonstrativo da Receita Corrente Líquida");
 }
@@ -264,11 +271,11 @@ void regiaoAssinaturas(ReportBand& banda, int n, double topo, double w)
             banda.elements.append(e);
         };
         el(ReportElement{ElementKind::Line, QRectF(x, topo + 8, col - 6, 0)}, QStringLiteral("linha"));
-        el(label(QRectF(x, topo + 9, col - 6, 4), QString(), 7, true, Qt::AlignHCenter | Qt::AlignVCenter),
+        el(rotulo(QRectF(x, topo + 9, col - 6, 4), QString(), 7, true, Qt::AlignHCenter | Qt::AlignVCenter),
            QStringLiteral("NOME"));
-        el(label(QRectF(x, topo + 13, col - 6, 4), QString(), 7, false, Qt::AlignHCenter | Qt::AlignVCenter),
+        el(rotulo(QRectF(x, topo + 13, col - 6, 4), QString(), 7, false, Qt::AlignHCenter | Qt::AlignVCenter),
            QStringLiteral("CPF"));
-        el(label(QRectF(x, topo + 17, col - 6, 4), QString(), 7, false, Qt::AlignHCenter | Qt::AlignVCenter),
+        el(rotulo(QRectF(x, topo + 17, col - 6, 4), QString(), 7, false, Qt::AlignHCenter | Qt::AlignVCenter),
            QStringLiteral("CARGO"));
     }
 }
@@ -295,29 +302,29 @@ std::unique_ptr<Report> montaRelatorioAnexo3(TDM_RREO_ANEXO3& modulo, std::uniqu
     const Qt::Alignment centro = Qt::AlignHCenter | Qt::AlignVCenter;
     d.pageHeader.elements = {
         brasao,
-        nomeado(label(QRectF(0, 0, w, 5), modulo.NomeCliente(), 9, true, centro), QStringLiteral("NomeCliente")),
-        label(QRectF(0, 5, w, 4), QStringLiteral("RELATÓRIO RESUMIDO DA EXECUÇÃO ORÇAMENTÁRIA"), 8, true, centro),
-        label(QRectF(0, 9, w, 4), QStringLiteral("DEMONSTRATIVO DA RECEITA CORRENTE LÍQUIDA"), 8, true, centro),
-        label(QRectF(0, 13, w, 4), QStringLiteral("ORÇAMENTO FISCAL E DA SEGURIDADE SOCIAL"), 8, true, centro),
-        nomeado(label(QRectF(0, 17, w, 4), periodo, 8, false, centro), QStringLiteral("periodo")),
-        label(QRectF(0, 22, 100, 4), QStringLiteral("RREO – ANEXO 3 (LRF, Art. 53, inciso I)"), 7),
-        nomeado(label(QRectF(w - 40, 22, 40, 4), modulo.opcoes().divisor == 1 ? QStringLiteral("R$ 1")
+        nomeado(rotulo(QRectF(0, 0, w, 5), modulo.NomeCliente(), 9, true, centro), QStringLiteral("NomeCliente")),
+        rotulo(QRectF(0, 5, w, 4), QStringLiteral("RELATÓRIO RESUMIDO DA EXECUÇÃO ORÇAMENTÁRIA"), 8, true, centro),
+        rotulo(QRectF(0, 9, w, 4), QStringLiteral("DEMONSTRATIVO DA RECEITA CORRENTE LÍQUIDA"), 8, true, centro),
+        rotulo(QRectF(0, 13, w, 4), QStringLiteral("ORÇAMENTO FISCAL E DA SEGURIDADE SOCIAL"), 8, true, centro),
+        nomeado(rotulo(QRectF(0, 17, w, 4), periodo, 8, false, centro), QStringLiteral("periodo")),
+        rotulo(QRectF(0, 22, 100, 4), QStringLiteral("RREO – ANEXO 3 (LRF, Art. 53, inciso I)"), 7),
+        nomeado(rotulo(QRectF(w - 40, 22, 40, 4), modulo.opcoes().divisor == 1 ? QStringLiteral("R$ 1")
                                                                                 : QStringLiteral("R$ Milhares"),
                        7, false, Qt::AlignRight | Qt::AlignVCenter),
                 QStringLiteral("unidade")),
         rule(27, w),
-        label(QRectF(xDesc, 30, wDesc, 12), QStringLiteral("ESPECIFICAÇÃO"), 7, true, centro),
-        label(QRectF(xMes, 28, 12 * wMes, 5), QStringLiteral("EVOLUÇÃO DA RECEITA REALIZADA NOS ÚLTIMOS 12 MESES"), 7,
-              true, centro),
-        label(QRectF(xTot, 28, wTot, 4), QStringLiteral("TOTAL"), 6, true, centro),
-        label(QRectF(xTot, 32, wTot, 4), QStringLiteral("(ÚLTIMOS"), 6, true, centro),
-        label(QRectF(xTot, 36, wTot, 4), QStringLiteral("12 MESES)"), 6, true, centro),
-        label(QRectF(xDot, 30, wDot, 4), QStringLiteral("PREVISÃO"), 6, true, centro),
-        label(QRectF(xDot, 34, wDot, 4), QStringLiteral("ATUALIZADA"), 6, true, centro),
+        rotulo(QRectF(xDesc, 30, wDesc, 12), QStringLiteral("ESPECIFICAÇÃO"), 7, true, centro),
+        rotulo(QRectF(xMes, 28, 12 * wMes, 5), QStringLiteral("EVOLUÇÃO DA RECEITA REALIZADA NOS ÚLTIMOS 12 MESES"), 7,
+               true, centro),
+        rotulo(QRectF(xTot, 28, wTot, 4), QStringLiteral("TOTAL"), 6, true, centro),
+        rotulo(QRectF(xTot, 32, wTot, 4), QStringLiteral("(ÚLTIMOS"), 6, true, centro),
+        rotulo(QRectF(xTot, 36, wTot, 4), QStringLiteral("12 MESES)"), 6, true, centro),
+        rotulo(QRectF(xDot, 30, wDot, 4), QStringLiteral("PREVISÃO"), 6, true, centro),
+        rotulo(QRectF(xDot, 34, wDot, 4), QStringLiteral("ATUALIZADA"), 6, true, centro),
         rule(46, w),
     };
     for (int k = 0; k < 12; ++k) {
-        d.pageHeader.elements.append(nomeado(label(QRectF(xMes + k * wMes, 38, wMes, 5), dados.legendas[k], 6, true, centro),
+        d.pageHeader.elements.append(nomeado(rotulo(QRectF(xMes + k * wMes, 38, wMes, 5), dados.legendas[k], 6, true, centro),
                                              QStringLiteral("legenda%1").arg(k + 1)));
     }
 
@@ -349,9 +356,9 @@ std::unique_ptr<Report> montaRelatorioAnexo3(TDM_RREO_ANEXO3& modulo, std::uniqu
         topo += 22;
     }
     d.summary.regions.append({QStringLiteral("nota"), topo, 22});
-    d.summary.elements.append(nomeado(label(QRectF(0, topo + 1, w, 4), QStringLiteral("Nota Explicativa"), 7, true),
+    d.summary.elements.append(nomeado(rotulo(QRectF(0, topo + 1, w, 4), QStringLiteral("Nota Explicativa"), 7, true),
                                       QStringLiteral("tituloNota"), QStringLiteral("nota")));
-    ReportElement nota = label(QRectF(0, topo + 5, w, 16), dados.nota, 7, false, Qt::AlignLeft | Qt::AlignTop);
+    ReportElement nota = rotulo(QRectF(0, topo + 5, w, 16), dados.nota, 7, false, Qt::AlignLeft | Qt::AlignTop);
     nota.wordWrap = true;
     d.summary.elements.append(nomeado(nota, QStringLiteral("memoNota"), QStringLiteral("nota")));
     d.summary.height = topo + 22;
@@ -379,7 +386,7 @@ std::unique_ptr<Report> montaRelatorioAnexo3(TDM_RREO_ANEXO3& modulo, std::uniqu
 
     d.pageFooter.height = 10;
     d.pageFooter.regions = {{QStringLiteral("errata"), 2, 6}};
-    d.pageFooter.elements = {rule(1, w), nomeado(label(QRectF(0, 2, w, 6), dados.errata, 7, true, centro),
+    d.pageFooter.elements = {rule(1, w), nomeado(rotulo(QRectF(0, 2, w, 6), dados.errata, 7, true, centro),
                                                   QStringLiteral("errata"), QStringLiteral("errata"))};
     const bool mostraErrata = modulo.opcoes().errata && !dados.errata.isEmpty();
     d.pageFooter.beforePrint = [mostraErrata](BandEvent& e) { e.setRegionVisible(QStringLiteral("errata"), mostraErrata); };
