@@ -5,18 +5,62 @@
 #include "platform/db/Transaction.h"
 #include "reports/annex/LayoutsDados.h"
 #include "reports/personnel/LayoutsNacionaisRgf1.h"
+#include "reports/personnel/estados/CondicoesArquivo.h"
 #include "reports/rcl_annexes/XmlForFiles.h"
 
 namespace volda::reports::pessoal::estados {
 
 namespace {
 
+// The run's switches and link lists the condition records may name: RO's
+// deductions (PARAMSTN) and PACS links of 2018, PI's health programme
+// links of the current and the previous exercise.
+ValoresCondicao valores(const EstadoAnexoRgf1& e)
+{
+    auto ligado = [](const QString& chave) { return chave.trimmed().toUpper() == QStringLiteral("S"); };
+    ValoresCondicao v;
+    v.chaves = {{QStringLiteral("irrf"), ligado(e.irrf)},
+                {QStringLiteral("pacs"), ligado(e.pacs)},
+                {QStringLiteral("verbas"), ligado(e.verbas)},
+                {QStringLiteral("pacs-receita"), e.pacsReDesp.trimmed().toUpper() == QStringLiteral("R")}};
+    v.listas = {{QStringLiteral("vinculos-pacs-2018"), e.vinculosPacs2018},
+                {QStringLiteral("vinculos-saude"), e.vinculosPiNovo},
+                {QStringLiteral("vinculos-saude-anterior"), e.vinculosPiAntigo}};
+    return v;
+}
+
+ConsultaRgf1 consultaArquivo(const EstadoAnexoRgf1& e, int codigo, bool atual, const QString& filtroAno,
+                             const QString& mes)
+{
+    return consultaDoArquivo(e, codigo, atual, filtroAno, mes, valores(e));
+}
+
+// Rows, sums and conditions from the state's data file.
+LayoutEstadualRgf1 doArquivo()
+{
+    return {[](const EstadoAnexoRgf1& e, LinhasAnexo& linhas) { linhasDoArquivo(e, linhas); }, consultaArquivo,
+            [](const EstadoAnexoRgf1& e, LinhasAnexo& linhas) { somasDoArquivo(e, linhas); }};
+}
+
+// TO keeps the national rows and sums; its conditions are its data file.
+LayoutEstadualRgf1 to(int anoNacional)
+{
+    return {[anoNacional](const EstadoAnexoRgf1& e, LinhasAnexo& linhas) {
+                adicionaLayout(e, layoutNacional(anoNacional), linhas);
+            },
+            consultaArquivo, [](const EstadoAnexoRgf1&, LinhasAnexo& linhas) { aplicaSomas(linhas, somasNacionais(2021)); }};
+}
+
 const std::vector<EntradaLayoutEstadual>& tabela()
 {
     static const std::vector<EntradaLayoutEstadual> t = [] {
-        std::vector<EntradaLayoutEstadual> todas;
-        for (auto&& parte : {layoutsGoMg(), layoutsRoMaPiTo(), layoutsRsSp()})
-            todas.insert(todas.end(), parte.begin(), parte.end());
+        std::vector<EntradaLayoutEstadual> todas = {
+            {"GO", 2019, 2024, doArquivo()}, {"RO", 2019, 2024, doArquivo()}, {"MA", 2019, 2024, doArquivo()},
+            {"PI", 2019, 2024, doArquivo()}, {"MG", 2023, 2024, layoutMg()},  {"TO", 2022, 2022, to(2022)},
+            {"TO", 2023, 2024, to(2023)},
+        };
+        const auto rsSp = layoutsRsSp();
+        todas.insert(todas.end(), rsSp.begin(), rsSp.end());
         return todas;
     }();
     return t;

@@ -38,10 +38,10 @@ struct EntradaLayoutEstadual {
 void linhasDoArquivo(const EstadoAnexoRgf1& e, LinhasAnexo& linhas, const QString& variante = {});
 void somasDoArquivo(const EstadoAnexoRgf1& e, LinhasAnexo& linhas, const QString& variante = {});
 
-// The entries of each state file.
-std::vector<EntradaLayoutEstadual> layoutsGoMg();
-std::vector<EntradaLayoutEstadual> layoutsRoMaPiTo();
+// The entries of the RS and SP layouts; MG's layout, whose expense rows
+// are the chart's categories.
 std::vector<EntradaLayoutEstadual> layoutsRsSp();
+LayoutEstadualRgf1 layoutMg();
 
 // The layout of `uf` for the exercise, or null when its court has none.
 const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio);
