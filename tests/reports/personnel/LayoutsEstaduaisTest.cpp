@@ -366,6 +366,28 @@ TEST_F(EstadosTest, RoMaPiDeductions)
     EXPECT_EQ(ma19.linha(25), nullptr);
 }
 
+// RO 2019, PACS read from revenue, last year's months: without the stored
+// link list of 2018 the row takes nothing, and its query still runs (it
+// used to name the commitment's category in the revenue query); with the
+// list, the revenue allocations of those links.
+TEST_F(EstadosTest, RoPacsRevenueWithoutLinkListTakesNothing)
+{
+    EstadoAnexoRgf1 ro19 = estadoUf("RO", 2019);
+    ro19.pacs = QStringLiteral("S");
+    ro19.pacsReDesp = QStringLiteral("R");
+    const ConsultaRgf1 semLista = TDmMontaAnexoRgf1::GetFiltro(ro19, 17, false, QStringLiteral(">="), QStringLiteral("01"));
+    EXPECT_TRUE(semLista.sql.contains(QStringLiteral("(Y.CODRE LIKE '-1%')")));
+    std::map<QString, std::optional<Decimal>> r;
+    ASSERT_NO_THROW(r = executa(semLista));
+    EXPECT_EQ(r.count(QStringLiteral("03")), 0u);
+
+    ro19.vinculosPacs2018 = {QStringLiteral("012")};
+    const ConsultaRgf1 comLista = TDmMontaAnexoRgf1::GetFiltro(ro19, 17, false, QStringLiteral(">="), QStringLiteral("01"));
+    EXPECT_TRUE(comLista.sql.contains(QStringLiteral("(Y.VINGRUPO||Y.VINCODIGO LIKE '012%')")));
+    EXPECT_TRUE(comLista.sql.contains(QStringLiteral("(X.VINGRUPO||X.VINCODIGO LIKE '012%')")));
+    EXPECT_NO_THROW(executa(comLista));
+}
+
 // TO: the national rows and sums with its own category conditions; the
 // chamber counts the fund's legislative retired, none in the fixture.
 TEST_F(EstadosTest, ToSumsOfKeyRows)
