@@ -7,6 +7,7 @@
 #include "reports/annex/Condicao.h"
 #include "reports/annex/LayoutsDados.h"
 #include "reports/personnel/ConsultasAnexoRgf1.h"
+#include "reports/personnel/estados/PadroesCategoria.h"
 
 namespace volda::reports::pessoal::estados {
 
@@ -124,7 +125,7 @@ QString termosReceita(const QString& expressao, const QString& alias)
 ConsultaRgf1 consultaReceita(const EstadoAnexoRgf1& e, const CondicaoArquivo& r, const QString& filtroAno,
                              const QString& mesReferencia)
 {
-    const QString c = filtroAno.trimmed() == QStringLiteral(">=") ? QStringLiteral(">=") : QStringLiteral("<=");
+    const QString c = comparacao(filtroAno);
     QString empresa = e.filtroEmpresa;
     empresa.replace(QStringLiteral("C."), QStringLiteral("Y."));
     if (!empresa.isEmpty() && !empresa.endsWith(u' '))
