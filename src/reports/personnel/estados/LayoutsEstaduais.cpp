@@ -55,10 +55,7 @@ const std::vector<EntradaLayoutEstadual>& tabela()
 {
     static const std::vector<EntradaLayoutEstadual> t = [] {
         std::vector<EntradaLayoutEstadual> todas = {
-            {"GO", 2019, 2024, doArquivo()}, {"RO", 2019, 2024, doArquivo()}, {"MA", 2019, 2024, doArquivo()},
-            {"PI", 2019, 2024, doArquivo()}, {"MG", 2023, 2024, layoutMg()},  {"TO", 2022, 2022, to(2022)},
-            {"TO", 2023, 2024, to(2023)},
-        };
+            {"MG", 2023, 2024, layoutMg()}, {"TO", 2022, 2022, to(2022)}, {"TO", 2023, 2024, to(2023)}};
         const auto rsSp = layoutsRsSp();
         todas.insert(todas.end(), rsSp.begin(), rsSp.end());
         return todas;
@@ -149,6 +146,12 @@ const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio)
         if (estado == QLatin1String(e.uf) && anoExercicio >= e.anoDe && anoExercicio <= e.anoAte)
             return &e.layout;
     }
+    // Any other state is served whole by its data file when the file has
+    // the exercise's rows and conditions (GO, RO, MA, PI).
+    static const LayoutEstadualRgf1 arquivo = doArquivo();
+    if (anexo::secaoLayout(estado, QStringLiteral("pessoal"), anoExercicio)
+        && anexo::secaoLayout(estado, QStringLiteral("pessoal-condicoes"), anoExercicio))
+        return &arquivo;
     return nullptr;
 }
 

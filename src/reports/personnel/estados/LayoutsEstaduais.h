@@ -43,7 +43,10 @@ void somasDoArquivo(const EstadoAnexoRgf1& e, LinhasAnexo& linhas, const QString
 std::vector<EntradaLayoutEstadual> layoutsRsSp();
 LayoutEstadualRgf1 layoutMg();
 
-// The layout of `uf` for the exercise, or null when its court has none.
+// The layout of `uf` for the exercise, or null when its court has none:
+// an entry of the table (MG, TO, RS, SP), else the state's data file when
+// it holds the exercise's rows ("pessoal") and row conditions
+// ("pessoal-condicoes").
 const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio);
 
 // The message for a state and exercise without a layout.
