@@ -47,7 +47,8 @@ EstadoAnexoRgf1 run(const QString& uf, int ano, const char* escopo, const char* 
 } // namespace
 
 // Each state whose conditions are data has them for every exercise of
-// its layout, with one form record per section.
+// its layout, with one form record per section and no record of a kind
+// the reader would pass over.
 TEST(CondicoesArquivo, EveryStateLayoutHasItsConditions)
 {
     const struct {
@@ -62,6 +63,7 @@ TEST(CondicoesArquivo, EveryStateLayoutHasItsConditions)
             ASSERT_NE(s, nullptr) << c.uf << ano;
             int formas = 0;
             for (const auto& r : s->registros) {
+                EXPECT_TRUE(r.tipo == u"C" || r.tipo == u"F") << c.uf << ano << ' ' << r.tipo.toStdString();
                 if (r.tipo != QStringLiteral("F"))
                     continue;
                 ++formas;
