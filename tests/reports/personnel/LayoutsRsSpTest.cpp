@@ -250,6 +250,14 @@ TEST(PadroesCategoria, ExpandeChavesEModalidades)
               QStringLiteral("(B.CATEC LIKE '3.1%') OR (B.CATEC LIKE '-1')"));
 }
 
+// A record with a misspelt form, run condition or months would be passed
+// over without a word, and its row would read another record's query.
+TEST(LayoutsRsSpDados, RegistrosDeCondicaoSaoValidos)
+{
+    EXPECT_EQ(estados::verificaCondicoesSp().toStdString(), "");
+    EXPECT_EQ(estados::verificaCondicoesRs().toStdString(), "");
+}
+
 // Every computed row of every layout, scope, year part and comparison runs.
 TEST_F(LayoutsRsSp, TodasAsConsultasExecutam)
 {
