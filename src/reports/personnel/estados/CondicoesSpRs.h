@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -37,6 +40,27 @@ std::vector<QStringList> registrosEstado(const QString& uf, const QString& secao
 
 // A pattern argument (brace patterns separated by blanks) expanded.
 QStringList padroesDoArgumento(const QString& argumento);
+
+// The form of `formas` (a table of {nome, argumentos, ...}) the record
+// names; a name the table lacks is a fault of the data files.
+template <class Forma>
+const Forma& formaDe(const std::vector<Forma>& formas, const CondicaoLinha& r, const char* uf)
+{
+    for (const Forma& f : formas)
+        if (r.forma == QLatin1String(f.nome))
+            return f;
+    throw std::logic_error(std::string(uf) + ": forma de consulta desconhecida: " + r.forma.toStdString());
+}
+
+// The forms' names and largest numbers of arguments.
+template <class Forma>
+std::vector<std::pair<QString, int>> argumentosDasFormas(const std::vector<Forma>& formas)
+{
+    std::vector<std::pair<QString, int>> out;
+    for (const Forma& f : formas)
+        out.emplace_back(QString::fromLatin1(f.nome), f.argumentos);
+    return out;
+}
 
 // The first fault of the "C" records of `uf`'s condition sections of the
 // exercises `anoDe`..`anoAte` and `variantes`: an unknown form, too many

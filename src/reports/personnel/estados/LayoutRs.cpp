@@ -130,6 +130,34 @@ QString consorcio(int ano, const QString& periodo, const QString& c)
         + re;
 }
 
+// The query forms the records name, with their largest number of
+// arguments.
+struct FormaRs {
+    const char* nome;
+    int argumentos;
+    QString (*sql)(const EstadoAnexoRgf1& e, const CondicaoLinha& r, const QString& fe, const QString& c);
+};
+
+const std::vector<FormaRs>& formasRs()
+{
+    using E = const EstadoAnexoRgf1&;
+    using R = const CondicaoLinha&;
+    using T = const QString&;
+    static const std::vector<FormaRs> f = {
+        {"liquidacao", 3,
+         [](E, R r, T fe, T c) { return consultaLiquidacao(condicaoDeducao(r), QStringLiteral(":EXTRA"), true, fe, c); }},
+        {"liquidacao-S", 3,
+         [](E, R r, T fe, T c) { return consultaLiquidacao(condicaoDeducao(r), QStringLiteral("'S'"), true, fe, c); }},
+        {"outros-beneficios", 2,
+         [](E, R r, T fe, T c) { return outrosBeneficiosAtivos(r.argumento(0), r.argumento(1), fe, c); }},
+        {"irrf", 1, [](E, R r, T fe, T c) { return irrf(r.argumento(0), fe, c); }},
+        {"restos-pessoal", 1, [](E, R r, T fe, T c) { return restosPessoal(true, r.argumento(0), fe, c); }},
+        {"restos-empenhados", 1, [](E, R r, T fe, T c) { return restosPessoal(false, r.argumento(0), fe, c); }},
+        {"consorcio", 0, [](E e, R, T, T c) { return consorcio(e.anoExercicio, e.periodoConsorcioRs, c); }},
+    };
+    return f;
+}
+
 } // namespace
 
 void linhasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
@@ -140,29 +168,15 @@ void linhasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
 ConsultaRgf1 consultaRs(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtual, const QString& filtroAno,
                         const QString& mesReferencia)
 {
-    const QString c = comparacao(filtroAno);
-    const QString fe = filtroEmpresa(e);
-    ConsultaRgf1 q;
-    q.parametros = parametros(e, mesReferencia);
+    // Without a record the row reads the whole liquidations.
     const CondicaoLinha r =
         condicaoLinha(kRs, e.anoExercicio, {}, codigo, filtroAnoAtual, mesReferencia.trimmed().toInt(),
-                               [](const QString& quando) { return quando == QStringLiteral("todos"); })
+                      [](const QString& quando) { return quando == QStringLiteral("todos"); })
             .value_or(CondicaoLinha{QStringLiteral("todos"), QStringLiteral("liquidacao"), {}});
-    const QString& forma = r.forma;
-    if (forma == QStringLiteral("liquidacao"))
-        q.sql = consultaLiquidacao(condicaoDeducao(r), QStringLiteral(":EXTRA"), true, fe, c);
-    else if (forma == QStringLiteral("liquidacao-S"))
-        q.sql = consultaLiquidacao(condicaoDeducao(r), QStringLiteral("'S'"), true, fe, c);
-    else if (forma == QStringLiteral("outros-beneficios"))
-        q.sql = outrosBeneficiosAtivos(r.argumento(0), r.argumento(1), fe, c);
-    else if (forma == QStringLiteral("irrf"))
-        q.sql = irrf(r.argumento(0), fe, c);
-    else if (forma == QStringLiteral("restos-pessoal") || forma == QStringLiteral("restos-empenhados"))
-        q.sql = restosPessoal(forma == QStringLiteral("restos-pessoal"), r.argumento(0), fe, c);
-    else if (forma == QStringLiteral("consorcio"))
-        q.sql = consorcio(e.anoExercicio, e.periodoConsorcioRs, c);
-    else
-        throw std::logic_error("RS: forma de consulta desconhecida: " + forma.toStdString());
+    const FormaRs& f = formaDe(formasRs(), r, "RS");
+    ConsultaRgf1 q;
+    q.parametros = parametros(e, mesReferencia);
+    q.sql = f.sql(e, r, filtroEmpresa(e), comparacao(filtroAno));
     return q;
 }
 
@@ -171,21 +185,9 @@ void somasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
     somasDoArquivo(e, linhas);
 }
 
-} // namespace volda::reports::pessoal::estados
-
-namespace volda::reports::pessoal::estados {
-
 QString verificaCondicoesRs()
 {
-    return verificaCondicoes(kRs, 2019, 2024, {QString()},
-                             {{QStringLiteral("liquidacao"), 3},
-                              {QStringLiteral("liquidacao-S"), 3},
-                              {QStringLiteral("outros-beneficios"), 2},
-                              {QStringLiteral("irrf"), 1},
-                              {QStringLiteral("restos-pessoal"), 1},
-                              {QStringLiteral("restos-empenhados"), 1},
-                              {QStringLiteral("consorcio"), 0}},
-                             {QStringLiteral("todos")});
+    return verificaCondicoes(kRs, 2019, 2024, {QString()}, argumentosDasFormas(formasRs()), {QStringLiteral("todos")});
 }
 
 } // namespace volda::reports::pessoal::estados

@@ -1,5 +1,6 @@
 #include "reports/personnel/estados/LayoutsRsSp.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "reports/personnel/LayoutsNacionaisRgf1.h"
@@ -55,18 +56,34 @@ QString condicao(const CondicaoLinha& r)
 }
 
 // The run conditions the records name.
+struct QuandoSp {
+    const char* nome;
+    bool (*vale)(const EstadoAnexoRgf1&);
+};
+
+const std::vector<QuandoSp>& quandosSp()
+{
+    static const std::vector<QuandoSp> q = {
+        {"todos", [](const EstadoAnexoRgf1&) { return true; }},
+        // The liquidations' scope.
+        {"legislativo",
+         [](const EstadoAnexoRgf1& e) {
+             return e.tipoEntidade == QStringLiteral("L") || e.tipoUg.trimmed() == QStringLiteral("2");
+         }},
+        {"camara", [](const EstadoAnexoRgf1& e) { return e.tipoEntidade.trimmed() == QStringLiteral("L"); }},
+        // The control accounts' scope.
+        {"contas-legislativo",
+         [](const EstadoAnexoRgf1& e) { return e.tipoEntidade.trimmed() == QStringLiteral("L") || e.tipoEntidadeBanco == 2; }},
+        {"filtro-mes", [](const EstadoAnexoRgf1& e) { return e.usaFiltroMesReferencia; }},
+    };
+    return q;
+}
+
 bool vale(const EstadoAnexoRgf1& e, const QString& quando)
 {
-    if (quando == QStringLiteral("todos"))
-        return true;
-    if (quando == QStringLiteral("legislativo")) // the liquidations' scope
-        return e.tipoEntidade == QStringLiteral("L") || e.tipoUg.trimmed() == QStringLiteral("2");
-    if (quando == QStringLiteral("camara"))
-        return e.tipoEntidade.trimmed() == QStringLiteral("L");
-    if (quando == QStringLiteral("contas-legislativo")) // the control accounts' scope
-        return e.tipoEntidade.trimmed() == QStringLiteral("L") || e.tipoEntidadeBanco == 2;
-    if (quando == QStringLiteral("filtro-mes"))
-        return e.usaFiltroMesReferencia;
+    for (const QuandoSp& q : quandosSp())
+        if (quando == QLatin1String(q.nome))
+            return q.vale(e);
     return false;
 }
 
@@ -259,16 +276,48 @@ QString divideAgosto(const CondicaoLinha& agosto, const QString& k, const QStrin
         + QStringLiteral("UNION ALL ") + linhaRestos(k, QStringLiteral(":EXTRA"), false, fe) + QStringLiteral("ORDER BY 1");
 }
 
-// The query forms and their largest number of arguments.
-const std::vector<std::pair<QString, int>>& formasSp()
+// What a query form reads: the run, the row's record and, for the form
+// that divides the year, the row's record in a run of August.
+struct Pedido {
+    const EstadoAnexoRgf1& e;
+    const CondicaoLinha& r;
+    const QString& fe;
+    const QString& c;
+    std::function<CondicaoLinha()> agosto;
+
+    QString arg(int i) const { return r.argumento(i); }
+    // The categories and the condition beside them, for the forms whose
+    // third argument is not the retirement exclusion.
+    QString categorias() const { return condicao(Variante{padroesDoArgumento(arg(0)), arg(1)}); }
+};
+
+// The query forms the records name, with their largest number of
+// arguments.
+struct FormaSp {
+    const char* nome;
+    int argumentos;
+    QString (*sql)(const Pedido&);
+};
+
+const std::vector<FormaSp>& formasSp()
 {
-    static const std::vector<std::pair<QString, int>> f = {
-        {QStringLiteral("liquidacao"), 4},          {QStringLiteral("liquidacao-S"), 4},
-        {QStringLiteral("divide-agosto"), 4},       {QStringLiteral("uniao-pensoes"), 3},
-        {QStringLiteral("menos-pensoes"), 3},       {QStringLiteral("inativos"), 2},
-        {QStringLiteral("inativos-legislativo"), 2}, {QStringLiteral("inativos-grupos"), 3},
-        {QStringLiteral("vinculados"), 3},          {QStringLiteral("vinculados-legislativo"), 2},
-        {QStringLiteral("restos-liquidados"), 3},   {QStringLiteral("nao-executada"), 0},
+    static const std::vector<FormaSp> f = {
+        {"liquidacao", 4,
+         [](const Pedido& p) { return consultaLiquidacao(condicao(p.r), QStringLiteral(":EXTRA"), false, p.fe, p.c); }},
+        {"liquidacao-S", 4,
+         [](const Pedido& p) { return consultaLiquidacao(condicao(p.r), QStringLiteral("'S'"), false, p.fe, p.c); }},
+        {"divide-agosto", 4, [](const Pedido& p) { return divideAgosto(p.agosto(), condicao(p.r), p.fe, p.c); }},
+        {"uniao-pensoes", 3, [](const Pedido& p) { return uniaoPensoes(p.categorias(), p.arg(2), p.fe, p.c); }},
+        {"menos-pensoes", 3, [](const Pedido& p) { return menosPensoes(p.categorias(), p.arg(2), p.fe, p.c); }},
+        {"inativos", 2, [](const Pedido& p) { return inativos(p.arg(0), p.arg(1), p.fe, p.c); }},
+        {"inativos-legislativo", 2, [](const Pedido& p) { return inativosLegislativo(p.arg(0), p.arg(1), p.fe, p.c); }},
+        {"inativos-grupos", 3,
+         [](const Pedido& p) { return inativosGrupos(p.e, p.arg(0), p.arg(1), p.arg(2), p.fe, p.c); }},
+        {"vinculados", 3, [](const Pedido& p) { return vinculadosGeral(p.arg(0), p.arg(1), p.arg(2), p.c); }},
+        {"vinculados-legislativo", 2, [](const Pedido& p) { return vinculadosLegislativo(p.arg(0), p.arg(1), p.c); }},
+        {"restos-liquidados", 3,
+         [](const Pedido& p) { return restosLiquidados(p.arg(0), p.arg(1), p.arg(2), p.fe, p.c); }},
+        {"nao-executada", 0, [](const Pedido& p) { return naoExecutada(p.fe, p.c); }},
     };
     return f;
 }
@@ -302,46 +351,17 @@ ConsultaRgf1 consultaSp(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtua
 {
     const QString c = comparacao(filtroAno);
     const QString fe = filtroEmpresa(e);
-    const int mes = mesReferencia.trimmed().toInt();
+    const auto registro = [&](int mes) {
+        // Without a record the row reads the whole liquidations.
+        return condicaoLinha(kSp, e.anoExercicio, variante(e), codigo, filtroAnoAtual, mes,
+                             [&](const QString& quando) { return vale(e, quando); })
+            .value_or(CondicaoLinha{QStringLiteral("todos"), QStringLiteral("liquidacao"), {}});
+    };
+    const CondicaoLinha r = registro(mesReferencia.trimmed().toInt());
+    const FormaSp& f = formaDe(formasSp(), r, "SP");
     ConsultaRgf1 q;
     q.parametros = parametros(e, mesReferencia);
-    const auto registro = [&](int mesRegistro) {
-        return condicaoLinha(kSp, e.anoExercicio, variante(e), codigo, filtroAnoAtual, mesRegistro,
-                             [&](const QString& quando) { return vale(e, quando); });
-    };
-    const std::optional<CondicaoLinha> r = registro(mes);
-    const QString forma = r ? r->forma : QStringLiteral("liquidacao");
-    const auto arg = [&](int i) { return r ? r->argumento(i) : QString(); };
-    const auto k = [&] { return r ? condicao(*r) : QString(); };
-    // The categories and the condition beside them, for the forms whose
-    // third argument is not the retirement exclusion.
-    const auto categorias = [&] { return condicao(Variante{padroesDoArgumento(arg(0)), arg(1)}); };
-    if (forma == QStringLiteral("liquidacao"))
-        q.sql = consultaLiquidacao(k(), QStringLiteral(":EXTRA"), false, fe, c);
-    else if (forma == QStringLiteral("liquidacao-S"))
-        q.sql = consultaLiquidacao(k(), QStringLiteral("'S'"), false, fe, c);
-    else if (forma == QStringLiteral("divide-agosto"))
-        q.sql = divideAgosto(registro(8).value_or(CondicaoLinha{}), k(), fe, c);
-    else if (forma == QStringLiteral("uniao-pensoes"))
-        q.sql = uniaoPensoes(categorias(), arg(2), fe, c);
-    else if (forma == QStringLiteral("menos-pensoes"))
-        q.sql = menosPensoes(categorias(), arg(2), fe, c);
-    else if (forma == QStringLiteral("inativos"))
-        q.sql = inativos(arg(0), arg(1), fe, c);
-    else if (forma == QStringLiteral("inativos-legislativo"))
-        q.sql = inativosLegislativo(arg(0), arg(1), fe, c);
-    else if (forma == QStringLiteral("inativos-grupos"))
-        q.sql = inativosGrupos(e, arg(0), arg(1), arg(2), fe, c);
-    else if (forma == QStringLiteral("vinculados"))
-        q.sql = vinculadosGeral(arg(0), arg(1), arg(2), c);
-    else if (forma == QStringLiteral("vinculados-legislativo"))
-        q.sql = vinculadosLegislativo(arg(0), arg(1), c);
-    else if (forma == QStringLiteral("restos-liquidados"))
-        q.sql = restosLiquidados(arg(0), arg(1), arg(2), fe, c);
-    else if (forma == QStringLiteral("nao-executada"))
-        q.sql = naoExecutada(fe, c);
-    else
-        throw std::logic_error("SP: forma de consulta desconhecida: " + forma.toStdString());
+    q.sql = f.sql(Pedido{e, r, fe, c, [&] { return registro(8); }});
     return q;
 }
 
@@ -352,9 +372,11 @@ void somasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
 
 QString verificaCondicoesSp()
 {
-    return verificaCondicoes(kSp, 2019, 2024, {QStringLiteral("N"), QStringLiteral("outro")}, formasSp(),
-                             {QStringLiteral("todos"), QStringLiteral("legislativo"), QStringLiteral("camara"),
-                              QStringLiteral("contas-legislativo"), QStringLiteral("filtro-mes")});
+    QStringList quandos;
+    for (const QuandoSp& q : quandosSp())
+        quandos << QString::fromLatin1(q.nome);
+    return verificaCondicoes(kSp, 2019, 2024, {QStringLiteral("N"), QStringLiteral("outro")},
+                             argumentosDasFormas(formasSp()), quandos);
 }
 
 std::vector<EntradaLayoutEstadual> layoutsRsSp()
