@@ -1,111 +1,43 @@
 #include "reports/personnel/estados/LayoutsEstaduais.h"
 #include "reports/personnel/estados/LayoutsRsSp.h"
 
+#include <stdexcept>
+
 #include "reports/personnel/LayoutsNacionaisRgf1.h"
+#include "reports/personnel/estados/CondicoesSpRs.h"
 #include "reports/personnel/estados/PadroesCategoria.h"
 
 namespace volda::reports::pessoal::estados {
 
 namespace {
 
-// Which text of the commitment a deduction pattern is matched against.
-enum class Campo { Categoria, CategoriaSub };
+const QString kRs = QStringLiteral("RS");
 
-struct DeducaoRs {
-    int codigo;
-    Campo campo;
-    const char* padrao;
-};
-
-// The natures deducted by rows 3 to 32 (their captions are in RS.txt; row
-// 5 has a query of its own; row 3 also asks the unit's court code).
-const std::vector<DeducaoRs>& deducoes()
+// A row's condition: the text `coluna` matches `padrao`, with `junto`
+// beside it; empty without a column.
+QString condicaoDeducao(const CondicaoLinha& r)
 {
-    static const std::vector<DeducaoRs> d = {
-        {3, Campo::Categoria, "3.1.90.01%"},
-        {4, Campo::Categoria, "3.1.90.03%"},
-        {5, Campo::CategoriaSub, "3.1.90.05.00.01%"},
-        {6, Campo::CategoriaSub, "3.1.90.05.00.02%"},
-        {7, Campo::CategoriaSub, "3.1.90.05.00.03%"},
-        {8, Campo::Categoria, "3.1.90.08%"},
-        {9, Campo::Categoria, "3.1.90.11.07%"},
-        {10, Campo::Categoria, "3.1.90.11.48%"},
-        {11, Campo::Categoria, "3.1.90.11.75%"},
-        {12, Campo::CategoriaSub, "3.1.90.13.02.04%"},
-        {13, Campo::CategoriaSub, "3.1.90.13.02.05%"},
-        {14, Campo::Categoria, "3.1.90.16.04%"},
-        {15, Campo::CategoriaSub, "3.1.90.16.99.01%"},
-        {16, Campo::CategoriaSub, "3.1.90.16.99.02%"},
-        {17, Campo::CategoriaSub, "3.1.90.16.99.03%"},
-        {18, Campo::Categoria, "3.1.90.47%"},
-        {19, Campo::Categoria, "3.1.90.91.36%"},
-        {20, Campo::Categoria, "3.1.90.92.12%"},
-        {21, Campo::Categoria, "3.1.90.92.25%"},
-        {22, Campo::Categoria, "3.1.90.94%"},
-        {23, Campo::CategoriaSub, "3.1.91.13.03.03%"},
-        {24, Campo::Categoria, "3.1.91.13.08%"},
-        {25, Campo::Categoria, "3.1.91.13.10%"},
-        {26, Campo::Categoria, "3.1.91.13.12%"},
-        {27, Campo::CategoriaSub, "3.1.91.13.15.02%"},
-        {28, Campo::CategoriaSub, "3.1.91.13.17.02%"},
-        {29, Campo::CategoriaSub, "3.1.91.13.99.01%"},
-        {30, Campo::CategoriaSub, "3.1.71.70.00.00%"},
-        {31, Campo::CategoriaSub, "3.1.90.91.01.00%"},
-        {32, Campo::CategoriaSub, "3.1.90.91.06.00%"},
-    };
-    return d;
-}
-
-const DeducaoRs* deducao(int codigo)
-{
-    for (const DeducaoRs& d : deducoes())
-        if (d.codigo == codigo)
-            return &d;
-    return nullptr;
-}
-
-QString condicaoLinha(int codigo)
-{
-    if (codigo == 1)
-        return QStringLiteral("(COALESCE(B.CATEC,B.CATEC_ANT) LIKE '3.1%') ");
-    const DeducaoRs* d = deducao(codigo);
-    if (!d || codigo == 5)
+    if (r.argumento(0).isEmpty())
         return {};
-    const QString coluna =
-        d->campo == Campo::Categoria ? QStringLiteral("B.CATEC") : QStringLiteral("B.CATEC||'.'||B.SUBDESDOBRO");
-    QString c = QStringLiteral("(%1 LIKE '%2') ").arg(coluna, QLatin1String(d->padrao));
-    if (codigo == 3)
-        c += QStringLiteral(" AND TU.CODTCE IN('05','07') ");
-    return c;
+    QString c = QStringLiteral("(%1 LIKE '%2') ").arg(r.argumento(0), r.argumento(1));
+    if (!r.argumento(2).isEmpty())
+        c += QStringLiteral(" AND ") + r.argumento(2) + u' ';
+    return QStringLiteral(" AND (") + c.trimmed() + QStringLiteral(") ");
 }
 
-// Natures taken off the unpaid personnel commitments of row 51.
-const char* const kNaturezasLongas[] = {
-    "3.1.90.03.00.00.00.00", "3.1.90.05.00.03.00.00", "3.1.90.08.00.00.00.00", "3.1.90.11.07.00.00.00",
-    "3.1.90.11.48.00.00.00", "3.1.90.11.75.00.00.00", "3.1.90.13.02.05.00.00", "3.1.90.16.04.00.00.00",
-    "3.1.90.16.99.01.00.00", "3.1.90.16.99.02.00.00", "3.1.90.47.00.00.00.00", "3.1.90.91.36.00.00.00",
-    "3.1.90.92.12.00.00.00", "3.1.90.92.25.00.00.00", "3.1.90.94.00.00.00.00", "3.1.91.13.03.03.00.00",
-    "3.1.91.13.08.00.00.00", "3.1.91.13.10.00.00.00", "3.1.91.13.12.00.00.00", "3.1.91.13.15.02.00.00",
-    "3.1.91.13.17.02.00.00", "3.1.91.13.99.01.00.00",
-};
-const char* const kNaturezasCurtas[] = {
-    "3.1.90.01.00.00.00.00", "3.1.90.03.00.00.00.00", "3.1.90.16.99.01.00.00",
-    "3.1.90.16.99.02.00.00", "3.1.90.92.00.00.00.00", "3.1.90.94.00.00.00.00",
-};
-
-template <std::size_t N>
-QString naturezas(const char* const (&lista)[N])
+// The natures of the list, as a condition on the commitment's nature.
+QString naturezas(const QString& lista)
 {
-    QStringList padroes;
-    for (const char* p : lista)
-        padroes << QString::fromLatin1(p) + u'%';
-    return QStringLiteral("AND (") + likes(QStringLiteral("COALESCE(B.CATEC,B.CATEC_ANT)||'.'||B.SUBDESDOBRO"), padroes)
+    return QStringLiteral("AND (")
+        + likes(QStringLiteral("COALESCE(B.CATEC,B.CATEC_ANT)||'.'||B.SUBDESDOBRO"), padroesDoArgumento(lista))
         + QStringLiteral(") ");
 }
 
-QString outrosBeneficiosAtivos(const QString& fe, const QString& c)
+// The nature `coluna` LIKE `padrao` of the units other than the chamber,
+// less that of the units outside the RPPS's court codes.
+QString outrosBeneficiosAtivos(const QString& coluna, const QString& padrao, const QString& fe, const QString& c)
 {
-    const QString natureza = QStringLiteral("AND (B.CATEC || '.' || B.SUBDESDOBRO LIKE '3.1.90.05.00.01%') ");
+    const QString natureza = QStringLiteral("AND (%1 LIKE '%2') ").arg(coluna, padrao);
     const QString semCamara = QStringLiteral("AND C.EMPRESA NOT IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.TIPO = 2) ");
     const QString mes = QStringLiteral("AND EXTRACT(MONTH FROM A.DATAE) ") + c + QStringLiteral(" :MES ");
     // Firebird 3 names are at most 31 characters long.
@@ -126,20 +58,22 @@ QString outrosBeneficiosAtivos(const QString& fe, const QString& c)
         + QStringLiteral("SELECT MES, SUM(VALORMES) AS VALORMES FROM OUTROS_BENEF_PREV_ATIVO GROUP BY 1");
 }
 
-QString irrf(const QString& fe, const QString& c)
+// Receipts of the revenue `receita`.
+QString irrf(const QString& receita, const QString& fe, const QString& c)
 {
     return QStringLiteral("WITH RECURSIVE PREVISAO_RECEITA AS (SELECT right('00'||EXTRACT(MONTH FROM Z.DTLAN),2) AS MES, "
                           "SUM(Z.VAREC) AS VALORMES FROM RECEIT Z INNER JOIN RECDIS Y ON Y.FICHA = Z.FICHA "
                           "WHERE Y.EXTRA = 'N' ")
         + troca(fe, {{"C.", "Y."}})
-        + QStringLiteral(" AND (Y.CODRE LIKE '1113.03.1.1.01%') AND EXTRACT(MONTH FROM Z.DTLAN) ") + c
+        + QStringLiteral(" AND (Y.CODRE LIKE '%1') AND EXTRACT(MONTH FROM Z.DTLAN) ").arg(receita) + c
         + QStringLiteral(" :MES GROUP BY 1 ) SELECT MES, sum(VALORMES) AS VALORMES FROM PREVISAO_RECEITA GROUP BY 1 ");
 }
 
 // Unpaid personnel commitments with an open balance, less those of the
-// deducted natures. From 2020 each commitment counts what the window has
-// not liquidated of it; one without liquidations counts in full.
-QString restosPessoal(int ano, bool filtroAnoAtual, const QString& fe, const QString& c)
+// natures `deduzidas`. With `menosLiquidado` each commitment counts what
+// the window has not liquidated of it; one without liquidations counts in
+// full.
+QString restosPessoal(bool menosLiquidado, const QString& deduzidas, const QString& fe, const QString& c)
 {
     const QString comuns = QStringLiteral("WHERE C.EXTRA = 'N' AND CAST(B.VADEM AS NUMERIC(14, 2))-CAST(B.ANULA AS "
                                           "NUMERIC(14, 2))-CAST(B.SUBEMPENHADO AS NUMERIC(14, 2)) > 0.00 "
@@ -147,7 +81,7 @@ QString restosPessoal(int ano, bool filtroAnoAtual, const QString& fe, const QSt
         + c + QStringLiteral(" :MES ") + fe;
     const QString pessoal = QStringLiteral("AND (COALESCE(B.CATEC,B.CATEC_ANT)||'.'||B.SUBDESDOBRO LIKE '3.1%') ");
     QString primeira;
-    if (ano == 2019) {
+    if (!menosLiquidado) {
         primeira = QStringLiteral("SELECT RIGHT('00' || EXTRACT(MONTH FROM B.DATAE), 2) MES, "
                                   "CAST(SUM(B.VADEM) AS NUMERIC(14, 2)) AS VALORMES FROM DESPES B INNER JOIN DESDIS C ON "
                                   "C.FICHA = B.FICHA ")
@@ -160,41 +94,30 @@ QString restosPessoal(int ano, bool filtroAnoAtual, const QString& fe, const QSt
             + c + QStringLiteral(" :MES) AS VALORMES FROM DESPES B INNER JOIN DESDIS C ON C.FICHA = B.FICHA ") + comuns
             + pessoal + QStringLiteral("GROUP BY 1, B.PKEMP ");
     }
-    const bool curta = ano >= 2021 && filtroAnoAtual;
     return QStringLiteral("WITH RECURSIVE RESTOS_PAGAR_NAO_PROCESSADOS AS (") + primeira
         + QStringLiteral("UNION ALL SELECT RIGHT('00' || EXTRACT(MONTH FROM B.DATAE), 2) MES, "
                          "CASE WHEN CAST(SUM(B.VADEM) AS NUMERIC(14, 2)) > 0 THEN (CAST(SUM(B.VADEM) AS NUMERIC(14, 2)) "
                          "* (-1)) ELSE 0 END AS VALORMES FROM DESPES B INNER JOIN DESDIS C ON C.FICHA = B.FICHA ")
-        + comuns + (curta ? naturezas(kNaturezasCurtas) : naturezas(kNaturezasLongas))
+        + comuns + naturezas(deduzidas)
         + QStringLiteral("GROUP BY 1) SELECT MES, SUM(VALORMES) AS VALORMES FROM RESTOS_PAGAR_NAO_PROCESSADOS GROUP BY 1");
 }
 
-// The consortium's control accounts of each period.
-QString contasConsorcio(const QString& periodo)
+// The consortium's control accounts of the period (records
+// "P;period;accounts" of the section "pessoal-consorcio").
+QString contasConsorcio(int ano, const QString& periodo)
 {
-    const auto contas = [](std::initializer_list<const char*> sufixos) {
-        QStringList padroes;
-        for (const char* s : sufixos)
-            padroes << QStringLiteral("853240%1%").arg(QLatin1String(s));
-        return QStringLiteral("AND (") + likes(QStringLiteral("BAL.BALCO"), padroes) + QStringLiteral(") ");
-    };
-    const QString p = periodo.trimmed();
-    if (p == QStringLiteral("1 - Janeiro a Abril"))
-        return contas({"101", "201", "202"});
-    if (p == QStringLiteral("2 - Maio a Agosto"))
-        return contas({"103", "201", "202", "203", "204"});
-    if (p == QStringLiteral("3 - Setembro a Dezembro") || p == QStringLiteral("2 - Julho a Dezembro"))
-        return contas({"201", "202", "203", "204", "205", "206"});
-    if (p == QStringLiteral("1 - Janeiro a Junho"))
-        return contas({"102", "201", "202", "203"});
+    for (const QStringList& p : registrosEstado(kRs, QStringLiteral("pessoal-consorcio"), ano, QStringLiteral("P")))
+        if (p.value(0) == periodo.trimmed())
+            return QStringLiteral("AND (") + likes(QStringLiteral("BAL.BALCO"), padroesDoArgumento(p.value(1)))
+                + QStringLiteral(") ");
     return {};
 }
 
 // Without a consortium period the row reads no account: every account's
 // balance is not a consortium's execution.
-QString consorcio(const QString& periodo, const QString& c)
+QString consorcio(int ano, const QString& periodo, const QString& c)
 {
-    const QString contas = contasConsorcio(periodo);
+    const QString contas = contasConsorcio(ano, periodo);
     const QString re = QStringLiteral("SELECT 'RE' AS MES, CAST(0 AS NUMERIC(14,2)) AS VALORMES FROM RDB$DATABASE");
     if (contas.isEmpty())
         return re;
@@ -207,6 +130,34 @@ QString consorcio(const QString& periodo, const QString& c)
         + re;
 }
 
+// The query forms the records name, with their largest number of
+// arguments.
+struct FormaRs {
+    const char* nome;
+    int argumentos;
+    QString (*sql)(const EstadoAnexoRgf1& e, const CondicaoLinha& r, const QString& fe, const QString& c);
+};
+
+const std::vector<FormaRs>& formasRs()
+{
+    using E = const EstadoAnexoRgf1&;
+    using R = const CondicaoLinha&;
+    using T = const QString&;
+    static const std::vector<FormaRs> f = {
+        {"liquidacao", 3,
+         [](E, R r, T fe, T c) { return consultaLiquidacao(condicaoDeducao(r), QStringLiteral(":EXTRA"), true, fe, c); }},
+        {"liquidacao-S", 3,
+         [](E, R r, T fe, T c) { return consultaLiquidacao(condicaoDeducao(r), QStringLiteral("'S'"), true, fe, c); }},
+        {"outros-beneficios", 2,
+         [](E, R r, T fe, T c) { return outrosBeneficiosAtivos(r.argumento(0), r.argumento(1), fe, c); }},
+        {"irrf", 1, [](E, R r, T fe, T c) { return irrf(r.argumento(0), fe, c); }},
+        {"restos-pessoal", 1, [](E, R r, T fe, T c) { return restosPessoal(true, r.argumento(0), fe, c); }},
+        {"restos-empenhados", 1, [](E, R r, T fe, T c) { return restosPessoal(false, r.argumento(0), fe, c); }},
+        {"consorcio", 0, [](E e, R, T, T c) { return consorcio(e.anoExercicio, e.periodoConsorcioRs, c); }},
+    };
+    return f;
+}
+
 } // namespace
 
 void linhasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
@@ -217,28 +168,26 @@ void linhasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
 ConsultaRgf1 consultaRs(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtual, const QString& filtroAno,
                         const QString& mesReferencia)
 {
-    const QString c = comparacao(filtroAno);
-    const QString fe = filtroEmpresa(e);
-    const int ano = e.anoExercicio;
+    // Without a record the row reads the whole liquidations.
+    const CondicaoLinha r =
+        condicaoLinha(kRs, e.anoExercicio, {}, codigo, filtroAnoAtual, mesReferencia.trimmed().toInt(),
+                      [](const QString& quando) { return quando == QStringLiteral("todos"); })
+            .value_or(CondicaoLinha{QStringLiteral("todos"), QStringLiteral("liquidacao"), {}});
+    const FormaRs& f = formaDe(formasRs(), r, "RS");
     ConsultaRgf1 q;
     q.parametros = parametros(e, mesReferencia);
-    switch (codigo) {
-    case 5: q.sql = outrosBeneficiosAtivos(fe, c); break;
-    case 41: q.sql = irrf(fe, c); break;
-    case 51: q.sql = restosPessoal(ano, filtroAnoAtual, fe, c); break;
-    case 53: q.sql = consorcio(e.periodoConsorcioRs, c); break;
-    default: {
-        const QString cond = condicaoLinha(codigo).trimmed();
-        const QString k = cond.isEmpty() ? QString() : QStringLiteral(" AND (") + cond + QStringLiteral(") ");
-        q.sql = consultaLiquidacao(k, ano == 2019 ? QStringLiteral("'S'") : QStringLiteral(":EXTRA"), true, fe, c);
-    }
-    }
+    q.sql = f.sql(e, r, filtroEmpresa(e), comparacao(filtroAno));
     return q;
 }
 
 void somasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
 {
     somasDoArquivo(e, linhas);
+}
+
+QString verificaCondicoesRs()
+{
+    return verificaCondicoes(kRs, 2019, 2024, {QString()}, argumentosDasFormas(formasRs()), {QStringLiteral("todos")});
 }
 
 } // namespace volda::reports::pessoal::estados

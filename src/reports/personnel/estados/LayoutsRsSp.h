@@ -21,4 +21,8 @@ ConsultaRgf1 consultaSp(const EstadoAnexoRgf1& e, int codigoLinha, bool filtroAn
                         const QString& mesReferencia);
 void somasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas);
 
+// The first fault of the state's row condition records, empty when sound.
+QString verificaCondicoesRs();
+QString verificaCondicoesSp();
+
 } // namespace volda::reports::pessoal::estados
