@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/db/Statement.h"
@@ -91,9 +92,7 @@ QString query(RunContext& ctx)
         // one ("03") is its first level, so the heading keeps its 14 digits.
         + QStringLiteral(" || RPAD(COALESCE(REPLACE(A.SUBDESDOBRO, '.', ''), ''), 6, '0') AS RUBRICA_DESPESA,"
           " COALESCE(A.FRI, B.FONINDUSO) AS FONTE,"
-          " (SELECT FIRST 1 CD.FONINDUSO FROM CADCONV_DETALHE CD"
-          "   WHERE CD.CONVENIO = CNV.CONVENIO AND CD.CONTRAPARTIDA = 'S'"
-          "     AND CD.FONINDUSO <> COALESCE(A.FRI, B.FONINDUSO)) AS FONTE_CONTRAPARTIDA,"
+          " CNV.CONVENIO,"
           " COALESCE(A.FONRO, B.FONRO, '0000') AS COMPLEMENTO_FONTE_RECURSO,"
           " COALESCE(A.FRC, B.FONCODIGO, '0000') AS FONTE_RECURSO,"
           " A.NEMPG, A.DATAE, A.VADEM, A.CODIF,"
@@ -124,11 +123,54 @@ QString query(RunContext& ctx)
 namespace col {
 enum : int {
     EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, RUBRICA_DESPESA, FONTE,
-    FONTE_CONTRAPARTIDA, COMPLEMENTO_FONTE_RECURSO, FONTE_RECURSO, NEMPG, DATAE, VADEM, CODIF, ANO,
+    CONVENIO, COMPLEMENTO_FONTE_RECURSO, FONTE_RECURSO, NEMPG, DATAE, VADEM, CODIF, ANO,
     REGISTRO_PRECO, NR_LICITACAO, ANO_LICITACAO, PRODU, TIPOOBJETO, ESPECIETCE, LICIT,
     CARACTERISTICA_PECULIAR, LICIT_COMPARTILHADA, CNPJ_COMPARTILHADA, PKEMP, FICHA, SHOWN,
 };
 } // namespace col
+
+// Text as the database compares it: trailing blanks do not count.
+QStringView compared(const QString& text)
+{
+    QStringView v(text);
+    while (v.endsWith(u' '))
+        v.chop(1);
+    return v;
+}
+
+// The counterpart resources of every agreement, read once: an agreement has
+// a few. Each agreement's resources are kept in the order they are stored,
+// the order in which the engine finds them by the agreement.
+class Counterparts {
+public:
+    explicit Counterparts(db::Transaction& tr)
+    {
+        db::Statement st(tr, QStringLiteral("SELECT CD.CONVENIO, CD.FONINDUSO FROM CADCONV_DETALHE CD"
+                                            " WHERE CD.CONTRAPARTIDA = 'S' AND CD.FONINDUSO IS NOT NULL"
+                                            " ORDER BY CD.RDB$DB_KEY"));
+        st.open();
+        while (st.next())
+            m_byAgreement[st.int64(0)].push_back(st.text(1));
+    }
+
+    // The agreement's first counterpart resource other than `source`; none
+    // without an agreement or a source.
+    std::optional<QString> of(std::optional<std::int64_t> agreement, const std::optional<QString>& source) const
+    {
+        if (!agreement || !source)
+            return std::nullopt;
+        const auto it = m_byAgreement.find(*agreement);
+        if (it == m_byAgreement.end())
+            return std::nullopt;
+        for (const QString& resource : it->second)
+            if (compared(resource) != compared(*source))
+                return resource;
+        return std::nullopt;
+    }
+
+private:
+    std::map<std::int64_t, std::vector<QString>> m_byAgreement;
+};
 
 } // namespace
 
@@ -200,6 +242,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     LineSpool* spool = !ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->open() ? m_mgsSpool : nullptr;
 
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const Counterparts counterparts(tr);
     db::Statement st(tr, query(ctx));
     ctx.prep.filter.bind(st);
     st.bind("FIM", ctx.prep.DtFim);
@@ -275,9 +318,10 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         QString counterpart = zeros4, linkedComplement = zeros4, source = zeros4;
         if (p.linked || spool) {
             p.linkedSource = st.text(col::FONTE);
-            p.linkedCounterpart = st.isNull(col::FONTE_CONTRAPARTIDA)
-                                      ? zeros4
-                                      : st.text(col::FONTE_CONTRAPARTIDA);
+            const std::optional<QString> resource = counterparts.of(
+                st.isNull(col::CONVENIO) ? std::nullopt : std::optional(st.int64(col::CONVENIO)),
+                st.isNull(col::FONTE) ? std::nullopt : std::optional(p.linkedSource));
+            p.linkedCounterpart = resource.value_or(zeros4);
             p.linkedCode = st.text(col::COMPLEMENTO_FONTE_RECURSO);
             const QString c = p.linkedCode.trimmed();
             if (c == u"1001" || c == u"1002" || c == u"1070")

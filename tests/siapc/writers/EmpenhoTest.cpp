@@ -323,3 +323,44 @@ TEST_F(EmpenhoFile, DescriptionOfTheFirstRowOfTheNumberAndAllocation)
     EXPECT_EQ(got, QStringList({"000054 NUMERO 54", "000055 DEPOIS DO PERIODO", "000055 ANTES, SEM VALOR",
                                 "000055 DEPOIS DO PERIODO", "000056 NADA INFORMADO"}));
 }
+
+// The counterpart of a line is the first counterpart resource of its
+// agreement, as stored, that differs from the line's resource (the
+// commitment's own, else the allocation's 1500): the agreements are read
+// once, not per line, and each keeps its own resources.
+TEST_F(EmpenhoFile, CounterpartOfEachAgreementOtherThanTheLinesResource)
+{
+    exec("insert into CADCONV (CONVENIO) values (3)");
+    exec("insert into CADCONV (CONVENIO) values (4)");
+    const char* details[] = {
+        "(4, '1500', 'S')", "(3, '1800', 'N')", "(4, NULL, 'S')", "(3, '1600', 'S')",
+        "(4, '1800', 'S')", "(3, '1700', 'S')", "(5, '1900', 'S')",
+    };
+    for (const char* d : details)
+        exec(QStringLiteral("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values %1")
+                 .arg(QLatin1String(d)));
+    struct Case {
+        const char* agreement;
+        const char* resource;   // the commitment's own, NULL: the allocation's 1500
+        const char* counterpart;
+    } cases[] = {
+        {"3", "NULL", "1600"},   // the first of agreement 3, not 4's
+        {"3", "'1600'", "1700"}, // the first is the line's own resource
+        {"4", "NULL", "1800"},   // 1500 is the allocation's resource, and NULL is none
+        {"4", "'1800'", "1500"},
+        {"5", "NULL", "0000"},   // resources of an agreement that is not registered
+        {"NULL", "NULL", "0000"},
+    };
+    int pkemp = 0;
+    for (const Case& c : cases) {
+        ++pkemp;
+        commitment(pkemp, "10", QStringLiteral("CONVENIO, FRI"),
+                   QLatin1String(c.agreement) + QStringLiteral(", ") + QLatin1String(c.resource));
+    }
+    ctx->pass = RunPass::Mgs;
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(at(lines[int(i)], 41, 44), QLatin1String(cases[i].counterpart)) << "line " << i + 1;
+}
