@@ -7,8 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
+
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "siapc/frame/PadFile.h"
 #include "siapc/run/LineSpool.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/ExpenditureFiles.h"
@@ -236,7 +239,7 @@ struct FirstRow {
 void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
 {
     if (ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->isComplete()) {
-        m_mgsSpool->forEach([&](const QString& line) { file.writeLine(line); });
+        m_mgsSpool->forEachBytes([&](QByteArrayView line) { file.writeEncodedLine(line); });
         return;
     }
     LineSpool* spool = !ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->open() ? m_mgsSpool : nullptr;
@@ -256,6 +259,8 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     std::map<std::int64_t, FirstRow> firstRows;
     bool numbered = false;
     QString line;
+    // Spooled as the file's bytes: the MGS pass writes them as they are.
+    QByteArray bytes;
     const auto writeNumber = [&] {
         std::sort(pending.begin(), pending.end(),
                   [](const PendingLine& a, const PendingLine& b) { return a.pkemp < b.pkemp; });
@@ -281,7 +286,9 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
                 // Only codes differ from the line above: the amount fitted.
                 (void)kLayout.appendTo(line, p.values);
             }
-            spool->append(line);
+            bytes.resize(0);
+            PadFile::encodeLine(bytes, line);
+            spool->appendBytes(bytes);
         }
         pending.clear();
         firstRows.clear();
