@@ -1,7 +1,17 @@
 #include "siapc/writers/EMPENHO.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "siapc/frame/PadFile.h"
 #include "siapc/run/LineSpool.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/ExpenditureFiles.h"
@@ -46,8 +56,10 @@ const PadLayout kLayout("EMPENHO", 737, {
     {"COMPLEMENTO_FONTE_RECURSO", 4, E::Numeric},
 });
 
-// Positions of the linked-resource columns among the record's values.
-constexpr int kSource = 7, kCounterpart = 8, kLinkedComplement = 24;
+// Positions of the linked-resource columns and of the description among the
+// record's values.
+constexpr int kSource = 7, kCounterpart = 8, kDescription = 18, kLinkedComplement = 24;
+constexpr int kValues = 27;
 
 // Characters n..n+len-1 of a carried-over column, else the allocation's own.
 QString carried(const char* column, int from, int len, const char* own)
@@ -56,12 +68,17 @@ QString carried(const char* column, int from, int len, const char* own)
         .arg(QLatin1String(column)).arg(from).arg(len).arg(QLatin1String(own));
 }
 
+// Every commitment row of the run's allocations, those the file leaves out
+// included (SHOWN 0): the description of a line is that of the first row of
+// its number and allocation, whichever row that is. No DISTINCT: the row
+// carries PKEMP and every join is on a key, so rows are distinct already.
+//
+// The rows come in number order only, walked along the index on the number
+// (the allocation is joined by value, `+ 0`, so the commitments lead the
+// join); writeDetails puts the rows of one number in their own order. The
+// engine sorts nothing, so the texts are never carried through a sort.
 QString query(RunContext& ctx)
 {
-    // No DISTINCT: the row carries PKEMP and every join is on a key, so
-    // rows are distinct already, and the engine's sort then carries the
-    // commitment's columns instead of the whole select list (the
-    // descriptions at their declared width).
     return QStringLiteral("SELECT B.EMPRESA, ")
         + carried("CODLO_ANT", 3, 2, "B.ORGAO") + QStringLiteral(" AS ORGAO, ")
         + carried("CODLO_ANT", 5, 2, "B.UNIDADE") + QStringLiteral(" AS UNIDADE, ")
@@ -78,9 +95,7 @@ QString query(RunContext& ctx)
         // one ("03") is its first level, so the heading keeps its 14 digits.
         + QStringLiteral(" || RPAD(COALESCE(REPLACE(A.SUBDESDOBRO, '.', ''), ''), 6, '0') AS RUBRICA_DESPESA,"
           " COALESCE(A.FRI, B.FONINDUSO) AS FONTE,"
-          " (SELECT FIRST 1 CD.FONINDUSO FROM CADCONV_DETALHE CD"
-          "   WHERE CD.CONVENIO = CNV.CONVENIO AND CD.CONTRAPARTIDA = 'S'"
-          "     AND CD.FONINDUSO <> COALESCE(A.FRI, B.FONINDUSO)) AS FONTE_CONTRAPARTIDA,"
+          " CNV.CONVENIO,"
           " COALESCE(A.FONRO, B.FONRO, '0000') AS COMPLEMENTO_FONTE_RECURSO,"
           " COALESCE(A.FRC, B.FONCODIGO, '0000') AS FONTE_RECURSO,"
           " A.NEMPG, A.DATAE, A.VADEM, A.CODIF,"
@@ -88,36 +103,77 @@ QString query(RunContext& ctx)
           " COALESCE(E.REGISTROPRECO, 'N') AS REGISTRO_PRECO,"
           " COALESCE(E.NUMPRO, D.MASCMOD) AS NR_LICITACAO,"
           " COALESCE(E.ANOMOD, D.ANOMOD) AS ANO_LICITACAO,"
-          " (SELECT FIRST 1 X.PRODU FROM DESPES X WHERE X.NEMPG = A.NEMPG AND X.FICHA = A.FICHA"
-          "   ORDER BY X.PKEMP) AS PRODU,"
+          " A.PRODU,"
           " SUBSTRING(E.TIPOOBJETO_TCE FROM 1 FOR 3) AS TIPOOBJETO, D.ESPECIETCE, A.LICIT,"
           " COALESCE(A.CPECULIAR, '000') AS CARACTERISTICA_PECULIAR,"
-          " A.LICIT_COMPARTILHADA, LC.CNPJ AS CNPJ_COMPARTILHADA, A.PKEMP"
+          " A.LICIT_COMPARTILHADA, LC.CNPJ AS CNPJ_COMPARTILHADA, A.PKEMP, A.FICHA,"
+          " CASE WHEN A.VADEM <> 0 AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL) AND A.DATAE <= :FIM"
+          "   THEN 1 ELSE 0 END AS SHOWN"
           " FROM DESPES A"
-          " JOIN DESDIS B ON B.FICHA = A.FICHA"
+          " JOIN DESDIS B ON B.FICHA = A.FICHA + 0"
           " LEFT JOIN CADLICITACAO D ON D.NLICITACAO = A.NUMLIC"
           " LEFT JOIN CADLIC E ON E.NUMLIC = D.NUMLIC"
           " LEFT JOIN CADCONV CNV ON CNV.CONVENIO = A.CONVENIO"
           " LEFT JOIN CADLIC_COMPARTILHADA LC"
           "   ON LC.PK_CADLIC_COMPARTILHADA = A.FK_CADLIC_COMPARTILHADA"
-          " WHERE A.VADEM <> 0 AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL)")
+          " WHERE ")
+        + ctx.prep.filter.condition(QStringLiteral("B"))
         + expenditure::allocationCondition(QStringLiteral("B"), true)
-        + ctx.prep.filter.andSql(QStringLiteral("B"))
-        // Rows of one number (years, entities, annulments) in the order of
-        // their commitment rows: the same data gives the same file. Each
-        // commitment row is a line of its own, even one equal to another.
-        + QStringLiteral(" AND A.DATAE <= :FIM ORDER BY A.NEMPG, A.PKEMP");
+        + QStringLiteral(" ORDER BY A.NEMPG");
 }
 
 // Columns of the query, by position: read row after row, never by name.
 namespace col {
 enum : int {
     EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, RUBRICA_DESPESA, FONTE,
-    FONTE_CONTRAPARTIDA, COMPLEMENTO_FONTE_RECURSO, FONTE_RECURSO, NEMPG, DATAE, VADEM, CODIF, ANO,
+    CONVENIO, COMPLEMENTO_FONTE_RECURSO, FONTE_RECURSO, NEMPG, DATAE, VADEM, CODIF, ANO,
     REGISTRO_PRECO, NR_LICITACAO, ANO_LICITACAO, PRODU, TIPOOBJETO, ESPECIETCE, LICIT,
-    CARACTERISTICA_PECULIAR, LICIT_COMPARTILHADA, CNPJ_COMPARTILHADA,
+    CARACTERISTICA_PECULIAR, LICIT_COMPARTILHADA, CNPJ_COMPARTILHADA, PKEMP, FICHA, SHOWN,
 };
 } // namespace col
+
+// Text as the database compares it: trailing blanks do not count.
+QStringView compared(const QString& text)
+{
+    QStringView v(text);
+    while (v.endsWith(u' '))
+        v.chop(1);
+    return v;
+}
+
+// The counterpart resources of every agreement, read once: an agreement has
+// a few. Each agreement's resources are kept in the order they are stored,
+// the order in which the engine finds them by the agreement.
+class Counterparts {
+public:
+    explicit Counterparts(db::Transaction& tr)
+    {
+        db::Statement st(tr, QStringLiteral("SELECT CD.CONVENIO, CD.FONINDUSO FROM CADCONV_DETALHE CD"
+                                            " WHERE CD.CONTRAPARTIDA = 'S' AND CD.FONINDUSO IS NOT NULL"
+                                            " ORDER BY CD.RDB$DB_KEY"));
+        st.open();
+        while (st.next())
+            m_byAgreement[st.int64(0)].push_back(st.text(1));
+    }
+
+    // The agreement's first counterpart resource other than `source`; none
+    // without an agreement or a source.
+    std::optional<QString> of(std::optional<std::int64_t> agreement, const std::optional<QString>& source) const
+    {
+        if (!agreement || !source)
+            return std::nullopt;
+        const auto it = m_byAgreement.find(*agreement);
+        if (it == m_byAgreement.end())
+            return std::nullopt;
+        for (const QString& resource : it->second)
+            if (compared(resource) != compared(*source))
+                return resource;
+        return std::nullopt;
+    }
+
+private:
+    std::map<std::int64_t, std::vector<QString>> m_byAgreement;
+};
 
 } // namespace
 
@@ -159,43 +215,129 @@ QString EMPENHO::procurementKind(const QString& especie, const QString& licit)
     return QStringLiteral("NSA");
 }
 
+namespace {
+
+// A line of the number being read, waiting for the number's last row: its
+// description and its place come from the rows of the whole number.
+struct PendingLine {
+    std::int64_t pkemp = 0;
+    std::int64_t allocation = 0;
+    std::array<PadValue, kValues> values;
+    // The MGS line of a later exercise carries these linked columns.
+    bool linked = false;
+    QString linkedSource, linkedCounterpart, linkedCode;
+};
+
+// The first commitment row of one allocation within the number.
+struct FirstRow {
+    std::int64_t pkemp = 0;
+    QString text;
+};
+
+} // namespace
+
 void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
 {
     if (ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->isComplete()) {
-        m_mgsSpool->forEach([&](const QString& line) { file.writeLine(line); });
+        m_mgsSpool->forEachBytes([&](QByteArrayView line) { file.writeEncodedLine(line); });
         return;
     }
     LineSpool* spool = !ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->open() ? m_mgsSpool : nullptr;
 
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const Counterparts counterparts(tr);
     db::Statement st(tr, query(ctx));
     ctx.prep.filter.bind(st);
     st.bind("FIM", ctx.prep.DtFim);
     st.open();
     const QString zeros4 = QStringLiteral("0000");
     const bool zeroAfter = ctx.settings.municipiosRubricaZero.contains(ctx.settings.municipio);
+
+    // The rows of one number: the lines it shows and the first row of each
+    // allocation (a row with no number has no first row: no description).
+    std::vector<PendingLine> pending;
+    std::map<std::int64_t, FirstRow> firstRows;
+    bool numbered = false;
     QString line;
+    // Spooled as the file's bytes: the MGS pass writes them as they are.
+    QByteArray bytes;
+    const auto writeNumber = [&] {
+        std::sort(pending.begin(), pending.end(),
+                  [](const PendingLine& a, const PendingLine& b) { return a.pkemp < b.pkemp; });
+        for (PendingLine& p : pending) {
+            const auto first = firstRows.find(p.allocation);
+            p.values[kDescription] =
+                expenditure::description(numbered && first != firstRows.end() ? first->second.text : QString());
+            line.resize(0);
+            if (const auto overflow = kLayout.appendTo(line, p.values)) {
+                file.reportOverflow(*overflow);
+                // The spool is left unfinished: the MGS pass then writes its
+                // own lines and reports them too.
+                spool = nullptr;
+            }
+            file.writeLine(line);
+            if (!spool)
+                continue;
+            if (!p.linked) {
+                p.values[kSource] = p.linkedSource;
+                p.values[kCounterpart] = p.linkedCounterpart;
+                p.values[kLinkedComplement] = p.linkedCode;
+                line.resize(0);
+                // Only codes differ from the line above: the amount fitted.
+                (void)kLayout.appendTo(line, p.values);
+            }
+            bytes.resize(0);
+            PadFile::encodeLine(bytes, line);
+            spool->appendBytes(bytes);
+        }
+        pending.clear();
+        firstRows.clear();
+    };
+
+    bool any = false;
+    std::int64_t number = 0;
     while (st.next()) {
+        const bool rowNumbered = !st.isNull(col::NEMPG);
+        const std::int64_t rowNumber = rowNumbered ? st.int64(col::NEMPG) : 0;
+        if (any && (rowNumbered != numbered || rowNumber != number))
+            writeNumber();
+        any = true;
+        numbered = rowNumbered;
+        number = rowNumber;
+
+        const std::int64_t pkemp = st.int64(col::PKEMP);
+        const std::int64_t allocation = st.int64(col::FICHA);
+        if (numbered) {
+            const auto [it, added] = firstRows.try_emplace(allocation);
+            if (added || pkemp < it->second.pkemp)
+                it->second = FirstRow{pkemp, st.text(col::PRODU)};
+        }
+        if (st.int64(col::SHOWN) != 1)
+            continue;
+
+        PendingLine p;
+        p.pkemp = pkemp;
+        p.allocation = allocation;
         const QString year = st.text(col::ANO).trimmed();
         // Linked-resource columns: earlier exercises always, later ones in
         // the MGS pass only.
-        const bool linked = year.toInt() <= 2022 || ctx.isMgsPass();
+        p.linked = year.toInt() <= 2022 || ctx.isMgsPass();
         QString counterpart = zeros4, linkedComplement = zeros4, source = zeros4;
-        QString linkedSource, linkedCounterpart, linkedCode;
-        if (linked || spool) {
-            linkedSource = st.text(col::FONTE);
-            linkedCounterpart = st.isNull(col::FONTE_CONTRAPARTIDA)
-                                    ? zeros4
-                                    : st.text(col::FONTE_CONTRAPARTIDA);
-            linkedCode = st.text(col::COMPLEMENTO_FONTE_RECURSO);
-            const QString c = linkedCode.trimmed();
+        if (p.linked || spool) {
+            p.linkedSource = st.text(col::FONTE);
+            const std::optional<QString> resource = counterparts.of(
+                st.isNull(col::CONVENIO) ? std::nullopt : std::optional(st.int64(col::CONVENIO)),
+                st.isNull(col::FONTE) ? std::nullopt : std::optional(p.linkedSource));
+            p.linkedCounterpart = resource.value_or(zeros4);
+            p.linkedCode = st.text(col::COMPLEMENTO_FONTE_RECURSO);
+            const QString c = p.linkedCode.trimmed();
             if (c == u"1001" || c == u"1002" || c == u"1070")
-                linkedCode = zeros4;
+                p.linkedCode = zeros4;
         }
-        if (linked) {
-            source = linkedSource;
-            counterpart = linkedCounterpart;
-            linkedComplement = linkedCode;
+        if (p.linked) {
+            source = p.linkedSource;
+            counterpart = p.linkedCounterpart;
+            linkedComplement = p.linkedCode;
         }
 
         const QString heading = st.text(col::RUBRICA_DESPESA);
@@ -218,7 +360,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
                                                                        : QStringLiteral("X");
 
         const Decimal amount = st.decimal(col::VADEM);
-        PadValue values[] = {
+        p.values = {
             st.value(col::ORGAO), st.value(col::UNIDADE), st.value(col::FUNCAO),
             st.value(col::SUBFUNCAO),
             st.value(col::PROGRAMA), st.value(col::PROJATIV), courtHeading, source, counterpart,
@@ -226,31 +368,14 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
                                           st.text(col::NEMPG)),
             st.value(col::DATAE), amount, amount, st.value(col::CODIF), peculiar,
             st.value(col::REGISTRO_PRECO), procurement, st.value(col::ANO_LICITACAO),
-            expenditure::description(st.text(col::PRODU)), kind, QString(), kindFlag(heading),
+            PadValue(), kind, QString(), kindFlag(heading),
             sharedFlag, shared ? st.text(col::CNPJ_COMPARTILHADA) : QString(), linkedComplement,
             st.value(col::FONTE_RECURSO), st.value(col::COMPLEMENTO_FONTE_RECURSO),
         };
-        line.resize(0);
-        if (const auto overflow = kLayout.appendTo(line, values)) {
-            file.reportOverflow(*overflow);
-            // The spool is left unfinished: the MGS pass then writes its own
-            // lines and reports them too.
-            spool = nullptr;
-        }
-        file.writeLine(line);
-        if (!spool)
-            continue;
-        if (!linked) {
-            // The MGS line of a later exercise carries the linked columns.
-            values[kSource] = linkedSource;
-            values[kCounterpart] = linkedCounterpart;
-            values[kLinkedComplement] = linkedCode;
-            line.resize(0);
-            // Only codes differ from the line above: the amount fitted.
-            (void)kLayout.appendTo(line, values);
-        }
-        spool->append(line);
+        pending.push_back(std::move(p));
     }
+    if (any)
+        writeNumber();
     if (spool)
         spool->close();
 }

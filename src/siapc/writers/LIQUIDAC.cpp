@@ -47,8 +47,7 @@ QString contractNumber(const RunSettings& s)
 }
 
 // Length of the longest liquidation text. The query groups on the text
-// cut to that length, which keeps every value whole but gives the engine's
-// sort narrow records instead of the column's declared 2,000 characters.
+// cut to that length, which keeps every value whole.
 int longestDescription(db::Transaction& tr)
 {
     db::Statement st(tr, QStringLiteral("SELECT MAX(CHAR_LENGTH(A.PRODU)) FROM VIEWLIQ A"));
@@ -77,8 +76,16 @@ QString query(RunContext& ctx, int descriptionLength)
     // commitment's date, in that key order. The invoice flag follows from
     // the invoice and the two contract-number fields are one expression, so
     // neither is grouped on nor fetched twice.
+    //
+    // The engine's sort under a grouping carries the base columns of the
+    // rows it sorts, the text at its declared 2,000 characters however it is
+    // cut. A union makes a record of its own, of the select list's values,
+    // so the rows are put through one (with a branch that gives nothing) and
+    // the sort carries the text cut to its longest length.
     return QStringLiteral(
-               "SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE,"
+               "SELECT L.EMPRESA, L.NEMPG, L.NUMSUB, L.DATAE, L.PRODU, L.NOTA, L.SERIE, L.ANO,"
+               " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO, SUM(L.VADEM) AS VAPAG"
+               " FROM (SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAEMP,"
                " SUBSTRING(A.PRODU FROM 1 FOR %3) AS PRODU,"
                " N.NOTA, N.SERIE,"
                " COALESCE(P.ANO_RESTO, CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4))) AS ANO,"
@@ -88,7 +95,7 @@ QString query(RunContext& ctx, int descriptionLength)
                " %2 AS NUMERO,"
                " CASE WHEN %1 THEN COALESCE(CTR.ANO, %7) ELSE %8 END AS ANOC,"
                " COALESCE(CTR.INSTRUMENTO, %6) AS TP_INSTRUMENTO,"
-               " SUM(COALESCE(A.VADEM, 0)) AS VAPAG"
+               " COALESCE(A.VADEM, 0) AS VADEM"
                " FROM VIEWLIQ A"
                " JOIN DESPES P ON P.PKEMP = A.PKEMP"
                " JOIN DESDIS B ON B.FICHA = P.FICHA"
@@ -102,7 +109,9 @@ QString query(RunContext& ctx, int descriptionLength)
         + expenditure::allocationCondition(QStringLiteral("B"), false)
         + QStringLiteral(" AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0")
         + ctx.prep.filter.andSql(QStringLiteral("B"))
-        + QStringLiteral(" GROUP BY 1, 2, 3, 4, P.DATAE, 5, 6, 7, 8, 9, 10, 11, 12");
+        + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+                         " NULL, NULL FROM RDB$DATABASE WHERE 1 = 0) L"
+                         " GROUP BY 1, 2, 3, 4, L.DATAEMP, 5, 6, 7, 8, 9, 10, 11, 12");
 }
 
 // The query with its text columns read as stored bytes (see

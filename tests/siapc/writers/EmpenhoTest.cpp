@@ -283,3 +283,84 @@ TEST_F(EmpenhoFile, RowsOfOneNumberInTheOrderOfTheirCommitmentRows)
         amounts << at(l, 66, 79);
     EXPECT_EQ(amounts, QStringList({"0000000003000+", "0000000010000+", "0000000000500-", "0000000000500-"}));
 }
+
+// A line's description is that of the first commitment row of its number and
+// allocation, even a row the file leaves out (a reinforcement, a zero amount,
+// a row after the period); rows stored out of key order keep the key order,
+// and another number's rows stored among them stay apart.
+TEST_F(EmpenhoFile, DescriptionOfTheFirstRowOfTheNumberAndAllocation)
+{
+    exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA,"
+         " PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONINDUSO, FONCODIGO, FONRO, DOTAC,"
+         " EXTRA, CREDITO) values (11, 1, '02', '01', '04', '122', '0002', '2001', '3', '3',"
+         " '90', '39', '1500', '1500', '0001', 1000, 'N', 'OR')");
+    struct Row {
+        int pkemp, number, allocation;
+        const char* date;
+        const char* amount;
+        const char* reinforcement;
+        const char* text;
+    } rows[] = {
+        {9, 55, 11, "2024-03-05", "30", "N", "OUTRO DA 11"},
+        {8, 55, 10, "2024-03-06", "20", "N", "OUTRO DA 10"},
+        {4, 54, 10, "2024-03-02", "7", "N", "NUMERO 54"},
+        {5, 55, 10, "2024-03-04", "10", "S", "PRIMEIRO DA 10"},
+        {3, 55, 11, "2024-04-02", "40", "N", "DEPOIS DO PERIODO"},
+        {6, 55, 11, "2024-03-05", "50", "N", "SEGUNDO DA 11"},
+        {2, 55, 10, "2024-03-01", "0", "N", "ANTES, SEM VALOR"},
+        {7, 56, 10, "2024-03-01", "1", "N", ""},
+    };
+    for (const Row& r : rows)
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, DESDOBRO, SUBDESDOBRO,"
+                            " REFORCO, PRODU) values (%1, %2, %3, '%4', %5, 77, '72', '000.001', '%6', '%7')")
+                 .arg(r.pkemp).arg(r.number).arg(r.allocation).arg(QLatin1String(r.date))
+                 .arg(QLatin1String(r.amount), QLatin1String(r.reinforcement), QLatin1String(r.text)));
+    EMPENHO w;
+    const QStringList lines = run(w);
+    QStringList got;
+    for (const QString& l : lines)
+        got << at(l, 52, 57) + u' ' + at(l, 305, 704).trimmed();
+    EXPECT_EQ(got, QStringList({"000054 NUMERO 54", "000055 DEPOIS DO PERIODO", "000055 ANTES, SEM VALOR",
+                                "000055 DEPOIS DO PERIODO", "000056 NADA INFORMADO"}));
+}
+
+// The counterpart of a line is the first counterpart resource of its
+// agreement, as stored, that differs from the line's resource (the
+// commitment's own, else the allocation's 1500): the agreements are read
+// once, not per line, and each keeps its own resources.
+TEST_F(EmpenhoFile, CounterpartOfEachAgreementOtherThanTheLinesResource)
+{
+    exec("insert into CADCONV (CONVENIO) values (3)");
+    exec("insert into CADCONV (CONVENIO) values (4)");
+    const char* details[] = {
+        "(4, '1500', 'S')", "(3, '1800', 'N')", "(4, NULL, 'S')", "(3, '1600', 'S')",
+        "(4, '1800', 'S')", "(3, '1700', 'S')", "(5, '1900', 'S')",
+    };
+    for (const char* d : details)
+        exec(QStringLiteral("insert into CADCONV_DETALHE (CONVENIO, FONINDUSO, CONTRAPARTIDA) values %1")
+                 .arg(QLatin1String(d)));
+    struct Case {
+        const char* agreement;
+        const char* resource;   // the commitment's own, NULL: the allocation's 1500
+        const char* counterpart;
+    } cases[] = {
+        {"3", "NULL", "1600"},   // the first of agreement 3, not 4's
+        {"3", "'1600'", "1700"}, // the first is the line's own resource
+        {"4", "NULL", "1800"},   // 1500 is the allocation's resource, and NULL is none
+        {"4", "'1800'", "1500"},
+        {"5", "NULL", "0000"},   // resources of an agreement that is not registered
+        {"NULL", "NULL", "0000"},
+    };
+    int pkemp = 0;
+    for (const Case& c : cases) {
+        ++pkemp;
+        commitment(pkemp, "10", QStringLiteral("CONVENIO, FRI"),
+                   QLatin1String(c.agreement) + QStringLiteral(", ") + QLatin1String(c.resource));
+    }
+    ctx->pass = RunPass::Mgs;
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(at(lines[int(i)], 41, 44), QLatin1String(cases[i].counterpart)) << "line " << i + 1;
+}
