@@ -100,8 +100,11 @@ std::vector<AmountSet> amountSets(const RunContext& ctx)
 // One row per ordinary commitment of the run's entities, under its key
 // (the commitment's resource): what it committed, and what it had
 // liquidated and paid in the period, each NULL when nothing counts. The
-// engine reads every commitment once and its liquidations and payments by
-// its key; the rows are summed per key in memory, so no sort.
+// engine reads every commitment once, in storage order (the "+ 0" keeps it
+// from reaching the commitments through their allocation's index, which
+// visits their wide pages in random order, again and again with a small
+// page cache), and its liquidations and payments by its key; the rows are
+// summed per key in memory, so no sort.
 QString executionQuery(const RunContext& ctx)
 {
     return QStringLiteral("SELECT ") + keyColumns(kCommitmentResource)
@@ -115,7 +118,7 @@ QString executionQuery(const RunContext& ctx)
                          " AND P.DTPAG")
         + kPeriod
         + QStringLiteral(") AS PAGO"
-                         " FROM DESPES A JOIN DESDIS B ON B.FICHA = A.FICHA WHERE 1 = 1")
+                         " FROM DESPES A JOIN DESDIS B ON B.FICHA = A.FICHA + 0 WHERE 1 = 1")
         + kOrdinary + ctx.prep.filter.andSql(QStringLiteral("B"));
 }
 
