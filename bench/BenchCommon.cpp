@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -41,6 +44,7 @@ Run runProgram(const QString& volda, const QStringList& args, const QString& log
         return r;
     QElapsedTimer t;
     t.start();
+    const QDateTime started = QDateTime::currentDateTime();
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
@@ -63,18 +67,34 @@ Run runProgram(const QString& volda, const QStringList& args, const QString& log
     FILE* in = fdopen(fds[0], "r");
     QFile log(logPath + QStringLiteral(".out"));
     log.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    double last = 0;
+    // The program prints its list of files when the run is over, each with
+    // its path: a file's time runs from the previous file's last write (or
+    // the start) to its own. A line without a path counts when it arrives.
+    struct Report {
+        QString file;
+        double at;
+    };
+    std::vector<Report> reports;
     char line[4096];
     while (in && fgets(line, sizeof line, in)) {
         log.write(line);
-        const QString l = QString::fromUtf8(line);
+        const QString l = QString::fromUtf8(line).trimmed();
         for (const QString& f : files) {
-            if (l.startsWith(f + QStringLiteral(".txt"), Qt::CaseInsensitive)) {
-                const double now = t.nsecsElapsed() / 1e9;
-                r.perFile[f] += now - last;
-                last = now;
-            }
+            if (!l.startsWith(f + QStringLiteral(".txt"), Qt::CaseInsensitive))
+                continue;
+            double at = t.nsecsElapsed() / 1e9;
+            const QString path = l.section(QStringLiteral(" | "), -1);
+            const QFileInfo info(path);
+            if (path.startsWith(u'/') && info.exists())
+                at = double(started.msecsTo(info.lastModified())) / 1e3;
+            reports.push_back({f, at});
         }
+    }
+    std::stable_sort(reports.begin(), reports.end(), [](const Report& a, const Report& b) { return a.at < b.at; });
+    double last = 0;
+    for (const Report& rep : reports) {
+        r.perFile[rep.file] += rep.at - last;
+        last = rep.at;
     }
     if (in)
         fclose(in);

@@ -30,9 +30,10 @@ struct Run {
     std::map<QString, double> perFile;   // seconds, both passes added
 };
 
-// Runs the program with its stdout read line by line: a file's time runs
-// from the previous report (or the start) to its own. `files` are the names
-// (without extension) whose reports are timed.
+// Runs the program with its stdout read line by line. A file's time runs
+// from the previous file's last write (or the start) to its own last write,
+// read from the path its report gives. `files` are the names (without
+// extension) whose reports are timed.
 Run runProgram(const QString& volda, const QStringList& args, const QString& logPath, const QStringList& files);
 
 // User + system CPU seconds this process has used so far (the embedded

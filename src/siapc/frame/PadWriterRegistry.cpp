@@ -63,7 +63,9 @@ const std::vector<Entry>& table()
              return std::make_unique<EMPENHO>(carry ? carry->empenhoMgs.get() : nullptr);
          }},
         {PadItem::LIQUIDAC, [](PassCarry*) { return std::make_unique<LIQUIDAC>(); }},
-        {PadItem::PAGAMENT, [](PassCarry*) { return std::make_unique<PAGAMENT>(); }},
+        {PadItem::PAGAMENT, [](PassCarry* carry) {
+             return std::make_unique<PAGAMENT>(carry ? carry->pagamentMgs.get() : nullptr);
+         }},
         {PadItem::BAL_DESP, [](PassCarry*) { return std::make_unique<BAL_DESP>(); }},
         {PadItem::DECRETO, [](PassCarry*) { return std::make_unique<DECRETO>(); }},
         {PadItem::BAL_REC, [](PassCarry*) { return std::make_unique<BAL_REC>(); }},

@@ -13,6 +13,8 @@ namespace volda::siapc {
 struct PassCarry {
     // EMPENHO's MGS lines, when the run writes EMPENHO in both passes.
     std::unique_ptr<LineSpool> empenhoMgs;
+    // PAGAMENT's lines, when the run writes PAGAMENT in both passes.
+    std::unique_ptr<LineSpool> pagamentMgs;
     // What the first trial balance of the normal pass reads for BAL_VER,
     // BVER_ENC and TCE_4111, when the run writes a trial balance: the
     // journal is read once for them.

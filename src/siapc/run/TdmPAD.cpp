@@ -111,9 +111,9 @@ std::vector<PlannedItem> plannedItems(const RunContext& ctx)
     return items;
 }
 
-// What a file keeps for a later one of this plan: EMPENHO of both passes
-// reads its query once, its MGS lines spooled in the temporary folder; the
-// trial balances and TCE_4111 read the journal once.
+// What a file keeps for a later one of this plan: EMPENHO and PAGAMENT of
+// both passes read their query once, their MGS lines spooled in the
+// temporary folder; the trial balances and TCE_4111 read the journal once.
 void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
 {
     const auto plannedFor = [&](RunPass pass, PadItem item) {
@@ -123,6 +123,8 @@ void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
     };
     if (plannedFor(RunPass::Normal, PadItem::EMPENHO) && plannedFor(RunPass::Mgs, PadItem::EMPENHO))
         carry.empenhoMgs = std::make_unique<LineSpool>(QDir::tempPath());
+    if (plannedFor(RunPass::Normal, PadItem::PAGAMENT) && plannedFor(RunPass::Mgs, PadItem::PAGAMENT))
+        carry.pagamentMgs = std::make_unique<LineSpool>(QDir::tempPath());
 
     // The trial balances come before TCE_4111 in the run's order: the first
     // of them reads the journal for all.

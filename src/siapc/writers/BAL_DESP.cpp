@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 #include <QDate>
 
@@ -61,13 +62,14 @@ const QString kOwnResource = QStringLiteral("COALESCE(B.FONCODIGO, '0000')");
 const QString kCommitmentResource = QStringLiteral("COALESCE(A.FRC, B.FONCODIGO, '0000')");
 const QString kOrdinary = QStringLiteral(" AND NOT B.EXTRA = 'S' AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL)");
 
-// One amount set: its query and the field it fills.
+// One amount set of the allocation's movements: its query and the field it
+// fills.
 struct AmountSet {
     int field;   // index into Amounts
     QString sql;
 };
 
-enum Amount { SuplPositivo, SuplEspecial, SuplExtra, SuplNegativo, Empenhado, Liquidado, Pago, kAmountCount };
+enum Amount { SuplPositivo, SuplEspecial, SuplExtra, SuplNegativo, kAmountCount };
 
 std::vector<AmountSet> amountSets(const RunContext& ctx)
 {
@@ -76,22 +78,7 @@ std::vector<AmountSet> amountSets(const RunContext& ctx)
                               + QStringLiteral(", SUM(M.VALOR) AS VALOR FROM DESALD M"
                                                " JOIN DESDIS B ON B.FICHA = M.FICHA WHERE M.DTLAN")
                               + kPeriod + own;
-    const QString commitments = QStringLiteral("SELECT ") + keyColumns(kCommitmentResource);
     return {
-        {Empenhado, commitments + QStringLiteral(", SUM(A.VADEM) AS VALOR FROM DESPES A"
-                                                 " JOIN DESDIS B ON B.FICHA = A.FICHA"
-                                                 " WHERE A.VADEM <> 0 AND A.DATAE")
-                        + kPeriod + kOrdinary + own + kKeyGroup},
-        {Liquidado, commitments + QStringLiteral(", SUM(L.VADEM) AS VALOR FROM VIEWLIQ L"
-                                                 " JOIN DESPES A ON A.PKEMP = L.PKEMP"
-                                                 " JOIN DESDIS B ON B.FICHA = A.FICHA"
-                                                 " WHERE L.VADEM <> 0 AND L.DATAE")
-                        + kPeriod + kOrdinary + own + kKeyGroup},
-        {Pago, commitments + QStringLiteral(", SUM(P.VAPAG) AS VALOR FROM VIEWVAPAG P"
-                                            " JOIN DESPES A ON A.PKEMP = P.PKEMP"
-                                            " JOIN DESDIS B ON B.FICHA = A.FICHA"
-                                            " WHERE P.VAPAG <> 0 AND P.DTPAG")
-                   + kPeriod + kOrdinary + own + kKeyGroup},
         {SuplPositivo, movements
                            + QStringLiteral(" AND M.IE IN (1, 2, 3, 4) AND M.VALOR > 0"
                                             " AND (B.CREDITO IS NULL OR B.CREDITO NOT IN ('ES', 'EX'))"
@@ -108,6 +95,31 @@ std::vector<AmountSet> amountSets(const RunContext& ctx)
         {SuplNegativo, movements + QStringLiteral(" AND M.IE IN (1, 2, 3, 4, 9) AND M.VALOR < 0")
                            + kKeyGroup},
     };
+}
+
+// One row per ordinary commitment of the run's entities, under its key
+// (the commitment's resource): what it committed, and what it had
+// liquidated and paid in the period, each NULL when nothing counts. The
+// engine reads every commitment once, in storage order (the "+ 0" keeps it
+// from reaching the commitments through their allocation's index, which
+// visits their wide pages in random order, again and again with a small
+// page cache), and its liquidations and payments by its key; the rows are
+// summed per key in memory, so no sort.
+QString executionQuery(const RunContext& ctx)
+{
+    return QStringLiteral("SELECT ") + keyColumns(kCommitmentResource)
+        + QStringLiteral(", IIF(A.VADEM <> 0 AND A.DATAE") + kPeriod
+        + QStringLiteral(", A.VADEM, NULL) AS EMPENHADO,"
+                         " (SELECT SUM(L.VADEM) FROM VIEWLIQ L WHERE L.PKEMP = A.PKEMP AND L.VADEM <> 0"
+                         " AND L.DATAE")
+        + kPeriod
+        + QStringLiteral(") AS LIQUIDADO,"
+                         " (SELECT SUM(P.VAPAG) FROM VIEWVAPAG P WHERE P.PKEMP = A.PKEMP AND P.VAPAG <> 0"
+                         " AND P.DTPAG")
+        + kPeriod
+        + QStringLiteral(") AS PAGO"
+                         " FROM DESPES A JOIN DESDIS B ON B.FICHA = A.FICHA + 0 WHERE 1 = 1")
+        + kOrdinary + ctx.prep.filter.andSql(QStringLiteral("B"));
 }
 
 QString allocationQuery(const RunContext& ctx)
@@ -148,6 +160,21 @@ struct AllocationSums {
     Decimal dotac, transferencia, transposicao, remanejamento;
 };
 
+// The execution query's amounts, after the eight key columns.
+constexpr int kEmpenhado = 8, kLiquidado = 9, kPago = 10;
+
+// The execution amounts of a key; a set that met no row of the key has
+// none (the key then needs no line for it).
+struct Execution {
+    std::optional<Decimal> empenhado, liquidado, pago;
+
+    static void add(std::optional<Decimal>& into, const db::Statement& st, int column)
+    {
+        if (!st.isNull(column))
+            into = into.value_or(Decimal()) + st.decimal(column);
+    }
+};
+
 void bindPeriod(db::Statement& st, const RunContext& ctx)
 {
     ctx.prep.filter.bind(st);
@@ -176,6 +203,20 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
         while (st.next())
             amounts[set.field][keyOf(st)] = st.decimal("VALOR");
     }
+    std::map<Key, Execution> execution;
+    {
+        db::Statement st(tr, executionQuery(ctx));
+        bindPeriod(st, ctx);
+        st.open();
+        while (st.next()) {
+            if (st.isNull(kEmpenhado) && st.isNull(kLiquidado) && st.isNull(kPago))
+                continue;
+            Execution& sums = execution[keyOf(st)];
+            Execution::add(sums.empenhado, st, kEmpenhado);
+            Execution::add(sums.liquidado, st, kLiquidado);
+            Execution::add(sums.pago, st, kPago);
+        }
+    }
     const auto amount = [&amounts](int field, const Key& key) {
         const auto& map = amounts[field];
         const auto it = map.find(key);
@@ -196,16 +237,19 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
             lines[keyOf(st)] = {st.decimal("DOTAC"), st.decimal("TRANSFERENCIA"), st.decimal("TRANSPOSICAO"),
                                 st.decimal("REMANEJAMENTO")};
     }
-    for (int field : {Empenhado, Liquidado, Pago})
-        for (const auto& [key, value] : amounts[std::size_t(field)])
-            lines.try_emplace(key);
+    for (const auto& [key, sums] : execution)
+        lines.try_emplace(key);
+    const auto value = [](const std::optional<Decimal>& v) { return v.value_or(Decimal()); };
+    static const Execution kNone;
 
     for (const auto& [key, own] : lines) {
+        const auto found = execution.find(key);
+        const Execution& done = found == execution.end() ? kNone : found->second;
         file.writeRecord(kLayout, {
             key[0], key[1], key[2], key[3], key[4], key[5], key[6], own.dotac,
             amount(SuplPositivo, key), amount(SuplEspecial, key), amount(SuplExtra, key),
-            amount(SuplNegativo, key), amount(Empenhado, key), amount(Liquidado, key),
-            amount(Pago, key), own.transferencia, own.transposicao, own.remanejamento, key[7],
+            amount(SuplNegativo, key), value(done.empenhado), value(done.liquidado),
+            value(done.pago), own.transferencia, own.transposicao, own.remanejamento, key[7],
         });
     }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "siapc/run/LineSpool.h"
 #include "shell/funcoes/FuncoesData.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/DeclaredText.h"
@@ -122,6 +123,12 @@ QString PAGAMENT::debitAccount(const QString& balcoCredito)
 
 void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
 {
+    if (ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->isComplete()) {
+        m_mgsSpool->forEach([&](const QString& line) { file.writeLine(line); });
+        return;
+    }
+    LineSpool* spool = !ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->open() ? m_mgsSpool : nullptr;
+
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, query(ctx, hasExecutive(tr, ctx), texts(tr)));
     ctx.prep.filter.bind(st);
@@ -131,6 +138,7 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
     // it is cleaned once for them.
     QString text;
     QString cleanText;
+    QString line;
     while (st.next()) {
         const Decimal amount = st.decimal(VALOR);
         const QString unit = st.text(CODLO);
@@ -139,14 +147,26 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
             cleanText = expenditure::description(rowText);
             text = std::move(rowText);
         }
-        file.writeRecord(kLayout, {
+        const PadValue values[] = {
             expenditure::commitmentNumber(ctx.settings, st.text(ANO).trimmed(),
                                           st.text(EMPRESA), st.text(NEMPG)),
             st.value(ORDPGSEQ), shell::DataDDMMAAAA(st.date(DTLAN)), amount, amount,
             debitAccount(st.text(BALCO_CREDITO)), unit, st.value(CREDITO), unit, cleanText,
             st.value(NUMLIQ),
-        });
+        };
+        line.resize(0);
+        if (const auto overflow = kLayout.appendTo(line, values)) {
+            file.reportOverflow(*overflow);
+            // The spool is left unfinished: the MGS pass then reads its own
+            // lines and reports them too.
+            spool = nullptr;
+        }
+        file.writeLine(line);
+        if (spool)
+            spool->append(line);
     }
+    if (spool)
+        spool->close();
 }
 
 } // namespace volda::siapc

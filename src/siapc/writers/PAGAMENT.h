@@ -5,11 +5,18 @@
 
 namespace volda::siapc {
 
+class LineSpool;
+
 // "PAGAMENT.txt": one line per payment share of a commitment up to the
 // period end, with its debit and credit accounts. For a run that holds an
 // executive entity the payments of units of court kind '02' are left out.
+// The MGS pass's lines are the normal pass's: given a spool, the normal
+// pass also keeps its lines there, and the MGS pass copies them from a
+// complete spool instead of reading the database again.
 class PAGAMENT : public PadWriter {
 public:
+    explicit PAGAMENT(LineSpool* mgsSpool = nullptr) : m_mgsSpool(mgsSpool) {}
+
     QString fileName() const override { return QStringLiteral("PAGAMENT.txt"); }
     QString caption() const override { return QStringLiteral("1.3. PAGAMENTO "); }
 
@@ -19,6 +26,9 @@ public:
 
 protected:
     void writeDetails(PadFile& file, RunContext& ctx) override;
+
+private:
+    LineSpool* m_mgsSpool;
 };
 
 const PadLayout& PAGAMENT_layout();

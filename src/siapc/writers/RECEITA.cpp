@@ -2,6 +2,8 @@
 
 #include <array>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QDate>
@@ -82,33 +84,132 @@ struct YearRow {
     }
 };
 
+// A month's receipts of one revenue account or one deduction.
+struct MonthReceipts {
+    std::array<Decimal, 12> realizada{};   // MES
+    std::array<Decimal, 12> existe{};      // MES_SEM_ANU: the positive receipts
+};
+
+// Codes compared as the database compares them: trailing blanks do not count.
+QString comparedCode(const db::Value& value)
+{
+    QString code = value.isNull() ? QString() : value.toString();
+    qsizetype end = code.size();
+    while (end > 0 && code.at(end - 1) == u' ')
+        --end;
+    code.truncate(end);
+    return code;
+}
+
+// The exercise's receipts, read once and summed per month: per revenue
+// account (FICHA) and per deduction (the deducting account FICHADEDUZ and
+// the deducted receipt's code). Maps of accounts, not of receipts.
+class YearReceipts {
+public:
+    YearReceipts(db::Transaction& tr, int year)
+    {
+        std::unordered_map<qint64, QString> codes;   // RECDIS FICHA -> CODRE
+        {
+            db::Statement st(tr, QStringLiteral("SELECT D.FICHA, D.CODRE FROM RECDIS D"));
+            st.open();
+            while (st.next())
+                codes.emplace(st.int64(0), comparedCode(st.value(1)));
+        }
+        db::Statement st(tr, QStringLiteral("SELECT R.FICHA, R.FICHADEDUZ, R.DTREC, R.VAREC FROM RECEIT R"
+                                            " WHERE R.DTREC BETWEEN :INI AND :FIM"));
+        st.bind("INI", QDate(year, 1, 1));
+        st.bind("FIM", QDate(year, 12, 31));
+        st.open();
+        while (st.next()) {
+            if (st.isNull(3))
+                continue;
+            const qint64 ficha = st.int64(0);
+            const std::size_t month = std::size_t(st.date(2).month() - 1);
+            const Decimal value = st.decimal(3);
+            MonthReceipts& own = m_revenue[ficha];
+            own.realizada[month] += value;
+            if (value > Decimal())
+                own.existe[month] += value;
+            if (st.isNull(1))
+                continue;
+            // A deduction counts the receipts of accounts the database knows.
+            const auto code = codes.find(ficha);
+            if (code == codes.end())
+                continue;
+            MonthReceipts& deducted = m_deductions[{st.int64(1), code->second}];
+            deducted.realizada[month] += value;
+            if (value > Decimal())
+                deducted.existe[month] += value;
+        }
+    }
+
+    const MonthReceipts& revenue(qint64 ficha) const { return orNone(m_revenue, ficha); }
+    const MonthReceipts& deduction(qint64 ficha, const QString& code) const
+    {
+        return orNone(m_deductions, std::pair{ficha, code});
+    }
+
+private:
+    template <class Map, class Key>
+    static const MonthReceipts& orNone(const Map& map, const Key& key)
+    {
+        static const MonthReceipts kNone;
+        const auto it = map.find(key);
+        return it == map.end() ? kNone : it->second;
+    }
+
+    std::unordered_map<qint64, MonthReceipts> m_revenue;
+    std::map<std::pair<qint64, QString>, MonthReceipts> m_deductions;
+};
+
+// A row of a revenue procedure, read once: what the month leaves as it is
+// (the budget, the forecasts, the lines it adds to); its receipts come from
+// YearReceipts month by month.
+struct AccountRow {
+    const MonthReceipts* receipts = nullptr;
+    Decimal orcadaInicial;
+    std::array<Decimal, 12> previsao{};   // the month's initial forecast + alterations
+    std::vector<RevenueLineKey> keys;
+};
+
 class YearTable {
 public:
     YearTable(db::Transaction& tr, const RunContext& ctx)
-        : m_tr(tr), m_ctx(ctx), m_chart(tr), m_year(ctx.prep.ANO.trimmed().toInt())
+        : m_tr(tr), m_ctx(ctx), m_chart(tr), m_year(ctx.prep.ANO.trimmed().toInt()), m_receipts(tr, m_year)
     {
+        m_rootKey.codre = revenue::kDeductionRootCode;
+        m_rootKey.nomre = revenue::kDeductionRootName;
+        m_rootKey.tipo = QStringLiteral("S");
+        m_rootKey.nivel = 1;
+        readProcedure(QStringLiteral("RECEITA_NIVEL"), [&](const db::Statement& st, AccountRow& row) {
+            row.receipts = &m_receipts.revenue(st.int64("FICHA"));
+            addAncestors(row, revenue::trimmedText(st.value("N11")), st, false);
+            m_revenueRows.push_back(std::move(row));
+        });
+        readProcedure(QStringLiteral("RECEITA_NIVEL_DEDUCOES_TCE"), [&](const db::Statement& st, AccountRow& row) {
+            row.receipts = &m_receipts.deduction(st.int64("FICHA"), comparedCode(st.value("CODRE_REF")));
+            addAncestors(row, revenue::trimmedText(st.value("N11")).mid(1), st, true);
+            m_deductionRows.push_back(std::move(row));
+        });
     }
 
     void loadMonth(int month)
     {
+        const std::size_t m = std::size_t(month - 1);
         Member revenue, root, deductions;
-        RevenueLineKey rootKey;
-        rootKey.codre = revenue::kDeductionRootCode;
-        rootKey.nomre = revenue::kDeductionRootName;
-        rootKey.tipo = QStringLiteral("S");
-        rootKey.nivel = 1;
-        root[rootKey];   // the root's member yields a row every month
-
-        readProcedure(QStringLiteral("RECEITA_NIVEL"), month, [&](const db::Statement& st, const MonthFigures& f) {
-            MonthFigures withPresence = f;
-            withPresence.existe = st.decimal("MES_SEM_ANU");
-            addAncestors(revenue, revenue::trimmedText(st.value("N11")), st, withPresence, false);
-        });
-        readProcedure(QStringLiteral("RECEITA_NIVEL_DEDUCOES_TCE"), month,
-                      [&](const db::Statement& st, const MonthFigures& f) {
-                          add(root[rootKey], f);
-                          addAncestors(deductions, revenue::trimmedText(st.value("N11")).mid(1), st, f, true);
-                      });
+        root[m_rootKey];   // the root's member yields a row every month
+        for (const AccountRow& row : m_revenueRows) {
+            const MonthFigures f{row.receipts->existe[m], row.orcadaInicial, row.receipts->realizada[m],
+                                 row.previsao[m]};
+            for (const RevenueLineKey& key : row.keys)
+                add(revenue[key], f);
+        }
+        for (const AccountRow& row : m_deductionRows) {
+            const MonthFigures f{Decimal(), row.orcadaInicial, row.receipts->realizada[m], row.previsao[m]};
+            add(root[m_rootKey], f);
+            for (const RevenueLineKey& key : row.keys)
+                add(deductions[key], f);
+        }
         for (const Member* member : {&revenue, &root, &deductions})
             fold(*member, month);
     }
@@ -124,12 +225,12 @@ private:
         into.previsao += f.previsao;
     }
 
-    // Streams one procedure for one month, joined to the distribution rows
-    // of the run's entities; deductions only with a level-1 code.
-    template <class Apply>
-    void readProcedure(const QString& procedure, int month, Apply apply)
+    // Streams one procedure once, joined to the distribution rows of the
+    // run's entities; deductions only with a level-1 code. What it gives
+    // for the receipts of the dates it is called with is not read.
+    template <class Keep>
+    void readProcedure(const QString& procedure, Keep keep)
     {
-        const QString suffix = revenue::monthSuffix(month);
         const bool deductions = procedure != u"RECEITA_NIVEL";
         db::Statement st(m_tr, QStringLiteral("SELECT P.*, B.TIPO_TCE AS DIS_TIPO_TCE, B.FONINDUSO AS DIS_FONINDUSO,"
                                               " B.FONCODIGO AS DIS_FONCODIGO, B.FONRO AS DIS_FONRO FROM ")
@@ -138,24 +239,26 @@ private:
                                    + (deductions ? QStringLiteral("P.N1 IS NOT NULL") : QStringLiteral("1 = 1"))
                                    + m_ctx.prep.filter.andSql(QStringLiteral("B")));
         m_ctx.prep.filter.bind(st);
-        const QDate start(m_year, month, 1);
-        st.bind("INI", start);
-        st.bind("FIM", QDate(m_year, month, start.daysInMonth()));
+        st.bind("INI", QDate(m_year, 1, 1));
+        st.bind("FIM", QDate(m_year, 1, 31));
         st.open();
         while (st.next()) {
-            const MonthFigures f{Decimal(), st.decimal("ORCADA_INICIAL"), st.decimal("MES"),
-                                 st.decimal(QStringLiteral("PREV_INICIAL_") + suffix)
-                                     + st.decimal(QStringLiteral("PREV_ALT_") + suffix)};
-            apply(st, f);
+            AccountRow row;
+            row.orcadaInicial = st.decimal("ORCADA_INICIAL");
+            for (int month = 1; month <= 12; ++month) {
+                const QString suffix = revenue::monthSuffix(month);
+                row.previsao[std::size_t(month - 1)] = st.decimal(QStringLiteral("PREV_INICIAL_") + suffix)
+                                                       + st.decimal(QStringLiteral("PREV_ALT_") + suffix);
+            }
+            keep(st, row);
         }
     }
 
-    // Adds the figures to every chart account that is the analytic code or
-    // one of its ancestors (the account's code is the code's ancestor at the
-    // account's own level). Deduction lines take "9" + the account's code,
-    // one level more and the mapped reference code.
-    void addAncestors(Member& member, const QString& code, const db::Statement& st, const MonthFigures& f,
-                      bool deduction)
+    // The chart accounts a row adds to: the analytic code and its
+    // ancestors (the account's code is the code's ancestor at the account's
+    // own level). Deduction lines take "9" + the account's code, one level
+    // more and the mapped reference code.
+    void addAncestors(AccountRow& row, const QString& code, const db::Statement& st, bool deduction)
     {
         if (code.isEmpty())
             return;
@@ -181,7 +284,7 @@ private:
                                                              st.value("DIS_FONRO"), m_ctx.isMgsPass(),
                                                              QStringLiteral("0000"));
             }
-            add(member[key], f);
+            row.keys.push_back(std::move(key));
         }
     }
 
@@ -207,6 +310,9 @@ private:
     const RunContext& m_ctx;
     RevenueChart m_chart;
     int m_year;
+    YearReceipts m_receipts;
+    RevenueLineKey m_rootKey;
+    std::vector<AccountRow> m_revenueRows, m_deductionRows;
     std::map<RevenueLineKey, YearRow> m_rows;
 };
 

@@ -112,6 +112,59 @@ TEST_F(BalDespFile, ExtraordinaryAndSpecialCreditsAndAllocationsWithoutLine)
     EXPECT_EQ(at(lineOf(lines, "00005"), 28, 264), QString(229, u'0') + QStringLiteral("15000000"));
 }
 
+// Each execution amount counts what falls in the period by its own date:
+// a commitment of last year liquidated and paid now, a commitment of now
+// whose payment comes after the period's end. A key is written for what
+// it had in the period, even when its amounts cancel out; a key whose only
+// rows fall outside the period, or are reinforcements, has no line.
+TEST_F(BalDespFile, ExecutionAmountsCountByTheirOwnDates)
+{
+    allocation(10, 1, "00001", "100", "'N'", "'OR'");
+    const auto commitmentOn = [](int pkemp, const char* datae, const char* vadem, const char* frc,
+                                 const char* reforco = "NULL") {
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, FRC, REFORCO) values"
+                            " (%1, %1, 10, '%2', %3, '%4', %5)")
+                 .arg(pkemp).arg(QLatin1String(datae), QLatin1String(vadem), QLatin1String(frc),
+                                 QLatin1String(reforco)));
+    };
+    const auto liquidation = [](int pkemp, int numsub, const char* datae, const char* vadem) {
+        exec(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (%1, %2, '%3', %4)")
+                 .arg(pkemp).arg(numsub).arg(QLatin1String(datae), QLatin1String(vadem)));
+    };
+    const auto payment = [](int pkemp, int seq, const char* dtlan, const char* valor) {
+        exec(QStringLiteral("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values"
+                            " (%1, %1, %2, '%3', %4)")
+                 .arg(pkemp).arg(seq).arg(QLatin1String(dtlan), QLatin1String(valor)));
+    };
+    commitmentOn(1, "2023-11-20", "900", "2001");   // last year's: liquidated and paid now
+    liquidation(1, 1, "2023-12-01", "300");
+    liquidation(1, 2, "2024-01-15", "600");
+    payment(1, 1, "2024-03-31", "250");
+    commitmentOn(2, "2024-02-01", "80", "2002");    // paid after the period's end
+    liquidation(2, 1, "2024-03-01", "80");
+    payment(2, 1, "2024-04-01", "80");
+    commitmentOn(3, "2024-01-10", "50", "2003");    // a commitment and its annulment
+    commitmentOn(4, "2024-02-10", "-50", "2003");
+    commitmentOn(5, "2024-04-02", "70", "2004");    // after the period: no line
+    liquidation(5, 1, "2024-04-03", "70");
+    commitmentOn(6, "2024-02-01", "40", "2005", "'S'");   // a reinforcement: no line
+    liquidation(6, 1, "2024-02-02", "40");
+
+    BAL_DESP w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    const QString z13(13, u'0');
+    // EMPENHADO, LIQUIDADO, PAGO and the resource of each line.
+    const auto execution = [&](const QString& line) { return at(line, 136, 174) + at(line, 257, 260); };
+    EXPECT_EQ(at(lines[0], 257, 260) + at(lines[0], 32, 44), QStringLiteral("1500") + QStringLiteral("0000000010000"));
+    EXPECT_EQ(execution(lines[0]), z13 + z13 + z13 + QStringLiteral("1500"));
+    EXPECT_EQ(execution(lines[1]),
+              z13 + QStringLiteral("0000000060000") + QStringLiteral("0000000025000") + QStringLiteral("2001"));
+    EXPECT_EQ(execution(lines[2]), QStringLiteral("0000000008000") + QStringLiteral("0000000008000") + z13
+                                       + QStringLiteral("2002"));
+    EXPECT_EQ(execution(lines[3]), z13 + z13 + z13 + QStringLiteral("2003"));
+}
+
 TEST_F(BalDespFile, EmptyAllocationResult)
 {
     allocation(20, 2, "02001", "777", "'N'", "'OR'");

@@ -2,8 +2,11 @@
 // executive's '02' units, the default debit account.
 #include "WriterFixture.h"
 
+#include <QTemporaryDir>
+
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "siapc/run/LineSpool.h"
 #include "siapc/writers/DeclaredText.h"
 #include "siapc/writers/ExpenditureFiles.h"
 #include "siapc/writers/LIQUIDAC.h"
@@ -175,6 +178,47 @@ TEST_F(MovementFiles, PaymentGoldenLineAndDebitAccount)
     EXPECT_EQ(at(lines[1], 206, 225), u"00000000000213110100");
     EXPECT_EQ(at(lines[2], 206, 225), u"00000000000213110100");
     EXPECT_EQ(at(lines[2], 654, 673), QString(19, u'0') + u'1');
+}
+
+// The MGS pass writes the normal pass's lines: a run of both passes keeps
+// them in a spool and the MGS pass copies them. A line whose amount does
+// not fit leaves the spool unfinished, so the MGS pass reads the database
+// and finds the record for its own file too.
+TEST_F(MovementFiles, PaymentMgsPassCopiesTheNormalPassLines)
+{
+    commitment(1, 10, "BALCO_CREDITO", "'218810101'");
+    commitment(2, 12);
+    liquidation(1, 1, "900");
+    payment(1, 7, "100.25");
+    payment(1, 8, "-5");
+    payment(2, 9, "1");
+    PAGAMENT plain;
+    const QStringList normal = run(plain);
+    ASSERT_EQ(normal.size(), 3);
+
+    QTemporaryDir spoolFolder;
+    LineSpool spool(spoolFolder.path());
+    PAGAMENT spooling(&spool);
+    EXPECT_EQ(run(spooling), normal);
+    ASSERT_TRUE(spool.isComplete());
+    exec("delete from RATEIO_PAGAMENTO");
+    ctx->pass = RunPass::Mgs;
+    PAGAMENT copying(&spool);
+    EXPECT_EQ(run(copying), normal);
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+
+    payment(1, 7, "1000000000000");
+    ctx->pass = RunPass::Normal;
+    LineSpool unfinished(spoolFolder.path());
+    PAGAMENT overflowing(&unfinished);
+    EXPECT_EQ(run(overflowing).size(), 1);
+    EXPECT_FALSE(unfinished.isComplete());
+    ctx->pass = RunPass::Mgs;
+    PAGAMENT reading(&unfinished);
+    EXPECT_EQ(run(reading).size(), 1);
+    // Marked by its own overflow: a copied line would leave it written.
+    EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+    EXPECT_EQ(ctx->errorLog.rows().size(), 1u);   // the same record of the same file, once
 }
 
 // Each payment carries its own commitment's text, whatever the line before.

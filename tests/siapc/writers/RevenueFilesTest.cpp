@@ -6,6 +6,9 @@
 #include "siapc/writers/RECEITA.h"
 #include "siapc/writers/RevenueChart.h"
 
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
 using namespace volda;
 using namespace volda::siapc;
 using volda::siapc::test::WriterFixture;
@@ -271,4 +274,63 @@ TEST_F(RevenueFiles, ReceitaSecondHalfKeepsEveryBudgetUnitAndFollowsTheFirstHalf
     EXPECT_EQ(at(lines[2], 21, 24) + month(lines[2], 2) + month(lines[2], 8),
               QStringLiteral("0301") + QStringLiteral("0000000000200") + QStringLiteral("0000000000700"));
     EXPECT_EQ(at(lines[3], 1, 20) + month(lines[3], 8), QStringLiteral("00001710000100000000") + QStringLiteral("0000000000400"));
+}
+
+// The months of the year are summed from one read of the receipts: each
+// month of a revenue line and of a deduction line must be what the monthly
+// procedure gives for that month alone.
+TEST_F(RevenueFiles, ReceitaMonthsAreTheMonthlyProceduresSums)
+{
+    municipality();
+    receipt(10, "2024-01-31", "7.10");
+    receipt(10, "2024-06-01", "300");
+    receipt(10, "2024-06-30", "-45.55");   // an annulment within the month
+    receipt(10, "2024-12-31", "12.34");
+    receipt(10, "2023-12-31", "1000");     // other exercises
+    receipt(10, "2025-01-01", "1000");
+    receipt(30, "2024-06-15", "-15", "10");
+    receipt(30, "2024-12-01", "-0.01", "10");
+    receipt(30, "2025-01-02", "-99", "10");
+    ctx->prep.Mes_Fim = 12;
+    ctx->prep.DtFim = QDate(2024, 12, 31);
+    ctx->prep.sDtFim = QStringLiteral("31.12.2024");
+
+    RECEITA w;
+    const QStringList lines = run(w);
+    const auto line = [&](const QString& code, const QString& unit) {
+        for (const QString& l : lines)
+            if (at(l, 1, 24) == code + unit)
+                return l;
+        ADD_FAILURE() << code.toStdString() << " missing";
+        return QString();
+    };
+    const QString iptu = line(QStringLiteral("00001112500100000000"), QStringLiteral("0201"));
+    const QString deduction = line(QStringLiteral("00091112500100000000"), QStringLiteral("0201"));
+
+    db::Transaction tr(s_db->connection(), db::Transaction::Mode::ReadOnly);
+    const auto procedureMonth = [&](const char* procedure, int month) {
+        db::Statement st(tr, QStringLiteral("SELECT SUM(P.MES) FROM %1(:INI, :FIM) P WHERE P.FICHA = 10")
+                                 .arg(QLatin1String(procedure)));
+        const QDate start(2024, month, 1);
+        st.bind("INI", start);
+        st.bind("FIM", QDate(2024, month, start.daysInMonth()));
+        st.open();
+        EXPECT_TRUE(st.next());
+        return st.decimal(0);
+    };
+    const auto fileMonth = [&](const QString& l, int month) {
+        return Decimal::fromScaled(at(l, 25 + 13 * (month - 1), 37 + 13 * (month - 1)).toLongLong(), 2);
+    };
+    Decimal iptuYear, deductionYear;
+    for (int month = 1; month <= 12; ++month) {
+        SCOPED_TRACE(month);
+        EXPECT_EQ(fileMonth(iptu, month), procedureMonth("RECEITA_NIVEL", month));
+        EXPECT_EQ(fileMonth(deduction, month), procedureMonth("RECEITA_NIVEL_DEDUCOES_TCE", month));
+        iptuYear += fileMonth(iptu, month);
+        deductionYear += fileMonth(deduction, month);
+    }
+    // The fixture's own figures, so the comparison above cannot pass on two
+    // empty lines.
+    EXPECT_EQ(iptuYear, *Decimal::parse(u"424.14"));
+    EXPECT_EQ(deductionYear, *Decimal::parse(u"-35.01"));
 }
