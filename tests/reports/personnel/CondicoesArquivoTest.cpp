@@ -100,8 +100,11 @@ TEST(CondicoesArquivo, EveryRecordResolvesUnderEveryRun)
                 continue;
             std::set<int> linhas;
             for (const auto& r : s->registros) {
-                if (r.tipo == QStringLiteral("C"))
-                    linhas.insert(r.campos.value(0).toInt());
+                if (r.tipo != QStringLiteral("C"))
+                    continue;
+                for (const QString& codigo : r.campos.value(0).split(u' ', Qt::SkipEmptyParts))
+                    linhas.insert(codigo.toInt()); // "*" reads as row 0
+
             }
             for (const auto& [escopo, tipoUg] : escopos) {
                 for (const bool ligado : {false, true}) {
