@@ -19,15 +19,10 @@ namespace {
 const QString kSecao = QStringLiteral("pessoal-condicoes");
 const QString kCondicao = QStringLiteral("condicao");
 
-[[noreturn]] void falha(const QString& uf, const QString& registro)
-{
-    throw std::logic_error(
-        QStringLiteral("pessoal-condicoes de %1: registro inválido: %2").arg(uf.trimmed(), registro).toStdString());
-}
-
 [[noreturn]] void falha(const EstadoAnexoRgf1& e, const QString& registro)
 {
-    falha(e.uf, registro);
+    throw std::logic_error(
+        QStringLiteral("pessoal-condicoes de %1: registro inválido: %2").arg(e.uf.trimmed(), registro).toStdString());
 }
 
 QString ufDe(const EstadoAnexoRgf1& e)
@@ -75,8 +70,8 @@ bool serveMes(const Meses& m, bool atual, int mes)
     return !m.comFaixa || (mes >= m.de && mes <= m.ate);
 }
 
-// The row codes of the field, empty for "*"; `ok` false on a word that is
-// not a code.
+// The row codes of the field, empty for "*"; null on a word that is not a
+// code.
 std::optional<std::vector<int>> linhas(const QString& campo)
 {
     std::vector<int> codigos;
