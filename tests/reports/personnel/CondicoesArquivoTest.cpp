@@ -5,6 +5,7 @@
 #include "reports/annex/LayoutsDados.h"
 #include "reports/personnel/TDmMontaAnexoRgf1.h"
 #include "reports/personnel/estados/CondicoesArquivo.h"
+#include "reports/personnel/estados/LayoutsEstaduais.h"
 
 using namespace volda;
 using namespace volda::reports;
@@ -12,9 +13,9 @@ using namespace volda::reports::pessoal;
 
 namespace {
 
-const anexo::SecaoLayout* condicoes(const QString& uf, int ano)
+const anexo::SecaoLayout* condicoes(const QString& uf, int ano, const QString& variante = {})
 {
-    return anexo::secaoLayout(uf, QStringLiteral("pessoal-condicoes"), ano);
+    return anexo::secaoLayout(uf, QStringLiteral("pessoal-condicoes"), ano, variante);
 }
 
 // A run of the state's layout with the given scope and RO/PI parameters.
@@ -47,35 +48,41 @@ EstadoAnexoRgf1 run(const QString& uf, int ano, const char* escopo, const char* 
 } // namespace
 
 // Each state whose conditions are data has them for every exercise of
-// its layout, with one form record per section and no record of a kind
-// the reader would pass over.
+// its layout.
 TEST(CondicoesArquivo, EveryStateLayoutHasItsConditions)
 {
     const struct {
         const char* uf;
         int de;
         int ate;
-    } estados[] = {{"GO", 2019, 2024}, {"MG", 2023, 2024}, {"RO", 2019, 2024},
-                   {"MA", 2019, 2024}, {"PI", 2019, 2024}, {"TO", 2022, 2024}};
+        const char* variante; // SP's 2020 sections are by flag
+    } estados[] = {{"GO", 2019, 2024, ""}, {"MG", 2023, 2024, ""}, {"RO", 2019, 2024, ""}, {"MA", 2019, 2024, ""},
+                   {"PI", 2019, 2024, ""}, {"TO", 2022, 2024, ""}, {"RS", 2019, 2024, ""}, {"SP", 2019, 2024, "N"}};
     for (const auto& c : estados) {
-        for (int ano = c.de; ano <= c.ate; ++ano) {
-            const auto* s = condicoes(QString::fromLatin1(c.uf), ano);
-            ASSERT_NE(s, nullptr) << c.uf << ano;
-            int formas = 0;
-            for (const auto& r : s->registros) {
-                EXPECT_TRUE(r.tipo == u"C" || r.tipo == u"F") << c.uf << ano << ' ' << r.tipo.toStdString();
-                if (r.tipo != QStringLiteral("F"))
-                    continue;
-                ++formas;
-                ASSERT_EQ(r.campos.size(), 4) << c.uf << ano;
-                EXPECT_TRUE(r.campos[1] == u"0" || r.campos[1] == u"1") << c.uf << ano;
-                EXPECT_TRUE(r.campos[2] == u"0" || r.campos[2] == u"1") << c.uf << ano;
-                EXPECT_TRUE(r.campos[3] == u"filtro" || r.campos[3] == u"copia") << c.uf << ano;
-            }
-            EXPECT_EQ(formas, 1) << c.uf << ano;
-        }
-        EXPECT_EQ(condicoes(QString::fromLatin1(c.uf), c.ate + 1), nullptr) << c.uf;
+        const QString uf = QString::fromLatin1(c.uf);
+        for (int ano = c.de; ano <= c.ate; ++ano)
+            EXPECT_NE(condicoes(uf, ano, QString::fromLatin1(c.variante)), nullptr) << c.uf << ano;
+        EXPECT_EQ(condicoes(uf, c.ate + 1, QString::fromLatin1(c.variante)), nullptr) << c.uf;
     }
+}
+
+// A record with a misspelt head, run word, form, mark, list or condition
+// would be passed over or stop a run: every section of every state file
+// is read with the state's switches, lists and forms. The first case of
+// each kind of slip shows the check sees it.
+TEST(CondicoesArquivo, EveryStateFileRecordIsSound)
+{
+    int estados = 0;
+    for (const QString& uf : anexo::arquivosLayout()) {
+        bool temCondicoes = false;
+        for (int ano = 2000; ano <= 2040 && !temCondicoes; ++ano)
+            temCondicoes = anexo::secaoLayout(uf, QStringLiteral("pessoal-condicoes"), ano) != nullptr;
+        if (!temCondicoes)
+            continue;
+        ++estados;
+        EXPECT_EQ(estados::verificaCondicoesEstado(uf).toStdString(), "") << uf.toStdString();
+    }
+    EXPECT_EQ(estados, 8);
 }
 
 // A slip in a record (an unknown switch, list or mark, a malformed
@@ -93,8 +100,11 @@ TEST(CondicoesArquivo, EveryRecordResolvesUnderEveryRun)
                 continue;
             std::set<int> linhas;
             for (const auto& r : s->registros) {
-                if (r.tipo == QStringLiteral("C"))
-                    linhas.insert(r.campos.value(0).toInt());
+                if (r.tipo != QStringLiteral("C"))
+                    continue;
+                for (const QString& codigo : r.campos.value(0).split(u' ', Qt::SkipEmptyParts))
+                    linhas.insert(codigo.toInt()); // "*" reads as row 0
+
             }
             for (const auto& [escopo, tipoUg] : escopos) {
                 for (const bool ligado : {false, true}) {
@@ -141,7 +151,7 @@ TEST(CondicoesArquivo, RoSwitchesChooseTheRecord)
     };
     for (const Caso& c : casos) {
         const EstadoAnexoRgf1 e = run(QStringLiteral("RO"), c.ano, "C", "", c.ligado);
-        const auto r = estados::condicaoDoArquivo(e, 16, c.atual,
+        const auto r = estados::condicaoDoArquivo(e, 16, c.atual, 5,
                                                   {{{QStringLiteral("irrf"), c.ligado},
                                                     {QStringLiteral("pacs"), c.ligado},
                                                     {QStringLiteral("verbas"), c.ligado},
@@ -152,6 +162,6 @@ TEST(CondicoesArquivo, RoSwitchesChooseTheRecord)
         EXPECT_TRUE((r->receita + r->deducao).contains(QLatin1String(c.contem))) << c.ano << ' ' << c.atual;
     }
     // The switches name words the run must supply.
-    EXPECT_THROW(estados::condicaoDoArquivo(run(QStringLiteral("RO"), 2020, "C", "", true), 16, true),
+    EXPECT_THROW(estados::condicaoDoArquivo(run(QStringLiteral("RO"), 2020, "C", "", true), 16, true, 5),
                  std::logic_error);
 }

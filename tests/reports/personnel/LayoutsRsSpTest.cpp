@@ -10,7 +10,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "reports/personnel/TDmMontaAnexoRgf1.h"
-#include "reports/personnel/estados/CondicoesSpRs.h"
+#include "reports/personnel/estados/CondicoesArquivo.h"
 #include "reports/personnel/estados/LayoutsRsSp.h"
 #include "reports/personnel/estados/PadroesCategoria.h"
 #include "support/FixtureDatabase.h"
@@ -251,17 +251,9 @@ TEST(PadroesCategoria, ExpandeChavesEModalidades)
               QStringLiteral("(B.CATEC LIKE '3.1%') OR (B.CATEC LIKE '-1')"));
 }
 
-// A record with a misspelt form, run condition or months would be passed
-// over without a word, and its row would read another record's query.
-TEST(LayoutsRsSpDados, RegistrosDeCondicaoSaoValidos)
-{
-    EXPECT_EQ(estados::verificaCondicoesSp().toStdString(), "");
-    EXPECT_EQ(estados::verificaCondicoesRs().toStdString(), "");
-}
-
-// The record a row reads: by exercise and variant, the run conditions that
-// hold, the current or previous exercise and the reference month's window;
-// the first that fits wins, "*" serves any row.
+// The record a row reads: by exercise and variant, the run's scope and
+// switches, the current or previous exercise and the reference month's
+// window; the first that fits wins, "*" serves any row.
 TEST(LayoutsRsSpDados, RegistroDaLinha)
 {
     struct Caso {
@@ -271,41 +263,51 @@ TEST(LayoutsRsSpDados, RegistroDaLinha)
         int codigo;
         bool atual;
         int mes;
-        QStringList valem;
+        const char* escopo;
+        bool baseCamara;
         const char* forma; // null: no record
-        const char* quando;
         const char* primeiro;
     };
-    const QStringList todos = {QStringLiteral("todos")};
-    const QStringList camara = {QStringLiteral("todos"), QStringLiteral("contas-legislativo")};
     const Caso casos[] = {
-        {"SP", 2020, "N", 1, true, 9, todos, "divide-agosto", "todos", "3.1.M7.11%"},
-        {"SP", 2020, "N", 1, true, 8, todos, "liquidacao", "todos", "3.1.{90,95,96}.11%"},
-        {"SP", 2020, "N", 4, false, 12, todos, "liquidacao", "todos", "3.1.{90,95,96}.11.60"},
-        {"SP", 2020, "N", 12, true, 12, todos, "divide-agosto", "todos", "-1"},
-        {"SP", 2020, "outro", 1, true, 12, todos, "liquidacao", "todos", "3.1.M7.11%"},
-        {"SP", 2024, "agentes", 33, true, 5, camara, "restos-liquidados", "contas-legislativo",
-         "3.1.90.{01,03,04,11,16,67,91,94,96}%"},
-        {"SP", 2024, "agentes", 32, false, 5, todos, "restos-liquidados", "todos",
-         "3.1.M7.{04,07,11,13,16,67,91,92,94,96}%"},
-        {"SP", 2024, "agentes", 40, true, 5, todos, "liquidacao", "todos", ""},
-        {"SP", 2018, "", 1, true, 5, todos, nullptr, nullptr, nullptr},
-        {"RS", 2021, "", 51, true, 5, todos, "restos-pessoal", "todos", "3.1.90.01.00.00.00.00%"},
-        {"RS", 2021, "", 51, false, 5, todos, "restos-pessoal", "todos", "3.1.90.03.00.00.00.00%"},
-        {"RS", 2019, "", 51, true, 5, todos, "restos-empenhados", "todos", "3.1.90.03.00.00.00.00%"},
-        {"RS", 2019, "", 3, true, 5, todos, "liquidacao-S", "todos", "B.CATEC"},
+        {"SP", 2020, "N", 1, true, 9, "C", false, "divide-agosto", "3.1.M7.11%"},
+        {"SP", 2020, "N", 1, true, 8, "C", false, "liquidacao", "3.1.{90,95,96}.11%"},
+        {"SP", 2020, "N", 4, false, 12, "C", false, "liquidacao", "3.1.{90,95,96}.11.60"},
+        {"SP", 2020, "N", 12, true, 12, "C", false, "divide-agosto", "-1"},
+        {"SP", 2020, "N", 16, true, 5, "L", false, "uniao-pensoes", "-1"},
+        {"SP", 2020, "outro", 1, true, 12, "C", false, "liquidacao", "3.1.M7.11%"},
+        {"SP", 2024, "agentes", 33, true, 5, "C", true, "restos-liquidados", "3.1.90.{01,03,04,11,16,67,91,94,96}%"},
+        {"SP", 2024, "agentes", 33, true, 5, "L", false, "restos-liquidados", "3.1.90.{01,03,04,11,16,67,91,94,96}%"},
+        {"SP", 2024, "agentes", 32, false, 5, "C", false, "restos-liquidados", "3.1.M7.{04,07,11,13,16,67,91,92,94,96}%"},
+        {"SP", 2024, "agentes", 40, true, 5, "C", false, "liquidacao", ""},
+        {"SP", 2018, "", 1, true, 5, "C", false, nullptr, nullptr},
+        {"RS", 2021, "", 51, true, 5, "C", false, "restos-pessoal", "3.1.90.01.00.00.00.00%"},
+        {"RS", 2021, "", 51, false, 5, "C", false, "restos-pessoal", "3.1.90.03.00.00.00.00%"},
+        {"RS", 2019, "", 51, true, 5, "C", false, "restos-empenhados", "3.1.90.03.00.00.00.00%"},
+        {"RS", 2019, "", 3, true, 5, "C", false, "liquidacao-S", "B.CATEC"},
     };
     for (const Caso& k : casos) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5").arg(k.uf).arg(k.ano).arg(k.codigo).arg(k.atual).arg(k.mes)
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                         .arg(k.uf)
+                         .arg(k.ano)
+                         .arg(k.codigo)
+                         .arg(k.atual)
+                         .arg(k.mes)
+                         .arg(QString::fromLatin1(k.escopo))
                          .toStdString());
-        const auto r = estados::condicaoLinha(QString::fromLatin1(k.uf), k.ano, QString::fromLatin1(k.variante),
-                                              k.codigo, k.atual, k.mes,
-                                              [&](const QString& q) { return k.valem.contains(q); });
+        EstadoAnexoRgf1 e;
+        e.uf = QString::fromLatin1(k.uf);
+        e.anoExercicio = k.ano;
+        e.tipoEntidade = QString::fromLatin1(k.escopo);
+        const estados::ValoresCondicao v{{{QStringLiteral("legislativo"), e.tipoEntidade == QStringLiteral("L")},
+                                          {QStringLiteral("base-camara"), k.baseCamara},
+                                          {QStringLiteral("filtro-mes"), false}},
+                                         {}};
+        const auto r =
+            estados::condicaoLinha(e, QString::fromLatin1(k.variante), k.codigo, k.atual, k.mes, v);
         ASSERT_EQ(r.has_value(), k.forma != nullptr);
         if (!r)
             continue;
         EXPECT_EQ(r->forma.toStdString(), k.forma);
-        EXPECT_EQ(r->quando.toStdString(), k.quando);
         EXPECT_EQ(r->argumento(0).split(u' ').value(0).toStdString(), k.primeiro);
     }
 }

@@ -1,7 +1,10 @@
 #include "reports/personnel/estados/CondicoesArquivo.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include <QByteArrayList>
+#include <QFile>
 #include <QRegularExpression>
 
 #include "reports/annex/Condicao.h"
@@ -13,48 +16,117 @@ namespace volda::reports::pessoal::estados {
 
 namespace {
 
+const QString kSecao = QStringLiteral("pessoal-condicoes");
+const QString kCondicao = QStringLiteral("condicao");
+
 [[noreturn]] void falha(const EstadoAnexoRgf1& e, const QString& registro)
 {
     throw std::logic_error(
         QStringLiteral("pessoal-condicoes de %1: registro inválido: %2").arg(e.uf.trimmed(), registro).toStdString());
 }
 
-const anexo::SecaoLayout* secao(const EstadoAnexoRgf1& e)
+QString ufDe(const EstadoAnexoRgf1& e)
 {
-    return anexo::secaoLayout(e.uf.trimmed().toUpper(), QStringLiteral("pessoal-condicoes"), e.anoExercicio);
+    return e.uf.trimmed().toUpper();
 }
 
-bool vale(QString palavra, const EstadoAnexoRgf1& e, const ValoresCondicao& v, const QString& registro)
+// ---------------------------------------------------------------- record head
+
+struct Meses {
+    bool valido = false;
+    QString passo;
+    int de = 1;
+    int ate = 12;
+    bool comFaixa = false;
+};
+
+Meses meses(const QString& campo)
 {
-    const bool nega = palavra.startsWith(u'!');
+    Meses m;
+    const QStringList partes = campo.split(u'/');
+    m.passo = partes[0];
+    if (m.passo != QStringLiteral("ambos") && m.passo != QStringLiteral("atual") && m.passo != QStringLiteral("anterior"))
+        return m;
+    if (partes.size() == 2) {
+        const QStringList faixa = partes[1].split(u'-');
+        bool okDe = false;
+        bool okAte = false;
+        m.de = faixa.value(0).toInt(&okDe);
+        m.ate = faixa.value(1).toInt(&okAte);
+        if (faixa.size() != 2 || !okDe || !okAte || m.de < 1 || m.de > m.ate || m.ate > 12)
+            return m;
+        m.comFaixa = true;
+    }
+    m.valido = partes.size() <= 2;
+    return m;
+}
+
+bool serveMes(const Meses& m, bool atual, int mes)
+{
+    if (m.passo == QStringLiteral("atual") && !atual)
+        return false;
+    if (m.passo == QStringLiteral("anterior") && atual)
+        return false;
+    return !m.comFaixa || (mes >= m.de && mes <= m.ate);
+}
+
+// The row codes of the field, empty for "*"; null on a word that is not a
+// code.
+std::optional<std::vector<int>> linhas(const QString& campo)
+{
+    std::vector<int> codigos;
+    if (campo.trimmed() == QStringLiteral("*"))
+        return codigos;
+    for (const QString& c : campo.split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        codigos.push_back(c.toInt(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    if (codigos.empty())
+        return std::nullopt;
+    return codigos;
+}
+
+// A word of "when": the scope, the unit's type or a switch of the run;
+// null when the run does not know it.
+std::optional<bool> palavra(QString p, const EstadoAnexoRgf1& e, const ValoresCondicao& v)
+{
+    const bool nega = p.startsWith(u'!');
     if (nega)
-        palavra.remove(0, 1);
+        p.remove(0, 1);
     bool sim = false;
-    if (palavra.startsWith(QStringLiteral("ug:"))) {
-        sim = e.tipoUg.trimmed() == palavra.mid(3);
-    } else if (!palavra.isEmpty() && palavra == palavra.toUpper()) {
-        sim = e.tipoEntidade.trimmed() == palavra;
+    if (p.startsWith(QStringLiteral("ug:"))) {
+        sim = e.tipoUg.trimmed() == p.mid(3);
+    } else if (p == QStringLiteral("C") || p == QStringLiteral("E") || p == QStringLiteral("L")
+               || p == QStringLiteral("UG")) {
+        sim = e.tipoEntidade.trimmed() == p;
     } else {
-        const auto chave = v.chaves.find(palavra);
+        const auto chave = v.chaves.find(p);
         if (chave == v.chaves.end())
-            falha(e, registro);
+            return std::nullopt;
         sim = chave->second;
     }
     return sim != nega;
 }
 
-bool quando(const QString& texto, const EstadoAnexoRgf1& e, const ValoresCondicao& v, const QString& registro)
+// Whether "when" holds; null when it names a word the run does not know.
+std::optional<bool> quando(const QString& texto, const EstadoAnexoRgf1& e, const ValoresCondicao& v)
 {
     if (texto.trimmed() == QStringLiteral("*"))
         return true;
+    bool alguma = false;
     for (const QString& alternativa : texto.split(u',')) {
         bool todas = true;
-        for (const QString& palavra : alternativa.split(u'+'))
-            todas = todas && vale(palavra.trimmed(), e, v, registro);
-        if (todas)
-            return true;
+        for (const QString& p : alternativa.split(u'+')) {
+            const std::optional<bool> vale = palavra(p.trimmed(), e, v);
+            if (!vale)
+                return std::nullopt;
+            todas = todas && *vale;
+        }
+        alguma = alguma || todas;
     }
-    return false;
+    return alguma;
 }
 
 // "WORD={list}": any of the list's values as a prefix of WORD. An empty
@@ -149,17 +221,20 @@ ConsultaRgf1 consultaReceita(const EstadoAnexoRgf1& e, const CondicaoArquivo& r,
 
 // ---------------------------------------------------------------- records
 
+// A "condicao" record's arguments: the condition and its marks.
 CondicaoArquivo resolve(const EstadoAnexoRgf1& e, int codigo, bool atual, const QStringList& c,
                         const ValoresCondicao& v, const QString& registro)
 {
-    const QStringList marcas = c.size() > 4 ? c[4].split(u' ', Qt::SkipEmptyParts) : QStringList();
+    if (c.isEmpty() || c.size() > 2)
+        falha(e, registro);
+    const QStringList marcas = c.size() > 1 ? c[1].split(u' ', Qt::SkipEmptyParts) : QStringList();
     for (const QString& m : marcas) {
         if (m != QStringLiteral("limite") && m != QStringLiteral("todas-entidades") && m != QStringLiteral("receita")
             && m != QStringLiteral("nao-executada"))
             falha(e, registro);
     }
     CondicaoArquivo r;
-    const QString expressao = c[3].trimmed();
+    const QString expressao = c[0].trimmed();
     if (marcas.contains(QStringLiteral("nao-executada"))) {
         r.forma = CondicaoArquivo::Forma::NaoExecutada;
         return r;
@@ -199,53 +274,80 @@ CondicaoArquivo resolve(const EstadoAnexoRgf1& e, int codigo, bool atual, const 
     return r;
 }
 
-bool noMes(const QString& meses, bool atual)
+QString textoRegistro(const QStringList& campos)
 {
-    return meses == QStringLiteral("ambos") || (meses == QStringLiteral("atual")) == atual;
+    return QStringLiteral("C;") + campos.join(u';');
+}
+
+// The section's form record (F), checked.
+const anexo::SecaoLayout::Registro* formaDaSecao(const anexo::SecaoLayout& s)
+{
+    const anexo::SecaoLayout::Registro* f = nullptr;
+    int n = 0;
+    for (const auto& r : s.registros) {
+        if (r.tipo == QStringLiteral("F")) {
+            f = &r;
+            ++n;
+        }
+    }
+    const auto binario = [](const QString& c) { return c == QStringLiteral("0") || c == QStringLiteral("1"); };
+    if (n != 1 || f->campos.size() != 4 || !binario(f->campos[1]) || !binario(f->campos[2])
+        || (f->campos[3] != QStringLiteral("filtro") && f->campos[3] != QStringLiteral("copia")))
+        return nullptr;
+    return f;
 }
 
 } // namespace
 
-std::optional<CondicaoArquivo> condicaoDoArquivo(const EstadoAnexoRgf1& e, int codigo, bool atual,
-                                                 const ValoresCondicao& valores)
+std::optional<CondicaoLinha> condicaoLinha(const EstadoAnexoRgf1& e, const QString& variante, int codigo, bool atual,
+                                           int mes, const ValoresCondicao& valores)
 {
-    const anexo::SecaoLayout* s = secao(e);
+    const anexo::SecaoLayout* s = anexo::secaoLayout(ufDe(e), kSecao, e.anoExercicio, variante);
     if (!s)
         return std::nullopt;
     for (const auto& [tipo, c] : s->registros) {
         if (tipo != QStringLiteral("C"))
             continue;
-        const QString registro = c.join(u';');
-        bool ok = false;
-        const int linha = c.value(0).toInt(&ok);
-        const QString meses = c.value(1);
-        if (!ok || c.size() < 4 || c.size() > 5
-            || (meses != QStringLiteral("ambos") && meses != QStringLiteral("atual")
-                && meses != QStringLiteral("anterior")))
-            falha(e, registro);
-        if (linha == codigo && noMes(meses, atual) && quando(c[2], e, valores, registro))
-            return resolve(e, codigo, atual, c, valores, registro);
+        const std::optional<std::vector<int>> codigos = linhas(c.value(0));
+        const Meses m = meses(c.value(1));
+        if (c.size() < 4 || !codigos || !m.valido)
+            falha(e, textoRegistro(c));
+        if (!codigos->empty() && std::find(codigos->begin(), codigos->end(), codigo) == codigos->end())
+            continue;
+        if (!serveMes(m, atual, mes))
+            continue;
+        const std::optional<bool> vale = quando(c[2], e, valores);
+        if (!vale)
+            falha(e, textoRegistro(c));
+        if (*vale)
+            return CondicaoLinha{c[3], c.mid(4)};
     }
     return std::nullopt;
+}
+
+std::optional<CondicaoArquivo> condicaoDoArquivo(const EstadoAnexoRgf1& e, int codigo, bool atual, int mes,
+                                                 const ValoresCondicao& valores)
+{
+    const std::optional<CondicaoLinha> r = condicaoLinha(e, {}, codigo, atual, mes, valores);
+    if (!r)
+        return std::nullopt;
+    const QString registro = r->forma + u';' + r->argumentos.join(u';');
+    if (r->forma != kCondicao)
+        falha(e, registro);
+    return resolve(e, codigo, atual, r->argumentos, valores, registro);
 }
 
 ConsultaRgf1 consultaDoArquivo(const EstadoAnexoRgf1& e, int codigo, bool atual, const QString& filtroAno,
                                const QString& mesReferencia, const ValoresCondicao& valores)
 {
-    const std::optional<CondicaoArquivo> c = condicaoDoArquivo(e, codigo, atual, valores);
+    const std::optional<CondicaoArquivo> c =
+        condicaoDoArquivo(e, codigo, atual, mesReferencia.trimmed().toInt(), valores);
     if (!c)
         return {};
     if (c->forma == CondicaoArquivo::Forma::Receita)
         return consultaReceita(e, *c, filtroAno, mesReferencia);
-    // The section's form: F;national form;extra-budget only;last year's
-    // liquidations subtracted;entity condition.
-    const anexo::SecaoLayout* s = secao(e);
-    const anexo::SecaoLayout::Registro* f = nullptr;
-    for (const auto& r : s->registros) {
-        if (r.tipo == QStringLiteral("F"))
-            f = &r;
-    }
-    if (!f || f->campos.size() != 4)
+    const anexo::SecaoLayout::Registro* f = formaDaSecao(*anexo::secaoLayout(ufDe(e), kSecao, e.anoExercicio));
+    if (!f)
         falha(e, QStringLiteral("F"));
     FormaLiquidacao forma = formaNacional(f->campos[0].toInt());
     forma.extraFixoS = f->campos[1] == QStringLiteral("1");
@@ -256,6 +358,89 @@ ConsultaRgf1 consultaDoArquivo(const EstadoAnexoRgf1& e, int codigo, bool atual,
     if (c->filtro.despesa.isEmpty())
         return {};
     return consultaLiquidacao(e, c->filtro, empresaDaLinha(base, c->filtro, e), forma, filtroAno, mesReferencia);
+}
+
+std::vector<QStringList> registrosEstado(const QString& uf, const QString& secao, int ano, const QString& tipo)
+{
+    std::vector<QStringList> out;
+    if (const anexo::SecaoLayout* s = anexo::secaoLayout(uf, secao, ano))
+        for (const auto& r : s->registros)
+            if (r.tipo == tipo)
+                out.push_back(r.campos);
+    return out;
+}
+
+QStringList padroesDoArgumento(const QString& argumento)
+{
+    const QByteArrayList partes = argumento.toLatin1().split(' ');
+    std::vector<const char*> padroes;
+    for (const QByteArray& p : partes)
+        if (!p.isEmpty())
+            padroes.push_back(p.constData());
+    return expandePadroes(padroes);
+}
+
+FormaArgumentos formaCondicao()
+{
+    return {kCondicao, 2};
+}
+
+QString verificaCondicoes(const QString& uf, const ValoresCondicao& nomes, const std::vector<FormaArgumentos>& formas)
+{
+    // The sections are found by their headings: each exercise range and
+    // variant the file names.
+    QFile arquivo(QStringLiteral(":/layouts/%1.txt").arg(uf));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: arquivo de layout ausente").arg(uf);
+    static const QRegularExpression cabecalho(QStringLiteral("^\\[pessoal-condicoes (\\d+)(?:-(\\d+))?(?: (\\S+))?\\]"));
+    int secoes = 0;
+    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(u'\n')) {
+        const QRegularExpressionMatch h = cabecalho.match(linha.trimmed());
+        if (!h.hasMatch())
+            continue;
+        ++secoes;
+        const int ano = h.captured(1).toInt();
+        const anexo::SecaoLayout* s = anexo::secaoLayout(uf, kSecao, ano, h.captured(3));
+        // A run whose switches are all on and whose lists hold a link, so
+        // that every slot and condition is compiled.
+        EstadoAnexoRgf1 e;
+        e.uf = uf;
+        e.anoExercicio = ano;
+        ValoresCondicao v = nomes;
+        for (auto& [nome, lista] : v.listas)
+            lista = QStringList{QStringLiteral("0101")};
+        bool comCondicao = false;
+        for (const auto& [tipo, c] : s->registros) {
+            if (tipo == QStringLiteral("F"))
+                continue;
+            const QString registro = QStringLiteral("%1 %2: ").arg(uf).arg(ano) + tipo + u';' + c.join(u';');
+            if (tipo != QStringLiteral("C"))
+                return QStringLiteral("registro de tipo desconhecido: ") + registro;
+            if (c.size() < 4 || !linhas(c[0]) || !meses(c[1]).valido)
+                return QStringLiteral("cabeça inválida: ") + registro;
+            if (!quando(c[2], e, v))
+                return QStringLiteral("condição de execução desconhecida: ") + registro;
+            const auto f = std::find_if(formas.begin(), formas.end(), [&](const auto& p) { return p.first == c[3]; });
+            if (f == formas.end())
+                return QStringLiteral("forma desconhecida: ") + registro;
+            if (c.size() - 4 > f->second)
+                return QStringLiteral("argumentos a mais: ") + registro;
+            if (c[3] != kCondicao)
+                continue;
+            comCondicao = true;
+            const std::optional<std::vector<int>> codigos = linhas(c[0]);
+            try {
+                resolve(e, codigos->empty() ? 0 : codigos->front(), true, c.mid(4), v, textoRegistro(c));
+            } catch (const std::exception& x) {
+                return QStringLiteral("%1 %2: ").arg(uf).arg(ano) + QString::fromStdString(x.what());
+            }
+        }
+        if (comCondicao && !formaDaSecao(*s))
+            return QStringLiteral("%1 %2: seção sem um registro F válido").arg(uf).arg(ano);
+    }
+    if (secoes == 0)
+        return QStringLiteral("%1: nenhuma seção de condições").arg(uf);
+    return {};
 }
 
 } // namespace volda::reports::pessoal::estados

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "reports/personnel/LayoutsNacionaisRgf1.h"
-#include "reports/personnel/estados/CondicoesSpRs.h"
+#include "reports/personnel/estados/CondicoesArquivo.h"
 #include "reports/personnel/estados/PadroesCategoria.h"
 
 namespace volda::reports::pessoal::estados {
@@ -170,9 +170,8 @@ ConsultaRgf1 consultaRs(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtua
 {
     // Without a record the row reads the whole liquidations.
     const CondicaoLinha r =
-        condicaoLinha(kRs, e.anoExercicio, {}, codigo, filtroAnoAtual, mesReferencia.trimmed().toInt(),
-                      [](const QString& quando) { return quando == QStringLiteral("todos"); })
-            .value_or(CondicaoLinha{QStringLiteral("todos"), QStringLiteral("liquidacao"), {}});
+        condicaoLinha(e, {}, codigo, filtroAnoAtual, mesReferencia.trimmed().toInt(), {})
+            .value_or(CondicaoLinha{QStringLiteral("liquidacao"), {}});
     const FormaRs& f = formaDe(formasRs(), r, "RS");
     ConsultaRgf1 q;
     q.parametros = parametros(e, mesReferencia);
@@ -187,7 +186,7 @@ void somasRs(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
 
 QString verificaCondicoesRs()
 {
-    return verificaCondicoes(kRs, 2019, 2024, {QString()}, argumentosDasFormas(formasRs()), {QStringLiteral("todos")});
+    return verificaCondicoes(kRs, {}, argumentosDasFormas(formasRs()));
 }
 
 } // namespace volda::reports::pessoal::estados

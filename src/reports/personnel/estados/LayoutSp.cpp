@@ -5,7 +5,7 @@
 
 #include "reports/personnel/LayoutsNacionaisRgf1.h"
 #include "reports/personnel/estados/LayoutsEstaduais.h"
-#include "reports/personnel/estados/CondicoesSpRs.h"
+#include "reports/personnel/estados/CondicoesArquivo.h"
 #include "reports/personnel/estados/PadroesCategoria.h"
 
 namespace volda::reports::pessoal::estados {
@@ -53,38 +53,6 @@ QString condicao(const Variante& v)
 QString condicao(const CondicaoLinha& r)
 {
     return condicao(varianteDe(r));
-}
-
-// The run conditions the records name.
-struct QuandoSp {
-    const char* nome;
-    bool (*vale)(const EstadoAnexoRgf1&);
-};
-
-const std::vector<QuandoSp>& quandosSp()
-{
-    static const std::vector<QuandoSp> q = {
-        {"todos", [](const EstadoAnexoRgf1&) { return true; }},
-        // The liquidations' scope.
-        {"legislativo",
-         [](const EstadoAnexoRgf1& e) {
-             return e.tipoEntidade == QStringLiteral("L") || e.tipoUg.trimmed() == QStringLiteral("2");
-         }},
-        {"camara", [](const EstadoAnexoRgf1& e) { return e.tipoEntidade.trimmed() == QStringLiteral("L"); }},
-        // The control accounts' scope.
-        {"contas-legislativo",
-         [](const EstadoAnexoRgf1& e) { return e.tipoEntidade.trimmed() == QStringLiteral("L") || e.tipoEntidadeBanco == 2; }},
-        {"filtro-mes", [](const EstadoAnexoRgf1& e) { return e.usaFiltroMesReferencia; }},
-    };
-    return q;
-}
-
-bool vale(const EstadoAnexoRgf1& e, const QString& quando)
-{
-    for (const QuandoSp& q : quandosSp())
-        if (quando == QLatin1String(q.nome))
-            return q.vale(e);
-    return false;
 }
 
 QString paraD(const QString& fe)
@@ -327,6 +295,18 @@ bool comAgentes(const EstadoAnexoRgf1& e)
     return e.tipoEntidade != QStringLiteral("L") && e.tipoUg.trimmed() != QStringLiteral("2");
 }
 
+// The run's switches SP's records name besides its scope: the legislative
+// (the chamber or a unit of kind 2, as the section's choice reads it), a
+// chamber's database (its control accounts) and a run that reads the
+// reference month.
+ValoresCondicao valoresSp(const EstadoAnexoRgf1& e)
+{
+    return {{{QStringLiteral("legislativo"), !comAgentes(e)},
+             {QStringLiteral("base-camara"), e.tipoEntidadeBanco == 2},
+             {QStringLiteral("filtro-mes"), e.usaFiltroMesReferencia}},
+            {}};
+}
+
 // The section of the data file that serves the run: 2020 by its flag,
 // 2021 by whether it reads the consortium's period (row 7), from 2022 by
 // whether the scope has the health agents' rows.
@@ -353,9 +333,8 @@ ConsultaRgf1 consultaSp(const EstadoAnexoRgf1& e, int codigo, bool filtroAnoAtua
     const QString fe = filtroEmpresa(e);
     const auto registro = [&](int mes) {
         // Without a record the row reads the whole liquidations.
-        return condicaoLinha(kSp, e.anoExercicio, variante(e), codigo, filtroAnoAtual, mes,
-                             [&](const QString& quando) { return vale(e, quando); })
-            .value_or(CondicaoLinha{QStringLiteral("todos"), QStringLiteral("liquidacao"), {}});
+        return condicaoLinha(e, variante(e), codigo, filtroAnoAtual, mes, valoresSp(e))
+            .value_or(CondicaoLinha{QStringLiteral("liquidacao"), {}});
     };
     const CondicaoLinha r = registro(mesReferencia.trimmed().toInt());
     const FormaSp& f = formaDe(formasSp(), r, "SP");
@@ -372,11 +351,7 @@ void somasSp(const EstadoAnexoRgf1& e, LinhasAnexo& linhas)
 
 QString verificaCondicoesSp()
 {
-    QStringList quandos;
-    for (const QuandoSp& q : quandosSp())
-        quandos << QString::fromLatin1(q.nome);
-    return verificaCondicoes(kSp, 2019, 2024, {QStringLiteral("N"), QStringLiteral("outro")},
-                             argumentosDasFormas(formasSp()), quandos);
+    return verificaCondicoes(kSp, valoresSp({}), argumentosDasFormas(formasSp()));
 }
 
 std::vector<EntradaLayoutEstadual> layoutsRsSp()

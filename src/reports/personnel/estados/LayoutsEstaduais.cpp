@@ -6,6 +6,7 @@
 #include "reports/annex/LayoutsDados.h"
 #include "reports/personnel/LayoutsNacionaisRgf1.h"
 #include "reports/personnel/estados/CondicoesArquivo.h"
+#include "reports/personnel/estados/LayoutsRsSp.h"
 #include "reports/rcl_annexes/XmlForFiles.h"
 
 namespace volda::reports::pessoal::estados {
@@ -153,6 +154,15 @@ const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio)
         && anexo::secaoLayout(estado, QStringLiteral("pessoal-condicoes"), anoExercicio))
         return &arquivo;
     return nullptr;
+}
+
+QString verificaCondicoesEstado(const QString& uf)
+{
+    if (uf == QStringLiteral("SP"))
+        return verificaCondicoesSp();
+    if (uf == QStringLiteral("RS"))
+        return verificaCondicoesRs();
+    return verificaCondicoes(uf, valores({}), {formaCondicao()});
 }
 
 QString semLayoutEstadual(const QString& uf, int anoExercicio)

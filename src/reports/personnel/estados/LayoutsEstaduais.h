@@ -49,6 +49,10 @@ LayoutEstadualRgf1 layoutMg();
 // ("pessoal-condicoes").
 const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio);
 
+// The first fault of the row condition records of `uf`'s file, read with
+// the state's switches, lists and query forms; empty when they are sound.
+QString verificaCondicoesEstado(const QString& uf);
+
 // The message for a state and exercise without a layout.
 QString semLayoutEstadual(const QString& uf, int anoExercicio);
 
