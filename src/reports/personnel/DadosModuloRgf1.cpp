@@ -4,7 +4,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
+#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "shell/funcoes/FuncoesNumero.h"

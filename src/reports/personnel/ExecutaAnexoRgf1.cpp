@@ -9,7 +9,7 @@
 #include "platform/report/PdfFileViewer.h"
 #include "platform/ui/MessageDialogs.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/FalhaRelatorio.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "shell/basedados/ImprimeRelatorio.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
@@ -103,7 +103,7 @@ report::Result<AnexoRgf1> CalculaAnexoRgf1(const DependenciasRgf1& dependencias,
         anexo.secoes = separaSecoes(modulo.cdsGeral(), modulo.Ano());
         return anexo;
     } catch (const db::DbError& e) {
-        return rcl::falhaBanco(e);
+        return anexo::falhaBanco(e);
     }
 }
 

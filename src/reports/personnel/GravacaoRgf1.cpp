@@ -3,8 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/ComumAnexos.h"
+#include "reports/annex/FalhaRelatorio.h"
 
 // Storing a computed annex: the month's rows of the scope and layout and the
 // reduction path, replaced in one transaction.
@@ -35,7 +35,7 @@ report::Status TDM_RGF_ANEXO1::Grava()
             ":M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, :M9, :M10, :M11, :M12, :RNPROC, :TOTAL, :VALOR, :PERC1, :ENTIDADE, "
             ":TIPO_ENTIDADE, :TIPO, :FILTRO, :ANO, :IMPRESSAO, :LAYOUT)"));
         for (const LinhaAnexo& l : m_linhas.linhas()) {
-            rcl::vinculaColunasLinha(ins, l);
+            anexo::vinculaColunasLinha(ins, l);
             ins.bind(QStringLiteral("RNPROC"), l.rnproc);
             ins.bind(QStringLiteral("VALOR"), l.valor);
             ins.bind(QStringLiteral("PERC1"), l.perc1 ? db::Value(*l.perc1) : db::Value(nullptr));
@@ -89,7 +89,7 @@ report::Status TDM_RGF_ANEXO1::Grava()
         tr.commit();
         return {};
     } catch (const std::exception& e) {
-        return rcl::falhaGravacao(QStringLiteral("o Anexo 1 do RGF (Despesa com Pessoal) do mês %1").arg(p.estado.mes),
+        return anexo::falhaGravacao(QStringLiteral("o Anexo 1 do RGF (Despesa com Pessoal) do mês %1").arg(p.estado.mes),
                                   e);
     }
 }

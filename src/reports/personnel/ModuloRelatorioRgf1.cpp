@@ -5,7 +5,7 @@
 #include "platform/report/ReportError.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/FalhaRelatorio.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "shell/basedados/ImprimeRelatorio.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
@@ -43,7 +43,7 @@ bool TDM_RGF_ANEXO1::IMPRIMIR(report::ReportViewer& viewer)
     } catch (const report::ReportError& e) {
         mostra(report::Failure::error(e.message(), e.details()));
     } catch (const db::DbError& e) {
-        mostra(rcl::falhaBanco(e));
+        mostra(anexo::falhaBanco(e));
     } catch (const std::exception& e) {
         if (m_dep.banco.trataErroBanco)
             m_dep.banco.trataErroBanco(QString::fromUtf8(e.what()));

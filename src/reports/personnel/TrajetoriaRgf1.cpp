@@ -1,7 +1,7 @@
 #include "reports/personnel/TrajetoriaRgf1.h"
 
 #include "platform/report/ReportError.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/FalhaRelatorio.h"
 
 #include <stdexcept>
 
@@ -94,7 +94,7 @@ void salva(db::Connection& conexao, F&& muda)
         tr.commit();
     } catch (const std::exception& e) {
         const report::Failure falha =
-            rcl::falhaGravacao(QStringLiteral("a trajetória de retorno ao limite da despesa com pessoal"), e);
+            anexo::falhaGravacao(QStringLiteral("a trajetória de retorno ao limite da despesa com pessoal"), e);
         throw report::ReportError(falha.message, falha.details);
     }
 }

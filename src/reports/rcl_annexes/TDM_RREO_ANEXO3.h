@@ -42,10 +42,6 @@ struct DependenciasAnexo3 {
     report::DetailsLog registroDetalhes = {};
 };
 
-// Without a window, what supplies last year's months when neither last
-// year's database nor its typed values were found.
-QString SemBaseAnteriorSemJanela(int anoAnterior);
-
 struct OpcoesAnexo3 {
     QString mes;                              // "01".."12"
     QString layoutStn = QStringLiteral("S");  // "S": national treasury layout

@@ -12,7 +12,7 @@
 
 #include "platform/report/forms/PreviewDialogViewer.h"
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
+#include "reports/annex/ComumAnexos.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "shell/forms/TfrmAguardeVista.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
@@ -204,7 +204,7 @@ void TFrmRGF01_ENTE::BtnImprimirClick()
     {
         const QString escopo = pedido.escopo == QStringLiteral("L") ? QStringLiteral("legislativo") : QString();
         if (const auto motivo = shell::semDadosAteOMes(m_dep.banco.conexao, std::nullopt, escopo,
-                                                       rcl::leEntidadeAnexo(m_dep.banco.conexao).ano,
+                                                       anexo::leEntidadeAnexo(m_dep.banco.conexao).ano,
                                                        pedido.mes.toInt())) {
             dialogs.messageDlg(*motivo, ui::DialogType::Information, ui::Button::Ok);
             return;

@@ -8,7 +8,7 @@
 
 #include "platform/report/forms/PreviewDialogViewer.h"
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
+#include "reports/annex/ComumAnexos.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
@@ -70,7 +70,7 @@ void TFrmRREO_RCL_Anexo3::BtnImprimirClick()
     const QString mes = m_combomes->currentIndex() < 0 ? QString() : m_combomes->currentText().left(2);
     if (!mes.isEmpty()) {
         if (const auto motivo = shell::semDadosAteOMes(m_dep.conexao, std::nullopt, QString(),
-                                                       leEntidadeAnexo(m_dep.conexao).ano, mes.toInt())) {
+                                                       anexo::leEntidadeAnexo(m_dep.conexao).ano, mes.toInt())) {
             m_dep.dialogs.messageDlg(*motivo, ui::DialogType::Information, ui::Button::Ok);
             return;
         }

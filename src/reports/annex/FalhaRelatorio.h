@@ -10,7 +10,7 @@ namespace volda::db {
 class DbError;
 }
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
 
 // A database fault of a report run: the shell's Portuguese sentence for the
 // user, the codes and SQL for the log.
@@ -20,4 +20,4 @@ report::Failure falhaBanco(const db::DbError& erro);
 // the technical text of a database fault for the log.
 report::Failure falhaGravacao(const QString& oQue, const std::exception& erro);
 
-} // namespace volda::reports::rcl
+} // namespace volda::reports::anexo

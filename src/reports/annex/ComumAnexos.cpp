@@ -1,11 +1,13 @@
-#include "reports/rcl_annexes/ComumAnexos.h"
+#include "reports/annex/ComumAnexos.h"
 
 #include <exception>
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
 
 EntidadeAnexo leEntidadeAnexo(db::Connection& conexao)
 {
@@ -29,22 +31,33 @@ void completaOpcoes(QString& layoutStn, int& divisor)
         divisor = 1;
 }
 
-db::Connection* conexaoAnterior(const DependenciasAnexo3& dependencias)
+db::Connection& baseAnterior(const ConexaoAnterior& conexaoAnt, int anoAnterior)
 {
-    return dependencias.conexaoAnt ? dependencias.conexaoAnt() : nullptr;
+    db::Connection* c = conexaoAnt ? conexaoAnt() : nullptr;
+    if (!c)
+        throw db::DbError(QStringLiteral("A base de %1 não está disponível.").arg(anoAnterior));
+    return *c;
 }
 
-bool respondeAnoAnterior(const DependenciasAnexo3& dependencias)
+bool respondeAnoAnterior(const ConexaoAnterior& conexaoAnt)
 {
     // No database of last year answers false; a database that is there and
     // fails (password, lock, lost server, damaged file) is a fault, thrown.
-    db::Connection* c = conexaoAnterior(dependencias);
+    db::Connection* c = conexaoAnt ? conexaoAnt() : nullptr;
     if (!c)
         return false;
     db::Transaction tr(*c, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, QStringLiteral("select * from cadcli"));
     st.open();
     return true;
+}
+
+QString SemBaseAnteriorSemJanela(int anoAnterior)
+{
+    return QStringLiteral("Sem janela, os meses de %1 são lidos da Base de Dados KOLV%1.FDB: informe com "
+                          "--pasta-kolv a pasta de um Kolv.ini cujas Bases de Dados incluam a de %1. Os valores "
+                          "digitados do ano anterior só podem ser informados na janela do VOLDA.")
+        .arg(anoAnterior);
 }
 
 bool digitaExercicioAnterior(db::Transaction& tr)
@@ -105,4 +118,4 @@ void vinculaColunasLinha(db::Statement& st, const LinhaAnexo& l)
     st.bind(QStringLiteral("IMPRESSAO"), l.tipoImpressao);
 }
 
-} // namespace volda::reports::rcl
+} // namespace volda::reports::anexo

@@ -1,9 +1,9 @@
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/FalhaRelatorio.h"
 
 #include "platform/db/DbError.h"
 #include "shell/erros/MensagemErroBanco.h"
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
 
 report::Failure falhaBanco(const db::DbError& erro)
 {
@@ -18,4 +18,4 @@ report::Failure falhaGravacao(const QString& oQue, const std::exception& erro)
                                   banco ? shell::DetalhesTecnicos(*banco) : QString());
 }
 
-} // namespace volda::reports::rcl
+} // namespace volda::reports::anexo

@@ -4,20 +4,22 @@
 #include <functional>
 #include <optional>
 
+#include <QString>
+
 #include "platform/db/Decimal.h"
 #include "reports/annex/LinhasAnexo.h"
-#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 
 namespace volda::db {
+class Connection;
 class Statement;
 class Transaction;
 }
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
 
 // What the annex computations (current net revenue, personnel expenditure)
-// share about last year's database, the typed previous months, amounts and
-// the stored rows.
+// share: the entity, last year's database, the typed previous months,
+// amounts and the stored rows.
 
 // The exercise, state and name of the administration (CADCLI).
 struct EntidadeAnexo {
@@ -31,11 +33,18 @@ EntidadeAnexo leEntidadeAnexo(db::Connection& conexao);
 // national layout "S" and a divisor of 1.
 void completaOpcoes(QString& layoutStn, int& divisor);
 
-// Last year's connection, or null when the caller has none.
-db::Connection* conexaoAnterior(const DependenciasAnexo3& dependencias);
+// Answers last year's database, or null when it cannot be reached (asked
+// only when a run needs it).
+using ConexaoAnterior = std::function<db::Connection*()>;
+// Last year's database; a DbError "A base de <ano> não está disponível."
+// when there is none.
+db::Connection& baseAnterior(const ConexaoAnterior& conexaoAnt, int anoAnterior);
 // True when last year's database answers ("select * from cadcli"); false
 // when there is none. A database that is there and fails throws.
-bool respondeAnoAnterior(const DependenciasAnexo3& dependencias);
+bool respondeAnoAnterior(const ConexaoAnterior& conexaoAnt);
+// Without a window, what supplies last year's months when neither last
+// year's database nor its typed values were found.
+QString SemBaseAnteriorSemJanela(int anoAnterior);
 // PARAMSTN.DIG_EX_ANT = "S": the previous months come from typed rows;
 // false when the column does not exist.
 bool digitaExercicioAnterior(db::Transaction& tr);
@@ -53,4 +62,4 @@ std::optional<std::array<Decimal, 12>> janelaArmazenada(db::Connection& conexao,
 // :IMPRESSAO.
 void vinculaColunasLinha(db::Statement& st, const LinhaAnexo& l);
 
-} // namespace volda::reports::rcl
+} // namespace volda::reports::anexo
