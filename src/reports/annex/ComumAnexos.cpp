@@ -100,22 +100,4 @@ std::optional<std::array<Decimal, 12>> janelaArmazenada(db::Connection& conexao,
     return v;
 }
 
-void vinculaColunasLinha(db::Statement& st, const LinhaAnexo& l)
-{
-    st.bind(QStringLiteral("N1"), l.nivel1);
-    st.bind(QStringLiteral("N2"), l.nivel2);
-    st.bind(QStringLiteral("N3"), l.nivel3);
-    st.bind(QStringLiteral("CODIGO"), l.codigo);
-    st.bind(QStringLiteral("MES"), l.mes);
-    st.bind(QStringLiteral("DESCRICAO"), l.descricao);
-    for (int k = 0; k < 12; ++k)
-        st.bind(QStringLiteral("M%1").arg(k + 1), l.meses[k]);
-    st.bind(QStringLiteral("TOTAL"), l.total);
-    st.bind(QStringLiteral("TIPO"), l.tipoRelatorio);
-    st.bind(QStringLiteral("FILTRO"), l.filtro);
-    st.bind(QStringLiteral("ANO"), l.ano);
-    st.bind(QStringLiteral("LAYOUT"), l.layoutStn);
-    st.bind(QStringLiteral("IMPRESSAO"), l.tipoImpressao);
-}
-
 } // namespace volda::reports::anexo

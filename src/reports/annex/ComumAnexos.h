@@ -7,7 +7,6 @@
 #include <QString>
 
 #include "platform/db/Decimal.h"
-#include "reports/annex/LinhasAnexo.h"
 
 namespace volda::db {
 class Connection;
@@ -18,8 +17,8 @@ class Transaction;
 namespace volda::reports::anexo {
 
 // What the annex computations (current net revenue, personnel expenditure)
-// share: the entity, last year's database, the typed previous months,
-// amounts and the stored rows.
+// share: the entity, last year's database, the typed previous months and
+// amounts. The stored rows' columns are in ColunasTabela.h.
 
 // The exercise, state and name of the administration (CADCLI).
 struct EntidadeAnexo {
@@ -57,9 +56,5 @@ Decimal divideAnexo(const Decimal& valor, int divisor);
 std::optional<std::array<Decimal, 12>> janelaArmazenada(db::Connection& conexao, const char* tabela, int codigo, int ano,
                                                         const QString& layout, const QString& filtro = {},
                                                         const std::function<void(db::Statement&)>& vincula = {});
-// Binds the columns every stored annex row has: :N1, :N2, :N3, :CODIGO,
-// :MES, :DESCRICAO, :M1 .. :M12, :TOTAL, :TIPO, :FILTRO, :ANO, :LAYOUT and
-// :IMPRESSAO.
-void vinculaColunasLinha(db::Statement& st, const LinhaAnexo& l);
 
 } // namespace volda::reports::anexo

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "reports/annex/ComumAnexos.h"
 #include "reports/annex/FalhaRelatorio.h"
 
@@ -55,29 +54,22 @@ report::Status TDM_RGF_ANEXO1::Calcula(bool naoSalva)
 {
     m_calculado = false;
     m_prep.reset();
-    try {
+    const report::Status calculo = anexo::calculaLinhas(m_linhas, [&]() -> report::Status {
         report::Result<PreparacaoRgf1> preparo = PREPARA_PARAMETROS();
-        if (!preparo) {
-            m_linhas.limpa();
+        if (!preparo)
             return preparo.failure();
-        }
         m_prep = std::move(*preparo);
         MONTA_LINHAS();
         CALCULA_LINHAS_DESPESA();
-        if (report::Status limites = CALCULA_RCL_LIMITES(); !limites) {
-            m_linhas.limpa();
+        if (report::Status limites = CALCULA_RCL_LIMITES(); !limites)
             return limites;
-        }
         if (m_prep->temAnoAnterior)
             ImportaTrajetoria();
-        m_calculado = true;
-    } catch (const db::DbError& e) {
-        m_linhas.limpa();
-        return anexo::falhaBanco(e);
-    } catch (...) {
-        m_linhas.limpa();
-        throw;
-    }
+        return {};
+    });
+    if (!calculo)
+        return calculo;
+    m_calculado = true;
     return naoSalva ? report::Status() : Grava();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 
 #include "platform/ui/MessageDialogs.h"
+#include "reports/annex/ColunasTabela.h"
 #include "reports/annex/ComumAnexos.h"
 #include "reports/annex/FalhaRelatorio.h"
 
@@ -10,7 +11,6 @@
 #include <stdexcept>
 
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -231,21 +231,16 @@ void TDM_RREO_ANEXO3::CalculaMeses()
 report::Status TDM_RREO_ANEXO3::Calcula(const QString& anoReferencia, bool naoSalva)
 {
     m_calculado = false;
-    try {
-        if (report::Status preparo = PreparaCalculo(anoReferencia); !preparo) {
-            m_linhas.limpa();
+    const report::Status calculo = anexo::calculaLinhas(m_linhas, [&]() -> report::Status {
+        if (report::Status preparo = PreparaCalculo(anoReferencia); !preparo)
             return preparo;
-        }
         MontaLinhas();
         CalculaMeses();
-        m_calculado = true;
-    } catch (const db::DbError& e) {
-        m_linhas.limpa();
-        return anexo::falhaBanco(e);
-    } catch (...) {
-        m_linhas.limpa();
-        throw;
-    }
+        return {};
+    });
+    if (!calculo)
+        return calculo;
+    m_calculado = true;
     return naoSalva ? report::Status() : Grava();
 }
 
@@ -288,16 +283,9 @@ report::Status TDM_RREO_ANEXO3::Grava()
             del.bind(QStringLiteral("ANO"), m_anoReferencia.isEmpty() ? QString::number(m_ano) : m_anoReferencia);
             del.execute();
         }
-        db::Statement ins(tr, QStringLiteral(
-            "insert into ANEXO_RREO_03 (NIVEL_1, NIVEL_2, NIVEL_3, CODIGO, MES, DESCRICAO, MES1, MES2, MES3, MES4, MES5, "
-            "MES6, MES7, MES8, MES9, MES10, MES11, MES12, TOTAL, DOT_ATUAL, TIPO_RELATORIO, FILTRO, ANO, LAYOUT_STN, "
-            "TIPO_IMPRESSAO) values (:N1, :N2, :N3, :CODIGO, :MES, :DESCRICAO, :M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, "
-            ":M9, :M10, :M11, :M12, :TOTAL, :DOT, :TIPO, :FILTRO, :ANO, :LAYOUT, :IMPRESSAO)"));
-        for (const LinhaAnexo& l : m_linhas.linhas()) {
-            anexo::vinculaColunasLinha(ins, l);
-            ins.bind(QStringLiteral("DOT"), l.dotAtual);
-            ins.execute();
-        }
+        anexo::insereLinhas(tr, QStringLiteral("ANEXO_RREO_03"),
+                            anexo::colunasLinhaAnexo({anexo::coluna<LinhaAnexo>("DOT_ATUAL", &LinhaAnexo::dotAtual)}),
+                            m_linhas.linhas());
         tr.commit();
         return {};
     } catch (const std::exception& e) {
