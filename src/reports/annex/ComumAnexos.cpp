@@ -13,14 +13,28 @@ EntidadeAnexo leEntidadeAnexo(db::Connection& conexao)
 {
     EntidadeAnexo e;
     db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, QStringLiteral("select mexer, est, CLNT1 from cadcli"));
+    db::Statement st(tr, QStringLiteral("select mexer, est, CLNT1, ENDERE, CGC from cadcli"));
     st.open();
     if (st.next()) {
         e.ano = st.text(0).trimmed().toInt();
         e.uf = st.text(1).trimmed();
         e.nome = st.text(2).trimmed();
+        e.endereco = st.text(3).trimmed();
+        e.cnpj = st.text(4).trimmed();
     }
     return e;
+}
+
+CabecalhoEntidade lerCabecalhoEntidade(db::Connection& conexao)
+{
+    const EntidadeAnexo e = leEntidadeAnexo(conexao);
+    CabecalhoEntidade c{e.nome, e.endereco, e.cnpj, {}};
+    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement logo(tr, QStringLiteral("select LOGO, MOSTRA from LOGO"));
+    logo.open();
+    if (logo.next() && logo.text(1).trimmed() == QStringLiteral("S"))
+        c.logo = logo.blob(0);
+    return c;
 }
 
 void completaOpcoes(QString& layoutStn, int& divisor)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include <QByteArray>
 #include <QString>
 
 #include "platform/db/Decimal.h"
@@ -20,13 +21,25 @@ namespace volda::reports::anexo {
 // share: the entity, last year's database, the typed previous months and
 // amounts. The stored rows' columns are in ColunasTabela.h.
 
-// The exercise, state and name of the administration (CADCLI).
+// The exercise, state, name, address and CNPJ of the administration
+// (CADCLI); empty without a row.
 struct EntidadeAnexo {
     int ano = 0;
     QString uf;
     QString nome;
+    QString endereco;
+    QString cnpj;
 };
 EntidadeAnexo leEntidadeAnexo(db::Connection& conexao);
+
+// The entity's header data of the annex reports (CADCLI and the logo table).
+struct CabecalhoEntidade {
+    QString nome;
+    QString endereco;
+    QString cnpj;
+    QByteArray logo;  // printed only when the logo table says MOSTRA = 'S'
+};
+CabecalhoEntidade lerCabecalhoEntidade(db::Connection& conexao);
 
 // What every annex run assumes when the caller leaves it out: the
 // national layout "S" and a divisor of 1.

@@ -9,6 +9,7 @@
 #include "platform/report/PdfFileViewer.h"
 #include "platform/ui/MessageDialogs.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
+#include "reports/annex/ComumAnexos.h"
 #include "reports/annex/FalhaRelatorio.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "shell/basedados/ImprimeRelatorio.h"
@@ -90,7 +91,7 @@ report::Result<AnexoRgf1> CalculaAnexoRgf1(const DependenciasRgf1& dependencias,
         AnexoRgf1 anexo;
         anexo.cabecalho.entidade = nomeEscopo(dependencias.banco.conexao, pedido);
         anexo.cabecalho.periodo = rcl::periodoDemonstrativo(*m);
-        anexo.cabecalho.logo = rcl::lerCabecalhoEntidade(dependencias.banco.conexao).logo;
+        anexo.cabecalho.logo = anexo::lerCabecalhoEntidade(dependencias.banco.conexao).logo;
 
         OpcoesRgf1 o;
         o.mes = QStringLiteral("%1").arg(*m, 2, 10, QLatin1Char('0'));

@@ -57,24 +57,6 @@ const char* const kAbrev[12] = {"JAN/", "FEV/", "MAR/", "ABR/", "MAI/", "JUN/",
 
 } // namespace
 
-CabecalhoEntidade lerCabecalhoEntidade(db::Connection& conexao)
-{
-    CabecalhoEntidade c;
-    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
-    db::Statement cli(tr, QStringLiteral("select CLNT1, ENDERE, CGC from CADCLI"));
-    cli.open();
-    if (cli.next()) {
-        c.nome = cli.text(0).trimmed();
-        c.endereco = cli.text(1).trimmed();
-        c.cnpj = cli.text(2).trimmed();
-    }
-    db::Statement logo(tr, QStringLiteral("select LOGO, MOSTRA from LOGO"));
-    logo.open();
-    if (logo.next() && logo.text(1).trimmed() == QStringLiteral("S"))
-        c.logo = logo.blob(0);
-    return c;
-}
-
 QStringList itensMeses()
 {
     QStringList itens;

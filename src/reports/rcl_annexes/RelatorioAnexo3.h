@@ -8,6 +8,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/TableRowSource.h"
+#include "reports/annex/ComumAnexos.h"
 #include "reports/annex/LinhasAnexo.h"
 
 namespace volda::db {
@@ -23,15 +24,8 @@ using anexo::LinhaAnexo;
 
 class TDM_RREO_ANEXO3;
 
-// The entity's header data (CADCLI and the logo table).
-struct CabecalhoEntidade {
-    QString nome;
-    QString endereco;
-    QString cnpj;
-    QByteArray logo;  // printed only when the logo table says MOSTRA = 'S'
-};
-
-CabecalhoEntidade lerCabecalhoEntidade(db::Connection& conexao);
+using anexo::CabecalhoEntidade;
+using anexo::lerCabecalhoEntidade;
 
 // "MODELO 1 - DEMONSTRATIVO DA RECEITA CORRENTE LÍQUIDA": one line per row
 // in ascending code order (the month row left out) with its 12-month total;
