@@ -11,7 +11,7 @@
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "reports/annex/ComumAnexos.h"
 #include "reports/annex/FalhaRelatorio.h"
-#include "reports/rcl_annexes/RelatorioAnexo3.h"
+#include "reports/annex/MesesAnexo.h"
 #include "shell/basedados/ImprimeRelatorio.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 
@@ -77,7 +77,7 @@ QList<UnidadeGestora> unidadesGestoras(db::Connection& conexao)
 
 report::Result<AnexoRgf1> CalculaAnexoRgf1(const DependenciasRgf1& dependencias, const PedidoRgf1& pedido)
 {
-    const auto m = rcl::mesValido(pedido.mes);
+    const auto m = anexo::mesValido(pedido.mes);
     if (!m)
         return report::Failure::refusal(QStringLiteral("Especifique o Mês!"));
     const QString unidade = pedido.entidade.trimmed();
@@ -90,7 +90,7 @@ report::Result<AnexoRgf1> CalculaAnexoRgf1(const DependenciasRgf1& dependencias,
     try {
         AnexoRgf1 anexo;
         anexo.cabecalho.entidade = nomeEscopo(dependencias.banco.conexao, pedido);
-        anexo.cabecalho.periodo = rcl::periodoDemonstrativo(*m);
+        anexo.cabecalho.periodo = anexo::periodoDemonstrativo(*m);
         anexo.cabecalho.logo = anexo::lerCabecalhoEntidade(dependencias.banco.conexao).logo;
 
         OpcoesRgf1 o;

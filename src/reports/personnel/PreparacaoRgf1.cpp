@@ -158,7 +158,7 @@ report::Result<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
 {
     PreparacaoRgf1 p;
     p.ano = m_ano;
-    const auto mes = rcl::mesValido(m_opcoes.mes);
+    const auto mes = anexo::mesValido(m_opcoes.mes);
     if (!mes)
         return report::Failure::refusal(QStringLiteral("Especifique o Mês!"));
     p.mes = *mes;

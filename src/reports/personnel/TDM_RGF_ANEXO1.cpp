@@ -35,7 +35,7 @@ TDM_RGF_ANEXO1::TDM_RGF_ANEXO1(DependenciasRgf1 dependencias, OpcoesRgf1 opcoes)
     m_ano = entidade.ano;
     m_uf = entidade.uf;
     m_nomeCliente = entidade.nome;
-    m_dmSTN = std::make_unique<rcl::TdmSTN>(m_dep.banco.conexao);
+    m_dmSTN = std::make_unique<anexo::TdmSTN>(m_dep.banco.conexao);
 }
 
 TDM_RGF_ANEXO1::~TDM_RGF_ANEXO1() = default;

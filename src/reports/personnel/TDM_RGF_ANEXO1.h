@@ -121,7 +121,7 @@ public:
     const QString& NomeCliente() const { return m_nomeCliente; }
     const OpcoesRgf1& opcoes() const { return m_opcoes; }
     const DependenciasRgf1& dependencias() const { return m_dep; }
-    rcl::TdmSTN& dmSTN() { return *m_dmSTN; }
+    anexo::TdmSTN& dmSTN() { return *m_dmSTN; }
 
     // Shows `falha` through the dialogs, its technical text logged.
     void mostra(const report::Failure& falha);
@@ -152,7 +152,7 @@ private:
 
     DependenciasRgf1 m_dep;
     OpcoesRgf1 m_opcoes;
-    std::unique_ptr<rcl::TdmSTN> m_dmSTN;
+    std::unique_ptr<anexo::TdmSTN> m_dmSTN;
     std::optional<PreparacaoRgf1> m_prep;
     LinhasAnexo m_linhas;
     std::vector<LinhaExcedente> m_excedente;

@@ -10,6 +10,7 @@
 #include "platform/report/TableRowSource.h"
 #include "reports/annex/ComumAnexos.h"
 #include "reports/annex/LinhasAnexo.h"
+#include "reports/annex/MesesAnexo.h"
 
 namespace volda::db {
 class Connection;
@@ -26,6 +27,9 @@ class TDM_RREO_ANEXO3;
 
 using anexo::CabecalhoEntidade;
 using anexo::lerCabecalhoEntidade;
+using anexo::itensMeses;
+using anexo::legendaMes;
+using anexo::periodoDemonstrativo;
 
 // "MODELO 1 - DEMONSTRATIVO DA RECEITA CORRENTE LÍQUIDA": one line per row
 // in ascending code order (the month row left out) with its 12-month total;
@@ -40,15 +44,6 @@ private:
     std::unique_ptr<report::TableRowSource> m_linhas;
     std::unique_ptr<report::Report> m_relatorio;
 };
-
-// "Mês de Referência " + the month's item text ("05 - Maio").
-QString periodoDemonstrativo(int mes);
-// The month items of the statement screen ("01 - Janeiro" ..).
-QStringList itensMeses();
-
-// Column caption of a month code of the window (month * 10000 + year):
-// "JAN/2024".
-QString legendaMes(int codigo);
 
 // The module's own landscape annex report over the rows stored for its
 // month: 12 month columns, print groups, signatures, note and errata.

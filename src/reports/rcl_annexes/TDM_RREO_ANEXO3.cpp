@@ -61,7 +61,7 @@ TDM_RREO_ANEXO3::TDM_RREO_ANEXO3(DependenciasAnexo3 dependencias, OpcoesAnexo3 o
     m_ano = entidade.ano;
     m_uf = entidade.uf;
     m_nomeCliente = entidade.nome;
-    m_dmSTN = std::make_unique<TdmSTN>(m_dep.conexao);
+    m_dmSTN = std::make_unique<anexo::TdmSTN>(m_dep.conexao);
 }
 
 TDM_RREO_ANEXO3::~TDM_RREO_ANEXO3() = default;

@@ -9,7 +9,7 @@
 #include "platform/report/ReportResult.h"
 #include "reports/annex/LinhasAnexo.h"
 #include "reports/rcl_annexes/TDmMontaAnexo3.h"
-#include "reports/rcl_annexes/TdmSTN.h"
+#include "reports/annex/TdmSTN.h"
 
 namespace volda::db {
 class Connection;
@@ -93,7 +93,7 @@ public:
     const OpcoesAnexo3& opcoes() const { return m_opcoes; }
     bool temAnoAnterior() const { return m_temAnoAnterior; }
     bool temDigitacao() const { return m_temDigitacao; }
-    TdmSTN& dmSTN() { return *m_dmSTN; }
+    anexo::TdmSTN& dmSTN() { return *m_dmSTN; }
     db::Connection& conexao() { return m_dep.conexao; }
     const DependenciasAnexo3& dependencias() const { return m_dep; }
 
@@ -113,7 +113,7 @@ private:
 
     DependenciasAnexo3 m_dep;
     OpcoesAnexo3 m_opcoes;
-    std::unique_ptr<TdmSTN> m_dmSTN;
+    std::unique_ptr<anexo::TdmSTN> m_dmSTN;
     LinhasAnexo m_linhas;
     ContextoMontagem m_ctx;
     int m_ano = 0;

@@ -161,7 +161,7 @@ TEST(RegiaoAssinaturasRgf1, BySignersFlags)
         {{false, false, false, false, false, false}, 4},
     };
     for (const Caso& c : casos) {
-        reports::rcl::ConjuntoAssinaturas a;
+        reports::anexo::ConjuntoAssinaturas a;
         a.assina = c.assina;
         EXPECT_EQ(regiaoAssinaturasRgf1(a), c.regiao);
     }

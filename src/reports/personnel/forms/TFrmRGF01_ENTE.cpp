@@ -13,7 +13,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/MessageDialogs.h"
 #include "reports/annex/ComumAnexos.h"
-#include "reports/rcl_annexes/RelatorioAnexo3.h"
+#include "reports/annex/MesesAnexo.h"
 #include "reports/rcl_annexes/forms/PecasDialogo.h"
 #include "shell/forms/TfrmAguardeVista.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
@@ -50,7 +50,7 @@ TFrmRGF01_ENTE::TFrmRGF01_ENTE(DependenciasRgf1 dependencias, QWidget* parent, F
     m_grupoMes->setObjectName(QStringLiteral("GroupBox3"));
     m_cbref = new QComboBox(m_grupoMes);
     m_cbref->setObjectName(QStringLiteral("cbref"));
-    const QStringList meses = rcl::itensMeses();
+    const QStringList meses = anexo::itensMeses();
     for (int m = 1; m <= 12; ++m)
         m_cbref->addItem(meses.value(m - 1), QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     m_cbref->setCurrentIndex(-1);
