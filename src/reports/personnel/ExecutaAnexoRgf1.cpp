@@ -8,7 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/PdfFileViewer.h"
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
+#include "reports/annex/DependenciasAnexo.h"
 #include "reports/annex/ComumAnexos.h"
 #include "reports/annex/FalhaRelatorio.h"
 #include "reports/annex/MesesAnexo.h"
@@ -133,7 +133,7 @@ bool ExecutaAnexoRgf1(const DependenciasRgf1& dependencias, const PedidoRgf1& pe
 DependenciasRgf1 dependenciasRgf1DoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs,
                                        report::DetailsLog registroDetalhes)
 {
-    return DependenciasRgf1{rcl::dependenciasDoTdm(dm, dialogs, std::move(registroDetalhes)), {}};
+    return DependenciasRgf1{anexo::dependenciasDoTdm(dm, dialogs, std::move(registroDetalhes)), {}};
 }
 
 namespace {
@@ -175,7 +175,7 @@ bool relatorioPessoalHeadless(shell::ContextoRelatorio& ctx, const report::Detai
     if (!pedido)
         return false;
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
-    if (!ExecutaAnexoRgf1(DependenciasRgf1{rcl::dependenciasSemJanela(ctx, registroDetalhes), {}}, *pedido, pdf))
+    if (!ExecutaAnexoRgf1(DependenciasRgf1{anexo::dependenciasSemJanela(ctx, registroDetalhes), {}}, *pedido, pdf))
         return false;
     return pdf.pages() > 0;
 }

@@ -4,7 +4,7 @@
 #include "platform/report/PdfFileViewer.h"
 #include "platform/report/ReportError.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
-#include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
+#include "reports/annex/DependenciasAnexo.h"
 #include "reports/annex/FalhaRelatorio.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "shell/basedados/ImprimeRelatorio.h"
@@ -62,7 +62,7 @@ bool relatorioPessoalModuloHeadless(shell::ContextoRelatorio& ctx, const report:
     o.tipoEntidade = pedido->escopo;
     if (pedido->escopo == QStringLiteral("UG"))
         o.entidade = pedido->entidade;
-    TDM_RGF_ANEXO1 modulo(DependenciasRgf1{rcl::dependenciasSemJanela(ctx, registroDetalhes), {}}, o);
+    TDM_RGF_ANEXO1 modulo(DependenciasRgf1{anexo::dependenciasSemJanela(ctx, registroDetalhes), {}}, o);
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
     return modulo.CALCULA_ANEXO_RGF1(true, false, pdf) && pdf.pages() > 0;
 }

@@ -10,7 +10,8 @@
 #include "platform/report/ReportResult.h"
 #include "reports/personnel/PreparacaoRgf1.h"
 #include "reports/personnel/TDmMontaAnexoRgf1.h"
-#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
+#include "reports/annex/DependenciasAnexo.h"
+#include "reports/annex/TdmSTN.h"
 
 namespace volda::db {
 class Transaction;
@@ -29,7 +30,7 @@ struct EscritorLimites;
 // module's services (connections, dialogs, error translator, entity code)
 // and the answer to the question the computation may ask.
 struct DependenciasRgf1 {
-    rcl::DependenciasAnexo3 banco;
+    anexo::DependenciasAnexo banco;
     // "Deseja atualizar os valores da Trajetória de Retorno ...?": true for
     // Yes. Empty: asked through the dialogs with "Não" as the default.
     std::function<bool(const QString&)> pergunta;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/report/ReportResult.h"
+#include "reports/annex/DependenciasAnexo.h"
 #include "reports/annex/LinhasAnexo.h"
 #include "reports/rcl_annexes/TDmMontaAnexo3.h"
 #include "reports/annex/TdmSTN.h"
@@ -23,24 +24,8 @@ class ReportViewer;
 
 namespace volda::reports::rcl {
 
-// What a current net revenue computation is made with. The connections stay
-// the caller's; `conexaoAnt` answers the previous exercise's database, or
-// null when it cannot be reached (asked only when the window needs it).
-struct DependenciasAnexo3 {
-    db::Connection& conexao;
-    std::function<db::Connection*()> conexaoAnt;
-    ui::MessageDialogs& dialogs;
-    // Shows a database error to the user (the shell's translator).
-    std::function<void(const QString&)> trataErroBanco;
-    // Entity code, for the signature set of the annex report.
-    int empresa = 0;
-    // Run without a window (`volda --relatorio`): a refusal names the
-    // command-line options, not the screens.
-    bool semJanela = false;
-    // Where the technical text of a database fault goes (codes, SQL); the
-    // user is shown the Portuguese sentence. Empty: shown with the sentence.
-    report::DetailsLog registroDetalhes = {};
-};
+// What a current net revenue computation is made with (see anexo::DependenciasAnexo).
+using DependenciasAnexo3 = anexo::DependenciasAnexo;
 
 struct OpcoesAnexo3 {
     QString mes;                              // "01".."12"

@@ -41,7 +41,7 @@ protected:
     DependenciasRgf1 deps()
     {
         return DependenciasRgf1{
-            reports::rcl::DependenciasAnexo3{db().connection(), [] { return nullptr; }, dialogos,
+            reports::anexo::DependenciasAnexo{db().connection(), [] { return nullptr; }, dialogos,
                                              [this](const QString& t) { erros << t; }, 1},
             [](const QString&) { return false; }};
     }
