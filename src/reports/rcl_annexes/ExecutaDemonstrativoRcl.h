@@ -14,14 +14,12 @@ struct ContextoRelatorio;
 
 namespace volda::reports::rcl {
 
-using DependenciasAnexo3 = anexo::DependenciasAnexo;
-
 // The statement run of the screen and of `volda --relatorio rcl`: computes
 // the 12 months ending with `mes` without saving, stores them (a failure is
 // shown, the statement still prints), and prints "MODELO 1" on `viewer`.
 // False when the month was refused or the computation failed: nothing is
 // printed then.
-bool ExecutaDemonstrativoRcl(const DependenciasAnexo3& dependencias, const QString& mes,
+bool ExecutaDemonstrativoRcl(const anexo::DependenciasAnexo& dependencias, const QString& mes,
                              report::ReportViewer& viewer);
 
 using anexo::dependenciasDoTdm;

@@ -15,9 +15,6 @@
 namespace volda::db {
 class Connection;
 }
-namespace volda::ui {
-class MessageDialogs;
-}
 namespace volda::report {
 class ReportViewer;
 }
