@@ -9,7 +9,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
+#include "reports/annex/ComumAnexos.h"
 #include "reports/rcl_annexes/XmlForFiles.h"
 #include "shell/basedados/Tdm.h"
 
@@ -174,7 +174,7 @@ MapeamentoCategoriasStn mapeamentoCategoriasDoTdm(shell::Tdm& dm, ui::MessageDia
 {
     shell::Tdm* tdm = &dm;
     return MapeamentoCategoriasStn(dm.Conexao(), [tdm]() -> db::Connection& { return tdm->ConexaoPCASP(); }, dialogs,
-                                   rcl::leEntidadeAnexo(dm.Conexao()).ano);
+                                   anexo::leEntidadeAnexo(dm.Conexao()).ano);
 }
 
 void CRIA_XML_PI(db::Connection& atual, db::MemTable& cdsArquivo)

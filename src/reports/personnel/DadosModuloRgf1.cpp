@@ -4,8 +4,8 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
-#include "reports/rcl_annexes/RelatorioAnexo3.h"
+#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
+#include "reports/annex/MesesAnexo.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "shell/funcoes/FuncoesNumero.h"
 
@@ -91,7 +91,7 @@ void leTabelas(db::Transaction& tr, const PreparacaoRgf1& p, const std::vector<i
     // Month captions from the stored month row.
     const auto meses = linhasArmazenadas(tr, p, QStringLiteral("FILTRO = 'MES'"));
     for (int k = 0; k < 12; ++k)
-        d.legendas << (meses.empty() ? QString() : rcl::legendaMes(int(meses.front().meses[k].truncated())));
+        d.legendas << (meses.empty() ? QString() : anexo::legendaMes(int(meses.front().meses[k].truncated())));
     d.periodo = d.legendas.first() + QStringLiteral(" A ") + d.legendas.last();
 }
 
@@ -265,7 +265,7 @@ void leAssinaturas(db::Connection& conn, const PreparacaoRgf1& p, DadosModuloRgf
                 id = st.text(0).trimmed();
         }
     }
-    d.assinaturas = rcl::TdmSTN(conn).AssinaturasDe(id.toLongLong());
+    d.assinaturas = anexo::TdmSTN(conn).AssinaturasDe(id.toLongLong());
     if (d.assinaturas)
         d.regiaoAssinaturas = regiaoAssinaturasRgf1(*d.assinaturas);
 }
@@ -277,7 +277,7 @@ QString percentualImpresso(const std::optional<Decimal>& v)
     return v ? shell::FormataValorRelatorio(v->rounded(2)) + u'%' : QString();
 }
 
-int regiaoAssinaturasRgf1(const rcl::ConjuntoAssinaturas& a)
+int regiaoAssinaturasRgf1(const anexo::ConjuntoAssinaturas& a)
 {
     if (a.assina[5])
         return 6;

@@ -6,7 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
+#include "reports/annex/ComumAnexos.h"
 
 // The expense rows of the annex: each computed row's months over the
 // 12-month window, from this exercise's postings and from last year's
@@ -54,7 +54,7 @@ std::optional<std::array<Decimal, 12>> mesesDigitados(db::Connection& conn, cons
                                                       bool legislativo)
 {
     const QString escopo = legislativo ? QStringLiteral(" AND TIPO_ENTIDADE = 'L' ") : p.filtroTipoEntidade();
-    return rcl::janelaArmazenada(conn, "ANEXO_RGF_01", codigo, p.ano - 1, p.estado.layoutStn, escopo,
+    return anexo::janelaArmazenada(conn, "ANEXO_RGF_01", codigo, p.ano - 1, p.estado.layoutStn, escopo,
                                  [&](db::Statement& st) {
                                      if (!legislativo)
                                          st.bind(QStringLiteral("ESCOPO"), p.valorEscopo());
@@ -73,7 +73,7 @@ std::vector<int> codigosExecutada(const QString& lista)
     return out;
 }
 
-using rcl::divideAnexo;
+using anexo::divideAnexo;
 
 } // namespace
 

@@ -8,9 +8,10 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/PdfFileViewer.h"
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
-#include "reports/rcl_annexes/RelatorioAnexo3.h"
+#include "reports/annex/DependenciasAnexo.h"
+#include "reports/annex/ComumAnexos.h"
+#include "reports/annex/FalhaRelatorio.h"
+#include "reports/annex/MesesAnexo.h"
 #include "shell/basedados/ImprimeRelatorio.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 
@@ -76,7 +77,7 @@ QList<UnidadeGestora> unidadesGestoras(db::Connection& conexao)
 
 report::Result<AnexoRgf1> CalculaAnexoRgf1(const DependenciasRgf1& dependencias, const PedidoRgf1& pedido)
 {
-    const auto m = rcl::mesValido(pedido.mes);
+    const auto m = anexo::mesValido(pedido.mes);
     if (!m)
         return report::Failure::refusal(QStringLiteral("Especifique o Mês!"));
     const QString unidade = pedido.entidade.trimmed();
@@ -89,8 +90,8 @@ report::Result<AnexoRgf1> CalculaAnexoRgf1(const DependenciasRgf1& dependencias,
     try {
         AnexoRgf1 anexo;
         anexo.cabecalho.entidade = nomeEscopo(dependencias.banco.conexao, pedido);
-        anexo.cabecalho.periodo = rcl::periodoDemonstrativo(*m);
-        anexo.cabecalho.logo = rcl::lerCabecalhoEntidade(dependencias.banco.conexao).logo;
+        anexo.cabecalho.periodo = anexo::periodoDemonstrativo(*m);
+        anexo.cabecalho.logo = anexo::lerCabecalhoEntidade(dependencias.banco.conexao).logo;
 
         OpcoesRgf1 o;
         o.mes = QStringLiteral("%1").arg(*m, 2, 10, QLatin1Char('0'));
@@ -103,7 +104,7 @@ report::Result<AnexoRgf1> CalculaAnexoRgf1(const DependenciasRgf1& dependencias,
         anexo.secoes = separaSecoes(modulo.cdsGeral(), modulo.Ano());
         return anexo;
     } catch (const db::DbError& e) {
-        return rcl::falhaBanco(e);
+        return anexo::falhaBanco(e);
     }
 }
 
@@ -132,7 +133,7 @@ bool ExecutaAnexoRgf1(const DependenciasRgf1& dependencias, const PedidoRgf1& pe
 DependenciasRgf1 dependenciasRgf1DoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs,
                                        report::DetailsLog registroDetalhes)
 {
-    return DependenciasRgf1{rcl::dependenciasDoTdm(dm, dialogs, std::move(registroDetalhes)), {}};
+    return DependenciasRgf1{anexo::dependenciasDoTdm(dm, dialogs, std::move(registroDetalhes)), {}};
 }
 
 namespace {
@@ -174,7 +175,7 @@ bool relatorioPessoalHeadless(shell::ContextoRelatorio& ctx, const report::Detai
     if (!pedido)
         return false;
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
-    if (!ExecutaAnexoRgf1(DependenciasRgf1{rcl::dependenciasSemJanela(ctx, registroDetalhes), {}}, *pedido, pdf))
+    if (!ExecutaAnexoRgf1(DependenciasRgf1{anexo::dependenciasSemJanela(ctx, registroDetalhes), {}}, *pedido, pdf))
         return false;
     return pdf.pages() > 0;
 }

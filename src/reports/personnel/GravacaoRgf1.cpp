@@ -3,13 +3,31 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/ColunasTabela.h"
+#include "reports/annex/FalhaRelatorio.h"
 
 // Storing a computed annex: the month's rows of the scope and layout and the
 // reduction path, replaced in one transaction.
 
 namespace volda::reports::pessoal {
+
+namespace {
+
+// The columns the reduction-path tables share (ANEXO_RGF_01_PARAM_REDU and
+// ANEXO_RGF_01_TRAJ_RETORNO).
+template <typename Linha>
+std::vector<anexo::Coluna<Linha>> colunasReducao()
+{
+    using R = LinhaReducao;
+    return {anexo::coluna<Linha>("CODIGO", &R::codigo),
+            anexo::coluna<Linha>("ANO", &R::ano),
+            anexo::coluna<Linha>("ENTIDADE", &R::entidade),
+            anexo::coluna<Linha>("TIPO_ENTIDADE", &R::tipoEntidade),
+            anexo::coluna<Linha>("LAYOUT_STN", &R::layoutStn),
+            anexo::coluna<Linha>("DESCRICAO", &R::descricao)};
+}
+
+} // namespace
 
 report::Status TDM_RGF_ANEXO1::Grava()
 {
@@ -28,21 +46,14 @@ report::Status TDM_RGF_ANEXO1::Grava()
             del.bind(QStringLiteral("ESCOPO"), p.valorEscopo());
             del.execute();
         }
-        db::Statement ins(tr, QStringLiteral(
-            "insert into ANEXO_RGF_01 (NIVEL_1, NIVEL_2, NIVEL_3, CODIGO, MES, DESCRICAO, MES1, MES2, MES3, MES4, MES5, "
-            "MES6, MES7, MES8, MES9, MES10, MES11, MES12, RNPROC, TOTAL, VALOR, PERC1, ENTIDADE, TIPO_ENTIDADE, "
-            "TIPO_RELATORIO, FILTRO, ANO, TIPO_IMPRESSAO, LAYOUT_STN) values (:N1, :N2, :N3, :CODIGO, :MES, :DESCRICAO, "
-            ":M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, :M9, :M10, :M11, :M12, :RNPROC, :TOTAL, :VALOR, :PERC1, :ENTIDADE, "
-            ":TIPO_ENTIDADE, :TIPO, :FILTRO, :ANO, :IMPRESSAO, :LAYOUT)"));
-        for (const LinhaAnexo& l : m_linhas.linhas()) {
-            rcl::vinculaColunasLinha(ins, l);
-            ins.bind(QStringLiteral("RNPROC"), l.rnproc);
-            ins.bind(QStringLiteral("VALOR"), l.valor);
-            ins.bind(QStringLiteral("PERC1"), l.perc1 ? db::Value(*l.perc1) : db::Value(nullptr));
-            ins.bind(QStringLiteral("ENTIDADE"), l.entidade);
-            ins.bind(QStringLiteral("TIPO_ENTIDADE"), l.tipoEntidade);
-            ins.execute();
-        }
+        using L = LinhaAnexo;
+        anexo::insereLinhas(tr, QStringLiteral("ANEXO_RGF_01"),
+                            anexo::colunasLinhaAnexo({anexo::coluna<L>("RNPROC", &L::rnproc),
+                                                      anexo::coluna<L>("VALOR", &L::valor),
+                                                      anexo::coluna<L>("PERC1", &L::perc1),
+                                                      anexo::coluna<L>("ENTIDADE", &L::entidade),
+                                                      anexo::coluna<L>("TIPO_ENTIDADE", &L::tipoEntidade)}),
+                            m_linhas.linhas());
         // The reduction path of the scope: the rows read (defaults added,
         // last year's values imported) replace the stored ones.
         for (const char* tabela : {"ANEXO_RGF_01_PARAM_REDU", "ANEXO_RGF_01_TRAJ_RETORNO"}) {
@@ -53,44 +64,19 @@ report::Status TDM_RGF_ANEXO1::Grava()
             del.bind(QStringLiteral("ESCOPO"), p.valorEscopo());
             del.execute();
         }
-        db::Statement exc(tr, QStringLiteral("insert into ANEXO_RGF_01_PARAM_REDU (CODIGO, ANO, ENTIDADE, TIPO_ENTIDADE, "
-                                             "LAYOUT_STN, DESCRICAO, PERC) values (:C, :ANO, :E, :T, :L, :D, :P)"));
-        for (const LinhaExcedente& l : m_excedente) {
-            exc.bind(QStringLiteral("C"), l.codigo);
-            exc.bind(QStringLiteral("ANO"), l.ano);
-            exc.bind(QStringLiteral("E"), l.entidade);
-            exc.bind(QStringLiteral("T"), l.tipoEntidade);
-            exc.bind(QStringLiteral("L"), l.layoutStn);
-            exc.bind(QStringLiteral("D"), l.descricao);
-            exc.bind(QStringLiteral("P"), l.perc);
-            exc.execute();
-        }
-        QString colunas;
-        QString marcas;
-        for (int a = 2021; a <= 2032; ++a) {
-            colunas += QStringLiteral(", VAL_%1").arg(a);
-            marcas += QStringLiteral(", :V%1").arg(a);
-        }
-        db::Statement ret(tr, QStringLiteral("insert into ANEXO_RGF_01_TRAJ_RETORNO (CODIGO, ANO, ENTIDADE, "
-                                             "TIPO_ENTIDADE, LAYOUT_STN, DESCRICAO")
-                                  + colunas + QStringLiteral(") values (:C, :ANO, :E, :T, :L, :D") + marcas
-                                  + QStringLiteral(")"));
-        for (const LinhaRetorno& l : m_retorno) {
-            ret.bind(QStringLiteral("C"), l.codigo);
-            ret.bind(QStringLiteral("ANO"), l.ano);
-            ret.bind(QStringLiteral("E"), l.entidade);
-            ret.bind(QStringLiteral("T"), l.tipoEntidade);
-            ret.bind(QStringLiteral("L"), l.layoutStn);
-            ret.bind(QStringLiteral("D"), l.descricao);
-            for (int k = 0; k < 12; ++k)
-                ret.bind(QStringLiteral("V%1").arg(2021 + k), l.valores[k]);
-            ret.execute();
-        }
+        auto excedente = colunasReducao<LinhaExcedente>();
+        excedente.push_back(anexo::coluna<LinhaExcedente>("PERC", &LinhaExcedente::perc));
+        anexo::insereLinhas(tr, QStringLiteral("ANEXO_RGF_01_PARAM_REDU"), excedente, m_excedente);
+        auto retorno = colunasReducao<LinhaRetorno>();
+        for (int k = 0; k < 12; ++k)
+            retorno.push_back({QStringLiteral("VAL_%1").arg(2021 + k),
+                               [k](const LinhaRetorno& l) { return db::Value(l.valores[k]); }});
+        anexo::insereLinhas(tr, QStringLiteral("ANEXO_RGF_01_TRAJ_RETORNO"), retorno, m_retorno);
         tr.commit();
         return {};
     } catch (const std::exception& e) {
-        return rcl::falhaGravacao(QStringLiteral("o Anexo 1 do RGF (Despesa com Pessoal) do mês %1").arg(p.estado.mes),
-                                  e);
+        return anexo::falhaGravacao(
+            QStringLiteral("o Anexo 1 do RGF (Despesa com Pessoal) do mês %1").arg(p.estado.mes), e);
     }
 }
 

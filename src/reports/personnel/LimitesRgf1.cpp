@@ -5,7 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "reports/personnel/estados/LayoutsEstaduais.h"
 #include "reports/personnel/estados/LimitesEstaduais.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
+#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 
 // The revenue and limit rows of the annex: the month's current net revenue
 // (computed and stored by its own module when missing), the deductions of

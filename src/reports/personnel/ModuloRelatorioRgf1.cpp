@@ -4,8 +4,8 @@
 #include "platform/report/PdfFileViewer.h"
 #include "platform/report/ReportError.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
-#include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/DependenciasAnexo.h"
+#include "reports/annex/FalhaRelatorio.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "shell/basedados/ImprimeRelatorio.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
@@ -43,7 +43,7 @@ bool TDM_RGF_ANEXO1::IMPRIMIR(report::ReportViewer& viewer)
     } catch (const report::ReportError& e) {
         mostra(report::Failure::error(e.message(), e.details()));
     } catch (const db::DbError& e) {
-        mostra(rcl::falhaBanco(e));
+        mostra(anexo::falhaBanco(e));
     } catch (const std::exception& e) {
         if (m_dep.banco.trataErroBanco)
             m_dep.banco.trataErroBanco(QString::fromUtf8(e.what()));
@@ -62,7 +62,7 @@ bool relatorioPessoalModuloHeadless(shell::ContextoRelatorio& ctx, const report:
     o.tipoEntidade = pedido->escopo;
     if (pedido->escopo == QStringLiteral("UG"))
         o.entidade = pedido->entidade;
-    TDM_RGF_ANEXO1 modulo(DependenciasRgf1{rcl::dependenciasSemJanela(ctx, registroDetalhes), {}}, o);
+    TDM_RGF_ANEXO1 modulo(DependenciasRgf1{anexo::dependenciasSemJanela(ctx, registroDetalhes), {}}, o);
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
     return modulo.CALCULA_ANEXO_RGF1(true, false, pdf) && pdf.pages() > 0;
 }

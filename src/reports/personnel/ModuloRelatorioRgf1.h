@@ -15,7 +15,7 @@
 #include "reports/personnel/RclDetalhadaRgf1.h"
 #include "reports/personnel/TDM_RGF_ANEXO1.h"
 #include "reports/personnel/TrajetoriaRgf1.h"
-#include "reports/rcl_annexes/TdmSTN.h"
+#include "reports/annex/TdmSTN.h"
 
 namespace volda::report {
 class ReportViewer;
@@ -51,13 +51,13 @@ struct DadosModuloRgf1 {
     int tabelaTrajetoria = 0;         // 0 none, 1..3 periods
     QString limiteMaximo;             // "54,00%"
     QString nomeQuad;
-    std::optional<rcl::ConjuntoAssinaturas> assinaturas;
+    std::optional<anexo::ConjuntoAssinaturas> assinaturas;
     int regiaoAssinaturas = 4;        // 2..6 signers
 };
 
 // The signature region of a set: six or five when that signer signs, four
 // when the first four do, three or two by the first signers, else four.
-int regiaoAssinaturasRgf1(const rcl::ConjuntoAssinaturas& a);
+int regiaoAssinaturasRgf1(const anexo::ConjuntoAssinaturas& a);
 
 // A kept percentage as the report shows it: "54,00%"; empty without one.
 QString percentualImpresso(const std::optional<Decimal>& v);

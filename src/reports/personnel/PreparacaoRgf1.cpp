@@ -6,7 +6,7 @@
 #include "reports/personnel/TDM_RGF_ANEXO1.h"
 #include "reports/personnel/estados/LayoutsEstaduais.h"
 #include "reports/personnel/estados/LimitesEstaduais.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
+#include "reports/annex/ComumAnexos.h"
 
 namespace volda::reports::pessoal {
 
@@ -44,7 +44,7 @@ QString semDigitadosDoAnoAnterior(db::Transaction& tr, const PreparacaoRgf1& p, 
         return {};
     if (semJanela)
         return QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados. ").arg(anoAnt)
-            + rcl::SemBaseAnteriorSemJanela(p.ano - 1);
+            + anexo::SemBaseAnteriorSemJanela(p.ano - 1);
     return QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados. Por favor, digite os "
                           "valores do ano anterior na aba Digitação -> Digitação para Preenchimento de Dados do "
                           "Exercício Anterior.")
@@ -158,7 +158,7 @@ report::Result<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
 {
     PreparacaoRgf1 p;
     p.ano = m_ano;
-    const auto mes = rcl::mesValido(m_opcoes.mes);
+    const auto mes = anexo::mesValido(m_opcoes.mes);
     if (!mes)
         return report::Failure::refusal(QStringLiteral("Especifique o Mês!"));
     p.mes = *mes;
@@ -185,7 +185,7 @@ report::Result<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
     // Whether the previous months are typed in instead of read from last
     // year's database.
-    p.temDigitacao = rcl::digitaExercicioAnterior(tr);
+    p.temDigitacao = anexo::digitaExercicioAnterior(tr);
     p.tipoEntidadeBase = tipoEntidadeDaBase(tr);
     e.tipoEntidadeBanco = p.tipoEntidadeBase;
     // Last year's database: December's window lies inside the exercise.

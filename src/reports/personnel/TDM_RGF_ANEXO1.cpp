@@ -3,9 +3,8 @@
 #include <stdexcept>
 
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/ComumAnexos.h"
+#include "reports/annex/FalhaRelatorio.h"
 
 // The run of the annex: its preparation, the rows of the layout, the
 // expense rows, then the revenue and limit rows, and storing. Each step
@@ -29,58 +28,48 @@ int indiceMes(const QString& coluna)
 TDM_RGF_ANEXO1::TDM_RGF_ANEXO1(DependenciasRgf1 dependencias, OpcoesRgf1 opcoes)
     : m_dep(std::move(dependencias)), m_opcoes(std::move(opcoes))
 {
-    rcl::completaOpcoes(m_opcoes.layoutStn, m_opcoes.divisor);
+    anexo::completaOpcoes(m_opcoes.layoutStn, m_opcoes.divisor);
     m_opcoes.tipoEntidade = m_opcoes.tipoEntidade.trimmed();
     m_opcoes.entidade = m_opcoes.entidade.trimmed();
-    const rcl::EntidadeAnexo entidade = rcl::leEntidadeAnexo(m_dep.banco.conexao);
+    const anexo::EntidadeAnexo entidade = anexo::leEntidadeAnexo(m_dep.banco.conexao);
     m_ano = entidade.ano;
     m_uf = entidade.uf;
     m_nomeCliente = entidade.nome;
-    m_dmSTN = std::make_unique<rcl::TdmSTN>(m_dep.banco.conexao);
+    m_dmSTN = std::make_unique<anexo::TdmSTN>(m_dep.banco.conexao);
 }
 
 TDM_RGF_ANEXO1::~TDM_RGF_ANEXO1() = default;
 
 db::Connection& TDM_RGF_ANEXO1::anterior()
 {
-    db::Connection* c = rcl::conexaoAnterior(m_dep.banco);
-    if (!c)
-        throw db::DbError(QStringLiteral("A base de %1 não está disponível.").arg(m_ano - 1));
-    return *c;
+    return anexo::baseAnterior(m_dep.banco.conexaoAnt, m_ano - 1);
 }
 
 bool TDM_RGF_ANEXO1::TemBaseAnoAnterior()
 {
-    return rcl::respondeAnoAnterior(m_dep.banco);
+    return anexo::respondeAnoAnterior(m_dep.banco.conexaoAnt);
 }
 
 report::Status TDM_RGF_ANEXO1::Calcula(bool naoSalva)
 {
     m_calculado = false;
     m_prep.reset();
-    try {
+    const report::Status calculo = anexo::calculaLinhas(m_linhas, [&]() -> report::Status {
         report::Result<PreparacaoRgf1> preparo = PREPARA_PARAMETROS();
-        if (!preparo) {
-            m_linhas.limpa();
+        if (!preparo)
             return preparo.failure();
-        }
         m_prep = std::move(*preparo);
         MONTA_LINHAS();
         CALCULA_LINHAS_DESPESA();
-        if (report::Status limites = CALCULA_RCL_LIMITES(); !limites) {
-            m_linhas.limpa();
+        if (report::Status limites = CALCULA_RCL_LIMITES(); !limites)
             return limites;
-        }
         if (m_prep->temAnoAnterior)
             ImportaTrajetoria();
-        m_calculado = true;
-    } catch (const db::DbError& e) {
-        m_linhas.limpa();
-        return rcl::falhaBanco(e);
-    } catch (...) {
-        m_linhas.limpa();
-        throw;
-    }
+        return {};
+    });
+    if (!calculo)
+        return calculo;
+    m_calculado = true;
     return naoSalva ? report::Status() : Grava();
 }
 

@@ -10,7 +10,8 @@
 #include "platform/report/ReportResult.h"
 #include "reports/personnel/PreparacaoRgf1.h"
 #include "reports/personnel/TDmMontaAnexoRgf1.h"
-#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
+#include "reports/annex/DependenciasAnexo.h"
+#include "reports/annex/TdmSTN.h"
 
 namespace volda::db {
 class Transaction;
@@ -29,7 +30,7 @@ struct EscritorLimites;
 // module's services (connections, dialogs, error translator, entity code)
 // and the answer to the question the computation may ask.
 struct DependenciasRgf1 {
-    rcl::DependenciasAnexo3 banco;
+    anexo::DependenciasAnexo banco;
     // "Deseja atualizar os valores da Trajetória de Retorno ...?": true for
     // Yes. Empty: asked through the dialogs with "Não" as the default.
     std::function<bool(const QString&)> pergunta;
@@ -121,7 +122,7 @@ public:
     const QString& NomeCliente() const { return m_nomeCliente; }
     const OpcoesRgf1& opcoes() const { return m_opcoes; }
     const DependenciasRgf1& dependencias() const { return m_dep; }
-    rcl::TdmSTN& dmSTN() { return *m_dmSTN; }
+    anexo::TdmSTN& dmSTN() { return *m_dmSTN; }
 
     // Shows `falha` through the dialogs, its technical text logged.
     void mostra(const report::Failure& falha);
@@ -152,7 +153,7 @@ private:
 
     DependenciasRgf1 m_dep;
     OpcoesRgf1 m_opcoes;
-    std::unique_ptr<rcl::TdmSTN> m_dmSTN;
+    std::unique_ptr<anexo::TdmSTN> m_dmSTN;
     std::optional<PreparacaoRgf1> m_prep;
     LinhasAnexo m_linhas;
     std::vector<LinhaExcedente> m_excedente;

@@ -1,7 +1,8 @@
 #include "reports/personnel/TrajetoriaRgf1.h"
 
 #include "platform/report/ReportError.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/ColunasTabela.h"
+#include "reports/annex/FalhaRelatorio.h"
 
 #include <stdexcept>
 
@@ -13,8 +14,57 @@ namespace volda::reports::pessoal {
 
 namespace {
 
-const QString kColunas = QStringLiteral(
-    "QUAD, ANO, ENTIDADE, PRAZO, DTP_E, DTP_L, DTP_M, DTP_2, DTP_3, RM, RR, EXED, PIB, LAYOUT_STN, SEMESTRAL");
+using T = LinhaTrajetoria;
+
+// The columns after QUAD, ANO, ENTIDADE and PRAZO, in the table's order:
+// texts, the percentages kept as "54.35%".
+const std::pair<const char*, QString T::*> kTextos[] = {
+    {"DTP_E", &T::dtpE}, {"DTP_L", &T::dtpL}, {"DTP_M", &T::dtpM}, {"DTP_2", &T::dtp2},
+    {"DTP_3", &T::dtp3}, {"RM", &T::rm},      {"RR", &T::rr},      {"EXED", &T::exed},
+    {"PIB", &T::pib},    {"LAYOUT_STN", &T::layoutStn},            {"SEMESTRAL", &T::semestral}};
+
+// The columns of ANEXO_RGF_01_TRAJETORIA, from which the select, the insert,
+// the update and the binds are written. An empty text is stored as null,
+// except the layout, which is part of the key.
+const std::vector<anexo::Coluna<T>>& colunas()
+{
+    static const std::vector<anexo::Coluna<T>> c = [] {
+        std::vector<anexo::Coluna<T>> v = {anexo::coluna<T>("QUAD", &T::quad), anexo::coluna<T>("ANO", &T::ano),
+                                           anexo::coluna<T>("ENTIDADE", &T::entidade),
+                                           anexo::coluna<T>("PRAZO", &T::prazo)};
+        for (const auto& [nome, membro] : kTextos) {
+            if (QLatin1String(nome) == QLatin1String("LAYOUT_STN")) {
+                v.push_back(anexo::coluna<T>(nome, membro));
+                continue;
+            }
+            v.push_back({QString::fromLatin1(nome), [m = membro](const T& l) {
+                             return (l.*m).isEmpty() ? db::Value() : db::Value(l.*m);
+                         }});
+        }
+        return v;
+    }();
+    return c;
+}
+
+const QString kTabela = QStringLiteral("ANEXO_RGF_01_TRAJETORIA");
+
+QString selecao()
+{
+    return QStringLiteral("SELECT ") + anexo::nomesColunas(colunas()).join(QStringLiteral(", "));
+}
+
+QString insercao()
+{
+    return anexo::comandoInsercao(kTabela, anexo::nomesColunas(colunas()));
+}
+
+// Rewrites the row kept under the old key (:Q0, :A0, :E0, :L0): the period
+// of the row may change with it.
+QString atualizacao()
+{
+    return anexo::comandoAtualizacao(kTabela, anexo::nomesColunas(colunas()))
+         + QStringLiteral("WHERE QUAD = :Q0 AND ANO = :A0 AND ENTIDADE = :E0 AND LAYOUT_STN = :L0");
+}
 
 LinhaTrajetoria le(const db::Statement& st)
 {
@@ -23,9 +73,9 @@ LinhaTrajetoria le(const db::Statement& st)
     l.ano = int(st.int64(1));
     l.entidade = st.text(2).trimmed();
     l.prazo = st.text(3).trimmed();
-    QString* pc[] = {&l.dtpE, &l.dtpL, &l.dtpM, &l.dtp2, &l.dtp3, &l.rm, &l.rr, &l.exed, &l.pib, &l.layoutStn, &l.semestral};
-    for (int i = 0; i < 11; ++i)
-        *pc[i] = st.text(4 + i).trimmed();
+    int i = 4;
+    for (const auto& texto : kTextos)
+        l.*texto.second = st.text(i++).trimmed();
     return l;
 }
 
@@ -45,34 +95,8 @@ std::vector<LinhaTrajetoria> leTodas(db::Connection& conexao, const QString& sql
 
 void vinculaValores(db::Statement& st, const LinhaTrajetoria& l)
 {
-    st.bind(QStringLiteral("QUAD"), l.quad);
-    st.bind(QStringLiteral("ANO"), l.ano);
-    st.bind(QStringLiteral("ENTIDADE"), l.entidade);
-    st.bind(QStringLiteral("PRAZO"), l.prazo);
-    const std::pair<const char*, const QString*> textos[] = {
-        {"DTP_E", &l.dtpE}, {"DTP_L", &l.dtpL}, {"DTP_M", &l.dtpM}, {"DTP_2", &l.dtp2}, {"DTP_3", &l.dtp3},
-        {"RM", &l.rm},      {"RR", &l.rr},      {"EXED", &l.exed},  {"PIB", &l.pib},    {"SEMESTRAL", &l.semestral}};
-    for (const auto& [nome, valor] : textos) {
-        if (valor->isEmpty())
-            st.bindNull(QString::fromLatin1(nome));
-        else
-            st.bind(QString::fromLatin1(nome), *valor);
-    }
-    st.bind(QStringLiteral("LAYOUT_STN"), l.layoutStn);
+    anexo::vinculaColunas(st, colunas(), l);
 }
-
-const QString kInsere = QStringLiteral(
-    "INSERT INTO ANEXO_RGF_01_TRAJETORIA (QUAD, ANO, ENTIDADE, PRAZO, DTP_E, DTP_L, DTP_M, DTP_2, DTP_3, RM, RR, EXED, "
-    "PIB, LAYOUT_STN, SEMESTRAL) VALUES (:QUAD, :ANO, :ENTIDADE, :PRAZO, :DTP_E, :DTP_L, :DTP_M, :DTP_2, :DTP_3, :RM, "
-    ":RR, :EXED, :PIB, :LAYOUT_STN, :SEMESTRAL)");
-
-// Rewrites the row kept under the old period `quadAntigo` (the key of the
-// row may change with it).
-const QString kAtualiza = QStringLiteral(
-    "UPDATE ANEXO_RGF_01_TRAJETORIA SET QUAD = :QUAD, ANO = :ANO, ENTIDADE = :ENTIDADE, PRAZO = :PRAZO, "
-    "DTP_E = :DTP_E, DTP_L = :DTP_L, DTP_M = :DTP_M, DTP_2 = :DTP_2, DTP_3 = :DTP_3, RM = :RM, RR = :RR, "
-    "EXED = :EXED, PIB = :PIB, LAYOUT_STN = :LAYOUT_STN, SEMESTRAL = :SEMESTRAL "
-    "WHERE QUAD = :Q0 AND ANO = :A0 AND ENTIDADE = :E0 AND LAYOUT_STN = :L0");
 
 void vinculaChaveAntiga(db::Statement& st, const LinhaTrajetoria& antiga)
 {
@@ -94,7 +118,7 @@ void salva(db::Connection& conexao, F&& muda)
         tr.commit();
     } catch (const std::exception& e) {
         const report::Failure falha =
-            rcl::falhaGravacao(QStringLiteral("a trajetória de retorno ao limite da despesa com pessoal"), e);
+            anexo::falhaGravacao(QStringLiteral("a trajetória de retorno ao limite da despesa com pessoal"), e);
         throw report::ReportError(falha.message, falha.details);
     }
 }
@@ -110,7 +134,7 @@ std::vector<LinhaTrajetoria> leTrajetoria(db::Connection& conexao, int ano, cons
                                           const QString& layoutStn)
 {
     return leTodas(conexao,
-                   QStringLiteral("SELECT ") + kColunas
+                   selecao()
                        + QStringLiteral(" FROM ANEXO_RGF_01_TRAJETORIA WHERE ANO = :ANO AND ENTIDADE = :E "
                                         "AND LAYOUT_STN = :L ORDER BY QUAD"),
                    {{QStringLiteral("ANO"), ano}, {QStringLiteral("E"), entidade}, {QStringLiteral("L"), layoutStn}});
@@ -174,7 +198,7 @@ void COPIA_TRAJETORIA_ANO_ANTERIOR(db::Connection& atual, db::Connection* anteri
     if (!anterior)
         return;
     const auto linhas = leTodas(*anterior,
-                                QStringLiteral("SELECT ") + kColunas
+                                selecao()
                                     + QStringLiteral(" FROM ANEXO_RGF_01_TRAJETORIA WHERE ANO = :ANO"),
                                 {{QStringLiteral("ANO"), ano - 1}});
     if (linhas.empty())
@@ -182,8 +206,8 @@ void COPIA_TRAJETORIA_ANO_ANTERIOR(db::Connection& atual, db::Connection* anteri
     salva(atual, [&](db::Transaction& tr) {
         db::Statement existe(tr, QStringLiteral("SELECT COUNT(*) FROM ANEXO_RGF_01_TRAJETORIA WHERE QUAD = :Q0 "
                                                 "AND ANO = :A0 AND ENTIDADE = :E0 AND LAYOUT_STN = :L0"));
-        db::Statement ins(tr, kInsere);
-        db::Statement upd(tr, kAtualiza);
+        db::Statement ins(tr, insercao());
+        db::Statement upd(tr, atualizacao());
         for (const LinhaTrajetoria& l : linhas) {
             vinculaChaveAntiga(existe, l);
             existe.open();
@@ -251,7 +275,7 @@ QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const 
     if (linhas.empty()) {
         if (P > L) {
             salva(atual, [&](db::Transaction& tr) {
-                db::Statement ins(tr, kInsere);
+                db::Statement ins(tr, insercao());
                 vinculaValores(ins, nova);
                 ins.execute();
             });
@@ -263,7 +287,7 @@ QString MONTA_TRAJETORIA(db::Connection& atual, db::Connection* anterior, const 
     const LinhaTrajetoria& r = linhas.front();
     auto regrava = [&](const LinhaTrajetoria& l) {
         salva(atual, [&](db::Transaction& tr) {
-            db::Statement upd(tr, kAtualiza);
+            db::Statement upd(tr, atualizacao());
             vinculaValores(upd, l);
             vinculaChaveAntiga(upd, r);
             upd.execute();

@@ -6,7 +6,6 @@
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 #include "shell/basedados/ImprimeRelatorio.h"
-#include "shell/basedados/FalhaConexao.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 
@@ -32,40 +31,6 @@ bool ExecutaDemonstrativoRcl(const DependenciasAnexo3& dependencias, const QStri
                                    periodoDemonstrativo(*m));
     shell::ImprimeRelatorio(demonstrativo.relatorio(), viewer);
     return true;
-}
-
-DependenciasAnexo3 dependenciasDoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs,
-                                     report::DetailsLog registroDetalhes)
-{
-    shell::Tdm* tdm = &dm;
-    return DependenciasAnexo3{
-        dm.Conexao(),
-        [tdm]() -> db::Connection* {
-            try {
-                return &tdm->ConexaoAnt();
-            } catch (const db::DbError& e) {
-                // A refused password, a lock or a lost server is not "no
-                // database of last year": it is told.
-                if (!shell::BancoAusente(e))
-                    throw;
-                return nullptr;
-            } catch (const std::exception&) {
-                return nullptr;
-            }
-        },
-        dialogs,
-        [tdm](const QString& texto) { tdm->TrataErroBanco(texto); },
-        dm.Cadcli().Empresa().toInt(),
-        false,
-        std::move(registroDetalhes),
-    };
-}
-
-DependenciasAnexo3 dependenciasSemJanela(shell::ContextoRelatorio& ctx, report::DetailsLog registroDetalhes)
-{
-    DependenciasAnexo3 d = dependenciasDoTdm(ctx.dm, ctx.dialogs, std::move(registroDetalhes));
-    d.semJanela = true;
-    return d;
 }
 
 bool relatorioRclHeadless(shell::ContextoRelatorio& ctx, const report::DetailsLog& registroDetalhes)

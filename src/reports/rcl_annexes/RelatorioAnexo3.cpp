@@ -50,52 +50,7 @@ ReportElement nomeado(ReportElement e, const QString& nome, const QString& regia
     return e;
 }
 
-const char* const kMeses[12] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho",
-                                "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
-const char* const kAbrev[12] = {"JAN/", "FEV/", "MAR/", "ABR/", "MAI/", "JUN/",
-                                "JUL/", "AGO/", "SET/", "OUT/", "NOV/", "DEZ/"};
-
 } // namespace
-
-CabecalhoEntidade lerCabecalhoEntidade(db::Connection& conexao)
-{
-    CabecalhoEntidade c;
-    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
-    db::Statement cli(tr, QStringLiteral("select CLNT1, ENDERE, CGC from CADCLI"));
-    cli.open();
-    if (cli.next()) {
-        c.nome = cli.text(0).trimmed();
-        c.endereco = cli.text(1).trimmed();
-        c.cnpj = cli.text(2).trimmed();
-    }
-    db::Statement logo(tr, QStringLiteral("select LOGO, MOSTRA from LOGO"));
-    logo.open();
-    if (logo.next() && logo.text(1).trimmed() == QStringLiteral("S"))
-        c.logo = logo.blob(0);
-    return c;
-}
-
-QStringList itensMeses()
-{
-    QStringList itens;
-    for (int m = 1; m <= 12; ++m)
-        itens << QStringLiteral("%1 - %2").arg(m, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(kMeses[m - 1]));
-    return itens;
-}
-
-QString periodoDemonstrativo(int mes)
-{
-    return QStringLiteral("Mês de Referência ") + itensMeses().value(mes - 1);
-}
-
-QString legendaMes(int codigo)
-{
-    const QString t = QStringLiteral("%1").arg(codigo, 6, 10, QLatin1Char('0'));
-    const int mes = t.left(2).toInt();
-    if (mes < 1 || mes > 12)
-        return QString();
-    return QString::fromLatin1(kAbrev[mes - 1]) + t.mid(2, 4);
-}
 
 DemonstrativoRcl::DemonstrativoRcl(const std::vector<LinhaAnexo>& linhas, const CabecalhoEntidade& cab,
                                    const QString& periodo)
@@ -171,7 +126,7 @@ namespace {
 
 struct DadosAnexo {
     QStringList legendas;  // 12 month captions
-    std::optional<ConjuntoAssinaturas> assinaturas;
+    std::optional<anexo::ConjuntoAssinaturas> assinaturas;
     QByteArray brasao;
     bool mostraBrasao = false;
     QString nota;

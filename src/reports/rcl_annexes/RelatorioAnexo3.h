@@ -8,7 +8,9 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/TableRowSource.h"
+#include "reports/annex/ComumAnexos.h"
 #include "reports/annex/LinhasAnexo.h"
+#include "reports/annex/MesesAnexo.h"
 
 namespace volda::db {
 class Connection;
@@ -23,15 +25,11 @@ using anexo::LinhaAnexo;
 
 class TDM_RREO_ANEXO3;
 
-// The entity's header data (CADCLI and the logo table).
-struct CabecalhoEntidade {
-    QString nome;
-    QString endereco;
-    QString cnpj;
-    QByteArray logo;  // printed only when the logo table says MOSTRA = 'S'
-};
-
-CabecalhoEntidade lerCabecalhoEntidade(db::Connection& conexao);
+using anexo::CabecalhoEntidade;
+using anexo::lerCabecalhoEntidade;
+using anexo::itensMeses;
+using anexo::legendaMes;
+using anexo::periodoDemonstrativo;
 
 // "MODELO 1 - DEMONSTRATIVO DA RECEITA CORRENTE LÍQUIDA": one line per row
 // in ascending code order (the month row left out) with its 12-month total;
@@ -46,15 +44,6 @@ private:
     std::unique_ptr<report::TableRowSource> m_linhas;
     std::unique_ptr<report::Report> m_relatorio;
 };
-
-// "Mês de Referência " + the month's item text ("05 - Maio").
-QString periodoDemonstrativo(int mes);
-// The month items of the statement screen ("01 - Janeiro" ..).
-QStringList itensMeses();
-
-// Column caption of a month code of the window (month * 10000 + year):
-// "JAN/2024".
-QString legendaMes(int codigo);
 
 // The module's own landscape annex report over the rows stored for its
 // month: 12 month columns, print groups, signatures, note and errata.

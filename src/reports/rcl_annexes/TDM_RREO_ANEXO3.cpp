@@ -1,7 +1,9 @@
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/ColunasTabela.h"
+#include "reports/annex/ComumAnexos.h"
+#include "reports/annex/FalhaRelatorio.h"
 
 #include <array>
 #include <map>
@@ -9,12 +11,10 @@
 #include <stdexcept>
 
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "reports/rcl_annexes/XmlForFiles.h"
 #include "reports/rcl_annexes/estados/LayoutsRclEstados.h"
@@ -56,28 +56,24 @@ Decimal comSinal(const Decimal& v, int sinal)
 TDM_RREO_ANEXO3::TDM_RREO_ANEXO3(DependenciasAnexo3 dependencias, OpcoesAnexo3 opcoes)
     : m_dep(std::move(dependencias)), m_opcoes(std::move(opcoes))
 {
-    completaOpcoes(m_opcoes.layoutStn, m_opcoes.divisor);
-    const EntidadeAnexo entidade = leEntidadeAnexo(m_dep.conexao);
+    anexo::completaOpcoes(m_opcoes.layoutStn, m_opcoes.divisor);
+    const anexo::EntidadeAnexo entidade = anexo::leEntidadeAnexo(m_dep.conexao);
     m_ano = entidade.ano;
     m_uf = entidade.uf;
     m_nomeCliente = entidade.nome;
-    m_dmSTN = std::make_unique<TdmSTN>(m_dep.conexao);
+    m_dmSTN = std::make_unique<anexo::TdmSTN>(m_dep.conexao);
 }
 
 TDM_RREO_ANEXO3::~TDM_RREO_ANEXO3() = default;
 
 db::Connection& TDM_RREO_ANEXO3::anterior()
 {
-    db::Connection* c = conexaoAnterior(m_dep);
-    if (!c) {
-        throw db::DbError(QStringLiteral("A base de %1 não está disponível.").arg(m_ano - 1));
-    }
-    return *c;
+    return anexo::baseAnterior(m_dep.conexaoAnt, m_ano - 1);
 }
 
 bool TDM_RREO_ANEXO3::TemBaseAnoAnterior()
 {
-    return respondeAnoAnterior(m_dep);
+    return anexo::respondeAnoAnterior(m_dep.conexaoAnt);
 }
 
 report::Status TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
@@ -104,7 +100,7 @@ report::Status TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
     m_temDigitacao = false;
     {
         db::Transaction tr(m_dep.conexao, db::Transaction::Mode::ReadOnly);
-        m_temDigitacao = digitaExercicioAnterior(tr);
+        m_temDigitacao = anexo::digitaExercicioAnterior(tr);
     }
 
     if (!m_temAnoAnterior && !dezembro) {
@@ -119,7 +115,7 @@ report::Status TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
                 QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados.").arg(m_ano - 1)
                 + u'\r'
                 + (m_dep.semJanela
-                       ? SemBaseAnteriorSemJanela(m_ano - 1)
+                       ? anexo::SemBaseAnteriorSemJanela(m_ano - 1)
                        : QStringLiteral("Por favor, digite os valores do ano anterior DO ANEXO III na aba Digitação -> "
                                         "Digitação para Preenchimento de Dados do Exercício Anterior.")));
     }
@@ -209,7 +205,7 @@ void TDM_RREO_ANEXO3::CalculaMeses()
 
     for (LinhaAnexo* l : m_linhas.porFiltro(QStringLiteral("SQL"))) {
         const int sinal = l->codigo == m_indiceRestos ? -1 : 1;
-        const auto converte = [&](const Decimal& v) { return comSinal(divideAnexo(v, div), sinal); };
+        const auto converte = [&](const Decimal& v) { return comSinal(anexo::divideAnexo(v, div), sinal); };
         const auto consulta = TDmMontaAnexo3::GetFiltro(m_ctx, l->codigo, atual, QStringLiteral("<="));
         const ValoresMes corrente = executa(atual ? m_dep.conexao : anterior(), consulta->sql, m);
         if (corrente.dotacao)
@@ -221,10 +217,10 @@ void TDM_RREO_ANEXO3::CalculaMeses()
                 const auto anteriorSql = TDmMontaAnexo3::GetFiltro(m_ctx, l->codigo, false, QStringLiteral(">="));
                 janela.preenche(12, executa(anterior(), anteriorSql->sql, m + 1).valor, converte);
             } else if (const auto digitada =
-                           janelaArmazenada(m_dep.conexao, "ANEXO_RREO_03", l->codigo, m_ano - 1, m_opcoes.layoutStn)) {
+                           anexo::janelaArmazenada(m_dep.conexao, "ANEXO_RREO_03", l->codigo, m_ano - 1, m_opcoes.layoutStn)) {
                 // Rows stored or typed for the previous exercise: their
                 // December window, already signed.
-                janela.preencheAnterior(*digitada, [&](const Decimal& v) { return divideAnexo(v, div); });
+                janela.preencheAnterior(*digitada, [&](const Decimal& v) { return anexo::divideAnexo(v, div); });
             }
         }
         l->total = janela.total();
@@ -235,21 +231,16 @@ void TDM_RREO_ANEXO3::CalculaMeses()
 report::Status TDM_RREO_ANEXO3::Calcula(const QString& anoReferencia, bool naoSalva)
 {
     m_calculado = false;
-    try {
-        if (report::Status preparo = PreparaCalculo(anoReferencia); !preparo) {
-            m_linhas.limpa();
+    const report::Status calculo = anexo::calculaLinhas(m_linhas, [&]() -> report::Status {
+        if (report::Status preparo = PreparaCalculo(anoReferencia); !preparo)
             return preparo;
-        }
         MontaLinhas();
         CalculaMeses();
-        m_calculado = true;
-    } catch (const db::DbError& e) {
-        m_linhas.limpa();
-        return falhaBanco(e);
-    } catch (...) {
-        m_linhas.limpa();
-        throw;
-    }
+        return {};
+    });
+    if (!calculo)
+        return calculo;
+    m_calculado = true;
     return naoSalva ? report::Status() : Grava();
 }
 
@@ -292,21 +283,14 @@ report::Status TDM_RREO_ANEXO3::Grava()
             del.bind(QStringLiteral("ANO"), m_anoReferencia.isEmpty() ? QString::number(m_ano) : m_anoReferencia);
             del.execute();
         }
-        db::Statement ins(tr, QStringLiteral(
-            "insert into ANEXO_RREO_03 (NIVEL_1, NIVEL_2, NIVEL_3, CODIGO, MES, DESCRICAO, MES1, MES2, MES3, MES4, MES5, "
-            "MES6, MES7, MES8, MES9, MES10, MES11, MES12, TOTAL, DOT_ATUAL, TIPO_RELATORIO, FILTRO, ANO, LAYOUT_STN, "
-            "TIPO_IMPRESSAO) values (:N1, :N2, :N3, :CODIGO, :MES, :DESCRICAO, :M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, "
-            ":M9, :M10, :M11, :M12, :TOTAL, :DOT, :TIPO, :FILTRO, :ANO, :LAYOUT, :IMPRESSAO)"));
-        for (const LinhaAnexo& l : m_linhas.linhas()) {
-            vinculaColunasLinha(ins, l);
-            ins.bind(QStringLiteral("DOT"), l.dotAtual);
-            ins.execute();
-        }
+        anexo::insereLinhas(tr, QStringLiteral("ANEXO_RREO_03"),
+                            anexo::colunasLinhaAnexo({anexo::coluna<LinhaAnexo>("DOT_ATUAL", &LinhaAnexo::dotAtual)}),
+                            m_linhas.linhas());
         tr.commit();
         return {};
     } catch (const std::exception& e) {
         // The stored month stays as it was, and the run stops.
-        return falhaGravacao(QStringLiteral("o Anexo 3 (RCL) do mês %1").arg(m_opcoes.mes), e);
+        return anexo::falhaGravacao(QStringLiteral("o Anexo 3 (RCL) do mês %1").arg(m_opcoes.mes), e);
     }
 }
 
@@ -318,14 +302,6 @@ bool TDM_RREO_ANEXO3::Salva()
     if (!gravacao)
         report::show(gravacao.failure(), m_dep.dialogs, m_dep.registroDetalhes);
     return gravacao.ok();
-}
-
-QString SemBaseAnteriorSemJanela(int anoAnterior)
-{
-    return QStringLiteral("Sem janela, os meses de %1 são lidos da Base de Dados KOLV%1.FDB: informe com "
-                          "--pasta-kolv a pasta de um Kolv.ini cujas Bases de Dados incluam a de %1. Os valores "
-                          "digitados do ano anterior só podem ser informados na janela do VOLDA.")
-        .arg(anoAnterior);
 }
 
 QString TDM_RREO_ANEXO3::RETORNA_RCL(const QString& ano)

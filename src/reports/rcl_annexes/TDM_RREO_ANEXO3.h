@@ -7,15 +7,13 @@
 #include <QString>
 
 #include "platform/report/ReportResult.h"
+#include "reports/annex/DependenciasAnexo.h"
 #include "reports/annex/LinhasAnexo.h"
 #include "reports/rcl_annexes/TDmMontaAnexo3.h"
-#include "reports/rcl_annexes/TdmSTN.h"
+#include "reports/annex/TdmSTN.h"
 
 namespace volda::db {
 class Connection;
-}
-namespace volda::ui {
-class MessageDialogs;
 }
 namespace volda::report {
 class ReportViewer;
@@ -23,28 +21,8 @@ class ReportViewer;
 
 namespace volda::reports::rcl {
 
-// What a current net revenue computation is made with. The connections stay
-// the caller's; `conexaoAnt` answers the previous exercise's database, or
-// null when it cannot be reached (asked only when the window needs it).
-struct DependenciasAnexo3 {
-    db::Connection& conexao;
-    std::function<db::Connection*()> conexaoAnt;
-    ui::MessageDialogs& dialogs;
-    // Shows a database error to the user (the shell's translator).
-    std::function<void(const QString&)> trataErroBanco;
-    // Entity code, for the signature set of the annex report.
-    int empresa = 0;
-    // Run without a window (`volda --relatorio`): a refusal names the
-    // command-line options, not the screens.
-    bool semJanela = false;
-    // Where the technical text of a database fault goes (codes, SQL); the
-    // user is shown the Portuguese sentence. Empty: shown with the sentence.
-    report::DetailsLog registroDetalhes = {};
-};
-
-// Without a window, what supplies last year's months when neither last
-// year's database nor its typed values were found.
-QString SemBaseAnteriorSemJanela(int anoAnterior);
+// What a current net revenue computation is made with (see anexo::DependenciasAnexo).
+using DependenciasAnexo3 = anexo::DependenciasAnexo;
 
 struct OpcoesAnexo3 {
     QString mes;                              // "01".."12"
@@ -97,7 +75,7 @@ public:
     const OpcoesAnexo3& opcoes() const { return m_opcoes; }
     bool temAnoAnterior() const { return m_temAnoAnterior; }
     bool temDigitacao() const { return m_temDigitacao; }
-    TdmSTN& dmSTN() { return *m_dmSTN; }
+    anexo::TdmSTN& dmSTN() { return *m_dmSTN; }
     db::Connection& conexao() { return m_dep.conexao; }
     const DependenciasAnexo3& dependencias() const { return m_dep; }
 
@@ -117,7 +95,7 @@ private:
 
     DependenciasAnexo3 m_dep;
     OpcoesAnexo3 m_opcoes;
-    std::unique_ptr<TdmSTN> m_dmSTN;
+    std::unique_ptr<anexo::TdmSTN> m_dmSTN;
     LinhasAnexo m_linhas;
     ContextoMontagem m_ctx;
     int m_ano = 0;

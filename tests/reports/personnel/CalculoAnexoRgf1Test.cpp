@@ -136,7 +136,7 @@ protected:
     DependenciasRgf1 deps(test::FixtureDatabase& base, db::Connection* anterior = nullptr)
     {
         DependenciasRgf1 d{
-            reports::rcl::DependenciasAnexo3{base.connection(), [anterior]() { return anterior; }, dialogos,
+            reports::anexo::DependenciasAnexo{base.connection(), [anterior]() { return anterior; }, dialogos,
                                              [this](const QString& t) { erros << t; }, 1},
             [this](const QString& pergunta) {
                 perguntas << pergunta;

@@ -84,7 +84,7 @@ TEST(LimitesEstaduais, GoWriterDeductsTheStoredAmendmentsFromTheStoredRevenue)
     OpcoesRgf1 o;
     o.mes = QStringLiteral("12");
     o.layoutStn = QStringLiteral("N");
-    TDM_RGF_ANEXO1 m(DependenciasRgf1{reports::rcl::DependenciasAnexo3{db.connection(), [] { return nullptr; }, dialogos,
+    TDM_RGF_ANEXO1 m(DependenciasRgf1{reports::anexo::DependenciasAnexo{db.connection(), [] { return nullptr; }, dialogos,
                                                                         [&](const QString& t) { erros << t; }, 1},
                                       [](const QString&) { return false; }},
                      o);

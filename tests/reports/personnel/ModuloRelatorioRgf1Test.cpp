@@ -41,7 +41,7 @@ protected:
     DependenciasRgf1 deps()
     {
         return DependenciasRgf1{
-            reports::rcl::DependenciasAnexo3{db().connection(), [] { return nullptr; }, dialogos,
+            reports::anexo::DependenciasAnexo{db().connection(), [] { return nullptr; }, dialogos,
                                              [this](const QString& t) { erros << t; }, 1},
             [](const QString&) { return false; }};
     }
@@ -161,7 +161,7 @@ TEST(RegiaoAssinaturasRgf1, BySignersFlags)
         {{false, false, false, false, false, false}, 4},
     };
     for (const Caso& c : casos) {
-        reports::rcl::ConjuntoAssinaturas a;
+        reports::anexo::ConjuntoAssinaturas a;
         a.assina = c.assina;
         EXPECT_EQ(regiaoAssinaturasRgf1(a), c.regiao);
     }

@@ -10,30 +10,22 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/report/forms/PreviewDialogViewer.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/ui/MessageDialogs.h"
-#include "reports/rcl_annexes/ComumAnexos.h"
-#include "reports/rcl_annexes/RelatorioAnexo3.h"
+#include "reports/annex/ComumAnexos.h"
+#include "reports/annex/MesesAnexo.h"
+#include "reports/rcl_annexes/forms/PecasDialogo.h"
 #include "shell/forms/TfrmAguardeVista.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 
 namespace volda::reports::pessoal {
 
 TFrmRGF01_ENTE::TFrmRGF01_ENTE(DependenciasRgf1 dependencias, QWidget* parent, FabricaViewer viewer)
-    : QDialog(parent), m_dep(std::move(dependencias)), m_viewer(std::move(viewer))
+    : QDialog(parent), m_dep(std::move(dependencias)), m_viewer(anexos::viewerOuPreview(std::move(viewer)))
 {
     setObjectName(QStringLiteral("TFrmRGF01_ENTE"));
     setWindowTitle(QStringLiteral("RGF - Anexo II"));
-    if (!m_viewer)
-        m_viewer = [](QWidget* p) { return std::make_unique<report::PreviewDialogViewer>(p); };
-
-    auto* titulo = new QLabel(QStringLiteral("Despesa com Pessoal"), this);
-    titulo->setObjectName(QStringLiteral("PnTitulo"));
-    titulo->setAlignment(Qt::AlignCenter);
-    titulo->setMinimumHeight(36);
-    titulo->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 12pt; "
-                                         "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e79, "
-                                         "stop:1 #5b9bd5); }"));
+    auto* titulo = anexos::faixaTituloAnexo(QStringLiteral("Despesa com Pessoal"), this);
 
     auto* filtro = new QGroupBox(QStringLiteral("Filtro Entidade"), this);
     filtro->setObjectName(QStringLiteral("rbEntidade"));
@@ -58,7 +50,7 @@ TFrmRGF01_ENTE::TFrmRGF01_ENTE(DependenciasRgf1 dependencias, QWidget* parent, F
     m_grupoMes->setObjectName(QStringLiteral("GroupBox3"));
     m_cbref = new QComboBox(m_grupoMes);
     m_cbref->setObjectName(QStringLiteral("cbref"));
-    const QStringList meses = rcl::itensMeses();
+    const QStringList meses = anexo::itensMeses();
     for (int m = 1; m <= 12; ++m)
         m_cbref->addItem(meses.value(m - 1), QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     m_cbref->setCurrentIndex(-1);
@@ -101,17 +93,9 @@ TFrmRGF01_ENTE::TFrmRGF01_ENTE(DependenciasRgf1 dependencias, QWidget* parent, F
     linhaUnid->addWidget(m_mil);
     m_grunid->setVisible(false);
 
-    m_imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    m_imprimir->setObjectName(QStringLiteral("BtnImprimir"));
-    auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
-    fechar->setObjectName(QStringLiteral("btncancel"));
+    auto* botoes = anexos::botoesImprimirFechar(this, &m_imprimir);
     connect(m_imprimir, &QPushButton::clicked, this, &TFrmRGF01_ENTE::BtnImprimirClick);
-    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    botoes->addWidget(m_imprimir);
-    botoes->addWidget(fechar);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(titulo);
     layout->addWidget(filtro);
@@ -204,31 +188,25 @@ void TFrmRGF01_ENTE::BtnImprimirClick()
     {
         const QString escopo = pedido.escopo == QStringLiteral("L") ? QStringLiteral("legislativo") : QString();
         if (const auto motivo = shell::semDadosAteOMes(m_dep.banco.conexao, std::nullopt, escopo,
-                                                       rcl::leEntidadeAnexo(m_dep.banco.conexao).ano,
+                                                       anexo::leEntidadeAnexo(m_dep.banco.conexao).ano,
                                                        pedido.mes.toInt())) {
             dialogs.messageDlg(*motivo, ui::DialogType::Information, ui::Button::Ok);
             return;
         }
     }
     auto viewer = m_viewer(this);
-    setEnabled(false);
-    try {
-        std::optional<report::Result<AnexoRgf1>> anexo;
-        {
-            auto aguarde = std::make_unique<shell::TfrmAguardeVista>(window());
-            aguarde->DefineTexto(QStringLiteral("Aguarde...\rCalculando Relatório"));
-            aguarde->Exibe();
-            anexo = CalculaAnexoRgf1(m_dep, pedido);
-        }
-        if (*anexo)
-            ImprimeAnexoRgf1(**anexo, *viewer);
-        else
-            mostraFalhaRgf1(m_dep, anexo->failure());
-    } catch (...) {
-        setEnabled(true);
-        throw;
+    anexos::DesabilitaDurante desabilitado(this);
+    std::optional<report::Result<AnexoRgf1>> anexo;
+    {
+        auto aguarde = std::make_unique<shell::TfrmAguardeVista>(window());
+        aguarde->DefineTexto(QStringLiteral("Aguarde...\rCalculando Relatório"));
+        aguarde->Exibe();
+        anexo = CalculaAnexoRgf1(m_dep, pedido);
     }
-    setEnabled(true);
+    if (*anexo)
+        ImprimeAnexoRgf1(**anexo, *viewer);
+    else
+        mostraFalhaRgf1(m_dep, anexo->failure());
 }
 
 } // namespace volda::reports::pessoal

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "reports/personnel/ExecutaAnexoRgf1.h"
+#include "reports/rcl_annexes/forms/PecasDialogo.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +28,7 @@ namespace volda::reports::pessoal {
 class TFrmRGF01_ENTE : public QDialog {
     Q_OBJECT
 public:
-    using FabricaViewer = std::function<std::unique_ptr<report::ReportViewer>(QWidget* parent)>;
+    using FabricaViewer = anexos::FabricaViewer;
 
     // `viewer`: where the annex prints (default: the preview window).
     TFrmRGF01_ENTE(DependenciasRgf1 dependencias, QWidget* parent = nullptr, FabricaViewer viewer = {});

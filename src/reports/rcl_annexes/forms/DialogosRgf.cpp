@@ -17,6 +17,7 @@
 #include "platform/ui/MessageDialogs.h"
 #include "reports/rcl_annexes/anexos/AmbienteRelatorio.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "reports/rcl_annexes/forms/PecasDialogo.h"
 #include "reports/rcl_annexes/rgf/TDMRGF_DividaConsolidada.h"
 #include "reports/rcl_annexes/rgf/TdmAnexo4.h"
 #include "shell/basedados/Tdm.h"
@@ -31,28 +32,19 @@ const QString kCalculando = QStringLiteral("Aguarde...\rCalculando Relatório");
 
 QLabel* faixaTitulo(const QString& texto, QWidget* pai)
 {
-    auto* t = new QLabel(texto, pai);
-    t->setObjectName(QStringLiteral("PnTitulo"));
-    t->setAlignment(Qt::AlignCenter);
-    t->setMinimumHeight(36);
-    t->setStyleSheet(QStringLiteral("QLabel { background: #006666; color: white; font-weight: bold; font-size: 12pt;"
-                                    " padding: 6px; }"));
-    return t;
+    return faixaTituloAnexo(texto, pai,
+                            QStringLiteral("QLabel { background: #006666; color: white; font-weight: bold; "
+                                           "font-size: 12pt; padding: 6px; }"));
 }
 
-// "&Imprimir" and "Fechar" (also Esc) at the dialog's foot.
-QHBoxLayout* botoes(QDialog* dlg, QPushButton** imprimir)
+// Inside a handler: the fault goes to the screen's reporter (false), or on
+// to the caller when the screen has none.
+bool relataFalha(DependenciasRelatorio& deps)
 {
-    *imprimir = new QPushButton(QStringLiteral("&Imprimir"), dlg);
-    (*imprimir)->setObjectName(QStringLiteral("BtnImprimir"));
-    auto* fechar = new QPushButton(QStringLiteral("Fechar"), dlg);
-    fechar->setObjectName(QStringLiteral("btncancel"));
-    QObject::connect(fechar, &QPushButton::clicked, dlg, &QDialog::reject);
-    auto* l = new QHBoxLayout;
-    l->addStretch(1);
-    l->addWidget(*imprimir);
-    l->addWidget(fechar);
-    return l;
+    if (!deps.relataErro)
+        throw;
+    deps.relataErro(std::current_exception());
+    return false;
 }
 
 AmbienteRelatorio ambiente(DependenciasRelatorio& deps)
@@ -71,10 +63,7 @@ bool temDados(DependenciasRelatorio& deps, const QString& escopo, int ultimoMes)
             return false;
         }
     } catch (...) {
-        if (!deps.relataErro)
-            throw;
-        deps.relataErro(std::current_exception());
-        return false;
+        return relataFalha(deps);
     }
     return true;
 }
@@ -94,10 +83,7 @@ bool ImprimeComEspera(DependenciasRelatorio& deps, QWidget* janela, const QStrin
         deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
         return false;
     } catch (...) {
-        if (!deps.relataErro)
-            throw;
-        deps.relataErro(std::current_exception());
-        return false;
+        return relataFalha(deps);
     }
     if (deps.imprime)
         deps.imprime(*relatorio, janela);
@@ -117,7 +103,7 @@ TFrmAnexo4::TFrmAnexo4(DependenciasRelatorio deps, QWidget* parent)
     m_frame->ListView1()->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_frame);
-    layout->addLayout(botoes(this, &m_imprimir));
+    layout->addLayout(botoesImprimirFechar(this, &m_imprimir));
     connect(m_imprimir, &QPushButton::clicked, this, [this] { m_frame->ImprimeItem(0); });
     resize(820, 200);
 }
@@ -146,7 +132,7 @@ TFrmRGFEscopo::TFrmRGFEscopo(DependenciasRelatorio deps, const QString& nome, co
     layout->addWidget(faixaTitulo(titulo, this));
     layout->addWidget(grupo);
     layout->addStretch(1);
-    layout->addLayout(botoes(this, &m_imprimir));
+    layout->addLayout(botoesImprimirFechar(this, &m_imprimir));
     connect(m_imprimir, &QPushButton::clicked, this, &TFrmRGFEscopo::BtnImprimirClick);
     resize(520, 190);
 }
@@ -190,7 +176,7 @@ TFrmRGF_DividaConsolidada::TFrmRGF_DividaConsolidada(DependenciasRelatorio deps,
     layout->addWidget(faixaTitulo(QStringLiteral("Demonstrativo da Dívida Consolidada"), this));
     layout->addWidget(referencia);
     layout->addStretch(1);
-    layout->addLayout(botoes(this, &m_imprimir));
+    layout->addLayout(botoesImprimirFechar(this, &m_imprimir));
     connect(m_imprimir, &QPushButton::clicked, this, &TFrmRGF_DividaConsolidada::BtnImprimirClick);
     resize(460, 250);
 }

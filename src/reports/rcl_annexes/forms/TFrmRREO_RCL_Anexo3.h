@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
+#include "reports/rcl_annexes/forms/PecasDialogo.h"
 
 class QComboBox;
 class QPushButton;
@@ -22,7 +23,7 @@ namespace volda::reports::rcl {
 class TFrmRREO_RCL_Anexo3 : public QDialog {
     Q_OBJECT
 public:
-    using FabricaViewer = std::function<std::unique_ptr<report::ReportViewer>(QWidget* parent)>;
+    using FabricaViewer = anexos::FabricaViewer;
 
     // `viewer`: where the statement prints (default: the preview window).
     TFrmRREO_RCL_Anexo3(DependenciasAnexo3 dependencias, QWidget* parent = nullptr, FabricaViewer viewer = {});

@@ -1,9 +1,9 @@
-#include "reports/rcl_annexes/TdmSTN.h"
+#include "reports/annex/TdmSTN.h"
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
 
 int ConjuntoAssinaturas::regiao() const
 {
@@ -64,4 +64,4 @@ std::optional<ConjuntoAssinaturas> TdmSTN::AssinaturasDe(qlonglong id)
     return primeiroDe(leConjuntos(), {id});
 }
 
-} // namespace volda::reports::rcl
+} // namespace volda::reports::anexo

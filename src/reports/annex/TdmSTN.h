@@ -10,7 +10,7 @@ namespace volda::db {
 class Connection;
 }
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
 
 // One signature set of PARAMRELATORIO (up to six signers).
 struct ConjuntoAssinaturas {
@@ -45,4 +45,4 @@ private:
     db::Connection& m_conexao;
 };
 
-} // namespace volda::reports::rcl
+} // namespace volda::reports::anexo

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "reports/rcl_annexes/TdmSTN.h"
+#include "reports/annex/TdmSTN.h"
 #include "support/FixtureDatabase.h"
 
 using namespace volda;
-using namespace volda::reports::rcl;
+using namespace volda::reports::anexo;
 
 namespace {
 

@@ -1,24 +1,40 @@
-#include "reports/rcl_annexes/ComumAnexos.h"
+#include "reports/annex/ComumAnexos.h"
 
 #include <exception>
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
 
 EntidadeAnexo leEntidadeAnexo(db::Connection& conexao)
 {
     EntidadeAnexo e;
     db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, QStringLiteral("select mexer, est, CLNT1 from cadcli"));
+    db::Statement st(tr, QStringLiteral("select mexer, est, CLNT1, ENDERE, CGC from cadcli"));
     st.open();
     if (st.next()) {
         e.ano = st.text(0).trimmed().toInt();
         e.uf = st.text(1).trimmed();
         e.nome = st.text(2).trimmed();
+        e.endereco = st.text(3).trimmed();
+        e.cnpj = st.text(4).trimmed();
     }
     return e;
+}
+
+CabecalhoEntidade lerCabecalhoEntidade(db::Connection& conexao)
+{
+    const EntidadeAnexo e = leEntidadeAnexo(conexao);
+    CabecalhoEntidade c{e.nome, e.endereco, e.cnpj, {}};
+    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement logo(tr, QStringLiteral("select LOGO, MOSTRA from LOGO"));
+    logo.open();
+    if (logo.next() && logo.text(1).trimmed() == QStringLiteral("S"))
+        c.logo = logo.blob(0);
+    return c;
 }
 
 void completaOpcoes(QString& layoutStn, int& divisor)
@@ -29,22 +45,33 @@ void completaOpcoes(QString& layoutStn, int& divisor)
         divisor = 1;
 }
 
-db::Connection* conexaoAnterior(const DependenciasAnexo3& dependencias)
+db::Connection& baseAnterior(const ConexaoAnterior& conexaoAnt, int anoAnterior)
 {
-    return dependencias.conexaoAnt ? dependencias.conexaoAnt() : nullptr;
+    db::Connection* c = conexaoAnt ? conexaoAnt() : nullptr;
+    if (!c)
+        throw db::DbError(QStringLiteral("A base de %1 não está disponível.").arg(anoAnterior));
+    return *c;
 }
 
-bool respondeAnoAnterior(const DependenciasAnexo3& dependencias)
+bool respondeAnoAnterior(const ConexaoAnterior& conexaoAnt)
 {
     // No database of last year answers false; a database that is there and
     // fails (password, lock, lost server, damaged file) is a fault, thrown.
-    db::Connection* c = conexaoAnterior(dependencias);
+    db::Connection* c = conexaoAnt ? conexaoAnt() : nullptr;
     if (!c)
         return false;
     db::Transaction tr(*c, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, QStringLiteral("select * from cadcli"));
     st.open();
     return true;
+}
+
+QString SemBaseAnteriorSemJanela(int anoAnterior)
+{
+    return QStringLiteral("Sem janela, os meses de %1 são lidos da Base de Dados KOLV%1.FDB: informe com "
+                          "--pasta-kolv a pasta de um Kolv.ini cujas Bases de Dados incluam a de %1. Os valores "
+                          "digitados do ano anterior só podem ser informados na janela do VOLDA.")
+        .arg(anoAnterior);
 }
 
 bool digitaExercicioAnterior(db::Transaction& tr)
@@ -87,22 +114,4 @@ std::optional<std::array<Decimal, 12>> janelaArmazenada(db::Connection& conexao,
     return v;
 }
 
-void vinculaColunasLinha(db::Statement& st, const LinhaAnexo& l)
-{
-    st.bind(QStringLiteral("N1"), l.nivel1);
-    st.bind(QStringLiteral("N2"), l.nivel2);
-    st.bind(QStringLiteral("N3"), l.nivel3);
-    st.bind(QStringLiteral("CODIGO"), l.codigo);
-    st.bind(QStringLiteral("MES"), l.mes);
-    st.bind(QStringLiteral("DESCRICAO"), l.descricao);
-    for (int k = 0; k < 12; ++k)
-        st.bind(QStringLiteral("M%1").arg(k + 1), l.meses[k]);
-    st.bind(QStringLiteral("TOTAL"), l.total);
-    st.bind(QStringLiteral("TIPO"), l.tipoRelatorio);
-    st.bind(QStringLiteral("FILTRO"), l.filtro);
-    st.bind(QStringLiteral("ANO"), l.ano);
-    st.bind(QStringLiteral("LAYOUT"), l.layoutStn);
-    st.bind(QStringLiteral("IMPRESSAO"), l.tipoImpressao);
-}
-
-} // namespace volda::reports::rcl
+} // namespace volda::reports::anexo

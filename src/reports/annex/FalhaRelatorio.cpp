@@ -1,9 +1,10 @@
-#include "reports/rcl_annexes/FalhaRelatorio.h"
+#include "reports/annex/FalhaRelatorio.h"
 
 #include "platform/db/DbError.h"
+#include "reports/annex/LinhasAnexo.h"
 #include "shell/erros/MensagemErroBanco.h"
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
 
 report::Failure falhaBanco(const db::DbError& erro)
 {
@@ -18,4 +19,20 @@ report::Failure falhaGravacao(const QString& oQue, const std::exception& erro)
                                   banco ? shell::DetalhesTecnicos(*banco) : QString());
 }
 
-} // namespace volda::reports::rcl
+report::Status calculaLinhas(LinhasAnexo& linhas, const std::function<report::Status()>& passos)
+{
+    try {
+        report::Status status = passos();
+        if (!status)
+            linhas.limpa();
+        return status;
+    } catch (const db::DbError& e) {
+        linhas.limpa();
+        return falhaBanco(e);
+    } catch (...) {
+        linhas.limpa();
+        throw;
+    }
+}
+
+} // namespace volda::reports::anexo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 
 #include <QString>
 
@@ -10,7 +11,9 @@ namespace volda::db {
 class DbError;
 }
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
+
+class LinhasAnexo;
 
 // A database fault of a report run: the shell's Portuguese sentence for the
 // user, the codes and SQL for the log.
@@ -20,4 +23,10 @@ report::Failure falhaBanco(const db::DbError& erro);
 // the technical text of a database fault for the log.
 report::Failure falhaGravacao(const QString& oQue, const std::exception& erro);
 
-} // namespace volda::reports::rcl
+// Runs the steps of an annex computation that fill `linhas`. A refusal or
+// a database fault empties the rows and comes back (the fault as
+// falhaBanco); any other fault empties them and is thrown. No half-computed
+// table is left for a store or a print.
+report::Status calculaLinhas(LinhasAnexo& linhas, const std::function<report::Status()>& passos);
+
+} // namespace volda::reports::anexo

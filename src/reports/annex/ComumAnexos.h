@@ -4,38 +4,59 @@
 #include <functional>
 #include <optional>
 
+#include <QByteArray>
+#include <QString>
+
 #include "platform/db/Decimal.h"
-#include "reports/annex/LinhasAnexo.h"
-#include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
 
 namespace volda::db {
+class Connection;
 class Statement;
 class Transaction;
 }
 
-namespace volda::reports::rcl {
+namespace volda::reports::anexo {
 
 // What the annex computations (current net revenue, personnel expenditure)
-// share about last year's database, the typed previous months, amounts and
-// the stored rows.
+// share: the entity, last year's database, the typed previous months and
+// amounts. The stored rows' columns are in ColunasTabela.h.
 
-// The exercise, state and name of the administration (CADCLI).
+// The exercise, state, name, address and CNPJ of the administration
+// (CADCLI); empty without a row.
 struct EntidadeAnexo {
     int ano = 0;
     QString uf;
     QString nome;
+    QString endereco;
+    QString cnpj;
 };
 EntidadeAnexo leEntidadeAnexo(db::Connection& conexao);
+
+// The entity's header data of the annex reports (CADCLI and the logo table).
+struct CabecalhoEntidade {
+    QString nome;
+    QString endereco;
+    QString cnpj;
+    QByteArray logo;  // printed only when the logo table says MOSTRA = 'S'
+};
+CabecalhoEntidade lerCabecalhoEntidade(db::Connection& conexao);
 
 // What every annex run assumes when the caller leaves it out: the
 // national layout "S" and a divisor of 1.
 void completaOpcoes(QString& layoutStn, int& divisor);
 
-// Last year's connection, or null when the caller has none.
-db::Connection* conexaoAnterior(const DependenciasAnexo3& dependencias);
+// Answers last year's database, or null when it cannot be reached (asked
+// only when a run needs it).
+using ConexaoAnterior = std::function<db::Connection*()>;
+// Last year's database; a DbError "A base de <ano> não está disponível."
+// when there is none.
+db::Connection& baseAnterior(const ConexaoAnterior& conexaoAnt, int anoAnterior);
 // True when last year's database answers ("select * from cadcli"); false
 // when there is none. A database that is there and fails throws.
-bool respondeAnoAnterior(const DependenciasAnexo3& dependencias);
+bool respondeAnoAnterior(const ConexaoAnterior& conexaoAnt);
+// Without a window, what supplies last year's months when neither last
+// year's database nor its typed values were found.
+QString SemBaseAnteriorSemJanela(int anoAnterior);
 // PARAMSTN.DIG_EX_ANT = "S": the previous months come from typed rows;
 // false when the column does not exist.
 bool digitaExercicioAnterior(db::Transaction& tr);
@@ -48,9 +69,5 @@ Decimal divideAnexo(const Decimal& valor, int divisor);
 std::optional<std::array<Decimal, 12>> janelaArmazenada(db::Connection& conexao, const char* tabela, int codigo, int ano,
                                                         const QString& layout, const QString& filtro = {},
                                                         const std::function<void(db::Statement&)>& vincula = {});
-// Binds the columns every stored annex row has: :N1, :N2, :N3, :CODIGO,
-// :MES, :DESCRICAO, :M1 .. :M12, :TOTAL, :TIPO, :FILTRO, :ANO, :LAYOUT and
-// :IMPRESSAO.
-void vinculaColunasLinha(db::Statement& st, const LinhaAnexo& l);
 
-} // namespace volda::reports::rcl
+} // namespace volda::reports::anexo
