@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/text/Cp1252.h"
@@ -143,19 +144,27 @@ const ByteTables& byteTables()
     return tables;
 }
 
+// `count` more bytes of `out`, all `c`, to be written over.
+char* grow(QByteArray& out, qsizetype count, char c)
+{
+    const qsizetype start = out.size();
+    out.resize(start + count);
+    char* d = out.data() + start;
+    std::memset(d, c, std::size_t(count));
+    return d;
+}
+
 void appendByteFill(QByteArray& out, qsizetype count, char c)
 {
     if (count > 0)
-        out.append(count, c);
+        grow(out, count, c);
 }
 
 void appendByteDigits(QByteArray& out, QStringView text, int width)
 {
     if (width <= 0)
         return;
-    const qsizetype start = out.size();
-    out.append(width, '0');
-    char* d = out.data() + start;
+    char* d = grow(out, width, '0');
     qsizetype pos = width;
     for (qsizetype i = text.size() - 1; i >= 0 && pos > 0; --i) {
         const char16_t c = text[i].unicode();
@@ -169,9 +178,7 @@ void appendByteDigits(QByteArray& out, std::string_view cp1252, int width)
     if (width <= 0)
         return;
     const ByteTables& t = byteTables();
-    const qsizetype start = out.size();
-    out.append(width, '0');
-    char* d = out.data() + start;
+    char* d = grow(out, width, '0');
     qsizetype pos = width;
     for (qsizetype i = qsizetype(cp1252.size()) - 1; i >= 0 && pos > 0; --i)
         if (const char c = t.digit[static_cast<unsigned char>(cp1252[std::size_t(i)])])
@@ -182,9 +189,7 @@ void appendByteDigits(QByteArray& out, std::uint64_t n, int width)
 {
     if (width <= 0)
         return;
-    const qsizetype start = out.size();
-    out.append(width, '0');
-    char* d = out.data() + start;
+    char* d = grow(out, width, '0');
     qsizetype pos = width;
     do {
         d[--pos] = char('0' + n % 10);
@@ -207,9 +212,7 @@ void appendByteText(QByteArray& out, std::string_view cp1252, int width)
         return;
     const ByteTables& t = byteTables();
     const qsizetype n = std::min<qsizetype>(qsizetype(cp1252.size()), width);
-    const qsizetype start = out.size();
-    out.append(width, ' ');
-    char* d = out.data() + start;
+    char* d = grow(out, width, ' ');
     for (qsizetype i = 0; i < n; ++i)
         d[i] = t.file[static_cast<unsigned char>(cp1252[std::size_t(i)])];
 }
