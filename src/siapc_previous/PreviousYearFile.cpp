@@ -22,6 +22,21 @@ bool allDigits(QStringView text)
     return !text.isEmpty();
 }
 
+// QDate::fromString(t, "ddMMyyyy") without parsing the format for every
+// line: the files carry a date or two per line.
+QDate fromDdMmYyyy(QStringView t)
+{
+    if (t.size() != 8 || !allDigits(t))
+        return QDate::fromString(t.toString(), QStringLiteral("ddMMyyyy"));
+    const auto number = [&](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + (t[i].unicode() - u'0');
+        return n;
+    };
+    return QDate(number(4, 4), number(2, 2), number(0, 2));
+}
+
 } // namespace
 
 ReadError::ReadError(const QString& detail) : exportrun::RunError(kReadError + u'\r' + detail), m_detail(detail) {}
@@ -175,7 +190,7 @@ void PreviousYearFile::checkField(const siapc::PadField& field, LayoutSpan span)
             refuse(QStringLiteral("o sinal + ou -"));
         return;
     case E::Date:
-        if (!allDigits(t) || (t != u"00000000" && !QDate::fromString(t.toString(), QStringLiteral("ddMMyyyy")).isValid()))
+        if (!allDigits(t) || (t != u"00000000" && !fromDdMmYyyy(t).isValid()))
             refuse(QStringLiteral("uma data válida (ddmmaaaa)"));
         return;
     case E::Text:
@@ -236,7 +251,7 @@ int PreviousYearFile::integer(LayoutSpan span) const
 QDate PreviousYearFile::date(LayoutSpan span) const
 {
     const QString t = text(span);
-    const QDate d = QDate::fromString(t, QStringLiteral("ddMMyyyy"));
+    const QDate d = fromDdMmYyyy(t);
     if (t.size() != 8 || !allDigits(t) || !d.isValid())
         fail(QStringLiteral("\"%1\" (posições %2 a %3) não é uma data válida (ddmmaaaa).")
                  .arg(t).arg(span.offset + 1).arg(span.end()));

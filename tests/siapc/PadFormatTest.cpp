@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "siapc/frame/PadFile.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/frame/PadLayout.h"
 #include "siapc/run/RunFrameNames.h"
@@ -91,6 +92,66 @@ TEST(PadLayout, AmountTooLargeForItsFieldIsReported)
     EXPECT_EQ(line.size(), 14);
     EXPECT_THROW(layout.format({trillion, trillion}), PadValueTooLarge);
     EXPECT_FALSE(layout.appendTo(line, std::vector<PadValue>{Decimal::fromScaled(1, 2), Decimal()}).has_value());
+}
+
+// The byte formatter of the large files must give exactly the bytes of the
+// text formatter once encoded: every kind of field, every kind of value,
+// code-page bytes (control, undefined and accented), characters with no
+// cp1252 byte, cuts and overflows.
+TEST(PadLayout, BytesAreTheEncodedLine)
+{
+    const PadLayout every("TODOS", 118,
+                          {{"num", 6, PadEncoding::Numeric},
+                           {"numx", 5, PadEncoding::NumericX},
+                           {"text", 8, PadEncoding::Text},
+                           {"clean", 8, PadEncoding::CleanText},
+                           {"zeros", 2, PadEncoding::Zeros},
+                           {"blank", 2, PadEncoding::Blanks},
+                           {"date", 8, PadEncoding::Date},
+                           {"amount", 13, PadEncoding::Amount},
+                           {"sign", 1, PadEncoding::Sign},
+                           {"signed", 13, PadEncoding::SignedAmount},
+                           {"zf", 6, PadEncoding::ZeroFilled},
+                           {"text2", 46, PadEncoding::Text}});
+    ASSERT_TRUE(every.isConsistent());
+    std::string allBytes;
+    for (int i = 1; i < 256; ++i)
+        allBytes += char(i);
+    const std::string accented = "Jos\xe9 \x80\x81\x9d\x7f\t\x01" "fim";
+    const Decimal negative = Decimal::fromScaled(-123456, 2);
+    const std::vector<std::vector<PadValue>> rows = {
+        {"12-3", "1X2", "Prefeitura Municipal", "a\tb", QDate(2024, 2, 29), negative, negative, negative, "77",
+         "curto"},
+        {PadValue::Cp1252{"9a8\xb2\xb3"}, std::int64_t(-42), PadValue::Cp1252{accented}, PadValue::Cp1252{accented},
+         QDate(), Decimal::fromScaled(100000000000000LL, 2), Decimal(), Decimal::fromScaled(5, 1),
+         std::int64_t(1234567), PadValue::Cp1252{allBytes}},
+        {std::int64_t(9876543), Decimal::fromScaled(12345, 2), QString::fromUtf16(u"\u00e7\u0101\u20ac\u200b\u0000z", 6),
+         QString::fromUtf16(u"\u00e7\u0101", 2), QDate(999, 1, 1), Decimal::fromScaled(-1, 2), "12,50", Decimal(),
+         PadValue(), QString::fromUtf16(u"\u00c1\u2603\u0080\u009f\u007f\n", 6)},
+        {PadValue(), PadValue(), PadValue(), PadValue(), "31/12/2025", PadValue(), PadValue(), PadValue(),
+         QDate(2025, 1, 2), Decimal::fromScaled(314, 2)},
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        QString text;
+        const auto textOverflow = every.appendTo(text, rows[r]);
+        QByteArray expected("prefixo");
+        PadFile::encodeLine(expected, text);
+        QByteArray bytes("prefixo");
+        const auto byteOverflow = every.appendBytes(bytes, rows[r]);
+        EXPECT_EQ(bytes, expected) << "row " << r;
+        EXPECT_EQ(byteOverflow.has_value(), textOverflow.has_value()) << "row " << r;
+        if (byteOverflow && textOverflow) {
+            EXPECT_EQ(byteOverflow->field, textOverflow->field);
+            EXPECT_EQ(byteOverflow->value, textOverflow->value);
+        }
+    }
+
+    // A wrong layout throws and leaves the bytes as they were.
+    const PadLayout bad("BAD", 10, {{"a", 4, PadEncoding::Numeric}, {"b", 5, PadEncoding::Text}});
+    QByteArray bytes("antes");
+    EXPECT_THROW((void)bad.appendBytes(bytes, std::vector<PadValue>{"1", "x"}), std::logic_error);
+    EXPECT_THROW((void)kSample.appendBytes(bytes, std::vector<PadValue>{"1"}), std::logic_error);
+    EXPECT_EQ(bytes, "antes");
 }
 
 TEST(PadHelpers, TamanhoText)

@@ -168,6 +168,9 @@ public:
     IMessageMetadata* inMeta = nullptr;
     IMessageMetadata* outMeta = nullptr;
     IResultSet* cursor = nullptr;
+    // The fetches' status, made once: a status object per row costs more than
+    // many a row's own work.
+    std::optional<FbStatus> fetchStatus;
     unsigned type = 0;
     std::vector<QString> paramNames;
     std::vector<Value> params;
@@ -632,8 +635,11 @@ bool Statement::next()
 {
     if (!d->cursor)
         throw DbError(QStringLiteral("Consulta não está aberta."), {}, 0, {}, d->sql);
-    FbStatus st;
-    const int rc = d->cursor->fetchNext(&st, d->outBuffer.data());
+    if (!d->fetchStatus)
+        d->fetchStatus.emplace();
+    FbStatus& st = *d->fetchStatus;
+    st.clear();
+    const int rc = d->cursor->fetchNext(st.get(), d->outBuffer.data());
     st.check(d->sql);
     if (rc == IStatus::RESULT_OK) {
         d->hasRow = true;

@@ -65,11 +65,17 @@ void PadFile::writeRecord(const PadLayout& layout, std::initializer_list<PadValu
 
 void PadFile::writeRecord(const PadLayout& layout, std::span<const PadValue> values)
 {
-    // One line buffer for the whole file: no allocation per record.
-    m_line.resize(0);
-    if (const auto overflow = layout.appendTo(m_line, values))
+    // Formatted straight into the file's buffer: no text per record.
+    const auto overflow = layout.appendBytes(m_buffer, values);
+    if (overflow)
         reportOverflow(*overflow);
-    writeLine(m_line);
+    if (!m_hasRows)
+        beginRows();
+    m_buffer += "\r\n";
+    if (m_buffer.size() >= kFlushAt)
+        flush();
+    ++m_count;
+    advance();
 }
 
 void PadFile::reportOverflow(const PadOverflow& overflow)

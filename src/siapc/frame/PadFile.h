@@ -89,7 +89,6 @@ private:
     QString m_path;
     fs::AtomicFileWriter m_file;
     QByteArray m_buffer;
-    QString m_line;
     int m_count = 0;
     qint64 m_rowsSeen = 0;
     qint64 m_expected = 0;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/text/Cp1252.h"
+#include "platform/text/FileText.h"
 #include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesData.h"
@@ -114,6 +116,143 @@ void appendNumeric(QString& out, const PadValue& value, int width)
 void appendCents(QString& out, const Decimal& amount, int width)
 {
     appendDigits(out, magnitude(amount.abs().rescaled(2).units()), width);
+}
+
+// The file's bytes straight from the values: each step gives the bytes that
+// the text step above gives once encoded for the file.
+
+// What a stored cp1252 byte becomes in the file, and its digit (0 for none),
+// as the text path decodes and encodes it.
+struct ByteTables {
+    char file[256];
+    char digit[256];
+    ByteTables()
+    {
+        for (int i = 0; i < 256; ++i) {
+            const QChar c = text::fromCp1252(char(i));
+            QByteArray out;
+            text::appendFileBytes(out, QStringView(&c, 1));
+            file[i] = out.at(0);
+            digit[i] = c.unicode() >= u'0' && c.unicode() <= u'9' ? char(c.unicode()) : 0;
+        }
+    }
+};
+
+const ByteTables& byteTables()
+{
+    static const ByteTables tables;
+    return tables;
+}
+
+// `count` more bytes of `out`, all `c`, to be written over.
+char* grow(QByteArray& out, qsizetype count, char c)
+{
+    const qsizetype start = out.size();
+    out.resize(start + count);
+    char* d = out.data() + start;
+    std::memset(d, c, std::size_t(count));
+    return d;
+}
+
+void appendByteFill(QByteArray& out, qsizetype count, char c)
+{
+    if (count > 0)
+        grow(out, count, c);
+}
+
+void appendByteDigits(QByteArray& out, QStringView text, int width)
+{
+    if (width <= 0)
+        return;
+    char* d = grow(out, width, '0');
+    qsizetype pos = width;
+    for (qsizetype i = text.size() - 1; i >= 0 && pos > 0; --i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            d[--pos] = char(c);
+    }
+}
+
+void appendByteDigits(QByteArray& out, std::string_view cp1252, int width)
+{
+    if (width <= 0)
+        return;
+    const ByteTables& t = byteTables();
+    char* d = grow(out, width, '0');
+    qsizetype pos = width;
+    for (qsizetype i = qsizetype(cp1252.size()) - 1; i >= 0 && pos > 0; --i)
+        if (const char c = t.digit[static_cast<unsigned char>(cp1252[std::size_t(i)])])
+            d[--pos] = c;
+}
+
+void appendByteDigits(QByteArray& out, std::uint64_t n, int width)
+{
+    if (width <= 0)
+        return;
+    char* d = grow(out, width, '0');
+    qsizetype pos = width;
+    do {
+        d[--pos] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0 && pos > 0);
+}
+
+void appendByteText(QByteArray& out, QStringView text, int width)
+{
+    if (width <= 0)
+        return;
+    const qsizetype n = std::min<qsizetype>(text.size(), width);
+    text::appendFileBytes(out, text.first(n));
+    appendByteFill(out, width - n, ' ');
+}
+
+void appendByteText(QByteArray& out, std::string_view cp1252, int width)
+{
+    if (width <= 0)
+        return;
+    const ByteTables& t = byteTables();
+    const qsizetype n = std::min<qsizetype>(qsizetype(cp1252.size()), width);
+    char* d = grow(out, width, ' ');
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = t.file[static_cast<unsigned char>(cp1252[std::size_t(i)])];
+}
+
+// One field as bytes; the kinds with no byte step here go through the text.
+void appendPadFieldBytes(QByteArray& out, PadEncoding encoding, int width, const PadValue& value)
+{
+    switch (encoding) {
+    case PadEncoding::Numeric:
+        if (const QString* t = value.textIf())
+            return appendByteDigits(out, QStringView(*t), width);
+        if (const PadValue::Cp1252* b = value.cp1252If())
+            return appendByteDigits(out, b->bytes, width);
+        if (const std::int64_t* i = value.integerIf())
+            return appendByteDigits(out, magnitude(*i), width);
+        break;
+    case PadEncoding::Text:
+        if (const QString* t = value.textIf())
+            return appendByteText(out, QStringView(*t), width);
+        if (const PadValue::Cp1252* b = value.cp1252If())
+            return appendByteText(out, b->bytes, width);
+        break;
+    case PadEncoding::Zeros: return appendByteFill(out, width, '0');
+    case PadEncoding::Blanks: return appendByteFill(out, width, ' ');
+    case PadEncoding::Date: {
+        int year = 0, month = 0, day = 0;
+        value.toDate().getDate(&year, &month, &day);
+        if (year >= 1000 && year <= 9999) {
+            const std::uint64_t ddmmyyyy = std::uint64_t(day) * 1000000 + std::uint64_t(month) * 10000 + std::uint64_t(year);
+            return appendByteDigits(out, ddmmyyyy, width);
+        }
+        break;
+    }
+    case PadEncoding::Amount:
+        return appendByteDigits(out, magnitude(value.toDecimal().abs().rescaled(2).units()), width);
+    default: break;
+    }
+    QString text;
+    appendPadField(text, encoding, width, value);
+    text::appendFileBytes(out, text);
 }
 
 } // namespace
@@ -248,6 +387,33 @@ std::optional<PadOverflow> PadLayout::appendTo(QString& line, std::span<const Pa
         throw std::logic_error(std::string("layout ") + m_name + ": line of "
                                + std::to_string(line.size() - start) + " characters, expected "
                                + std::to_string(m_length));
+    return overflow;
+}
+
+std::optional<PadOverflow> PadLayout::appendBytes(QByteArray& bytes, std::span<const PadValue> values) const
+{
+    if (int(values.size()) != m_valueCount)
+        throw std::logic_error(std::string("layout ") + m_name + ": expected "
+                               + std::to_string(valueCount()) + " values, got "
+                               + std::to_string(values.size()));
+    const qsizetype start = bytes.size();
+    bytes.reserve(start + m_length + 2);
+    std::size_t next = 0;
+    static const PadValue kNone;
+    std::optional<PadOverflow> overflow;
+    for (const PadField& f : m_fields) {
+        const PadValue& v = takesValue(f.encoding) ? values[next++] : kNone;
+        if (!overflow && !padFieldFits(f.encoding, f.width, v))
+            overflow = PadOverflow{QString::fromLatin1(f.name), f.width,
+                                   shell::FormataValorRelatorio(v.toDecimal())};
+        appendPadFieldBytes(bytes, f.encoding, f.width, v);
+    }
+    if (bytes.size() - start != m_length) {
+        const qsizetype made = bytes.size() - start;
+        bytes.resize(start);
+        throw std::logic_error(std::string("layout ") + m_name + ": line of " + std::to_string(made)
+                               + " characters, expected " + std::to_string(m_length));
+    }
     return overflow;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "siapc/frame/PadValue.h"
@@ -71,6 +72,11 @@ public:
     // does not fit its field is written by its rightmost digits and returned:
     // the caller logs the record and marks its file (PadFile does).
     [[nodiscard]] std::optional<PadOverflow> appendTo(QString& line, std::span<const PadValue> values) const;
+    // The same line appended to `bytes` as the file stores it (what
+    // PadFile::encodeLine makes of appendTo's line), with no text between:
+    // the formatter of the large files. Throws as appendTo does, leaving
+    // `bytes` as it was.
+    [[nodiscard]] std::optional<PadOverflow> appendBytes(QByteArray& bytes, std::span<const PadValue> values) const;
 
 private:
     const char* m_name;

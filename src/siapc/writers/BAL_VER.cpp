@@ -103,21 +103,18 @@ void readShared(db::Transaction& tr, const RunContext& ctx, balance::Carry& carr
     LineSpool* spool = carry.tceLines() && carry.tceLines()->open() ? carry.tceLines() : nullptr;
     if (spool) {
         // Spooled as the file's bytes: the copy writes them as they are.
-        QString text;
         QByteArray bytes;
         TCE_4111::readJournal(tr, ctx, *chart, units, [&](std::span<const PadValue> values) {
             if (!spool)
                 return;
-            text.resize(0);
-            if (TCE_4111_layout().appendTo(text, values)) {
+            bytes.resize(0);
+            if (TCE_4111_layout().appendBytes(bytes, values)) {
                 // A value too large for its field: the spool is left
                 // unfinished, so the file reads the journal itself and
                 // reports the record.
                 spool = nullptr;
                 return;
             }
-            bytes.resize(0);
-            PadFile::encodeLine(bytes, text);
             spool->appendBytes(bytes);
         }, &sums);
         if (spool)

@@ -258,7 +258,6 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     std::vector<PendingLine> pending;
     std::map<std::int64_t, FirstRow> firstRows;
     bool numbered = false;
-    QString line;
     // Spooled as the file's bytes: the MGS pass writes them as they are.
     QByteArray bytes;
     const auto writeNumber = [&] {
@@ -268,26 +267,24 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             const auto first = firstRows.find(p.allocation);
             p.values[kDescription] =
                 expenditure::description(numbered && first != firstRows.end() ? first->second.text : QString());
-            line.resize(0);
-            if (const auto overflow = kLayout.appendTo(line, p.values)) {
+            bytes.resize(0);
+            if (const auto overflow = kLayout.appendBytes(bytes, p.values)) {
                 file.reportOverflow(*overflow);
                 // The spool is left unfinished: the MGS pass then writes its
                 // own lines and reports them too.
                 spool = nullptr;
             }
-            file.writeLine(line);
+            file.writeEncodedLine(bytes);
             if (!spool)
                 continue;
             if (!p.linked) {
                 p.values[kSource] = p.linkedSource;
                 p.values[kCounterpart] = p.linkedCounterpart;
                 p.values[kLinkedComplement] = p.linkedCode;
-                line.resize(0);
+                bytes.resize(0);
                 // Only codes differ from the line above: the amount fitted.
-                (void)kLayout.appendTo(line, p.values);
+                (void)kLayout.appendBytes(bytes, p.values);
             }
-            bytes.resize(0);
-            PadFile::encodeLine(bytes, line);
             spool->appendBytes(bytes);
         }
         pending.clear();

@@ -157,18 +157,22 @@ public:
         }
     }
 
-    // Debits before credits, then by account.
-    std::vector<Line>& sortedLines()
+    // Debits before credits, then by account. The lines stay where they
+    // are: only pointers to them are sorted.
+    const std::vector<const Line*>& sortedLines()
     {
-        const auto before = [](const Line& a, const Line& b) {
-            if (a.debit != b.debit)
-                return a.debit;
-            return journal::compareText(a.balco, b.balco) < 0;
+        const auto before = [](const Line* a, const Line* b) {
+            if (a->debit != b->debit)
+                return a->debit;
+            return journal::compareText(a->balco, b->balco) < 0;
         };
-        // Most entries come in order already: no buffer, no moves for them.
-        if (!std::is_sorted(m_lines.begin(), m_lines.end(), before))
-            std::stable_sort(m_lines.begin(), m_lines.end(), before);
-        return m_lines;
+        m_order.clear();
+        for (const Line& l : m_lines)
+            m_order.push_back(&l);
+        // Most entries come in order already: no buffer for them.
+        if (!std::is_sorted(m_order.begin(), m_order.end(), before))
+            std::stable_sort(m_order.begin(), m_order.end(), before);
+        return m_order;
     }
 
     // The history as the file takes it; consecutive entries often share it,
@@ -201,6 +205,7 @@ private:
     }
 
     std::vector<Line> m_lines;
+    std::vector<const Line*> m_order;
     journal::BytesMap<std::size_t> m_index;
     std::string m_probe;
     std::string m_history;
@@ -279,10 +284,11 @@ void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const jou
     std::string document(13, '0');
     const QString debitSide = QStringLiteral("D"), creditSide = QStringLiteral("C");
     const auto flush = [&] {
-        std::vector<Line>& lines = entry.sortedLines();
+        const std::vector<const Line*>& lines = entry.sortedLines();
         QString history;
         bool historyRead = false;
-        for (const Line& l : lines) {
+        for (const Line* line : lines) {
+            const Line& l = *line;
             if (l.sum.sign() <= 0)
                 continue;
             if (!historyRead) {

@@ -74,18 +74,27 @@ void Accumulator::add(const JournalLine& line)
 
     const std::string_view balco = line.balco;
     const std::string_view code = journal::withoutTrailingBlanks(balco);
-    auto sums = m_byAccount.find(code);
-    if (sums == m_byAccount.end())
-        sums = m_byAccount.emplace(std::string(code), Sums()).first;
-    sums->second.add(row);
+    // The chart's account is looked up once per code, when first seen.
+    auto seen = m_byAccount.find(code);
+    if (seen == m_byAccount.end()) {
+        const auto account = m_accounts.find(code);
+        seen = m_byAccount.emplace(std::string(code), Seen{Sums(), account == m_accounts.end() ? nullptr : &account->second})
+                   .first;
+    }
+    seen->second.sums.add(row);
 
-    const auto unit = m_unitBytes.find(line.ug);
-    const auto account = m_accounts.find(code);
-    if (unit == m_unitBytes.end() || account == m_accounts.end())
+    // A run's lines mostly share one unit: the last one found is kept.
+    if (!m_lastUnit || m_lastUnit->first != line.ug) {
+        const auto unit = m_unitBytes.find(line.ug);
+        m_lastUnit = unit == m_unitBytes.end() ? nullptr : &*unit;
+    }
+    const auto* unit = m_lastUnit;
+    const Account* account = seen->second.account;
+    if (!unit || !account)
         return;
-    const journal::ChartAccount& c = *account->second.chart;
+    const journal::ChartAccount& c = *account->chart;
     const journal::Bytes lineIsf = line.isf;
-    const journal::Bytes isf = lineIsf ? lineIsf : journal::viewOf(account->second.isf);
+    const journal::Bytes isf = lineIsf ? lineIsf : journal::viewOf(account->isf);
     const std::string_view fonro = line.fonro.value_or("0");
     std::string_view rv = "0", crv = "0", fr = "0000", cfr = "0";
     if (journal::carriesLinkedResource(balco)) {
@@ -93,7 +102,7 @@ void Accumulator::add(const JournalLine& line)
         const std::string_view f = journal::withoutTrailingBlanks(fonro);
         crv = (f == "1001" || f == "1002" || f == "1070") ? "0" : fonro;
     }
-    if (journal::carriesSource(balco, lineIsf, journal::viewOf(account->second.isf))) {
+    if (journal::carriesSource(balco, lineIsf, journal::viewOf(account->isf))) {
         fr = line.foncodigo.value_or("0000");
         cfr = fonro;
     }
@@ -127,8 +136,8 @@ void Accumulator::add(const JournalLine& line)
 JournalSums Accumulator::take()
 {
     JournalSums out;
-    for (auto& [code, sums] : m_byAccount)
-        out.byAccount.emplace(journal::fromBytes(code), sums);
+    for (auto& [code, seen] : m_byAccount)
+        out.byAccount.emplace(journal::fromBytes(code), seen.sums);
     m_byAccount.clear();
     m_groupIndex.clear();
     out.groups = std::move(m_groups);

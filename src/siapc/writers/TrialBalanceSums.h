@@ -87,6 +87,9 @@ class Accumulator {
 public:
     Accumulator(const RunContext& ctx, int highest, const journal::Chart& chart,
                 const journal::EntityUnits& units);
+    // It points into its own maps.
+    Accumulator(const Accumulator&) = delete;
+    Accumulator& operator=(const Accumulator&) = delete;
 
     // Whether the trial balance counts a line of this kind (null when the
     // line has none) and date: the opening entries, and those up to the
@@ -106,9 +109,16 @@ private:
     int m_highest;
     QDate m_periodEnd, m_firstDay;
     journal::EntityUnits m_units;
+    // A code's sums and its analytic account of the chart (null for none).
+    struct Seen {
+        Sums sums;
+        const Account* account;
+    };
+
     journal::BytesMap<Account> m_accounts;
     std::unordered_map<std::int64_t, std::optional<std::string>> m_unitBytes;
-    journal::BytesMap<Sums> m_byAccount;
+    const std::pair<const std::int64_t, std::optional<std::string>>* m_lastUnit = nullptr;
+    journal::BytesMap<Seen> m_byAccount;
     journal::BytesMap<std::size_t> m_groupIndex;
     std::vector<AnalyticGroup> m_groups;
     std::string m_key;
