@@ -131,6 +131,9 @@ VocabularioCondicao vocabulario(const TabelasCondicao& t)
     };
     v.atomos = {{QStringLiteral("FONRO_PACS"), condicaoFonro(r + QStringLiteral(".FONRO"), {9, 10, 11})},
                 {QStringLiteral("FONRO_RS"), condicaoFonro(r + QStringLiteral(".FONRO"), {3110, 3120, 3140, 3150})},
+                {QStringLiteral("FONTES_PACS"),
+                 {QStringLiteral("(%1.FONCODIGO IN ('07','27','28'))").arg(r),
+                  QStringLiteral("(%1.FONCODIGO NOT IN ('07','27','28'))").arg(r)}},
                 {QStringLiteral("LEG"), {empresas("in", "= 2"), empresas("not in", "= 2")}},
                 {QStringLiteral("PREV"), {empresas("IN", "= 8"), empresas("NOT IN", "= 8")}},
                 {QStringLiteral("NEM"), {empresas("NOT IN", "IN (2,8)"), empresas("IN", "IN (2,8)")}},

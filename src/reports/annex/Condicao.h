@@ -45,6 +45,8 @@ struct TabelasCondicao {
 //                                         or of the account
 //   FONRO_PACS FONRO_RS                   the allocation's source complement
 //                                         (9, 10, 11; 3110, 3120, 3140, 3150)
+//   FONTES_PACS                           the allocation's source code is a
+//                                         PACS/PSF one (07, 27, 28)
 //   LEG PREV NEM                          the allocation's entity legislative,
 //                                         pension fund, neither
 //   T8                                    the joined entity (TABEMPRESA T) is of type 8

@@ -159,20 +159,10 @@ const QString kDeducoes = QStringLiteral(" AND (Y.CODRE LIKE '9%') AND (Y.CODRE 
                                          "AND (Y.CODRE NOT LIKE '95%') AND (Y.CODRE NOT LIKE '97%') ");
 const QString kReceitaNenhuma = QStringLiteral(" AND (Y.CODRE LIKE '-1%') ");
 
-// The revenue words on `alias`, and FONTES_PACS: the PACS/PSF sources.
-anexo::VocabularioCondicao vocabularioReceita(const QString& alias)
-{
-    anexo::VocabularioCondicao v = anexo::vocabularioReceita(alias);
-    const QString fontes = QStringLiteral("('07','27','28'))");
-    v.atomos[QStringLiteral("FONTES_PACS")] = {QStringLiteral("(%1.FONCODIGO IN ").arg(alias) + fontes,
-                                               QStringLiteral("(%1.FONCODIGO NOT IN ").arg(alias) + fontes};
-    return v;
-}
-
 // " AND t1 AND t2 ... ": each term of the top-level "&" compiled on its own.
 QString termosReceita(const QString& expressao, const QString& alias)
 {
-    const anexo::VocabularioCondicao v = vocabularioReceita(alias);
+    const anexo::VocabularioCondicao v = anexo::vocabularioReceita(alias);
     QStringList termos;
     int nivel = 0;
     QString atual;
