@@ -365,56 +365,58 @@ QString PadLayout::format(std::span<const PadValue> values) const
     return line;
 }
 
-std::optional<PadOverflow> PadLayout::appendTo(QString& line, std::span<const PadValue> values) const
+namespace {
+
+void appendField(QString& out, PadEncoding encoding, int width, const PadValue& value)
 {
-    if (int(values.size()) != m_valueCount)
-        throw std::logic_error(std::string("layout ") + m_name + ": expected "
-                               + std::to_string(valueCount()) + " values, got "
+    appendPadField(out, encoding, width, value);
+}
+
+void appendField(QByteArray& out, PadEncoding encoding, int width, const PadValue& value)
+{
+    appendPadFieldBytes(out, encoding, width, value);
+}
+
+// One record appended as text or as the file's bytes: the same fields,
+// checks and overflow either way. A malformed layout leaves `out` as it was.
+template <typename Buffer>
+std::optional<PadOverflow> appendRecord(const PadLayout& layout, Buffer& out, std::span<const PadValue> values)
+{
+    if (int(values.size()) != layout.valueCount())
+        throw std::logic_error(std::string("layout ") + layout.name() + ": expected "
+                               + std::to_string(layout.valueCount()) + " values, got "
                                + std::to_string(values.size()));
-    const qsizetype start = line.size();
-    line.reserve(start + m_length);
+    const qsizetype start = out.size();
+    out.reserve(start + layout.length() + 2);
     std::size_t next = 0;
     static const PadValue kNone;
     std::optional<PadOverflow> overflow;
-    for (const PadField& f : m_fields) {
+    for (const PadField& f : layout.fields()) {
         const PadValue& v = takesValue(f.encoding) ? values[next++] : kNone;
         if (!overflow && !padFieldFits(f.encoding, f.width, v))
             overflow = PadOverflow{QString::fromLatin1(f.name), f.width,
                                    shell::FormataValorRelatorio(v.toDecimal())};
-        appendPadField(line, f.encoding, f.width, v);
+        appendField(out, f.encoding, f.width, v);
     }
-    if (line.size() - start != m_length)
-        throw std::logic_error(std::string("layout ") + m_name + ": line of "
-                               + std::to_string(line.size() - start) + " characters, expected "
-                               + std::to_string(m_length));
+    if (out.size() - start != layout.length()) {
+        const qsizetype made = out.size() - start;
+        out.resize(start);
+        throw std::logic_error(std::string("layout ") + layout.name() + ": line of " + std::to_string(made)
+                               + " characters, expected " + std::to_string(layout.length()));
+    }
     return overflow;
+}
+
+} // namespace
+
+std::optional<PadOverflow> PadLayout::appendTo(QString& line, std::span<const PadValue> values) const
+{
+    return appendRecord(*this, line, values);
 }
 
 std::optional<PadOverflow> PadLayout::appendBytes(QByteArray& bytes, std::span<const PadValue> values) const
 {
-    if (int(values.size()) != m_valueCount)
-        throw std::logic_error(std::string("layout ") + m_name + ": expected "
-                               + std::to_string(valueCount()) + " values, got "
-                               + std::to_string(values.size()));
-    const qsizetype start = bytes.size();
-    bytes.reserve(start + m_length + 2);
-    std::size_t next = 0;
-    static const PadValue kNone;
-    std::optional<PadOverflow> overflow;
-    for (const PadField& f : m_fields) {
-        const PadValue& v = takesValue(f.encoding) ? values[next++] : kNone;
-        if (!overflow && !padFieldFits(f.encoding, f.width, v))
-            overflow = PadOverflow{QString::fromLatin1(f.name), f.width,
-                                   shell::FormataValorRelatorio(v.toDecimal())};
-        appendPadFieldBytes(bytes, f.encoding, f.width, v);
-    }
-    if (bytes.size() - start != m_length) {
-        const qsizetype made = bytes.size() - start;
-        bytes.resize(start);
-        throw std::logic_error(std::string("layout ") + m_name + ": line of " + std::to_string(made)
-                               + " characters, expected " + std::to_string(m_length));
-    }
-    return overflow;
+    return appendRecord(*this, bytes, values);
 }
 
 } // namespace volda::siapc
