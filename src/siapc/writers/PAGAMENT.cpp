@@ -124,7 +124,7 @@ QString PAGAMENT::debitAccount(const QString& balcoCredito)
 void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
 {
     if (ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->isComplete()) {
-        m_mgsSpool->forEach([&](const QString& line) { file.writeLine(line); });
+        m_mgsSpool->forEachBytes([&](QByteArrayView line) { file.writeEncodedLine(line); });
         return;
     }
     LineSpool* spool = !ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->open() ? m_mgsSpool : nullptr;
@@ -138,7 +138,7 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
     // it is cleaned once for them.
     QString text;
     QString cleanText;
-    QString line;
+    QByteArray bytes;
     while (st.next()) {
         const Decimal amount = st.decimal(VALOR);
         const QString unit = st.text(CODLO);
@@ -154,16 +154,16 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
             debitAccount(st.text(BALCO_CREDITO)), unit, st.value(CREDITO), unit, cleanText,
             st.value(NUMLIQ),
         };
-        line.resize(0);
-        if (const auto overflow = kLayout.appendTo(line, values)) {
+        bytes.resize(0);
+        if (const auto overflow = kLayout.appendBytes(bytes, values)) {
             file.reportOverflow(*overflow);
             // The spool is left unfinished: the MGS pass then reads its own
             // lines and reports them too.
             spool = nullptr;
         }
-        file.writeLine(line);
+        file.writeEncodedLine(bytes);
         if (spool)
-            spool->append(line);
+            spool->appendBytes(bytes);
     }
     if (spool)
         spool->close();
