@@ -1,13 +1,20 @@
 #include "siapc/writers/LIQUIDAC.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <QStringList>
 
+#include "export/run/EntityFilter.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Cp1252.h"
 #include "shell/funcoes/FuncoesData.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/DeclaredText.h"
@@ -67,26 +74,19 @@ QString booksText(const char* text)
     return QStringLiteral("_WIN1252 '%1'").arg(QLatin1String(text));
 }
 
-QString query(RunContext& ctx, int descriptionLength)
+// The liquidation rows the file is made of, one per liquidation and
+// invoice, with every column the lines are grouped on and the amount;
+// `description` is the liquidation text's expression, `from` the joins.
+QString liquidationRows(RunContext& ctx, const QString& description, const QString& from)
 {
     const QString hasContract = QStringLiteral("COALESCE(P.CONTRATO, '') <> ''");
     const QString number = QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, %3) ELSE %4 END")
                                .arg(hasContract, contractNumber(ctx.settings), booksText("0000"), booksText(""));
-    // The groups are those of every column the file shows plus the
-    // commitment's date, in that key order. The invoice flag follows from
-    // the invoice and the two contract-number fields are one expression, so
-    // neither is grouped on nor fetched twice.
-    //
-    // The engine's sort under a grouping carries the base columns of the
-    // rows it sorts, the text at its declared 2,000 characters however it is
-    // cut. A union makes a record of its own, of the select list's values,
-    // so the rows are put through one (with a branch that gives nothing) and
-    // the sort carries the text cut to its longest length.
+    // The invoice flag follows from the invoice and the two contract-number
+    // fields are one expression, so neither is a column of its own.
     return QStringLiteral(
-               "SELECT L.EMPRESA, L.NEMPG, L.NUMSUB, L.DATAE, L.PRODU, L.NOTA, L.SERIE, L.ANO,"
-               " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO, SUM(L.VADEM) AS VAPAG"
-               " FROM (SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAEMP,"
-               " SUBSTRING(A.PRODU FROM 1 FOR %3) AS PRODU,"
+               "SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAEMP,"
+               " %3 AS PRODU,"
                " N.NOTA, N.SERIE,"
                " COALESCE(P.ANO_RESTO, CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4))) AS ANO,"
                " CASE WHEN %1 THEN %4"
@@ -95,30 +95,57 @@ QString query(RunContext& ctx, int descriptionLength)
                " %2 AS NUMERO,"
                " CASE WHEN %1 THEN COALESCE(CTR.ANO, %7) ELSE %8 END AS ANOC,"
                " COALESCE(CTR.INSTRUMENTO, %6) AS TP_INSTRUMENTO,"
-               " COALESCE(A.VADEM, 0) AS VADEM"
-               " FROM VIEWLIQ A"
-               " JOIN DESPES P ON P.PKEMP = A.PKEMP"
-               " JOIN DESDIS B ON B.FICHA = P.FICHA"
-               " JOIN DESFOR C ON C.CODIF = P.CODIF"
-               " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
-               " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
-               " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
-               " WHERE A.DATAE <= :FIM")
-               .arg(hasContract, number, QString::number(descriptionLength), booksText("S"), booksText("N"),
-                    booksText("X"), booksText("0000"), booksText(""))
+               " COALESCE(A.VADEM, 0) AS VADEM")
+               .arg(hasContract, number, description, booksText("S"), booksText("N"), booksText("X"),
+                    booksText("0000"), booksText(""))
+        + from
+        + QStringLiteral(" JOIN DESFOR C ON C.CODIF = P.CODIF"
+                         " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
+                         " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
+                         " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
+                         " WHERE A.DATAE <= :FIM")
         + expenditure::allocationCondition(QStringLiteral("B"), false)
-        + QStringLiteral(" AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0")
+        + QStringLiteral(" AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0");
+}
+
+// The lines grouped by the engine: the groups are those of every column the
+// file shows plus the commitment's date, in that key order.
+//
+// The engine's sort under a grouping carries the base columns of the rows
+// it sorts, the text at its declared 2,000 characters however it is cut. A
+// union makes a record of its own, of the select list's values, so the rows
+// are put through one (with a branch that gives nothing) and the sort
+// carries the text cut to its longest length.
+QString groupedQuery(RunContext& ctx, int descriptionLength)
+{
+    return QStringLiteral(
+               "SELECT L.EMPRESA, L.NEMPG, L.NUMSUB, L.DATAE, L.PRODU, L.NOTA, L.SERIE, L.ANO,"
+               " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO, SUM(L.VADEM) AS VAPAG FROM (")
+        + liquidationRows(ctx, QStringLiteral("SUBSTRING(A.PRODU FROM 1 FOR %1)").arg(descriptionLength),
+                          QStringLiteral(" FROM VIEWLIQ A JOIN DESPES P ON P.PKEMP = A.PKEMP"
+                                         " JOIN DESDIS B ON B.FICHA = P.FICHA"))
         + ctx.prep.filter.andSql(QStringLiteral("B"))
         + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
                          " NULL, NULL FROM RDB$DATABASE WHERE 1 = 0) L"
                          " GROUP BY 1, 2, 3, 4, L.DATAEMP, 5, 6, 7, 8, 9, 10, 11, 12");
 }
 
-// The query with its text columns read as stored bytes (see
-// expenditure::storedText), cast outside the grouping so the groups and
-// their order stay the engine's own; the query as it is when a column they
-// come from is not stored as cp1252.
-QString storedQuery(db::Transaction& tr, const RunSettings& s, const QString& grouped)
+// The rows of one entity in commitment-number order, walked along the index
+// on the number (the liquidations and the allocation are joined by value,
+// `+ 0`, so the commitments lead the join). The engine sorts nothing: the
+// writer groups the rows of one number in memory.
+QString numberOrderQuery(RunContext& ctx, const exportrun::EntityFilter& entity)
+{
+    return liquidationRows(ctx, QStringLiteral("A.PRODU"),
+                           QStringLiteral(" FROM DESPES P JOIN VIEWLIQ A ON A.PKEMP = P.PKEMP + 0"
+                                          " JOIN DESDIS B ON B.FICHA = P.FICHA + 0"))
+        + entity.andSql(QStringLiteral("B")) + QStringLiteral(" ORDER BY P.NEMPG");
+}
+
+// Whether every text column the lines come from is stored as cp1252: the
+// writer then reads their stored bytes and groups and orders them itself,
+// as the engine compares them.
+bool storedAsCp1252(db::Transaction& tr, const RunSettings& s)
 {
     const bool byCode = contractNumber(s) != QStringLiteral("CTR.CONTRATONUM");
     const std::pair<const char*, const char*> sources[] = {
@@ -130,9 +157,17 @@ QString storedQuery(db::Transaction& tr, const RunSettings& s, const QString& gr
                                       QStringLiteral("CONTRATOS")});
     for (const auto& [table, column] : sources)
         if (!declared.cp1252Width(QLatin1String(table), QLatin1String(column)))
-            return grouped;
+            return false;
+    return true;
+}
+
+// The query with its text columns read as stored bytes (see
+// expenditure::storedText), cast outside it so its plan and order stay
+// those of the query itself.
+QString storedQuery(db::Transaction& tr, const QString& query)
+{
     // Prepared only, for the widths of its columns.
-    const db::Statement described(tr, grouped);
+    const db::Statement described(tr, query);
     QStringList columns;
     for (const db::Column& c : described.columns()) {
         const QString column = QStringLiteral("G.") + c.name;
@@ -141,13 +176,17 @@ QString storedQuery(db::Transaction& tr, const RunSettings& s, const QString& gr
         else
             columns << column;
     }
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + grouped
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + query
         + QStringLiteral(") G");
 }
 
-// Columns of the query, by position.
+// Columns of both queries, by position, up to the amount (the grouped
+// query's sum, the other's row amount).
 enum Column { EMPRESA, NEMPG, NUMSUB, DATAE, PRODU, NOTA, SERIE, ANO, EXISTECT, NUMERO, ANOC,
               TP_INSTRUMENTO, VAPAG };
+// The row query gives the commitment's date after the liquidation's.
+enum RowColumn { R_EMPRESA, R_NEMPG, R_NUMSUB, R_DATAE, R_DATAEMP, R_PRODU, R_NOTA, R_SERIE, R_ANO,
+                 R_EXISTECT, R_NUMERO, R_ANOC, R_TP_INSTRUMENTO, R_VADEM };
 
 // "S" when the liquidation has an invoice number other than "0" (compared
 // as the database compares text: trailing blanks do not count).
@@ -162,6 +201,73 @@ QString invoiceFlag(const db::Value& invoice)
     return number == u"0" ? QStringLiteral("N") : QStringLiteral("S");
 }
 
+// A text as the engine compares the books' cp1252 columns when it groups:
+// the stored bytes without their trailing blanks, in byte order.
+std::string_view compared(const std::optional<QByteArray>& text)
+{
+    std::string_view v(text->constData(), std::size_t(text->size()));
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return v;
+}
+
+// Nothing first, then the values in order.
+int compareTexts(const std::optional<QByteArray>& a, const std::optional<QByteArray>& b)
+{
+    if (!a || !b)
+        return a ? 1 : (b ? -1 : 0);
+    const int c = compared(a).compare(compared(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int compareDates(const QDate& a, const QDate& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() ? 1 : (b.isValid() ? -1 : 0);
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
+
+// The texts a line is grouped on, in the grouping's order after the dates.
+enum Text { T_PRODU, T_NOTA, T_SERIE, T_ANO, T_EXISTECT, T_NUMERO, T_ANOC, T_TP_INSTRUMENTO, kTexts };
+
+// One liquidation row of the number being read, or a line once its group's
+// rows are summed.
+struct LiquidationRow {
+    std::optional<std::int64_t> numsub;
+    QDate date, commitmentDate;   // invalid: none
+    std::array<std::optional<QByteArray>, kTexts> texts;
+    Decimal amount;
+};
+
+// The grouping's key order: liquidation, its date, the commitment's date,
+// then the texts.
+int compareRows(const LiquidationRow& a, const LiquidationRow& b)
+{
+    if (a.numsub != b.numsub)
+        return !a.numsub ? -1 : (!b.numsub ? 1 : (*a.numsub < *b.numsub ? -1 : 1));
+    if (const int c = compareDates(a.date, b.date))
+        return c;
+    if (const int c = compareDates(a.commitmentDate, b.commitmentDate))
+        return c;
+    for (int t = 0; t < kTexts; ++t)
+        if (const int c = compareTexts(a.texts[std::size_t(t)], b.texts[std::size_t(t)]))
+            return c;
+    return 0;
+}
+
+std::optional<QByteArray> storedBytes(const db::Statement& st, int column)
+{
+    if (st.isNull(column))
+        return std::nullopt;
+    const QByteArrayView bytes = st.textBytes(column);
+    return QByteArray(bytes.data(), bytes.size());
+}
+
+PadValue padText(const std::optional<QByteArray>& text)
+{
+    return text ? PadValue(text::fromCp1252(*text)) : PadValue();
+}
+
 } // namespace
 
 const PadLayout& LIQUIDAC_layout()
@@ -172,22 +278,95 @@ const PadLayout& LIQUIDAC_layout()
 void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, storedQuery(tr, ctx.settings, query(ctx, longestDescription(tr))));
-    ctx.prep.filter.bind(st);
+    if (!storedAsCp1252(tr, ctx.settings)) {
+        db::Statement st(tr, groupedQuery(ctx, longestDescription(tr)));
+        ctx.prep.filter.bind(st);
+        st.bind("FIM", ctx.prep.DtFim);
+        st.open();
+        while (st.next()) {
+            const Decimal amount = st.decimal(VAPAG);
+            const db::Value number = st.value(NUMERO);
+            const db::Value invoice = st.value(NOTA);
+            file.writeRecord(kLayout, {
+                expenditure::commitmentNumber(ctx.settings, st.text(ANO).trimmed(),
+                                              st.text(EMPRESA), st.text(NEMPG)),
+                st.value(NUMSUB), shell::DataDDMMAAAA(st.date(DATAE)), amount, amount,
+                expenditure::description(st.text(PRODU)), st.value(EXISTECT), number, number,
+                st.value(ANOC), invoiceFlag(invoice), invoice, st.value(SERIE),
+                st.value(TP_INSTRUMENTO),
+            });
+        }
+        return;
+    }
+
+    // The entities one after another, in code order: the entity leads the
+    // grouping's keys, the number follows.
+    const std::set<int> entities(ctx.prep.filter.codes().begin(), ctx.prep.filter.codes().end());
+    if (entities.empty())
+        return;
+    db::Statement st(tr, storedQuery(tr, numberOrderQuery(ctx, exportrun::EntityFilter({*entities.begin()}))));
     st.bind("FIM", ctx.prep.DtFim);
-    st.open();
-    while (st.next()) {
-        const Decimal amount = st.decimal(VAPAG);
-        const db::Value number = st.value(NUMERO);
-        const db::Value invoice = st.value(NOTA);
-        file.writeRecord(kLayout, {
-            expenditure::commitmentNumber(ctx.settings, st.text(ANO).trimmed(),
-                                          st.text(EMPRESA), st.text(NEMPG)),
-            st.value(NUMSUB), shell::DataDDMMAAAA(st.date(DATAE)), amount, amount,
-            expenditure::description(st.text(PRODU)), st.value(EXISTECT), number, number,
-            st.value(ANOC), invoiceFlag(invoice), invoice, st.value(SERIE),
-            st.value(TP_INSTRUMENTO),
-        });
+
+    // The rows of one number; the entity and number as the line shows them.
+    std::vector<LiquidationRow> rows;
+    QString entity, numberText;
+    const auto writeNumber = [&] {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const LiquidationRow& a, const LiquidationRow& b) { return compareRows(a, b) < 0; });
+        for (std::size_t i = 0; i < rows.size();) {
+            // A group's texts are those of its last row (they can differ
+            // only by trailing blanks).
+            LiquidationRow line = rows[i];
+            for (++i; i < rows.size() && compareRows(line, rows[i]) == 0; ++i) {
+                line.amount = line.amount + rows[i].amount;
+                line.texts = rows[i].texts;
+            }
+            const auto& t = line.texts;
+            const PadValue number = padText(t[T_NUMERO]);
+            const std::optional<QByteArray>& invoice = t[T_NOTA];
+            file.writeRecord(kLayout, {
+                expenditure::commitmentNumber(
+                    ctx.settings, t[T_ANO] ? text::fromCp1252(*t[T_ANO]).trimmed() : QString(), entity,
+                    numberText),
+                line.numsub ? PadValue(*line.numsub) : PadValue(), shell::DataDDMMAAAA(line.date),
+                line.amount, line.amount,
+                expenditure::description(t[T_PRODU] ? text::fromCp1252(*t[T_PRODU]) : QString()),
+                padText(t[T_EXISTECT]), number, number, padText(t[T_ANOC]),
+                invoiceFlag(invoice ? db::Value(text::fromCp1252(*invoice)) : db::Value()), padText(invoice),
+                padText(t[T_SERIE]), padText(t[T_TP_INSTRUMENTO]),
+            });
+        }
+        rows.clear();
+    };
+
+    for (const int code : entities) {
+        exportrun::EntityFilter({code}).bind(st);
+        st.open();
+        bool any = false, numbered = false;
+        std::int64_t number = 0;
+        while (st.next()) {
+            const bool rowNumbered = !st.isNull(R_NEMPG);
+            const std::int64_t rowNumber = rowNumbered ? st.int64(R_NEMPG) : 0;
+            if (any && (rowNumbered != numbered || rowNumber != number))
+                writeNumber();
+            if (rows.empty()) {
+                entity = st.text(R_EMPRESA);
+                numberText = st.text(R_NEMPG);
+            }
+            any = true;
+            numbered = rowNumbered;
+            number = rowNumber;
+            LiquidationRow& row = rows.emplace_back();
+            if (!st.isNull(R_NUMSUB))
+                row.numsub = st.int64(R_NUMSUB);
+            row.date = st.date(R_DATAE);
+            row.commitmentDate = st.date(R_DATAEMP);
+            for (int t = 0; t < kTexts; ++t)
+                row.texts[std::size_t(t)] = storedBytes(st, R_PRODU + t);
+            row.amount = st.decimal(R_VADEM);
+        }
+        if (any)
+            writeNumber();
     }
 }
 
