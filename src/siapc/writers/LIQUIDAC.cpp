@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <set>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -74,18 +76,18 @@ QString booksText(const char* text)
     return QStringLiteral("_WIN1252 '%1'").arg(QLatin1String(text));
 }
 
-// The liquidation rows the file is made of, one per liquidation and
-// invoice, with every column the lines are grouped on and the amount;
-// `description` is the liquidation text's expression, `from` the joins.
-QString liquidationRows(RunContext& ctx, const QString& description, const QString& from)
+// The columns of a liquidation row from the commitment's number on: every
+// column the lines are grouped on, then the amount. `description` is the
+// liquidation text's expression. The invoice flag follows from the invoice
+// and the two contract-number fields are one expression, so neither is a
+// column of its own.
+QString rowColumns(RunContext& ctx, const QString& description)
 {
     const QString hasContract = QStringLiteral("COALESCE(P.CONTRATO, '') <> ''");
     const QString number = QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, %3) ELSE %4 END")
                                .arg(hasContract, contractNumber(ctx.settings), booksText("0000"), booksText(""));
-    // The invoice flag follows from the invoice and the two contract-number
-    // fields are one expression, so neither is a column of its own.
     return QStringLiteral(
-               "SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAEMP,"
+               "P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAEMP,"
                " %3 AS PRODU,"
                " N.NOTA, N.SERIE,"
                " COALESCE(P.ANO_RESTO, CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4))) AS ANO,"
@@ -96,17 +98,16 @@ QString liquidationRows(RunContext& ctx, const QString& description, const QStri
                " CASE WHEN %1 THEN COALESCE(CTR.ANO, %7) ELSE %8 END AS ANOC,"
                " COALESCE(CTR.INSTRUMENTO, %6) AS TP_INSTRUMENTO,"
                " COALESCE(A.VADEM, 0) AS VADEM")
-               .arg(hasContract, number, description, booksText("S"), booksText("N"), booksText("X"),
-                    booksText("0000"), booksText(""))
-        + from
-        + QStringLiteral(" JOIN DESFOR C ON C.CODIF = P.CODIF"
-                         " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
-                         " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
-                         " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
-                         " WHERE A.DATAE <= :FIM")
-        + expenditure::allocationCondition(QStringLiteral("B"), false)
-        + QStringLiteral(" AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0");
+        .arg(hasContract, number, description, booksText("S"), booksText("N"), booksText("X"),
+             booksText("0000"), booksText(""));
 }
+
+// The invoices and the contract of a liquidation, and the liquidations the
+// file leaves out whatever their allocation.
+const char* const kInvoiceContractAndRows =
+    " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
+    " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
+    " WHERE A.DATAE <= :FIM AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0";
 
 // The lines grouped by the engine: the groups are those of every column the
 // file shows plus the commitment's date, in that key order.
@@ -120,27 +121,79 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
 {
     return QStringLiteral(
                "SELECT L.EMPRESA, L.NEMPG, L.NUMSUB, L.DATAE, L.PRODU, L.NOTA, L.SERIE, L.ANO,"
-               " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO, SUM(L.VADEM) AS VAPAG FROM (")
-        + liquidationRows(ctx, QStringLiteral("SUBSTRING(A.PRODU FROM 1 FOR %1)").arg(descriptionLength),
-                          QStringLiteral(" FROM VIEWLIQ A JOIN DESPES P ON P.PKEMP = A.PKEMP"
-                                         " JOIN DESDIS B ON B.FICHA = P.FICHA"))
+               " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO, SUM(L.VADEM) AS VAPAG"
+               " FROM (SELECT B.EMPRESA, ")
+        + rowColumns(ctx, QStringLiteral("SUBSTRING(A.PRODU FROM 1 FOR %1)").arg(descriptionLength))
+        + QStringLiteral(" FROM VIEWLIQ A"
+                         " JOIN DESPES P ON P.PKEMP = A.PKEMP"
+                         " JOIN DESDIS B ON B.FICHA = P.FICHA"
+                         " JOIN DESFOR C ON C.CODIF = P.CODIF"
+                         " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO")
+        + QLatin1String(kInvoiceContractAndRows)
+        + expenditure::allocationCondition(QStringLiteral("B"), false)
         + ctx.prep.filter.andSql(QStringLiteral("B"))
         + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
                          " NULL, NULL FROM RDB$DATABASE WHERE 1 = 0) L"
                          " GROUP BY 1, 2, 3, 4, L.DATAEMP, 5, 6, 7, 8, 9, 10, 11, 12");
 }
 
-// The rows of one entity in commitment-number order, walked along the index
-// on the number (the liquidations and the allocation are joined by value,
-// `+ 0`, so the commitments lead the join). The engine sorts nothing: the
-// writer groups the rows of one number in memory.
-QString numberOrderQuery(RunContext& ctx, const exportrun::EntityFilter& entity)
+// Every liquidation row in commitment-number order, walked along the index
+// on the number (the liquidations are joined by value, `+ 0`, so the
+// commitments lead the join), with the commitment's allocation and supplier.
+// The engine sorts nothing: the writer keeps the rows of the run's
+// allocations and suppliers (read once, see FileRows) and groups the rows of
+// one number in memory.
+QString numberOrderQuery(RunContext& ctx)
 {
-    return liquidationRows(ctx, QStringLiteral("A.PRODU"),
-                           QStringLiteral(" FROM DESPES P JOIN VIEWLIQ A ON A.PKEMP = P.PKEMP + 0"
-                                          " JOIN DESDIS B ON B.FICHA = P.FICHA + 0"))
-        + entity.andSql(QStringLiteral("B")) + QStringLiteral(" ORDER BY P.NEMPG");
+    return QStringLiteral("SELECT P.FICHA, ") + rowColumns(ctx, QStringLiteral("A.PRODU"))
+        + QStringLiteral(", P.CODIF FROM DESPES P JOIN VIEWLIQ A ON A.PKEMP = P.PKEMP + 0")
+        + QLatin1String(kInvoiceContractAndRows) + QStringLiteral(" ORDER BY P.NEMPG");
 }
+
+// Which rows the file takes: those of an allocation of the run's entities
+// that passes the file's condition and has its linked resource, and of a
+// known supplier. Allocations and suppliers are few; each is read once.
+class FileRows {
+public:
+    FileRows(db::Transaction& tr, RunContext& ctx)
+    {
+        db::Statement allocations(
+            tr, QStringLiteral("SELECT B.FICHA, B.EMPRESA FROM DESDIS B"
+                               " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
+                               " WHERE ")
+                    + ctx.prep.filter.condition(QStringLiteral("B"))
+                    + expenditure::allocationCondition(QStringLiteral("B"), false));
+        ctx.prep.filter.bind(allocations);
+        allocations.open();
+        while (allocations.next()) {
+            const std::int64_t entity = allocations.int64(1);
+            m_entityOf[allocations.int64(0)] = entity;
+            m_entities.emplace(entity, allocations.text(1));
+        }
+        db::Statement suppliers(tr, QStringLiteral("SELECT C.CODIF FROM DESFOR C"));
+        suppliers.open();
+        while (suppliers.next())
+            m_suppliers.insert(suppliers.int64(0));
+    }
+
+    // The entities with such allocations, in code order (the order of the
+    // file's lines), each with its code as the line shows it.
+    const std::map<std::int64_t, QString>& entities() const { return m_entities; }
+
+    // The row's entity; none for a row the file leaves out.
+    std::optional<std::int64_t> entityOf(const db::Statement& st, int allocation, int supplier) const
+    {
+        if (st.isNull(allocation) || st.isNull(supplier) || !m_suppliers.contains(st.int64(supplier)))
+            return std::nullopt;
+        const auto it = m_entityOf.find(st.int64(allocation));
+        return it == m_entityOf.end() ? std::nullopt : std::optional(it->second);
+    }
+
+private:
+    std::unordered_map<std::int64_t, std::int64_t> m_entityOf;
+    std::map<std::int64_t, QString> m_entities;
+    std::unordered_set<std::int64_t> m_suppliers;
+};
 
 // Whether every text column the lines come from is stored as cp1252: the
 // writer then reads their stored bytes and groups and orders them itself,
@@ -184,9 +237,10 @@ QString storedQuery(db::Transaction& tr, const QString& query)
 // query's sum, the other's row amount).
 enum Column { EMPRESA, NEMPG, NUMSUB, DATAE, PRODU, NOTA, SERIE, ANO, EXISTECT, NUMERO, ANOC,
               TP_INSTRUMENTO, VAPAG };
-// The row query gives the commitment's date after the liquidation's.
-enum RowColumn { R_EMPRESA, R_NEMPG, R_NUMSUB, R_DATAE, R_DATAEMP, R_PRODU, R_NOTA, R_SERIE, R_ANO,
-                 R_EXISTECT, R_NUMERO, R_ANOC, R_TP_INSTRUMENTO, R_VADEM };
+// The row query gives the allocation in the entity's place, the
+// commitment's date after the liquidation's and the supplier last.
+enum RowColumn { R_FICHA, R_NEMPG, R_NUMSUB, R_DATAE, R_DATAEMP, R_PRODU, R_NOTA, R_SERIE, R_ANO,
+                 R_EXISTECT, R_NUMERO, R_ANOC, R_TP_INSTRUMENTO, R_VADEM, R_CODIF };
 
 // "S" when the liquidation has an invoice number other than "0" (compared
 // as the database compares text: trailing blanks do not count).
@@ -301,10 +355,10 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
 
     // The entities one after another, in code order: the entity leads the
     // grouping's keys, the number follows.
-    const std::set<int> entities(ctx.prep.filter.codes().begin(), ctx.prep.filter.codes().end());
-    if (entities.empty())
+    const FileRows fileRows(tr, ctx);
+    if (fileRows.entities().empty())
         return;
-    db::Statement st(tr, storedQuery(tr, numberOrderQuery(ctx, exportrun::EntityFilter({*entities.begin()}))));
+    db::Statement st(tr, storedQuery(tr, numberOrderQuery(ctx)));
     st.bind("FIM", ctx.prep.DtFim);
 
     // The rows of one number; the entity and number as the line shows them.
@@ -339,20 +393,20 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
         rows.clear();
     };
 
-    for (const int code : entities) {
-        exportrun::EntityFilter({code}).bind(st);
+    for (const auto& [code, codeText] : fileRows.entities()) {
+        entity = codeText;
         st.open();
         bool any = false, numbered = false;
         std::int64_t number = 0;
         while (st.next()) {
+            if (fileRows.entityOf(st, R_FICHA, R_CODIF) != code)
+                continue;
             const bool rowNumbered = !st.isNull(R_NEMPG);
             const std::int64_t rowNumber = rowNumbered ? st.int64(R_NEMPG) : 0;
             if (any && (rowNumbered != numbered || rowNumber != number))
                 writeNumber();
-            if (rows.empty()) {
-                entity = st.text(R_EMPRESA);
+            if (rows.empty())
                 numberText = st.text(R_NEMPG);
-            }
             any = true;
             numbered = rowNumbered;
             number = rowNumber;
