@@ -372,3 +372,136 @@ TEST_F(MovementFiles, TiedPaymentsInTheOrderOfTheirPaymentOrder)
         orders << at(l, 14, 33).right(1);
     EXPECT_EQ(orders, QStringList({"1", "3", "5", "7", "9"}));
 }
+
+// The lines are the groups the engine makes of the same rows, in its order:
+// entity, number (none first), liquidation, its date, the commitment's date
+// (none first), the texts as stored bytes without trailing blanks (a control
+// character after them sorts after the shorter text, an accented letter
+// after every unaccented one), invoices, and the contract's columns; and the
+// rows left out by allocation, resource link, supplier, reinforcement, date
+// and zero amount. Each liquidation carries its own power of two, so a
+// line's amount shows which rows it sums.
+TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
+{
+    exec("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA) values (13, 2, '1', '100', 'N')");
+    exec("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA) values (14, 1, '1', '999', 'N')");
+    exec("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA, BALCO)"
+         " values (15, 1, '1', '100', 'S', '32120')");
+    exec("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA, BALCO)"
+         " values (16, 1, '1', '100', 'S', '32110')");
+    exec("insert into CONTRATOS (CODIGO, CONTRATONUM, ANO, INSTRUMENTO) values ('CT01', '15/2024', '2024', '1')");
+    exec("insert into CONTRATOS (CODIGO) values ('CT02')");
+    const struct { int pkemp; const char* nempg; int ficha; const char* datae; const char* more; } commitments[] = {
+        {1, "500", 10, "'2024-02-01'", ""},
+        {2, "500", 11, "'2024-02-01'", ""},                  // same number, other allocation
+        {3, "500", 10, "'2024-01-15'", ""},                  // earlier commitment date
+        {4, "null", 10, "'2024-02-01'", ""},
+        {5, "400", 13, "'2024-02-01'", ""},                  // entity 2
+        {6, "300", 13, "'2024-02-01'", ""},
+        {7, "450", 14, "'2024-02-01'", ""},                  // no resource link: left out
+        {8, "450", 10, "'2024-02-01'", ", CODIF = 78"},      // unknown supplier: left out
+        {9, "450", 15, "'2024-02-01'", ""},                  // extra-budgetary, 3212: left out
+        {10, "450", 16, "'2024-02-01'", ""},
+        {11, "600", 10, "'2024-02-01'", ", REFORCO = 'S'"},  // left out
+        {12, "500", 10, "null", ", ANO_RESTO = '2023'"},
+        {13, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT01'"},
+        {14, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT01  '"},
+        {15, "700", 10, "'2024-02-01'", ", CONTRATO = 'NAOEXISTE'"},
+        {16, "700", 10, "'2024-02-01'", ", CONTRATO = ''"},
+        {17, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT02'"},
+        {18, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT02', CATEC = '3.1.90.11'"},
+    };
+    for (const auto& c : commitments) {
+        commitment(c.pkemp, c.ficha);
+        exec(QStringLiteral("update DESPES set NEMPG = %1, DATAE = %2%3 where PKEMP = %4")
+                 .arg(QLatin1String(c.nempg), QLatin1String(c.datae), QLatin1String(c.more))
+                 .arg(c.pkemp));
+    }
+    const struct { int pkemp; int numsub; const char* datae; const char* text; } liquidations[] = {
+        {1, 1, "2024-03-10", "'abc'"},
+        {1, 2, "2024-03-10", "'abc  '"},
+        {1, 3, "2024-03-10", "'abc' || ascii_char(1)"},
+        {1, 4, "2024-03-10", "'abc' || ascii_char(9)"},
+        {1, 5, "2024-03-10", "'ABC'"},
+        {1, 6, "2024-03-10", "'Ábc'"},
+        {1, 7, "2024-03-10", "'ab'"},
+        {1, 8, "2024-03-10", "null"},
+        {1, 9, "2024-03-10", "''"},
+        {1, 10, "2024-03-10", "' '"},
+        {1, 11, "2024-03-10", "'abc\u00A0'"},
+        {1, 12, "2024-04-02", "'depois do periodo'"},
+        {2, 1, "2024-03-10", "'abc'"},
+        {2, 2, "2024-03-10", "'abc '"},
+        {2, 3, "2024-03-05", "'abc'"},
+        {2, 4, "2024-03-10", "'ábc'"},
+        {2, 5, "2024-03-10", "'abd'"},
+        {3, 1, "2024-03-10", "'abc'"},
+        {4, 1, "2024-03-10", "'x'"},
+        {5, 1, "2024-03-10", "'e2'"},
+        {6, 1, "2024-03-10", "'e2'"},
+        {7, 1, "2024-03-10", "'abc'"},
+        {8, 1, "2024-03-10", "'abc'"},
+        {9, 1, "2024-03-10", "'abc'"},
+        {10, 1, "2024-03-10", "'abc'"},
+        {11, 1, "2024-03-10", "'abc'"},
+        {12, 1, "2024-03-10", "'abc'"},
+        {13, 1, "2024-03-10", "'c'"},
+        {14, 1, "2024-03-10", "'c'"},
+        {15, 1, "2024-03-10", "'c'"},
+        {16, 1, "2024-03-10", "'c'"},
+        {17, 1, "2024-03-10", "'c'"},
+        {18, 1, "2024-03-10", "'c'"},
+    };
+    int bit = 0;
+    for (const auto& l : liquidations)
+        exec(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM, PRODU) values (%1, %2, '%3', %4, %5)")
+                 .arg(l.pkemp).arg(l.numsub).arg(QLatin1String(l.datae))
+                 .arg(double(std::int64_t(1) << bit++) / 100, 0, 'f', 2).arg(QString::fromUtf8(l.text)));
+    exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM, PRODU) values (1, 13, '2024-03-10', 0, 'zero')");
+    for (const char* invoice : {"(1, 1, '10', 'A')", "(1, 1, '9', 'A')", "(2, 1, '10', 'A')", "(1, 2, '0', null)",
+                                "(3, 1, '5', 'B')", "(3, 1, '5', 'b')", "(1, 5, '10  ', 'A')", "(2, 4, null, 'A')"})
+        exec(QStringLiteral("insert into NOTA (PKEMP, NUMSUB, NOTA, SERIE) values %1").arg(QLatin1String(invoice)));
+    ctx->prep.filter = EntityFilter({2, 1});
+
+    // The engine's own grouping of the same rows.
+    volda::db::Transaction tr(s_db->connection(), volda::db::Transaction::Mode::ReadOnly);
+    volda::db::Statement grouped(
+        tr, QStringLiteral(
+                "SELECT L.NEMPG, L.NUMSUB, SUM(L.VADEM) FROM (SELECT B.EMPRESA, P.NEMPG, A.NUMSUB, A.DATAE,"
+                " P.DATAE AS DATAEMP, A.PRODU, N.NOTA, N.SERIE,"
+                " COALESCE(P.ANO_RESTO, CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4))) AS ANO,"
+                " CASE WHEN COALESCE(P.CONTRATO, '') <> '' THEN 'S' WHEN COALESCE(SUBSTRING(P.CATEC FROM 1 FOR 3),"
+                " SUBSTRING(P.CATEC_ANT FROM 1 FOR 3)) <> '3.1' THEN 'N' ELSE 'X' END AS EXISTECT,"
+                " CASE WHEN COALESCE(P.CONTRATO, '') <> '' THEN COALESCE(CTR.CONTRATONUM, '0000') ELSE '' END"
+                " AS NUMERO,"
+                " CASE WHEN COALESCE(P.CONTRATO, '') <> '' THEN COALESCE(CTR.ANO, '0000') ELSE '' END AS ANOC,"
+                " COALESCE(CTR.INSTRUMENTO, 'X') AS TP_INSTRUMENTO, A.VADEM"
+                " FROM VIEWLIQ A JOIN DESPES P ON P.PKEMP = A.PKEMP JOIN DESDIS B ON B.FICHA = P.FICHA"
+                " JOIN DESFOR C ON C.CODIF = P.CODIF"
+                " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
+                " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
+                " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
+                " WHERE A.DATAE <= '2024-03-31' AND (B.EXTRA = 'N' OR (B.EXTRA = 'S' AND B.BALCO LIKE '3211%'))"
+                " AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0"
+                " AND B.EMPRESA IN (1, 2)) L"
+                " GROUP BY L.EMPRESA, L.NEMPG, L.NUMSUB, L.DATAE, L.DATAEMP, L.PRODU, L.NOTA, L.SERIE, L.ANO,"
+                " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO"));
+    grouped.open();
+    QStringList expected;
+    while (grouped.next())
+        expected << QStringLiteral("%1 %2 %3")
+                        .arg(grouped.isNull(0) ? QStringLiteral("000000") : QStringLiteral("%1").arg(grouped.int64(0), 6, 10, QChar(u'0')))
+                        .arg(grouped.int64(1))
+                        .arg(grouped.decimal(2).toString());
+    tr.commit();
+
+    LIQUIDAC w;
+    QStringList written;
+    for (const QString& l : run(w))
+        written << QStringLiteral("%1 %2 %3")
+                       .arg(at(l, 8, 13))
+                       .arg(at(l, 14, 33).toLongLong())
+                       .arg(volda::Decimal::fromScaled(at(l, 42, 54).toLongLong(), 2).toString());
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(expected.size(), 26);
+}
