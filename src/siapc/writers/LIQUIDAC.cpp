@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <map>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <string_view>
@@ -76,41 +78,35 @@ QString booksText(const char* text)
     return QStringLiteral("_WIN1252 '%1'").arg(QLatin1String(text));
 }
 
-// The columns of a liquidation row from the commitment's number on: every
-// column the lines are grouped on, then the amount. `description` is the
-// liquidation text's expression. The invoice flag follows from the invoice
-// and the two contract-number fields are one expression, so neither is a
-// column of its own.
-QString rowColumns(RunContext& ctx, const QString& description)
+const char* const kHasContract = "COALESCE(P.CONTRATO, '') <> ''";
+
+// The columns a line is grouped on that come from the commitment, the
+// liquidation and its invoice, from the number to the contract flag.
+// `description` is the liquidation text's expression; the invoice flag
+// follows from the invoice, so it is no column of its own.
+QString commitmentColumns(const QString& description)
 {
-    const QString hasContract = QStringLiteral("COALESCE(P.CONTRATO, '') <> ''");
-    const QString number = QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, %3) ELSE %4 END")
-                               .arg(hasContract, contractNumber(ctx.settings), booksText("0000"), booksText(""));
     return QStringLiteral(
                "P.NEMPG, A.NUMSUB, A.DATAE, P.DATAE AS DATAEMP,"
-               " %3 AS PRODU,"
+               " %2 AS PRODU,"
                " N.NOTA, N.SERIE,"
                " COALESCE(P.ANO_RESTO, CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4))) AS ANO,"
-               " CASE WHEN %1 THEN %4"
+               " CASE WHEN %1 THEN %3"
                "   WHEN COALESCE(SUBSTRING(P.CATEC FROM 1 FOR 3), SUBSTRING(P.CATEC_ANT FROM 1 FOR 3))"
-               "        <> '3.1' THEN %5 ELSE %6 END AS EXISTECT,"
-               " %2 AS NUMERO,"
-               " CASE WHEN %1 THEN COALESCE(CTR.ANO, %7) ELSE %8 END AS ANOC,"
-               " COALESCE(CTR.INSTRUMENTO, %6) AS TP_INSTRUMENTO,"
-               " COALESCE(A.VADEM, 0) AS VADEM")
-        .arg(hasContract, number, description, booksText("S"), booksText("N"), booksText("X"),
-             booksText("0000"), booksText(""));
+               "        <> '3.1' THEN %4 ELSE %5 END AS EXISTECT")
+        .arg(QLatin1String(kHasContract), description, booksText("S"), booksText("N"), booksText("X"));
 }
 
-// The invoices and the contract of a liquidation, and the liquidations the
-// file leaves out whatever their allocation.
-const char* const kInvoiceContractAndRows =
-    " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
-    " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
+// The invoices of a liquidation, and the liquidations the file leaves out
+// whatever their allocation.
+const char* const kInvoicesAndRows =
+    " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB";
+const char* const kRows =
     " WHERE A.DATAE <= :FIM AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0";
 
 // The lines grouped by the engine: the groups are those of every column the
-// file shows plus the commitment's date, in that key order.
+// file shows plus the commitment's date, in that key order. The two
+// contract-number fields are one expression, grouped on and fetched once.
 //
 // The engine's sort under a grouping carries the base columns of the rows
 // it sorts, the text at its declared 2,000 characters however it is cut. A
@@ -119,17 +115,26 @@ const char* const kInvoiceContractAndRows =
 // carries the text cut to its longest length.
 QString groupedQuery(RunContext& ctx, int descriptionLength)
 {
+    const QString number = QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, %3) ELSE %4 END")
+                               .arg(QLatin1String(kHasContract), contractNumber(ctx.settings), booksText("0000"),
+                                    booksText(""));
     return QStringLiteral(
                "SELECT L.EMPRESA, L.NEMPG, L.NUMSUB, L.DATAE, L.PRODU, L.NOTA, L.SERIE, L.ANO,"
                " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO, SUM(L.VADEM) AS VAPAG"
                " FROM (SELECT B.EMPRESA, ")
-        + rowColumns(ctx, QStringLiteral("SUBSTRING(A.PRODU FROM 1 FOR %1)").arg(descriptionLength))
-        + QStringLiteral(" FROM VIEWLIQ A"
+        + commitmentColumns(QStringLiteral("SUBSTRING(A.PRODU FROM 1 FOR %1)").arg(descriptionLength))
+        + QStringLiteral(", %2 AS NUMERO,"
+                         " CASE WHEN %1 THEN COALESCE(CTR.ANO, %3) ELSE %4 END AS ANOC,"
+                         " COALESCE(CTR.INSTRUMENTO, %5) AS TP_INSTRUMENTO,"
+                         " COALESCE(A.VADEM, 0) AS VADEM"
+                         " FROM VIEWLIQ A"
                          " JOIN DESPES P ON P.PKEMP = A.PKEMP"
                          " JOIN DESDIS B ON B.FICHA = P.FICHA"
                          " JOIN DESFOR C ON C.CODIF = P.CODIF"
                          " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO")
-        + QLatin1String(kInvoiceContractAndRows)
+              .arg(QLatin1String(kHasContract), number, booksText("0000"), booksText(""), booksText("X"))
+        + QLatin1String(kInvoicesAndRows) + QStringLiteral(" LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO")
+        + QLatin1String(kRows)
         + expenditure::allocationCondition(QStringLiteral("B"), false)
         + ctx.prep.filter.andSql(QStringLiteral("B"))
         + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
@@ -139,15 +144,17 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
 
 // Every liquidation row in commitment-number order, walked along the index
 // on the number (the liquidations are joined by value, `+ 0`, so the
-// commitments lead the join), with the commitment's allocation and supplier.
-// The engine sorts nothing: the writer keeps the rows of the run's
-// allocations and suppliers (read once, see FileRows) and groups the rows of
-// one number in memory.
-QString numberOrderQuery(RunContext& ctx)
+// commitments lead the join), with the commitment's allocation, supplier
+// and contract code. The engine sorts nothing: the writer keeps the rows of
+// the run's allocations and suppliers, takes the contract's columns from the
+// contracts (each read once, see FileRows and Contracts) and groups the rows
+// of one number in memory.
+QString numberOrderQuery()
 {
-    return QStringLiteral("SELECT P.FICHA, ") + rowColumns(ctx, QStringLiteral("A.PRODU"))
-        + QStringLiteral(", P.CODIF FROM DESPES P JOIN VIEWLIQ A ON A.PKEMP = P.PKEMP + 0")
-        + QLatin1String(kInvoiceContractAndRows) + QStringLiteral(" ORDER BY P.NEMPG");
+    return QStringLiteral("SELECT P.FICHA, ") + commitmentColumns(QStringLiteral("A.PRODU"))
+        + QStringLiteral(", COALESCE(A.VADEM, 0) AS VADEM, P.CONTRATO, P.CODIF"
+                         " FROM DESPES P JOIN VIEWLIQ A ON A.PKEMP = P.PKEMP + 0")
+        + QLatin1String(kInvoicesAndRows) + QLatin1String(kRows) + QStringLiteral(" ORDER BY P.NEMPG");
 }
 
 // Which rows the file takes: those of an allocation of the run's entities
@@ -195,21 +202,43 @@ private:
     std::unordered_set<std::int64_t> m_suppliers;
 };
 
-// Whether every text column the lines come from is stored as cp1252: the
-// writer then reads their stored bytes and groups and orders them itself,
-// as the engine compares them.
-bool storedAsCp1252(db::Transaction& tr, const RunSettings& s)
+// Whether every text column a line is grouped on comes from columns stored
+// as cp1252 (or NONE) and compared byte by byte, by their charset's own
+// collation, as is the default: the writer then reads their stored bytes
+// and groups and orders the rows itself, as the engine would. Any other
+// collation leaves the grouping to the engine.
+bool groupedAsStoredBytes(db::Transaction& tr, const RunSettings& s)
 {
     const bool byCode = contractNumber(s) != QStringLiteral("CTR.CONTRATONUM");
     const std::pair<const char*, const char*> sources[] = {
-        {"VIEWLIQ", "PRODU"},   {"NOTA", "NOTA"},      {"NOTA", "SERIE"},
-        {"DESPES", "ANO_RESTO"}, {"CONTRATOS", byCode ? "CODIGO" : "CONTRATONUM"},
-        {"CONTRATOS", "ANO"},   {"CONTRATOS", "INSTRUMENTO"},
+        {"VIEWLIQ", "PRODU"},    {"NOTA", "NOTA"},        {"NOTA", "SERIE"},
+        {"DESPES", "ANO_RESTO"}, {"DESPES", "CONTRATO"},  {"CONTRATOS", "CODIGO"},
+        {"CONTRATOS", byCode ? "CODIGO" : "CONTRATONUM"}, {"CONTRATOS", "ANO"},
+        {"CONTRATOS", "INSTRUMENTO"},
     };
-    const DeclaredTexts declared(tr, {QStringLiteral("VIEWLIQ"), QStringLiteral("NOTA"), QStringLiteral("DESPES"),
-                                      QStringLiteral("CONTRATOS")});
+    db::Statement st(tr, QStringLiteral(
+        "SELECT TRIM(R.RDB$RELATION_NAME), TRIM(R.RDB$FIELD_NAME), TRIM(CS.RDB$CHARACTER_SET_NAME),"
+        " TRIM(CS.RDB$DEFAULT_COLLATE_NAME), TRIM(CO.RDB$COLLATION_NAME)"
+        " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
+        " LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID ="
+        "   COALESCE(F.RDB$CHARACTER_SET_ID, (SELECT C.RDB$CHARACTER_SET_ID FROM RDB$DATABASE D"
+        "   JOIN RDB$CHARACTER_SETS C ON C.RDB$CHARACTER_SET_NAME = D.RDB$CHARACTER_SET_NAME), 0)"
+        " LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$CHARACTER_SET_ID = CS.RDB$CHARACTER_SET_ID"
+        "   AND CO.RDB$COLLATION_ID = COALESCE(R.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0)"
+        " WHERE R.RDB$RELATION_NAME IN (:T0, :T1, :T2, :T3) AND F.RDB$FIELD_TYPE IN (14, 37)"));
+    st.bind("T0", QStringLiteral("VIEWLIQ"));
+    st.bind("T1", QStringLiteral("NOTA"));
+    st.bind("T2", QStringLiteral("DESPES"));
+    st.bind("T3", QStringLiteral("CONTRATOS"));
+    st.open();
+    std::set<std::pair<QString, QString>> bytewise;
+    while (st.next()) {
+        const QString charset = st.text(2);
+        if ((charset == u"WIN1252" || charset == u"NONE") && st.text(3) == charset && st.text(4) == charset)
+            bytewise.emplace(st.text(0), st.text(1));
+    }
     for (const auto& [table, column] : sources)
-        if (!declared.cp1252Width(QLatin1String(table), QLatin1String(column)))
+        if (!bytewise.contains({QLatin1String(table), QLatin1String(column)}))
             return false;
     return true;
 }
@@ -238,9 +267,10 @@ QString storedQuery(db::Transaction& tr, const QString& query)
 enum Column { EMPRESA, NEMPG, NUMSUB, DATAE, PRODU, NOTA, SERIE, ANO, EXISTECT, NUMERO, ANOC,
               TP_INSTRUMENTO, VAPAG };
 // The row query gives the allocation in the entity's place, the
-// commitment's date after the liquidation's and the supplier last.
+// commitment's date after the liquidation's, and the contract's code and the
+// supplier after the amount.
 enum RowColumn { R_FICHA, R_NEMPG, R_NUMSUB, R_DATAE, R_DATAEMP, R_PRODU, R_NOTA, R_SERIE, R_ANO,
-                 R_EXISTECT, R_NUMERO, R_ANOC, R_TP_INSTRUMENTO, R_VADEM, R_CODIF };
+                 R_EXISTECT, R_VADEM, R_CONTRATO, R_CODIF };
 
 // "S" when the liquidation has an invoice number other than "0" (compared
 // as the database compares text: trailing blanks do not count).
@@ -255,11 +285,11 @@ QString invoiceFlag(const db::Value& invoice)
     return number == u"0" ? QStringLiteral("N") : QStringLiteral("S");
 }
 
-// A text as the engine compares the books' cp1252 columns when it groups:
-// the stored bytes without their trailing blanks, in byte order.
-std::string_view compared(const std::optional<QByteArray>& text)
+// A text as the engine compares the books' cp1252 columns when it groups
+// or joins: the stored bytes without their trailing blanks, in byte order.
+std::string_view compared(QByteArrayView text)
 {
-    std::string_view v(text->constData(), std::size_t(text->size()));
+    std::string_view v(text.data(), std::size_t(text.size()));
     while (!v.empty() && v.back() == ' ')
         v.remove_suffix(1);
     return v;
@@ -270,7 +300,7 @@ int compareTexts(const std::optional<QByteArray>& a, const std::optional<QByteAr
 {
     if (!a || !b)
         return a ? 1 : (b ? -1 : 0);
-    const int c = compared(a).compare(compared(b));
+    const int c = compared(*a).compare(compared(*b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -322,6 +352,45 @@ PadValue padText(const std::optional<QByteArray>& text)
     return text ? PadValue(text::fromCp1252(*text)) : PadValue();
 }
 
+// The contracts, read once: they are few. A commitment's contract is the one
+// whose code equals its own as the engine compares them.
+class Contracts {
+public:
+    Contracts(db::Transaction& tr, const RunSettings& s)
+    {
+        db::Statement st(tr, storedQuery(tr, QStringLiteral("SELECT CTR.CODIGO, %1 AS NUMERO, CTR.ANO,"
+                                                            " CTR.INSTRUMENTO FROM CONTRATOS CTR")
+                                                 .arg(contractNumber(s))));
+        st.open();
+        while (st.next())
+            if (!st.isNull(0))
+                m_byCode.emplace(compared(st.textBytes(0)),
+                                 Contract{storedBytes(st, 1), storedBytes(st, 2), storedBytes(st, 3)});
+    }
+
+    // The contract's columns of a row whose commitment has contract code
+    // `code` (bytes as stored); `hasContract`: its code is not blank. The
+    // number and year are blank without a contract code and "0000" when the
+    // contract or its column is missing; the instrument is "X" without one.
+    void fill(LiquidationRow& row, const std::optional<QByteArray>& code, bool hasContract) const
+    {
+        static const QByteArray kNoValue("0000"), kNone(""), kNoInstrument("X");
+        const Contract* c = nullptr;
+        if (code)
+            if (const auto it = m_byCode.find(compared(*code)); it != m_byCode.end())
+                c = &it->second;
+        row.texts[T_NUMERO] = !hasContract ? kNone : c && c->number ? *c->number : kNoValue;
+        row.texts[T_ANOC] = !hasContract ? kNone : c && c->year ? *c->year : kNoValue;
+        row.texts[T_TP_INSTRUMENTO] = c && c->instrument ? *c->instrument : kNoInstrument;
+    }
+
+private:
+    struct Contract {
+        std::optional<QByteArray> number, year, instrument;
+    };
+    std::map<std::string, Contract, std::less<>> m_byCode;
+};
+
 } // namespace
 
 const PadLayout& LIQUIDAC_layout()
@@ -332,7 +401,7 @@ const PadLayout& LIQUIDAC_layout()
 void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    if (!storedAsCp1252(tr, ctx.settings)) {
+    if (!groupedAsStoredBytes(tr, ctx.settings)) {
         db::Statement st(tr, groupedQuery(ctx, longestDescription(tr)));
         ctx.prep.filter.bind(st);
         st.bind("FIM", ctx.prep.DtFim);
@@ -358,7 +427,8 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
     const FileRows fileRows(tr, ctx);
     if (fileRows.entities().empty())
         return;
-    db::Statement st(tr, storedQuery(tr, numberOrderQuery(ctx)));
+    const Contracts contracts(tr, ctx.settings);
+    db::Statement st(tr, storedQuery(tr, numberOrderQuery()));
     st.bind("FIM", ctx.prep.DtFim);
 
     // The rows of one number; the entity and number as the line shows them.
@@ -415,8 +485,10 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
                 row.numsub = st.int64(R_NUMSUB);
             row.date = st.date(R_DATAE);
             row.commitmentDate = st.date(R_DATAEMP);
-            for (int t = 0; t < kTexts; ++t)
+            for (int t = T_PRODU; t <= T_EXISTECT; ++t)
                 row.texts[std::size_t(t)] = storedBytes(st, R_PRODU + t);
+            const std::optional<QByteArray>& flag = row.texts[T_EXISTECT];
+            contracts.fill(row, storedBytes(st, R_CONTRATO), flag && compared(*flag) == "S");
             row.amount = st.decimal(R_VADEM);
         }
         if (any)

@@ -505,3 +505,28 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
     EXPECT_EQ(written, expected);
     EXPECT_EQ(expected.size(), 26);
 }
+
+// A grouped column compared by a collation other than its charset's own
+// (here case-blind) is grouped as the engine groups it: invoices of series
+// "B" and "b" make one line.
+TEST_F(MovementFiles, LiquidationColumnOfAnotherCollationGroupedByTheEngine)
+{
+    struct Restore {
+        ~Restore()
+        {
+            exec("alter table NOTA drop SERIE");
+            exec("alter table NOTA add SERIE varchar(3)");
+        }
+    } restore;
+    exec("alter table NOTA drop SERIE");
+    exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
+    commitment(1, 10);
+    liquidation(1, 1, "10");
+    exec("insert into NOTA (PKEMP, NUMSUB, NOTA, SERIE) values (1, 1, '5', 'B')");
+    exec("insert into NOTA (PKEMP, NUMSUB, NOTA, SERIE) values (1, 1, '5', 'b')");
+    LIQUIDAC w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(at(lines[0], 42, 55), u"0000000002000+");
+    EXPECT_EQ(at(lines[0], 706, 708).toUpper(), u"B  ");
+}
