@@ -438,13 +438,11 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
         std::stable_sort(rows.begin(), rows.end(),
                          [](const LiquidationRow& a, const LiquidationRow& b) { return compareRows(a, b) < 0; });
         for (std::size_t i = 0; i < rows.size();) {
-            // A group's texts are those of its last row (they can differ
-            // only by trailing blanks).
-            LiquidationRow line = rows[i];
-            for (++i; i < rows.size() && compareRows(line, rows[i]) == 0; ++i) {
+            // The rows of a group differ at most by trailing blanks of their
+            // texts, which no field shows: the first row stands for them.
+            LiquidationRow& line = rows[i];
+            for (++i; i < rows.size() && compareRows(line, rows[i]) == 0; ++i)
                 line.amount = line.amount + rows[i].amount;
-                line.texts = rows[i].texts;
-            }
             const auto& t = line.texts;
             const PadValue number = padText(t[T_NUMERO]);
             const std::optional<QByteArray>& invoice = t[T_NOTA];
