@@ -202,20 +202,25 @@ private:
     std::unordered_set<std::int64_t> m_suppliers;
 };
 
-// Whether every text column a line is grouped on comes from columns stored
-// as cp1252 (or NONE) and compared byte by byte, by their charset's own
-// collation, as is the default: the writer then reads their stored bytes
-// and groups and orders the rows itself, as the engine would. Any other
-// collation leaves the grouping to the engine.
-bool groupedAsStoredBytes(db::Transaction& tr, const RunSettings& s)
+// How the text columns a line is grouped on are stored.
+struct GroupedTexts {
+    // Every one as cp1252 (or NONE): they can be read as stored bytes.
+    bool cp1252 = true;
+    // Every one, and the contract codes, as cp1252 (or NONE) compared byte
+    // by byte, by their charset's own collation, as is the default: the
+    // writer can group and order the rows itself, as the engine would.
+    bool bytewise = true;
+};
+
+GroupedTexts groupedTexts(db::Transaction& tr, const RunSettings& s)
 {
     const bool byCode = contractNumber(s) != QStringLiteral("CTR.CONTRATONUM");
-    const std::pair<const char*, const char*> sources[] = {
-        {"VIEWLIQ", "PRODU"},    {"NOTA", "NOTA"},        {"NOTA", "SERIE"},
-        {"DESPES", "ANO_RESTO"}, {"DESPES", "CONTRATO"},  {"CONTRATOS", "CODIGO"},
-        {"CONTRATOS", byCode ? "CODIGO" : "CONTRATONUM"}, {"CONTRATOS", "ANO"},
-        {"CONTRATOS", "INSTRUMENTO"},
+    const std::pair<const char*, const char*> grouped[] = {
+        {"VIEWLIQ", "PRODU"},   {"NOTA", "NOTA"},      {"NOTA", "SERIE"},
+        {"DESPES", "ANO_RESTO"}, {"CONTRATOS", byCode ? "CODIGO" : "CONTRATONUM"},
+        {"CONTRATOS", "ANO"},   {"CONTRATOS", "INSTRUMENTO"},
     };
+    const std::pair<const char*, const char*> codes[] = {{"DESPES", "CONTRATO"}, {"CONTRATOS", "CODIGO"}};
     db::Statement st(tr, QStringLiteral(
         "SELECT TRIM(R.RDB$RELATION_NAME), TRIM(R.RDB$FIELD_NAME), TRIM(CS.RDB$CHARACTER_SET_NAME),"
         " TRIM(CS.RDB$DEFAULT_COLLATE_NAME), TRIM(CO.RDB$COLLATION_NAME)"
@@ -231,16 +236,25 @@ bool groupedAsStoredBytes(db::Transaction& tr, const RunSettings& s)
     st.bind("T2", QStringLiteral("DESPES"));
     st.bind("T3", QStringLiteral("CONTRATOS"));
     st.open();
-    std::set<std::pair<QString, QString>> bytewise;
+    // Each text column: whether it is cp1252, and compared byte by byte.
+    std::map<std::pair<QString, QString>, std::pair<bool, bool>> columns;
     while (st.next()) {
         const QString charset = st.text(2);
-        if ((charset == u"WIN1252" || charset == u"NONE") && st.text(3) == charset && st.text(4) == charset)
-            bytewise.emplace(st.text(0), st.text(1));
+        const bool cp1252 = charset == u"WIN1252" || charset == u"NONE";
+        columns[{st.text(0), st.text(1)}] = {cp1252, cp1252 && st.text(3) == charset && st.text(4) == charset};
     }
-    for (const auto& [table, column] : sources)
-        if (!bytewise.contains({QLatin1String(table), QLatin1String(column)}))
-            return false;
-    return true;
+    GroupedTexts texts;
+    const auto check = [&](const char* table, const char* column, bool code) {
+        const auto it = columns.find({QLatin1String(table), QLatin1String(column)});
+        if (!code)
+            texts.cp1252 = texts.cp1252 && it != columns.end() && it->second.first;
+        texts.bytewise = texts.bytewise && it != columns.end() && it->second.second;
+    };
+    for (const auto& [table, column] : grouped)
+        check(table, column, false);
+    for (const auto& [table, column] : codes)
+        check(table, column, true);
+    return texts;
 }
 
 // The query with its text columns read as stored bytes (see
@@ -401,8 +415,12 @@ const PadLayout& LIQUIDAC_layout()
 void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    if (!groupedAsStoredBytes(tr, ctx.settings)) {
-        db::Statement st(tr, groupedQuery(ctx, longestDescription(tr)));
+    const GroupedTexts texts = groupedTexts(tr, ctx.settings);
+    if (!texts.bytewise) {
+        const QString grouped = groupedQuery(ctx, longestDescription(tr));
+        // Cast outside the grouping, the groups and their order stay the
+        // engine's own.
+        db::Statement st(tr, texts.cp1252 ? storedQuery(tr, grouped) : grouped);
         ctx.prep.filter.bind(st);
         st.bind("FIM", ctx.prep.DtFim);
         st.open();
