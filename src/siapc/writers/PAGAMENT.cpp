@@ -58,9 +58,9 @@ Texts texts(const DeclaredTexts& declared)
     using expenditure::storedText;
     Texts t;
     // The description is fetched for each row once the rows are sorted, by
-    // the commitment's key: the sort then carries no text of 2,000
-    // characters per row.
-    t.description = QStringLiteral("(SELECT %1 FROM DESPES X WHERE X.PKEMP = A.PKEMP)")
+    // the commitment row's own record key (no walk down the key's index):
+    // the sort then carries no text of 2,000 characters per row.
+    t.description = QStringLiteral("(SELECT %1 FROM DESPES X WHERE X.RDB$DB_KEY = B.RDB$DB_KEY)")
                         .arg(storedText(declared, QStringLiteral("X"), QStringLiteral("DESPES"),
                                         QStringLiteral("PRODU")));
     t.creditAccount =
