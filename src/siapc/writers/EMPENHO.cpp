@@ -144,6 +144,35 @@ std::optional<QString> either(std::optional<QString> first, std::optional<QStrin
     return first ? std::move(first) : std::move(second);
 }
 
+// The columns of an allocation (DESDIS), the same on every row joined to it:
+// decoded on its first row only.
+struct Allocation {
+    std::optional<QString> orgao, unidade, funcao, subfuncao, programa, projativ, categoria, grupo,
+        modalidade, elemento, foninduso, fonro, foncodigo;
+
+    explicit Allocation(const db::Statement& st)
+        : orgao(textOf(st, col::ORGAO)), unidade(textOf(st, col::UNIDADE)), funcao(textOf(st, col::FUNCAO)),
+          subfuncao(textOf(st, col::SUBFUNCAO)), programa(textOf(st, col::PROGRAMA)),
+          projativ(textOf(st, col::PROJATIV)), categoria(textOf(st, col::CATEGORIA)),
+          grupo(textOf(st, col::GRUPO)), modalidade(textOf(st, col::MODALIDADE)),
+          elemento(textOf(st, col::ELEMENTO)), foninduso(textOf(st, col::FONINDUSO)),
+          fonro(textOf(st, col::B_FONRO)), foncodigo(textOf(st, col::FONCODIGO))
+    {
+    }
+};
+
+// Whether a text column holds 'S', as the database compares it (trailing
+// blanks do not count): its bytes are the same in cp1252 and in UTF-8.
+bool isYes(const db::Statement& st, int column)
+{
+    if (st.isNull(column))
+        return false;
+    QByteArrayView b = st.textBytes(column);
+    while (b.endsWith(' '))
+        b.chop(1);
+    return b == "S";
+}
+
 // The agreements (CADCONV) and the counterpart resources of every agreement,
 // read once: an agreement has a few. Each agreement's resources are kept in
 // the order they are stored, the order in which the engine finds them by
@@ -376,6 +405,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         firstRows.clear();
     };
 
+    std::map<std::int64_t, Allocation> allocations;
     bool any = false;
     std::int64_t number = 0;
     while (st.next()) {
@@ -396,11 +426,16 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         }
         // Shown: a non-zero amount, not a reinforcement, dated up to the
         // period end.
-        const bool reinforcement = !st.isNull(col::REFORCO) && compared(st.text(col::REFORCO)) == u"S";
+        const bool reinforcement = isYes(st, col::REFORCO);
         const QDate date = st.date(col::DATAE);
         if (st.isNull(col::VADEM) || st.decimal(col::VADEM).isZero() || reinforcement || st.isNull(col::DATAE)
             || date > periodEnd)
             continue;
+
+        auto known = allocations.find(allocation);
+        if (known == allocations.end())
+            known = allocations.emplace(allocation, Allocation(st)).first;
+        const Allocation& b = known->second;
 
         PendingLine p;
         p.pkemp = pkemp;
@@ -410,9 +445,9 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         // Linked-resource columns: earlier exercises always, later ones in
         // the MGS pass only.
         p.linked = year.toInt() <= 2022 || ctx.isMgsPass();
-        const std::optional<QString> fonte = either(textOf(st, col::FRI), textOf(st, col::FONINDUSO));
+        const std::optional<QString> fonte = either(textOf(st, col::FRI), b.foninduso);
         const QString complement =
-            either(either(textOf(st, col::FONRO), textOf(st, col::B_FONRO)), zeros4).value();
+            either(either(textOf(st, col::FONRO), b.fonro), zeros4).value();
         QString counterpart = zeros4, linkedComplement = zeros4, source = zeros4;
         if (p.linked || spool) {
             p.linkedSource = fonte.value_or(QString());
@@ -437,11 +472,12 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         // heading keeps its 14 digits.
         const std::optional<QString> catec = textOf(st, col::CATEC_ANT);
         const std::optional<QString> pieces[] = {
-            carried(catec, 1, 1, textOf(st, col::CATEGORIA)), carried(catec, 3, 1, textOf(st, col::GRUPO)),
-            carried(catec, 5, 2, textOf(st, col::MODALIDADE)), carried(catec, 8, 2, textOf(st, col::ELEMENTO)),
+            carried(catec, 1, 1, b.categoria), carried(catec, 3, 1, b.grupo),
+            carried(catec, 5, 2, b.modalidade), carried(catec, 8, 2, b.elemento),
             carried(catec, 11, 2, textOf(st, col::DESDOBRO)),
         };
         QString heading;
+        heading.reserve(16);
         if (std::all_of(std::begin(pieces), std::end(pieces), [](const auto& piece) { return piece.has_value(); })) {
             for (const auto& piece : pieces)
                 heading += *piece;
@@ -472,16 +508,16 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         const auto code = [](const std::optional<QString>& text) { return text.value_or(QString()); };
         const Decimal amount = st.decimal(col::VADEM);
         p.values = {
-            code(carried(codlo, 3, 2, textOf(st, col::ORGAO))), code(carried(codlo, 5, 2, textOf(st, col::UNIDADE))),
-            code(carried(cfpro, 1, 2, textOf(st, col::FUNCAO))), code(carried(cfpro, 4, 3, textOf(st, col::SUBFUNCAO))),
-            code(carried(cfpro, 8, 4, textOf(st, col::PROGRAMA))), code(carried(cfpro, 13, 4, textOf(st, col::PROJATIV))),
+            code(carried(codlo, 3, 2, b.orgao)), code(carried(codlo, 5, 2, b.unidade)),
+            code(carried(cfpro, 1, 2, b.funcao)), code(carried(cfpro, 4, 3, b.subfuncao)),
+            code(carried(cfpro, 8, 4, b.programa)), code(carried(cfpro, 13, 4, b.projativ)),
             courtHeading, source, counterpart,
             expenditure::commitmentNumber(ctx.settings, year, st.text(col::EMPRESA), st.text(col::NEMPG)),
             date, amount, amount, st.value(col::CODIF), peculiar,
             procurementRow.priceRegister, procurement, procurementRow.year,
             PadValue(), kind, QString(), kindFlag(heading),
             sharedFlag, shared ? sharedProcurements.cnpj(st, col::FK_CADLIC_COMPARTILHADA) : QString(), linkedComplement,
-            either(either(textOf(st, col::FRC), textOf(st, col::FONCODIGO)), zeros4).value(), complement,
+            either(either(textOf(st, col::FRC), b.foncodigo), zeros4).value(), complement,
         };
         pending.push_back(std::move(p));
     }
