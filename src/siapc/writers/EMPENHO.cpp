@@ -63,53 +63,66 @@ const PadLayout kLayout("EMPENHO", 737, {
 constexpr int kSource = 7, kCounterpart = 8, kDescription = 18, kLinkedComplement = 24;
 constexpr int kValues = 27;
 
-// Every commitment row of the run's allocations, those the file leaves out
-// included: the description of a line is that of the first row of its
-// number and allocation, whichever row that is. No DISTINCT: the row carries
-// PKEMP and the join is on a key, so rows are distinct already.
-//
-// The rows come in number order only, walked along the index on the number
-// (the allocation is joined by value, `+ 0`, so the commitments lead the
-// join); writeDetails puts the rows of one number in their own order. The
-// engine sorts nothing, joins no look-up table and works out no column: the
-// columns come as stored (texts as their stored bytes where they are cp1252,
-// see expenditure::storedText) and the program joins, picks and cuts them.
-QString query(RunContext& ctx, const DeclaredTexts& declared)
+// Every commitment row, those the file leaves out included: the
+// description of a line is that of the first row of its number and
+// allocation, whichever row that is. The rows come in number order only,
+// walked along the index on the number; writeDetails puts the rows of one
+// number in their own order. The engine sorts nothing, joins nothing and
+// works out no column: the columns come as stored (texts as their stored
+// bytes where they are cp1252, see expenditure::storedText), and the
+// program joins the run's allocations (read once), leaves out the rows of
+// other allocations, and picks and cuts the columns.
+QString query(const DeclaredTexts& declared)
 {
     const auto a = [&](const char* column) {
         return expenditure::storedText(declared, QStringLiteral("A"), QStringLiteral("DESPES"),
                                        QLatin1String(column));
     };
-    const auto b = [&](const char* column) {
-        return expenditure::storedText(declared, QStringLiteral("B"), QStringLiteral("DESDIS"),
-                                       QLatin1String(column));
-    };
     const QStringList columns = {
-        QStringLiteral("B.EMPRESA"), a("CODLO_ANT"), a("CFPRO_ANT"), a("CATEC_ANT"),
-        b("ORGAO"), b("UNIDADE"), b("FUNCAO"), b("SUBFUNCAO"), b("PROGRAMA"), b("PROJATIV"),
-        b("CATEGORIA"), b("GRUPO"), b("MODALIDADE"), b("ELEMENTO"), a("DESDOBRO"), a("SUBDESDOBRO"),
-        a("FRI"), b("FONINDUSO"), QStringLiteral("A.CONVENIO"), a("FONRO"), b("FONRO"), a("FRC"),
-        b("FONCODIGO"), QStringLiteral("A.NEMPG"), QStringLiteral("A.DATAE"), QStringLiteral("A.VADEM"),
-        QStringLiteral("A.CODIF"), a("ANO_RESTO"), QStringLiteral("A.NUMLIC"), a("PRODU"), a("LICIT"),
-        a("CPECULIAR"), a("LICIT_COMPARTILHADA"), QStringLiteral("A.FK_CADLIC_COMPARTILHADA"),
-        QStringLiteral("A.PKEMP"), QStringLiteral("A.FICHA"), a("REFORCO"),
+        a("CODLO_ANT"), a("CFPRO_ANT"), a("CATEC_ANT"), a("DESDOBRO"), a("SUBDESDOBRO"), a("FRI"),
+        QStringLiteral("A.CONVENIO"), a("FONRO"), a("FRC"), QStringLiteral("A.NEMPG"), QStringLiteral("A.DATAE"),
+        QStringLiteral("A.VADEM"), QStringLiteral("A.CODIF"), a("ANO_RESTO"), QStringLiteral("A.NUMLIC"),
+        a("PRODU"), a("LICIT"), a("CPECULIAR"), a("LICIT_COMPARTILHADA"),
+        QStringLiteral("A.FK_CADLIC_COMPARTILHADA"), QStringLiteral("A.PKEMP"), QStringLiteral("A.FICHA"),
+        a("REFORCO"),
     };
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
-        + QStringLiteral(" FROM DESPES A JOIN DESDIS B ON B.FICHA = A.FICHA + 0 WHERE ")
-        + ctx.prep.filter.condition(QStringLiteral("B"))
-        + expenditure::allocationCondition(QStringLiteral("B"), true)
-        + QStringLiteral(" ORDER BY A.NEMPG");
+        + QStringLiteral(" FROM DESPES A ORDER BY A.NEMPG");
 }
 
 // Columns of the query, by position: read row after row, never by name.
 namespace col {
 enum : int {
-    EMPRESA, CODLO_ANT, CFPRO_ANT, CATEC_ANT, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV,
-    CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, SUBDESDOBRO, FRI, FONINDUSO, CONVENIO,
-    FONRO, B_FONRO, FRC, FONCODIGO, NEMPG, DATAE, VADEM, CODIF, ANO_RESTO, NUMLIC, PRODU, LICIT,
-    CPECULIAR, LICIT_COMPARTILHADA, FK_CADLIC_COMPARTILHADA, PKEMP, FICHA, REFORCO,
+    CODLO_ANT, CFPRO_ANT, CATEC_ANT, DESDOBRO, SUBDESDOBRO, FRI, CONVENIO, FONRO, FRC, NEMPG, DATAE, VADEM,
+    CODIF, ANO_RESTO, NUMLIC, PRODU, LICIT, CPECULIAR, LICIT_COMPARTILHADA, FK_CADLIC_COMPARTILHADA, PKEMP,
+    FICHA, REFORCO,
 };
 } // namespace col
+
+// The run's allocations: its entities', ordinary ones and extra-budgetary
+// ones of the file's account groups.
+QString allocationsQuery(const RunContext& ctx, const DeclaredTexts& declared)
+{
+    const auto b = [&](const char* column) {
+        return expenditure::storedText(declared, QStringLiteral("B"), QStringLiteral("DESDIS"),
+                                       QLatin1String(column));
+    };
+    const QStringList columns = {
+        QStringLiteral("B.FICHA"), QStringLiteral("B.EMPRESA"), b("ORGAO"), b("UNIDADE"), b("FUNCAO"),
+        b("SUBFUNCAO"), b("PROGRAMA"), b("PROJATIV"), b("CATEGORIA"), b("GRUPO"), b("MODALIDADE"),
+        b("ELEMENTO"), b("FONINDUSO"), b("FONRO"), b("FONCODIGO"),
+    };
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM DESDIS B WHERE ")
+        + ctx.prep.filter.condition(QStringLiteral("B"))
+        + expenditure::allocationCondition(QStringLiteral("B"), true);
+}
+
+namespace allocationCol {
+enum : int {
+    FICHA, EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, CATEGORIA, GRUPO, MODALIDADE,
+    ELEMENTO, FONINDUSO, FONRO, FONCODIGO,
+};
+} // namespace allocationCol
 
 // Text as the database compares it: trailing blanks do not count.
 QStringView compared(QStringView v)
@@ -144,22 +157,31 @@ std::optional<QString> either(std::optional<QString> first, std::optional<QStrin
     return first ? std::move(first) : std::move(second);
 }
 
-// The columns of an allocation (DESDIS), the same on every row joined to it:
-// decoded on its first row only.
+// The columns of one of the run's allocations (DESDIS).
 struct Allocation {
+    QString entity;
     std::optional<QString> orgao, unidade, funcao, subfuncao, programa, projativ, categoria, grupo,
         modalidade, elemento, foninduso, fonro, foncodigo;
-
-    explicit Allocation(const db::Statement& st)
-        : orgao(textOf(st, col::ORGAO)), unidade(textOf(st, col::UNIDADE)), funcao(textOf(st, col::FUNCAO)),
-          subfuncao(textOf(st, col::SUBFUNCAO)), programa(textOf(st, col::PROGRAMA)),
-          projativ(textOf(st, col::PROJATIV)), categoria(textOf(st, col::CATEGORIA)),
-          grupo(textOf(st, col::GRUPO)), modalidade(textOf(st, col::MODALIDADE)),
-          elemento(textOf(st, col::ELEMENTO)), foninduso(textOf(st, col::FONINDUSO)),
-          fonro(textOf(st, col::B_FONRO)), foncodigo(textOf(st, col::FONCODIGO))
-    {
-    }
 };
+
+// The run's allocations, read once, by their key.
+std::map<std::int64_t, Allocation> allocations(db::Transaction& tr, const RunContext& ctx,
+                                                const DeclaredTexts& declared)
+{
+    using namespace allocationCol;
+    db::Statement st(tr, allocationsQuery(ctx, declared));
+    ctx.prep.filter.bind(st);
+    st.open();
+    std::map<std::int64_t, Allocation> byKey;
+    while (st.next())
+        byKey.emplace(st.int64(FICHA),
+                      Allocation{st.text(EMPRESA), textOf(st, ORGAO), textOf(st, UNIDADE), textOf(st, FUNCAO),
+                                 textOf(st, SUBFUNCAO), textOf(st, PROGRAMA), textOf(st, PROJATIV),
+                                 textOf(st, CATEGORIA), textOf(st, GRUPO), textOf(st, MODALIDADE),
+                                 textOf(st, ELEMENTO), textOf(st, FONINDUSO), textOf(st, FONRO),
+                                 textOf(st, FONCODIGO)});
+    return byKey;
+}
 
 // Whether a text column holds 'S', as the database compares it (trailing
 // blanks do not count): its bytes are the same in cp1252 and in UTF-8.
@@ -360,8 +382,9 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     const Counterparts counterparts(tr);
     const Procurements procurements(tr);
     const SharedProcurements sharedProcurements(tr);
-    db::Statement st(tr, query(ctx, DeclaredTexts(tr, {QStringLiteral("DESPES"), QStringLiteral("DESDIS")})));
-    ctx.prep.filter.bind(st);
+    const DeclaredTexts declared(tr, {QStringLiteral("DESPES"), QStringLiteral("DESDIS")});
+    const std::map<std::int64_t, Allocation> runAllocations = allocations(tr, ctx, declared);
+    db::Statement st(tr, query(declared));
     st.open();
     const QDate periodEnd = ctx.prep.DtFim;
     const QString zeros4 = QStringLiteral("0000");
@@ -405,10 +428,17 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         firstRows.clear();
     };
 
-    std::map<std::int64_t, Allocation> allocations;
     bool any = false;
     std::int64_t number = 0;
     while (st.next()) {
+        // A row of another allocation is not the run's.
+        if (st.isNull(col::FICHA))
+            continue;
+        const auto known = runAllocations.find(st.int64(col::FICHA));
+        if (known == runAllocations.end())
+            continue;
+        const Allocation& b = known->second;
+
         const bool rowNumbered = !st.isNull(col::NEMPG);
         const std::int64_t rowNumber = rowNumbered ? st.int64(col::NEMPG) : 0;
         if (any && (rowNumbered != numbered || rowNumber != number))
@@ -431,11 +461,6 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         if (st.isNull(col::VADEM) || st.decimal(col::VADEM).isZero() || reinforcement || st.isNull(col::DATAE)
             || date > periodEnd)
             continue;
-
-        auto known = allocations.find(allocation);
-        if (known == allocations.end())
-            known = allocations.emplace(allocation, Allocation(st)).first;
-        const Allocation& b = known->second;
 
         PendingLine p;
         p.pkemp = pkemp;
@@ -512,7 +537,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             code(carried(cfpro, 1, 2, b.funcao)), code(carried(cfpro, 4, 3, b.subfuncao)),
             code(carried(cfpro, 8, 4, b.programa)), code(carried(cfpro, 13, 4, b.projativ)),
             courtHeading, source, counterpart,
-            expenditure::commitmentNumber(ctx.settings, year, st.text(col::EMPRESA), st.text(col::NEMPG)),
+            expenditure::commitmentNumber(ctx.settings, year, b.entity, st.text(col::NEMPG)),
             date, amount, amount, st.value(col::CODIF), peculiar,
             procurementRow.priceRegister, procurement, procurementRow.year,
             PadValue(), kind, QString(), kindFlag(heading),

@@ -409,3 +409,29 @@ TEST_F(EmpenhoFile, ProcurementColumnsWithAndWithoutTheirRecords)
             << "line " << i + 1;
     }
 }
+
+// Only the rows of the run's allocations are lines: those of the run's
+// entities, ordinary or extra-budgetary of the account groups 3211 and 3212;
+// a row whose allocation is missing is none.
+TEST_F(EmpenhoFile, RowsOfTheRunsAllocationsOnly)
+{
+    const struct { int ficha, entity; const char* extra; const char* balco; } allocations[] = {
+        {12, 2, "N", "NULL"}, {13, 1, "S", "'11110101'"}, {14, 1, "S", "'32120101'"}, {15, 1, "S", "'32110101'"},
+    };
+    for (const auto& a : allocations)
+        exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, CATEGORIA, GRUPO, MODALIDADE,"
+                            " ELEMENTO, EXTRA, BALCO) values (%1, %2, '02', '01', '3', '3', '90', '39', '%3', %4)")
+                 .arg(a.ficha).arg(a.entity).arg(QLatin1String(a.extra), QLatin1String(a.balco)));
+    const struct { int pkemp; const char* ficha; } rows[] = {
+        {1, "10"}, {2, "12"}, {3, "13"}, {4, "14"}, {5, "15"}, {6, "99"}, {7, "NULL"},
+    };
+    for (const auto& r : rows)
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, DESDOBRO, PRODU)"
+                            " values (%1, %2, %3, '2024-03-05', 10, 77, '72', 'TEXTO')")
+                 .arg(r.pkemp).arg(r.pkemp * 100 + 23).arg(QLatin1String(r.ficha)));
+    EMPENHO w;
+    QStringList numbers;
+    for (const QString& l : run(w))
+        numbers << at(l, 52, 57);
+    EXPECT_EQ(numbers, QStringList({"000123", "000423", "000523"}));
+}
