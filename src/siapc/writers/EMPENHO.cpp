@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include "siapc/frame/PadFile.h"
 #include "siapc/run/LineSpool.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/DeclaredText.h"
 #include "siapc/writers/ExpenditureFiles.h"
 
 namespace volda::siapc {
@@ -61,99 +63,169 @@ const PadLayout kLayout("EMPENHO", 737, {
 constexpr int kSource = 7, kCounterpart = 8, kDescription = 18, kLinkedComplement = 24;
 constexpr int kValues = 27;
 
-// Characters n..n+len-1 of a carried-over column, else the allocation's own.
-QString carried(const char* column, int from, int len, const char* own)
+// Every commitment row, those the file leaves out included: the
+// description of a line is that of the first row of its number and
+// allocation, whichever row that is. The rows come in number order only,
+// walked along the index on the number; writeDetails puts the rows of one
+// number in their own order. The engine sorts nothing, joins nothing and
+// works out no column: the columns come as stored (texts as their stored
+// bytes where they are cp1252, see expenditure::storedText), and the
+// program joins the run's allocations (read once), leaves out the rows of
+// other allocations, and picks and cuts the columns.
+QString query(const DeclaredTexts& declared)
 {
-    return QStringLiteral("COALESCE(SUBSTRING(A.%1 FROM %2 FOR %3), %4)")
-        .arg(QLatin1String(column)).arg(from).arg(len).arg(QLatin1String(own));
-}
-
-// Every commitment row of the run's allocations, those the file leaves out
-// included (SHOWN 0): the description of a line is that of the first row of
-// its number and allocation, whichever row that is. No DISTINCT: the row
-// carries PKEMP and every join is on a key, so rows are distinct already.
-//
-// The rows come in number order only, walked along the index on the number
-// (the allocation is joined by value, `+ 0`, so the commitments lead the
-// join); writeDetails puts the rows of one number in their own order. The
-// engine sorts nothing, so the texts are never carried through a sort.
-QString query(RunContext& ctx)
-{
-    return QStringLiteral("SELECT B.EMPRESA, ")
-        + carried("CODLO_ANT", 3, 2, "B.ORGAO") + QStringLiteral(" AS ORGAO, ")
-        + carried("CODLO_ANT", 5, 2, "B.UNIDADE") + QStringLiteral(" AS UNIDADE, ")
-        + carried("CFPRO_ANT", 1, 2, "B.FUNCAO") + QStringLiteral(" AS FUNCAO, ")
-        + carried("CFPRO_ANT", 4, 3, "B.SUBFUNCAO") + QStringLiteral(" AS SUBFUNCAO, ")
-        + carried("CFPRO_ANT", 8, 4, "B.PROGRAMA") + QStringLiteral(" AS PROGRAMA, ")
-        + carried("CFPRO_ANT", 13, 4, "B.PROJATIV") + QStringLiteral(" AS PROJATIV, ")
-        + carried("CATEC_ANT", 1, 1, "B.CATEGORIA") + QStringLiteral(" || ")
-        + carried("CATEC_ANT", 3, 1, "B.GRUPO") + QStringLiteral(" || ")
-        + carried("CATEC_ANT", 5, 2, "B.MODALIDADE") + QStringLiteral(" || ")
-        + carried("CATEC_ANT", 8, 2, "B.ELEMENTO") + QStringLiteral(" || ")
-        + carried("CATEC_ANT", 11, 2, "A.DESDOBRO")
-        // The sub-breakdown fills the heading's last six digits; a shorter
-        // one ("03") is its first level, so the heading keeps its 14 digits.
-        + QStringLiteral(" || RPAD(COALESCE(REPLACE(A.SUBDESDOBRO, '.', ''), ''), 6, '0') AS RUBRICA_DESPESA,"
-          " COALESCE(A.FRI, B.FONINDUSO) AS FONTE,"
-          " CNV.CONVENIO,"
-          " COALESCE(A.FONRO, B.FONRO, '0000') AS COMPLEMENTO_FONTE_RECURSO,"
-          " COALESCE(A.FRC, B.FONCODIGO, '0000') AS FONTE_RECURSO,"
-          " A.NEMPG, A.DATAE, A.VADEM, A.CODIF,"
-          " COALESCE(A.ANO_RESTO, CAST(EXTRACT(YEAR FROM A.DATAE) AS VARCHAR(4))) AS ANO,"
-          " COALESCE(E.REGISTROPRECO, 'N') AS REGISTRO_PRECO,"
-          " COALESCE(E.NUMPRO, D.MASCMOD) AS NR_LICITACAO,"
-          " COALESCE(E.ANOMOD, D.ANOMOD) AS ANO_LICITACAO,"
-          " A.PRODU,"
-          " SUBSTRING(E.TIPOOBJETO_TCE FROM 1 FOR 3) AS TIPOOBJETO, D.ESPECIETCE, A.LICIT,"
-          " COALESCE(A.CPECULIAR, '000') AS CARACTERISTICA_PECULIAR,"
-          " A.LICIT_COMPARTILHADA, LC.CNPJ AS CNPJ_COMPARTILHADA, A.PKEMP, A.FICHA,"
-          " CASE WHEN A.VADEM <> 0 AND (A.REFORCO <> 'S' OR A.REFORCO IS NULL) AND A.DATAE <= :FIM"
-          "   THEN 1 ELSE 0 END AS SHOWN"
-          " FROM DESPES A"
-          " JOIN DESDIS B ON B.FICHA = A.FICHA + 0"
-          " LEFT JOIN CADLICITACAO D ON D.NLICITACAO = A.NUMLIC"
-          " LEFT JOIN CADLIC E ON E.NUMLIC = D.NUMLIC"
-          " LEFT JOIN CADCONV CNV ON CNV.CONVENIO = A.CONVENIO"
-          " LEFT JOIN CADLIC_COMPARTILHADA LC"
-          "   ON LC.PK_CADLIC_COMPARTILHADA = A.FK_CADLIC_COMPARTILHADA"
-          " WHERE ")
-        + ctx.prep.filter.condition(QStringLiteral("B"))
-        + expenditure::allocationCondition(QStringLiteral("B"), true)
-        + QStringLiteral(" ORDER BY A.NEMPG");
+    const auto a = [&](const char* column) {
+        return expenditure::storedText(declared, QStringLiteral("A"), QStringLiteral("DESPES"),
+                                       QLatin1String(column));
+    };
+    const QStringList columns = {
+        a("CODLO_ANT"), a("CFPRO_ANT"), a("CATEC_ANT"), a("DESDOBRO"), a("SUBDESDOBRO"), a("FRI"),
+        QStringLiteral("A.CONVENIO"), a("FONRO"), a("FRC"), QStringLiteral("A.NEMPG"), QStringLiteral("A.DATAE"),
+        QStringLiteral("A.VADEM"), QStringLiteral("A.CODIF"), a("ANO_RESTO"), QStringLiteral("A.NUMLIC"),
+        a("PRODU"), a("LICIT"), a("CPECULIAR"), a("LICIT_COMPARTILHADA"),
+        QStringLiteral("A.FK_CADLIC_COMPARTILHADA"), QStringLiteral("A.PKEMP"), QStringLiteral("A.FICHA"),
+        a("REFORCO"),
+    };
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM DESPES A ORDER BY A.NEMPG");
 }
 
 // Columns of the query, by position: read row after row, never by name.
 namespace col {
 enum : int {
-    EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, RUBRICA_DESPESA, FONTE,
-    CONVENIO, COMPLEMENTO_FONTE_RECURSO, FONTE_RECURSO, NEMPG, DATAE, VADEM, CODIF, ANO,
-    REGISTRO_PRECO, NR_LICITACAO, ANO_LICITACAO, PRODU, TIPOOBJETO, ESPECIETCE, LICIT,
-    CARACTERISTICA_PECULIAR, LICIT_COMPARTILHADA, CNPJ_COMPARTILHADA, PKEMP, FICHA, SHOWN,
+    CODLO_ANT, CFPRO_ANT, CATEC_ANT, DESDOBRO, SUBDESDOBRO, FRI, CONVENIO, FONRO, FRC, NEMPG, DATAE, VADEM,
+    CODIF, ANO_RESTO, NUMLIC, PRODU, LICIT, CPECULIAR, LICIT_COMPARTILHADA, FK_CADLIC_COMPARTILHADA, PKEMP,
+    FICHA, REFORCO,
 };
 } // namespace col
 
-// Text as the database compares it: trailing blanks do not count.
-QStringView compared(const QString& text)
+// The run's allocations: its entities', ordinary ones and extra-budgetary
+// ones of the file's account groups.
+QString allocationsQuery(const RunContext& ctx, const DeclaredTexts& declared)
 {
-    QStringView v(text);
+    const auto b = [&](const char* column) {
+        return expenditure::storedText(declared, QStringLiteral("B"), QStringLiteral("DESDIS"),
+                                       QLatin1String(column));
+    };
+    const QStringList columns = {
+        QStringLiteral("B.FICHA"), QStringLiteral("B.EMPRESA"), b("ORGAO"), b("UNIDADE"), b("FUNCAO"),
+        b("SUBFUNCAO"), b("PROGRAMA"), b("PROJATIV"), b("CATEGORIA"), b("GRUPO"), b("MODALIDADE"),
+        b("ELEMENTO"), b("FONINDUSO"), b("FONRO"), b("FONCODIGO"),
+    };
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM DESDIS B WHERE ")
+        + ctx.prep.filter.condition(QStringLiteral("B"))
+        + expenditure::allocationCondition(QStringLiteral("B"), true);
+}
+
+namespace allocationCol {
+enum : int {
+    FICHA, EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, CATEGORIA, GRUPO, MODALIDADE,
+    ELEMENTO, FONINDUSO, FONRO, FONCODIGO,
+};
+} // namespace allocationCol
+
+// Text as the database compares it: trailing blanks do not count.
+QStringView compared(QStringView v)
+{
     while (v.endsWith(u' '))
         v.chop(1);
     return v;
 }
 
-// The counterpart resources of every agreement, read once: an agreement has
-// a few. Each agreement's resources are kept in the order they are stored,
-// the order in which the engine finds them by the agreement.
+// A text column of the row; nothing for NULL.
+std::optional<QString> textOf(const db::Statement& st, int column)
+{
+    if (st.isNull(column))
+        return std::nullopt;
+    return st.text(column);
+}
+
+// COALESCE(SUBSTRING(carried FROM from FOR len), own): characters
+// from..from+len-1 of a carried-over column (empty past its end), else the
+// allocation's own column.
+std::optional<QString> carried(const std::optional<QString>& column, int from, int len,
+                               std::optional<QString> own)
+{
+    if (!column)
+        return own;
+    return column->mid(from - 1, len);
+}
+
+// COALESCE(first, second).
+std::optional<QString> either(std::optional<QString> first, std::optional<QString> second)
+{
+    return first ? std::move(first) : std::move(second);
+}
+
+// The columns of one of the run's allocations (DESDIS).
+struct Allocation {
+    QString entity;
+    std::optional<QString> orgao, unidade, funcao, subfuncao, programa, projativ, categoria, grupo,
+        modalidade, elemento, foninduso, fonro, foncodigo;
+};
+
+// The run's allocations, read once, by their key.
+std::map<std::int64_t, Allocation> allocations(db::Transaction& tr, const RunContext& ctx,
+                                                const DeclaredTexts& declared)
+{
+    using namespace allocationCol;
+    db::Statement st(tr, allocationsQuery(ctx, declared));
+    ctx.prep.filter.bind(st);
+    st.open();
+    std::map<std::int64_t, Allocation> byKey;
+    while (st.next())
+        byKey.emplace(st.int64(FICHA),
+                      Allocation{st.text(EMPRESA), textOf(st, ORGAO), textOf(st, UNIDADE), textOf(st, FUNCAO),
+                                 textOf(st, SUBFUNCAO), textOf(st, PROGRAMA), textOf(st, PROJATIV),
+                                 textOf(st, CATEGORIA), textOf(st, GRUPO), textOf(st, MODALIDADE),
+                                 textOf(st, ELEMENTO), textOf(st, FONINDUSO), textOf(st, FONRO),
+                                 textOf(st, FONCODIGO)});
+    return byKey;
+}
+
+// Whether a text column holds 'S', as the database compares it (trailing
+// blanks do not count): its bytes are the same in cp1252 and in UTF-8.
+bool isYes(const db::Statement& st, int column)
+{
+    if (st.isNull(column))
+        return false;
+    QByteArrayView b = st.textBytes(column);
+    while (b.endsWith(' '))
+        b.chop(1);
+    return b == "S";
+}
+
+// The agreements (CADCONV) and the counterpart resources of every agreement,
+// read once: an agreement has a few. Each agreement's resources are kept in
+// the order they are stored, the order in which the engine finds them by
+// the agreement.
 class Counterparts {
 public:
     explicit Counterparts(db::Transaction& tr)
     {
+        {
+            db::Statement st(tr, QStringLiteral("SELECT CONVENIO FROM CADCONV"));
+            st.open();
+            while (st.next())
+                m_agreements.insert(st.int64(0));
+        }
         db::Statement st(tr, QStringLiteral("SELECT CD.CONVENIO, CD.FONINDUSO FROM CADCONV_DETALHE CD"
                                             " WHERE CD.CONTRAPARTIDA = 'S' AND CD.FONINDUSO IS NOT NULL"
                                             " ORDER BY CD.RDB$DB_KEY"));
         st.open();
         while (st.next())
             m_byAgreement[st.int64(0)].push_back(st.text(1));
+    }
+
+    // The agreement when it is registered (CADCONV); none otherwise.
+    std::optional<std::int64_t> registered(const db::Statement& st, int column) const
+    {
+        if (st.isNull(column))
+            return std::nullopt;
+        const std::int64_t agreement = st.int64(column);
+        if (!m_agreements.contains(agreement))
+            return std::nullopt;
+        return agreement;
     }
 
     // The agreement's first counterpart resource other than `source`; none
@@ -172,7 +244,69 @@ public:
     }
 
 private:
+    std::set<std::int64_t> m_agreements;
     std::map<std::int64_t, std::vector<QString>> m_byAgreement;
+};
+
+// What a commitment takes from its procurement (CADLICITACAO by NUMLIC, with
+// the procurement module's CADLIC), as the commitment's row had it joined.
+struct Procurement {
+    QString priceRegister = QStringLiteral("N");   // COALESCE(E.REGISTROPRECO, 'N')
+    QString number, year;                          // from CADLIC, else CADLICITACAO
+    std::optional<QString> objectKind;             // CADLIC's, its first three characters
+    QString especie;                               // CADLICITACAO ESPECIETCE
+};
+
+// Every procurement, read once: a commitment without one (or whose
+// procurement is missing) gets the default.
+class Procurements {
+public:
+    explicit Procurements(db::Transaction& tr)
+    {
+        db::Statement st(tr, QStringLiteral(
+            "SELECT D.NLICITACAO, COALESCE(E.REGISTROPRECO, 'N'), COALESCE(E.NUMPRO, D.MASCMOD),"
+            " COALESCE(E.ANOMOD, D.ANOMOD), SUBSTRING(E.TIPOOBJETO_TCE FROM 1 FOR 3), D.ESPECIETCE"
+            " FROM CADLICITACAO D LEFT JOIN CADLIC E ON E.NUMLIC = D.NUMLIC"));
+        st.open();
+        while (st.next())
+            m_byNumber.emplace(st.int64(0),
+                               Procurement{st.text(1), st.text(2), st.text(3), textOf(st, 4), st.text(5)});
+    }
+
+    const Procurement& of(const db::Statement& st, int column) const
+    {
+        if (!st.isNull(column))
+            if (const auto it = m_byNumber.find(st.int64(column)); it != m_byNumber.end())
+                return it->second;
+        return m_none;
+    }
+
+private:
+    std::map<std::int64_t, Procurement> m_byNumber;
+    Procurement m_none;
+};
+
+// The CNPJ of every shared procurement (CADLIC_COMPARTILHADA), read once.
+class SharedProcurements {
+public:
+    explicit SharedProcurements(db::Transaction& tr)
+    {
+        db::Statement st(tr, QStringLiteral("SELECT PK_CADLIC_COMPARTILHADA, CNPJ FROM CADLIC_COMPARTILHADA"));
+        st.open();
+        while (st.next())
+            m_cnpj.emplace(st.int64(0), st.text(1));
+    }
+
+    QString cnpj(const db::Statement& st, int column) const
+    {
+        if (!st.isNull(column))
+            if (const auto it = m_cnpj.find(st.int64(column)); it != m_cnpj.end())
+                return it->second;
+        return QString();
+    }
+
+private:
+    std::map<std::int64_t, QString> m_cnpj;
 };
 
 } // namespace
@@ -246,10 +380,13 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
 
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
     const Counterparts counterparts(tr);
-    db::Statement st(tr, query(ctx));
-    ctx.prep.filter.bind(st);
-    st.bind("FIM", ctx.prep.DtFim);
+    const Procurements procurements(tr);
+    const SharedProcurements sharedProcurements(tr);
+    const DeclaredTexts declared(tr, {QStringLiteral("DESPES"), QStringLiteral("DESDIS")});
+    const std::map<std::int64_t, Allocation> runAllocations = allocations(tr, ctx, declared);
+    db::Statement st(tr, query(declared));
     st.open();
+    const QDate periodEnd = ctx.prep.DtFim;
     const QString zeros4 = QStringLiteral("0000");
     const bool zeroAfter = ctx.settings.municipiosRubricaZero.contains(ctx.settings.municipio);
 
@@ -294,6 +431,14 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     bool any = false;
     std::int64_t number = 0;
     while (st.next()) {
+        // A row of another allocation is not the run's.
+        if (st.isNull(col::FICHA))
+            continue;
+        const auto known = runAllocations.find(st.int64(col::FICHA));
+        if (known == runAllocations.end())
+            continue;
+        const Allocation& b = known->second;
+
         const bool rowNumbered = !st.isNull(col::NEMPG);
         const std::int64_t rowNumber = rowNumbered ? st.int64(col::NEMPG) : 0;
         if (any && (rowNumbered != numbered || rowNumber != number))
@@ -309,24 +454,31 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             if (added || pkemp < it->second.pkemp)
                 it->second = FirstRow{pkemp, st.text(col::PRODU)};
         }
-        if (st.int64(col::SHOWN) != 1)
+        // Shown: a non-zero amount, not a reinforcement, dated up to the
+        // period end.
+        const bool reinforcement = isYes(st, col::REFORCO);
+        const QDate date = st.date(col::DATAE);
+        if (st.isNull(col::VADEM) || st.decimal(col::VADEM).isZero() || reinforcement || st.isNull(col::DATAE)
+            || date > periodEnd)
             continue;
 
         PendingLine p;
         p.pkemp = pkemp;
         p.allocation = allocation;
-        const QString year = st.text(col::ANO).trimmed();
+        const QString year = (st.isNull(col::ANO_RESTO) ? QString::number(date.year())
+                                                        : st.text(col::ANO_RESTO)).trimmed();
         // Linked-resource columns: earlier exercises always, later ones in
         // the MGS pass only.
         p.linked = year.toInt() <= 2022 || ctx.isMgsPass();
+        const std::optional<QString> fonte = either(textOf(st, col::FRI), b.foninduso);
+        const QString complement =
+            either(either(textOf(st, col::FONRO), b.fonro), zeros4).value();
         QString counterpart = zeros4, linkedComplement = zeros4, source = zeros4;
         if (p.linked || spool) {
-            p.linkedSource = st.text(col::FONTE);
-            const std::optional<QString> resource = counterparts.of(
-                st.isNull(col::CONVENIO) ? std::nullopt : std::optional(st.int64(col::CONVENIO)),
-                st.isNull(col::FONTE) ? std::nullopt : std::optional(p.linkedSource));
+            p.linkedSource = fonte.value_or(QString());
+            const std::optional<QString> resource = counterparts.of(counterparts.registered(st, col::CONVENIO), fonte);
             p.linkedCounterpart = resource.value_or(zeros4);
-            p.linkedCode = st.text(col::COMPLEMENTO_FONTE_RECURSO);
+            p.linkedCode = complement;
             const QString c = p.linkedCode.trimmed();
             if (c == u"1001" || c == u"1002" || c == u"1070")
                 p.linkedCode = zeros4;
@@ -337,37 +489,60 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             linkedComplement = p.linkedCode;
         }
 
-        const QString heading = st.text(col::RUBRICA_DESPESA);
+        // The heading: category, group, modality, element and breakdown of
+        // the carried-over classification or of the allocation (nothing when
+        // one of them is missing), then the sub-breakdown without its dots,
+        // cut or filled with zeros to six digits: it fills the heading's last
+        // six digits, a shorter one ("03") being its first level, so the
+        // heading keeps its 14 digits.
+        const std::optional<QString> catec = textOf(st, col::CATEC_ANT);
+        const std::optional<QString> pieces[] = {
+            carried(catec, 1, 1, b.categoria), carried(catec, 3, 1, b.grupo),
+            carried(catec, 5, 2, b.modalidade), carried(catec, 8, 2, b.elemento),
+            carried(catec, 11, 2, textOf(st, col::DESDOBRO)),
+        };
+        QString heading;
+        heading.reserve(16);
+        if (std::all_of(std::begin(pieces), std::end(pieces), [](const auto& piece) { return piece.has_value(); })) {
+            for (const auto& piece : pieces)
+                heading += *piece;
+            QString sub = st.text(col::SUBDESDOBRO);
+            sub.remove(u'.');
+            heading += sub.left(6);
+            heading.append(QString(6 - std::min<qsizetype>(sub.size(), 6), u'0'));
+        }
         const QString courtHeading = (zeroAfter ? heading + u'0' : u'0' + heading).left(15);
 
-        QString kind;
-        if (!st.isNull(col::TIPOOBJETO))
-            kind = st.text(col::TIPOOBJETO);
-        else
-            kind = procurementKind(st.text(col::ESPECIETCE), st.text(col::LICIT));
+        const Procurement& procurementRow = procurements.of(st, col::NUMLIC);
+        const QString kind = procurementRow.objectKind
+                                 ? *procurementRow.objectKind
+                                 : procurementKind(procurementRow.especie, st.text(col::LICIT));
 
-        QString peculiar = st.text(col::CARACTERISTICA_PECULIAR);
+        QString peculiar = either(textOf(st, col::CPECULIAR), QStringLiteral("000")).value();
         if (peculiar.trimmed() == u"501")
             peculiar = QStringLiteral("000");
 
-        const QString procurement = st.text(col::NR_LICITACAO);
+        const QString& procurement = procurementRow.number;
         const bool shared = st.text(col::LICIT_COMPARTILHADA).trimmed() == u"S";
         const QString sharedFlag = shared ? QStringLiteral("S")
                                    : !procurement.trimmed().isEmpty() ? QStringLiteral("N")
                                                                        : QStringLiteral("X");
 
+        const std::optional<QString> codlo = textOf(st, col::CODLO_ANT);
+        const std::optional<QString> cfpro = textOf(st, col::CFPRO_ANT);
+        const auto code = [](const std::optional<QString>& text) { return text.value_or(QString()); };
         const Decimal amount = st.decimal(col::VADEM);
         p.values = {
-            st.value(col::ORGAO), st.value(col::UNIDADE), st.value(col::FUNCAO),
-            st.value(col::SUBFUNCAO),
-            st.value(col::PROGRAMA), st.value(col::PROJATIV), courtHeading, source, counterpart,
-            expenditure::commitmentNumber(ctx.settings, year, st.text(col::EMPRESA),
-                                          st.text(col::NEMPG)),
-            st.value(col::DATAE), amount, amount, st.value(col::CODIF), peculiar,
-            st.value(col::REGISTRO_PRECO), procurement, st.value(col::ANO_LICITACAO),
+            code(carried(codlo, 3, 2, b.orgao)), code(carried(codlo, 5, 2, b.unidade)),
+            code(carried(cfpro, 1, 2, b.funcao)), code(carried(cfpro, 4, 3, b.subfuncao)),
+            code(carried(cfpro, 8, 4, b.programa)), code(carried(cfpro, 13, 4, b.projativ)),
+            courtHeading, source, counterpart,
+            expenditure::commitmentNumber(ctx.settings, year, b.entity, st.text(col::NEMPG)),
+            date, amount, amount, st.value(col::CODIF), peculiar,
+            procurementRow.priceRegister, procurement, procurementRow.year,
             PadValue(), kind, QString(), kindFlag(heading),
-            sharedFlag, shared ? st.text(col::CNPJ_COMPARTILHADA) : QString(), linkedComplement,
-            st.value(col::FONTE_RECURSO), st.value(col::COMPLEMENTO_FONTE_RECURSO),
+            sharedFlag, shared ? sharedProcurements.cnpj(st, col::FK_CADLIC_COMPARTILHADA) : QString(), linkedComplement,
+            either(either(textOf(st, col::FRC), b.foncodigo), zeros4).value(), complement,
         };
         pending.push_back(std::move(p));
     }

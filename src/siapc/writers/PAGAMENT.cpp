@@ -1,6 +1,9 @@
 #include "siapc/writers/PAGAMENT.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -47,23 +50,19 @@ bool hasExecutive(db::Transaction& tr, const RunContext& ctx)
 // the select list changes: the engine's sort carries the same source
 // columns, so rows that tie on its keys keep their order.
 struct Texts {
-    QString description, unit, credit, unitKind, year, creditAccount;
+    QString description, unit, year, creditAccount;
 };
 
-Texts texts(db::Transaction& tr)
+Texts texts(const DeclaredTexts& declared)
 {
     using expenditure::storedText;
-    const DeclaredTexts declared(tr, {QStringLiteral("DESPES"), QStringLiteral("DESCON"),
-                                      QStringLiteral("TABUNIDADE"), QStringLiteral("DESDIS")});
     Texts t;
     // The description is fetched for each row once the rows are sorted, by
-    // the commitment's key: the sort then carries no text of 2,000
-    // characters per row.
-    t.description = QStringLiteral("(SELECT %1 FROM DESPES X WHERE X.PKEMP = A.PKEMP)")
+    // the commitment row's own record key (no walk down the key's index):
+    // the sort then carries no text of 2,000 characters per row.
+    t.description = QStringLiteral("(SELECT %1 FROM DESPES X WHERE X.RDB$DB_KEY = B.RDB$DB_KEY)")
                         .arg(storedText(declared, QStringLiteral("X"), QStringLiteral("DESPES"),
                                         QStringLiteral("PRODU")));
-    t.credit = storedText(declared, QStringLiteral("D"), QStringLiteral("DESCON"), QStringLiteral("BALCO_TCE"));
-    t.unitKind = storedText(declared, QStringLiteral("T"), QStringLiteral("TABUNIDADE"), QStringLiteral("CODTCE"));
     t.creditAccount =
         storedText(declared, QStringLiteral("B"), QStringLiteral("DESPES"), QStringLiteral("BALCO_CREDITO"));
     t.unit = QStringLiteral("C.ORGAO || C.UNIDADE");
@@ -77,27 +76,93 @@ Texts texts(db::Transaction& tr)
     return t;
 }
 
-QString query(const RunContext& ctx, bool executive, const Texts& t)
+// Text as the database compares it: trailing blanks do not count.
+QStringView compared(QStringView v)
+{
+    while (v.endsWith(u' '))
+        v.chop(1);
+    return v;
+}
+
+// The court account of every bank account (DESCON), read once: a payment
+// from an account that is not registered is no line, as the join made it.
+class BankAccounts {
+public:
+    explicit BankAccounts(db::Transaction& tr)
+    {
+        db::Statement st(tr, QStringLiteral("SELECT CONTA, BALCO_TCE FROM DESCON"));
+        st.open();
+        while (st.next())
+            m_credit.emplace(compared(st.text(0)).toString(), st.text(1));
+    }
+
+    // The court account of `account`; nothing for an account not registered.
+    const QString* creditOf(const QString& account) const
+    {
+        const auto it = m_credit.find(compared(account).toString());
+        return it == m_credit.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<QString, QString> m_credit;
+};
+
+// The court kinds of the units (TABUNIDADE) by location code, read once. A
+// code may have several unit rows: the join gave a payment one line per
+// row, and one when there was none.
+class UnitKinds {
+public:
+    UnitKinds(db::Transaction& tr, bool executive) : m_executive(executive)
+    {
+        db::Statement st(tr, QStringLiteral("SELECT CODLO, CODTCE FROM TABUNIDADE WHERE CODLO IS NOT NULL"));
+        st.open();
+        while (st.next()) {
+            Count& c = m_byCode[compared(st.text(0)).toString()];
+            ++c.rows;
+            // Only the units of kind '02' go: a payment whose unit row is
+            // missing stays in the file.
+            if (!st.isNull(1) && compared(st.text(1)) == u"02")
+                ++c.ofKind02;
+        }
+    }
+
+    // How many lines a payment of the unit with location code `code` is.
+    int lines(const QString& code, bool isNull) const
+    {
+        if (isNull)
+            return 1;
+        const auto it = m_byCode.find(compared(code).toString());
+        if (it == m_byCode.end())
+            return 1;
+        return m_executive ? it->second.rows - it->second.ofKind02 : it->second.rows;
+    }
+
+private:
+    struct Count {
+        int rows = 0, ofKind02 = 0;
+    };
+    bool m_executive;
+    std::map<QString, Count> m_byCode;
+};
+
+// The bank account and the unit are joined in the program (their tables are
+// read once into maps): the engine's sort carries neither. Rows that tie on
+// the sort's keys give the same line, whatever their order.
+QString query(const RunContext& ctx, const Texts& t)
 {
     QString sql = QStringLiteral(
         "SELECT C.EMPRESA, A.NEMPG, A.ORDPGSEQ, COALESCE(E.NUMLIQ, 1) AS NUMLIQ,"
-        " B.DATAE, A.DTLAN, A.VALOR, %1 AS PRODU, %2 AS CODLO,"
-        " %3 AS CREDITO, %4 AS CODTCE, %5 AS ANO, %6 AS BALCO_CREDITO"
+        " A.DTLAN, A.VALOR, %1 AS PRODU, %2 AS CODLO,"
+        " A.CONTA, COALESCE(B.CODLO_ANT, C.CODLO) AS UNIDADE, %3 AS ANO, %4 AS BALCO_CREDITO"
         " FROM RATEIO_PAGAMENTO A"
         " JOIN DESPES B ON B.PKEMP = A.PKEMP"
         " JOIN DESDIS C ON C.FICHA = B.FICHA"
-        " JOIN DESCON D ON D.CONTA = A.CONTA"
         " LEFT JOIN DESSUB E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB"
-        " LEFT JOIN TABUNIDADE T ON T.CODLO = COALESCE(B.CODLO_ANT, C.CODLO)"
         " WHERE A.DTLAN <= :FIM")
-                      .arg(t.description, t.unit, t.credit, t.unitKind, t.year, t.creditAccount);
+                      .arg(t.description, t.unit, t.year, t.creditAccount);
     sql += expenditure::allocationCondition(QStringLiteral("C"), true);
     sql += QStringLiteral(" AND (B.REFORCO <> 'S' OR B.REFORCO IS NULL) AND B.VADEM <> 0");
     sql += ctx.prep.filter.andSql(QStringLiteral("C"));
-    // Only the units of kind '02' go: a payment whose unit row is missing
-    // stays in the file.
-    if (executive)
-        sql += QStringLiteral(" AND (T.CODTCE IS NULL OR T.CODTCE <> '02')");
     // Payments tied on entity, number and liquidation in the order of what
     // identifies them: the same data gives the same file.
     sql += QStringLiteral(" ORDER BY 1, 2, 4, A.PKEMP, A.ORDPGSEQ, A.DTLAN, A.CONTA, A.VALOR");
@@ -105,7 +170,7 @@ QString query(const RunContext& ctx, bool executive, const Texts& t)
 }
 
 // Columns of the query, by position.
-enum Column { EMPRESA, NEMPG, ORDPGSEQ, NUMLIQ, DATAE, DTLAN, VALOR, PRODU, CODLO, CREDITO, CODTCE, ANO,
+enum Column { EMPRESA, NEMPG, ORDPGSEQ, NUMLIQ, DTLAN, VALOR, PRODU, CODLO, CONTA, UNIDADE, ANO,
               BALCO_CREDITO };
 
 } // namespace
@@ -130,7 +195,10 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
     LineSpool* spool = !ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->open() ? m_mgsSpool : nullptr;
 
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, query(ctx, hasExecutive(tr, ctx), texts(tr)));
+    const BankAccounts accounts(tr);
+    const UnitKinds units(tr, hasExecutive(tr, ctx));
+    const DeclaredTexts declared(tr, {QStringLiteral("DESPES"), QStringLiteral("DESDIS")});
+    db::Statement st(tr, query(ctx, texts(declared)));
     ctx.prep.filter.bind(st);
     st.bind("FIM", ctx.prep.DtFim);
     st.open();
@@ -140,6 +208,12 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
     QString cleanText;
     QByteArray bytes;
     while (st.next()) {
+        const QString* credit = st.isNull(CONTA) ? nullptr : accounts.creditOf(st.text(CONTA));
+        if (!credit)
+            continue;
+        const int count = units.lines(st.text(UNIDADE), st.isNull(UNIDADE));
+        if (count == 0)
+            continue;
         const Decimal amount = st.decimal(VALOR);
         const QString unit = st.text(CODLO);
         QString rowText = st.text(PRODU);
@@ -151,19 +225,22 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
             expenditure::commitmentNumber(ctx.settings, st.text(ANO).trimmed(),
                                           st.text(EMPRESA), st.text(NEMPG)),
             st.value(ORDPGSEQ), shell::DataDDMMAAAA(st.date(DTLAN)), amount, amount,
-            debitAccount(st.text(BALCO_CREDITO)), unit, st.value(CREDITO), unit, cleanText,
+            debitAccount(st.text(BALCO_CREDITO)), unit, *credit, unit, cleanText,
             st.value(NUMLIQ),
         };
         bytes.resize(0);
-        if (const auto overflow = kLayout.appendBytes(bytes, values)) {
-            file.reportOverflow(*overflow);
-            // The spool is left unfinished: the MGS pass then reads its own
-            // lines and reports them too.
-            spool = nullptr;
+        const auto overflow = kLayout.appendBytes(bytes, values);
+        for (int i = 0; i < count; ++i) {
+            if (overflow) {
+                file.reportOverflow(*overflow);
+                // The spool is left unfinished: the MGS pass then reads its
+                // own lines and reports them too.
+                spool = nullptr;
+            }
+            file.writeEncodedLine(bytes);
+            if (spool)
+                spool->appendBytes(bytes);
         }
-        file.writeEncodedLine(bytes);
-        if (spool)
-            spool->appendBytes(bytes);
     }
     if (spool)
         spool->close();

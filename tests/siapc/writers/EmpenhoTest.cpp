@@ -364,3 +364,74 @@ TEST_F(EmpenhoFile, CounterpartOfEachAgreementOtherThanTheLinesResource)
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(at(lines[int(i)], 41, 44), QLatin1String(cases[i].counterpart)) << "line " << i + 1;
 }
+
+// The procurement and shared-procurement columns of a commitment, from the
+// look-ups read once: its procurement with the procurement module's record,
+// without it, missing altogether, and a shared procurement whose record is
+// missing.
+TEST_F(EmpenhoFile, ProcurementColumnsWithAndWithoutTheirRecords)
+{
+    exec("insert into CADLICITACAO (NLICITACAO, NUMLIC, MASCMOD, ANOMOD, ESPECIETCE)"
+         " values (5, 9, '12/2024', '2024', '8')");
+    exec("insert into CADLIC (NUMLIC, NUMPRO, ANOMOD, REGISTROPRECO, TIPOOBJETO_TCE)"
+         " values (9, '0034/2024', '2024', 'S', 'PRE01')");
+    exec("insert into CADLICITACAO (NLICITACAO, NUMLIC, MASCMOD, ANOMOD, ESPECIETCE)"
+         " values (6, NULL, '12/2023', '2023', '2')");
+    exec("insert into CADLICITACAO (NLICITACAO, NUMLIC, MASCMOD, ANOMOD, ESPECIETCE)"
+         " values (10, 11, '99/2022', '2022', NULL)");
+    exec("insert into CADLIC (NUMLIC, NUMPRO, ANOMOD, REGISTROPRECO, TIPOOBJETO_TCE)"
+         " values (11, '7', NULL, NULL, NULL)");
+    struct Case {
+        const char* numlic;
+        const char* licit;
+        const char* shared;   // LICIT_COMPARTILHADA, FK_CADLIC_COMPARTILHADA
+        const char* fields;   // 260, 281-304, 705-707, 711-725
+    } cases[] = {
+        {"5", "NULL", "NULL, NULL", "S|000000000000003420242024|PRE|N00000000000000"},
+        {"6", "NULL", "NULL, NULL", "N|000000000000001220232023|CNC|N00000000000000"},
+        {"7", "'DISPENSA (ART. 24)'", "NULL, NULL", "N|000000000000000000000000|DPV|X00000000000000"},
+        {"10", "NULL", "NULL, NULL", "N|000000000000000000072022|NSA|N00000000000000"},
+        {"6", "NULL", "'S', 8", "N|000000000000001220232023|CNC|S00000000000000"},
+        {"NULL", "NULL", "NULL, NULL", "N|000000000000000000000000|NSA|X00000000000000"},
+    };
+    int pkemp = 0;
+    for (const Case& c : cases)
+        commitment(++pkemp, "10", QStringLiteral("NUMLIC, LICIT, LICIT_COMPARTILHADA, FK_CADLIC_COMPARTILHADA"),
+                   QStringLiteral("%1, %2, %3").arg(QLatin1String(c.numlic), QLatin1String(c.licit),
+                                                    QLatin1String(c.shared)));
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QString& l = lines[int(i)];
+        EXPECT_EQ(at(l, 260, 260) + u'|' + at(l, 281, 304) + u'|' + at(l, 705, 707) + u'|' + at(l, 711, 725),
+                  QLatin1String(cases[i].fields))
+            << "line " << i + 1;
+    }
+}
+
+// Only the rows of the run's allocations are lines: those of the run's
+// entities, ordinary or extra-budgetary of the account groups 3211 and 3212;
+// a row whose allocation is missing is none.
+TEST_F(EmpenhoFile, RowsOfTheRunsAllocationsOnly)
+{
+    const struct { int ficha, entity; const char* extra; const char* balco; } allocations[] = {
+        {12, 2, "N", "NULL"}, {13, 1, "S", "'11110101'"}, {14, 1, "S", "'32120101'"}, {15, 1, "S", "'32110101'"},
+    };
+    for (const auto& a : allocations)
+        exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, CATEGORIA, GRUPO, MODALIDADE,"
+                            " ELEMENTO, EXTRA, BALCO) values (%1, %2, '02', '01', '3', '3', '90', '39', '%3', %4)")
+                 .arg(a.ficha).arg(a.entity).arg(QLatin1String(a.extra), QLatin1String(a.balco)));
+    const struct { int pkemp; const char* ficha; } rows[] = {
+        {1, "10"}, {2, "12"}, {3, "13"}, {4, "14"}, {5, "15"}, {6, "99"}, {7, "NULL"},
+    };
+    for (const auto& r : rows)
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, DESDOBRO, PRODU)"
+                            " values (%1, %2, %3, '2024-03-05', 10, 77, '72', 'TEXTO')")
+                 .arg(r.pkemp).arg(r.pkemp * 100 + 23).arg(QLatin1String(r.ficha)));
+    EMPENHO w;
+    QStringList numbers;
+    for (const QString& l : run(w))
+        numbers << at(l, 52, 57);
+    EXPECT_EQ(numbers, QStringList({"000123", "000423", "000523"}));
+}

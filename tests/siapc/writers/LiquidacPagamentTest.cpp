@@ -530,3 +530,37 @@ TEST_F(MovementFiles, LiquidationColumnOfAnotherCollationGroupedByTheEngine)
     EXPECT_EQ(at(lines[0], 42, 55), u"0000000002000+");
     EXPECT_EQ(at(lines[0], 706, 708).toUpper(), u"B  ");
 }
+
+// The bank account and the unit joined from their look-ups: a payment from
+// an account that is not registered is no line (an account written with
+// trailing blanks is the same account), and a payment is one line per unit
+// row of its location code that the run keeps, one when the code has none.
+TEST_F(MovementFiles, PaymentAccountAndUnitLookUps)
+{
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, CODTCE) values (1, '03', '01', '10202', '01')");
+    commitment(1, 10);   // unit 10201: one row, kind '01'
+    commitment(2, 11);   // unit 10202: rows of kind '02' and '01'
+    commitment(3, 12);   // unit 10203: no row
+    const struct { int pkemp, seq; const char* account; } payments[] = {
+        {1, 1, "'5'"}, {1, 2, "'6'"}, {1, 3, "'5  '"}, {1, 4, "NULL"}, {2, 5, "'5'"}, {3, 6, "'5'"},
+    };
+    for (const auto& p : payments)
+        exec(QStringLiteral("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN, VALOR, CONTA)"
+                            " values (%1, %2, %3, 1, '2024-03-15', 10, %4)")
+                 .arg(p.pkemp).arg(p.pkemp * 100 + 23).arg(p.seq).arg(QLatin1String(p.account)));
+
+    struct Case { int tipo; QStringList sequences; } cases[] = {
+        {1, {"1", "3", "5", "6"}},
+        {2, {"1", "3", "5", "5", "6"}},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("update TABEMPRESA set TIPO = %1 where EMPRESA = 1").arg(c.tipo));
+        PAGAMENT w;
+        QStringList sequences;
+        for (const QString& l : run(w)) {
+            EXPECT_EQ(at(l, 230, 249), u"00000000000111111903");
+            sequences << QString::number(at(l, 14, 33).toInt());
+        }
+        EXPECT_EQ(sequences, c.sequences) << "TIPO " << c.tipo;
+    }
+}
