@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -189,6 +190,18 @@ void AtomicFileWriter::discard() noexcept
         ::unlink(native(m_tempPath).constData());
         m_tempPath.clear();
     }
+}
+
+bool AtomicFileWriter::takeOver(AtomicFileWriter& other)
+{
+    if (&other == this || other.m_fd < 0 || other.m_finalPath != m_finalPath)
+        return false;
+    discard();
+    m_fd = std::exchange(other.m_fd, -1);
+    m_tempPath = std::exchange(other.m_tempPath, QString());
+    m_written = std::exchange(other.m_written, 0);
+    m_committed = false;
+    return true;
 }
 
 void AtomicFileWriter::writeWhole(const QString& finalPath, QByteArrayView bytes)

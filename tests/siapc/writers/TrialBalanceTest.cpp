@@ -2,9 +2,12 @@
 // merge by key, the entry kinds of the period and the closing balance.
 #include "WriterFixture.h"
 
+#include <cerrno>
 #include <memory>
 
-#include "siapc/run/LineSpool.h"
+#include <QDir>
+
+#include "support/WriteHookGuard.h"
 #include "siapc/writers/BAL_VER.h"
 #include "siapc/writers/TCE_4111.h"
 #include "siapc/writers/TrialBalanceSums.h"
@@ -298,26 +301,36 @@ TEST_F(TrialBalance, OneJournalReadGivesTheSameFiles)
     const QByteArray expectedJournal = bytesOf(journal);
     ASSERT_GT(expectedJournal.count("\r\n"), 3);
 
+    // Writes of the journal file's body fail while the trial balances read.
+    bool failBody = false;
+    const volda::test::HookGuard hook([&](const QString& path, qint64) {
+        return failBody && path.contains(QStringLiteral("TCE_4111")) ? ENOSPC : 0;
+    });
     struct Case {
         const char* name;
         std::vector<int> carried;
-        bool spoolFolderExists;
+        bool bodyWritable;
     } cases[] = {
         {"both balances and the journal file", {30, 34}, true},
-        {"no spool: the journal file reads itself", {30, 34}, false},
+        {"a body that cannot be written: the journal file reads itself", {30, 34}, false},
         {"only the period balance carried", {30}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = c.spoolFolderExists ? out.path() : out.filePath(QStringLiteral("nenhuma"));
-        balance::Carry carry(c.carried, std::make_unique<LineSpool>(folder));
+        balance::Carry carry(c.carried, true);
         BAL_VER p(BAL_VER::Variant::Period, &carry), e(BAL_VER::Variant::Closing, &carry);
         TCE_4111 t(&carry);
+        failBody = !c.bodyWritable;
         EXPECT_EQ(bytesOf(p), expectedPeriod);
+        failBody = false;
         EXPECT_TRUE(carry.read());
+        ASSERT_NE(carry.tceLines(), nullptr);
+        EXPECT_EQ(carry.tceLines()->isComplete(), c.bodyWritable);
         EXPECT_EQ(bytesOf(e), expectedClosing);
         EXPECT_EQ(bytesOf(t), expectedJournal);
-        // A journal file made from the shared read lets its spool go.
-        EXPECT_EQ(carry.tceLines() == nullptr, c.spoolFolderExists);
+        // The journal file takes its body or lets it go; no temporary stays.
+        EXPECT_EQ(carry.tceLines(), nullptr);
+        EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
+                  QStringList());
     }
 }
