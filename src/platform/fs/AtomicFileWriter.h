@@ -83,6 +83,7 @@ private:
     Earlier m_earlier;
     int m_fd = -1;
     qint64 m_written = 0;
+    qint64 m_writtenBack = 0;   // bytes whose write to the disk was started
     bool m_committed = false;
 };
 
