@@ -84,12 +84,16 @@ public:
     LayoutSpan field(const char* name) const { return spanOf(m_layout, name); }
     // The field's characters as read.
     QString text(LayoutSpan span) const { return span.of(m_line); }
+    // The same characters without a copy (valid until the next line).
+    QStringView view(LayoutSpan span) const { return QStringView(m_line).mid(span.offset, span.width); }
     QString text(const char* name) const { return text(field(name)); }
     // The field as read, or zeros when it is blank (resource columns left
     // blank by older files).
     QString textOrZeros(LayoutSpan span) const;
     // The field, which must be digits only.
     QString digits(LayoutSpan span) const;
+    // The same check, the field without a copy (valid until the next line).
+    QStringView digitsView(LayoutSpan span) const;
     // A whole number of digits only (a year).
     int integer(LayoutSpan span) const;
     // The field, which must be a real date as ddmmyyyy.
@@ -111,6 +115,8 @@ public:
 
 private:
     bool readRaw(QString& line);
+    // More of the file into m_chunk; false at its end.
+    bool readMore();
     void check() const;
     void checkField(const siapc::PadField& field, LayoutSpan span) const;
     void checkTrailer();
@@ -118,6 +124,9 @@ private:
     QString m_path;
     const siapc::PadLayout& m_layout;
     QFile m_file;
+    QByteArray m_chunk;           // bytes read from the file, from m_at on not yet taken
+    qsizetype m_at = 0;
+    bool m_atEnd = false;         // m_chunk holds the file's last bytes
     qint64 m_rawLines = 0;        // lines taken from the file so far
     bool m_headerRead = false;
     bool m_done = false;
