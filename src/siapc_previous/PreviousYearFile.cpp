@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include "platform/fs/FindFile.h"
@@ -109,19 +113,37 @@ struct Cp1252Chars {
         }
     }
 
-    void decode(const char* bytes, qsizetype n, char16_t* out) const
+    // Widens `n` bytes into `out`; true when one of them is a control
+    // character (below a blank, or DEL).
+    bool decode(const char* bytes, qsizetype n, char16_t* out) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-        bool special = !latin1Outside;
-        for (qsizetype i = 0; i < n; ++i)
-            special |= unsigned(p[i] - 0x80) < 0x20;
-        if (!special) {
-            for (qsizetype i = 0; i < n; ++i)
-                out[i] = p[i];
-            return;
+        qsizetype i = 0;
+        bool control = false;
+#ifdef __SSE2__
+        // Sixteen bytes at a time while none is in 0x80-0x9F.
+        if (latin1Outside) {
+            const __m128i high = _mm_set1_epi8(char(0xE0)), c1 = _mm_set1_epi8(char(0x80));
+            const __m128i below = _mm_set1_epi8(' ' - 1), del = _mm_set1_epi8(0x7F), zero = _mm_setzero_si128();
+            __m128i controls = zero;
+            for (; i + 16 <= n; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high), c1)))
+                    break;
+                // Below a blank: unsigned min(v, ' ' - 1) == v.
+                const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
+                controls = _mm_or_si128(controls, _mm_or_si128(low, _mm_cmpeq_epi8(v, del)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+            }
+            control = _mm_movemask_epi8(controls) != 0;
         }
-        for (qsizetype i = 0; i < n; ++i)
+#endif
+        for (; i < n; ++i) {
             out[i] = chars[p[i]];
+            control |= out[i] < u' ' || out[i] == 0x7F;
+        }
+        return control;
     }
 };
 
@@ -156,7 +178,7 @@ bool PreviousYearFile::readRaw(QString& line)
     const char* p = m_chunk.constData();
     const qsizetype n = end - m_at;
     line.resize(n);
-    kChars.decode(p + m_at, n, reinterpret_cast<char16_t*>(line.data()));
+    m_control = kChars.decode(p + m_at, n, reinterpret_cast<char16_t*>(line.data()));
     m_at = end;
     if (m_at < m_chunk.size())
         m_at += p[m_at] == '\r' && m_at + 1 < m_chunk.size() && p[m_at + 1] == '\n' ? 2 : 1;
@@ -173,6 +195,7 @@ bool PreviousYearFile::readHeader(QString& header)
         fail(QStringLiteral("o arquivo está vazio: faltam o cabeçalho e a linha final \"FINALIZADOR\"."));
     }
     m_line = header;
+    m_lineControl = true;
     m_lineNumber = m_rawLines;
     return true;
 }
@@ -188,9 +211,11 @@ bool PreviousYearFile::next()
         return false;
     if (m_hasPending) {
         m_line.swap(m_pending);   // both keep their room for the next lines
+        m_lineControl = m_pendingControl;
         m_lineNumber = m_pendingNumber;
         m_hasPending = false;
     } else if (readRaw(m_line)) {
+        m_lineControl = m_control;
         m_lineNumber = m_rawLines;
     } else {
         // Nothing after the header.
@@ -199,6 +224,7 @@ bool PreviousYearFile::next()
     }
     // One line ahead, so that the trailer is known to be the last line.
     m_hasPending = readRaw(m_pending);
+    m_pendingControl = m_control;
     m_pendingNumber = m_rawLines;
     if (m_line.startsWith(QLatin1String("FINALIZADOR"))) {
         if (m_hasPending)
@@ -272,7 +298,7 @@ void PreviousYearFile::checkField(const siapc::PadField& field, LayoutSpan span)
 
 void PreviousYearFile::check() const
 {
-    for (qsizetype i = 0; i < m_line.size(); ++i) {
+    for (qsizetype i = 0; m_lineControl && i < m_line.size(); ++i) {
         const QChar c = m_line.at(i);
         if (c < u' ' || c == QChar(0x7f))
             fail(QStringLiteral("caractere de controle (código %1) na posição %2.").arg(c.unicode()).arg(i + 1));

@@ -135,6 +135,11 @@ private:
     qint64 m_pendingNumber = 0;
     QString m_line;
     qint64 m_lineNumber = 0;
+    // Whether the last line read, the pending one and the current one hold
+    // a control character (check() looks for it only then).
+    bool m_control = true;
+    bool m_pendingControl = true;
+    bool m_lineControl = true;
     qint64 m_details = 0;         // detail lines taken so far
     std::vector<bool> m_blankable;   // per layout field
 };

@@ -194,7 +194,8 @@ TEST(PreviousYearFile, LineEndsWhereTheReadingIsSplit)
 {
     constexpr int kPiece = 256 * 1024;
     const QByteArray a = "2025AAAA           0000000000100";
-    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
+    for (const char* fim : {"\r\n", "\r", "\n"}) {
+        const QByteArray end(fim);
         for (const int before : {-2, -1, 0, 1}) {
             // The first line end's first byte at kPiece + before - 1.
             const QByteArray header = QByteArray(kPiece + before - 1, 'C');
@@ -208,6 +209,31 @@ TEST(PreviousYearFile, LineEndsWhereTheReadingIsSplit)
             const Lido r = le(file);
             EXPECT_EQ(r.erro, QString()) << end.size() << " " << before;
             EXPECT_EQ(r.nomes, nomes) << end.size() << " " << before;
+        }
+    }
+}
+
+// A control character is found wherever it stands in a line, also after a
+// character of cp1252's own range (0x80-0x9F) in a text.
+TEST(PreviousYearFile, ControlCharacterAtAnyPlace)
+{
+    const QByteArray a = "2025AAAA           0000000000100";
+    for (const bool euro : {false, true}) {
+        for (const char byte : {'\x01', '\x1f', '\x7f'}) {
+            for (int at = 0; at < a.size(); ++at) {
+                QByteArray line = a;
+                if (euro)
+                    line[5] = '\x80';
+                if (euro && at == 5)
+                    continue;
+                line[at] = byte;
+                const Lido r = le("CABECALHO\r\n" + line + "\r\nFINALIZADOR0000000001");
+                EXPECT_EQ(r.erro, QStringLiteral("Linha 2 do arquivo X.TXT: caractere de controle (código %1) na"
+                                                 " posição %2.")
+                                      .arg(int(byte))
+                                      .arg(at + 1))
+                    << euro << " " << int(byte) << " " << at;
+            }
         }
     }
 }
