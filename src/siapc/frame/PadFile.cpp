@@ -219,15 +219,20 @@ bool PadFileBody::open()
     return true;
 }
 
-void PadFileBody::append(QByteArrayView bytes)
+bool PadFileBody::appendRecord(const PadLayout& layout, std::span<const PadValue> values)
 {
     if (!m_file.isOpen())
-        return;
-    m_buffer.append(bytes);
+        return true;
+    const qsizetype start = m_buffer.size();
+    if (layout.appendBytes(m_buffer, values)) {
+        m_buffer.resize(start);
+        return false;
+    }
     m_buffer += "\r\n";
     ++m_count;
     if (m_buffer.size() >= kFlushAt && !flush())
         drop();
+    return true;
 }
 
 void PadFileBody::close()

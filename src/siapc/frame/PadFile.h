@@ -126,8 +126,9 @@ public:
 
     // Creates the temporary and writes the header; false when it cannot.
     bool open();
-    // One detail line as the file's bytes (as encodeLine gives them).
-    void append(QByteArrayView bytes);
+    // One detail line formatted from a layout straight into the body; false,
+    // and the line not taken, when a value does not fit its field.
+    bool appendRecord(const PadLayout& layout, std::span<const PadValue> values);
     // All lines are in: the body is complete unless a write failed.
     void close();
     // Gives up the lines (the temporary is removed).

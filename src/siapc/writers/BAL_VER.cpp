@@ -112,19 +112,15 @@ void readShared(db::Transaction& tr, RunContext& ctx, balance::Carry& carry)
         carry.keepTceLines(std::move(lines));
     }
     if (body) {
-        QByteArray bytes;
         TCE_4111::readJournal(tr, ctx, *chart, units, [&](std::span<const PadValue> values) {
             if (!body)
                 return;
-            bytes.resize(0);
-            if (TCE_4111_layout().appendBytes(bytes, values)) {
+            if (!body->appendRecord(TCE_4111_layout(), values)) {
                 // A value too large for its field: the body is dropped, so
                 // the file reads the journal itself and reports the record.
                 body->drop();
                 body = nullptr;
-                return;
             }
-            body->append(bytes);
         }, &sums);
         if (body)
             body->close();

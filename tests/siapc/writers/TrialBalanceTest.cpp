@@ -2,6 +2,7 @@
 // merge by key, the entry kinds of the period and the closing balance.
 #include "WriterFixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -333,4 +334,43 @@ TEST_F(TrialBalance, OneJournalReadGivesTheSameFiles)
         EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
                   QStringList());
     }
+}
+
+// A journal file line whose sum does not fit its field: the shared read
+// drops the file's body, and the file reads the journal itself and reports
+// the record, once, as without the shared read.
+TEST_F(TrialBalance, AJournalSumTooLargeForItsFieldIsReportedByTheJournalFile)
+{
+    bankJournal();
+    for (int i = 0; i < 101; ++i)
+        exec(QStringLiteral("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, SEQ_SAGRES, NDOC, DISCRI)"
+                            " values (1, '2024-03-02', 10, '2.R.001', '1111119010000', 9999999999999.99, 7, '45',"
+                            " 'GRANDE')"));
+    const auto bytesOf = [this](PadWriter& w) {
+        w.run(*ctx);
+        ctx->runFiles.publish();
+        QFile file(out.filePath(w.fileName()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const auto journalErrors = [this] {
+        return std::count_if(ctx->errorLog.rows().begin(), ctx->errorLog.rows().end(),
+                             [](const auto& row) { return row.tipo == u"TCE_4111.txt"; });
+    };
+    TCE_4111 alone;
+    const QByteArray expected = bytesOf(alone);
+    ASSERT_EQ(journalErrors(), 1);
+    ASSERT_EQ(lastStatus(), FileStatus::Incorrect);
+
+    balance::Carry carry({30}, true);
+    BAL_VER period(BAL_VER::Variant::Period, &carry);
+    TCE_4111 journal(&carry);
+    bytesOf(period);
+    ASSERT_NE(carry.tceLines(), nullptr);
+    EXPECT_FALSE(carry.tceLines()->isComplete());
+    EXPECT_EQ(bytesOf(journal), expected);
+    // Marked by its own read's overflow; the same record of the same file, once.
+    EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+    EXPECT_EQ(journalErrors(), 1);
+    EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
