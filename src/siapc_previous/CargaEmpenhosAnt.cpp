@@ -20,12 +20,12 @@ namespace volda::siapc_previous {
 namespace {
 
 // Bimester 1..6 of a month text "01".."12"; 0 for any other text.
-int bimestre(const QString& mes)
+int bimestre(QStringView mes)
 {
-    static const QStringList meses = {"01", "02", "03", "04", "05", "06",
-                                      "07", "08", "09", "10", "11", "12"};
-    const qsizetype i = meses.indexOf(mes);
-    return i < 0 ? 0 : int(i) / 2 + 1;
+    if (mes.size() != 2 || mes[0] < u'0' || mes[0] > u'9' || mes[1] < u'0' || mes[1] > u'9')
+        return 0;
+    const int m = (mes[0].unicode() - u'0') * 10 + (mes[1].unicode() - u'0');
+    return m >= 1 && m <= 12 ? (m - 1) / 2 + 1 : 0;
 }
 
 // Amounts are kept in units of 10^-4. A file's amount has two decimals, so
@@ -102,15 +102,18 @@ std::int64_t* CargaEmpenhosAnt::montantes(qsizetype i) const
     return reinterpret_cast<std::int64_t*>(registro(i));
 }
 
-void CargaEmpenhosAnt::guardaTexto(char* reg, Texto t, const QString& texto) const
+void CargaEmpenhosAnt::guardaTexto(char* reg, Texto t, QStringView texto, QStringView depois) const
 {
     // A field's text never exceeds its width; a longer one is a fault of the code.
-    if (texto.size() > m_largura[t])
+    const qsizetype n = texto.size() + depois.size();
+    if (n > m_largura[t])
         throw std::logic_error("commitment text wider than its slot");
     char* slot = reg + m_inicio[t];
     for (qsizetype i = 0; i < texto.size(); ++i)
         slot[i] = text::toCp1252(texto[i]);
-    std::memset(slot + texto.size(), 0, std::size_t(m_largura[t] - texto.size()));
+    for (qsizetype i = 0; i < depois.size(); ++i)
+        slot[texto.size() + i] = text::toCp1252(depois[i]);
+    std::memset(slot + n, 0, std::size_t(m_largura[t] - n));
 }
 
 QString CargaEmpenhosAnt::texto(const char* reg, Texto t) const
@@ -121,15 +124,17 @@ QString CargaEmpenhosAnt::texto(const char* reg, Texto t) const
     return text::fromCp1252(QByteArrayView(slot, n));
 }
 
-QByteArray CargaEmpenhosAnt::chaveGuardada(const QString& chave) const
+const QByteArray& CargaEmpenhosAnt::chaveGuardada(QStringView chave) const
 {
-    QByteArray bytes(m_largura[tEMPENHO], '\0');
     // Keys are read from a field of the key's width.
-    if (chave.size() > bytes.size())
+    if (chave.size() > m_largura[tEMPENHO])
         throw std::logic_error("commitment key wider than its slot");
+    m_chave.resize(m_largura[tEMPENHO]);
+    char* bytes = m_chave.data();
     for (qsizetype i = 0; i < chave.size(); ++i)
         bytes[i] = text::toCp1252(chave[i]);
-    return bytes;
+    std::memset(bytes + chave.size(), 0, std::size_t(m_largura[tEMPENHO] - chave.size()));
+    return m_chave;
 }
 
 qsizetype CargaEmpenhosAnt::procura(const QByteArray& chave) const
@@ -228,6 +233,7 @@ CargaEmpenhosAnt::Resultado CargaEmpenhosAnt::le(Arquivo arquivo, const QString&
             r.mensagem = valido.message;
             return r;
         }
+        const Campos campos = camposDe(f, arquivo);
         bool primeira = true;
         while (f.next()) {
             if (arquivo == Arquivo::EMPENHO) {
@@ -239,9 +245,9 @@ CargaEmpenhosAnt::Resultado CargaEmpenhosAnt::le(Arquivo arquivo, const QString&
                     else
                         m_inicioRubrica = m_opcoes.variante == Variante::Padrao ? 1 : 0;
                 }
-                linhaEmpenho(f);
+                linhaEmpenho(f, campos);
             } else {
-                linhaMovimento(f, arquivo);
+                linhaMovimento(f, arquivo, campos);
             }
             primeira = false;
             ++r.linhasLidas;
@@ -255,56 +261,84 @@ CargaEmpenhosAnt::Resultado CargaEmpenhosAnt::le(Arquivo arquivo, const QString&
     return r;
 }
 
-void CargaEmpenhosAnt::linhaEmpenho(const PreviousYearFile& f)
+CargaEmpenhosAnt::Campos CargaEmpenhosAnt::camposDe(const PreviousYearFile& f, Arquivo arquivo) const
+{
+    Campos c;
+    c.ano = QString::number(m_opcoes.anoAnterior);
+    c.numero = f.field("NUMERO_EMPENHO");
+    c.sinal = f.field("sinal");
+    if (arquivo == Arquivo::EMPENHO) {
+        c.data = f.field("DATAE");
+        c.valor = f.field("VADEM");
+        c.orgao = f.field("ORGAO");
+        c.unidade = f.field("UNIDADE");
+        c.funcao = f.field("FUNCAO");
+        c.subfuncao = f.field("SUBFUNCAO");
+        c.programa = f.field("PROGRAMA");
+        c.projativ = f.field("PROJATIV").part(1, 4);
+        c.rubrica = f.field("RUBRICA_DESPESA");
+        c.fonte = f.field("FONTE");
+        c.crv = f.field("COMPLEMENTO_RECURSO_VINCULADO");
+        if (m_opcoes.fonteRecurso) {
+            c.fr = f.field("FONTE_RECURSO");
+            c.cfr = f.field("COMPLEMENTO_FONTE_RECURSO");
+        }
+    } else if (arquivo == Arquivo::PAGAMENT) {
+        c.data = f.field("DTLAN");
+        c.valor = f.field("VALOR");
+    } else {
+        c.data = f.field("DATAE");
+        c.valor = f.field("VAPAG");
+    }
+    return c;
+}
+
+void CargaEmpenhosAnt::linhaEmpenho(const PreviousYearFile& f, const Campos& c)
 {
     const bool c13 = chave13();
     // The key is "000" + the commitment's year + its number.
-    const LayoutSpan numero = f.field("NUMERO_EMPENHO");
-    f.digits(numero);
-    const LayoutSpan chaveSpan = c13 ? numero : numero.part(3, 10);
-    if (f.text(chaveSpan.part(0, 4)) != QString::number(m_opcoes.anoAnterior))
+    f.digitsView(c.numero);
+    const LayoutSpan chaveSpan = c13 ? c.numero : c.numero.part(3, 10);
+    if (f.view(chaveSpan.part(0, 4)) != c.ano)
         return;
-    const QByteArray chave = chaveGuardada(f.text(chaveSpan));
-    qsizetype row = procura(chave);
+    qsizetype row = procura(chaveGuardada(f.view(chaveSpan)));
     if (row < 0) {
-        row = novaLinha(chave);
+        row = novaLinha(m_chave);
         char* reg = registro(row);
-        guardaTexto(reg, tORGAO, f.text("ORGAO"));
-        guardaTexto(reg, tUNIDADE, f.text("UNIDADE"));
-        guardaTexto(reg, tFUNCAO, f.text("FUNCAO"));
-        guardaTexto(reg, tSUBFUNCAO, f.text("SUBFUNCAO"));
-        guardaTexto(reg, tPROGRAMA, f.text("PROGRAMA"));
-        guardaTexto(reg, tPROJATIV, f.text(f.field("PROJATIV").part(1, 4)));
-        const LayoutSpan rubrica = f.field("RUBRICA_DESPESA");
-        guardaTexto(reg, tCATEC, m_opcoes.variante == Variante::Padrao
-                                     ? f.text(rubrica.part(m_inicioRubrica, 12)) + QStringLiteral("00")
-                                     : f.text(rubrica.part(m_inicioRubrica, 15)));
-        guardaTexto(reg, tRECURSO, f.text("FONTE"));
-        guardaTexto(reg, tCRV, f.text("COMPLEMENTO_RECURSO_VINCULADO"));
+        guardaTexto(reg, tORGAO, f.view(c.orgao));
+        guardaTexto(reg, tUNIDADE, f.view(c.unidade));
+        guardaTexto(reg, tFUNCAO, f.view(c.funcao));
+        guardaTexto(reg, tSUBFUNCAO, f.view(c.subfuncao));
+        guardaTexto(reg, tPROGRAMA, f.view(c.programa));
+        guardaTexto(reg, tPROJATIV, f.view(c.projativ));
+        if (m_opcoes.variante == Variante::Padrao)
+            guardaTexto(reg, tCATEC, f.view(c.rubrica.part(m_inicioRubrica, 12)), u"00");
+        else
+            guardaTexto(reg, tCATEC, f.view(c.rubrica.part(m_inicioRubrica, 15)));
+        guardaTexto(reg, tRECURSO, f.view(c.fonte));
+        guardaTexto(reg, tCRV, f.view(c.crv));
         if (m_opcoes.fonteRecurso) {
-            guardaTexto(reg, tFR, f.text("FONTE_RECURSO"));
-            guardaTexto(reg, tCFR, f.text("COMPLEMENTO_FONTE_RECURSO"));
+            guardaTexto(reg, tFR, f.view(c.fr));
+            guardaTexto(reg, tCFR, f.view(c.cfr));
         }
     }
-    const int bim = bimestre(f.digits(f.field("DATAE")).mid(2, 2));
+    const int bim = bimestre(f.digitsView(c.data).mid(2, 2));
     if (bim == 0)
         return;
-    soma(montantes(row)[bim - 1], f.amount("VADEM"), f.text("sinal") == u"+");
+    soma(montantes(row)[bim - 1], f.amount(c.valor), f.view(c.sinal) == u"+");
 }
 
-void CargaEmpenhosAnt::linhaMovimento(const PreviousYearFile& f, Arquivo arquivo)
+void CargaEmpenhosAnt::linhaMovimento(const PreviousYearFile& f, Arquivo arquivo, const Campos& c)
 {
-    const bool pagamento = arquivo == Arquivo::PAGAMENT;
-    const LayoutSpan numero = f.field("NUMERO_EMPENHO");
-    f.digits(numero);
-    const QDate data = f.date(f.field(pagamento ? "DTLAN" : "DATAE"));
-    const qsizetype row = procura(chaveGuardada(f.text(chave13() ? numero : numero.part(3, 10))));
+    f.digitsView(c.numero);
+    const QDate data = f.date(c.data);
+    const qsizetype row = procura(chaveGuardada(f.view(chave13() ? c.numero : c.numero.part(3, 10))));
     if (row < 0)
         return;
     const int bim = data.year() == m_opcoes.anoAnterior ? (data.month() + 1) / 2 : 1;
-    const Decimal valor = f.amount(pagamento ? "VALOR" : "VAPAG");
+    const Decimal valor = f.amount(c.valor);
     const int coluna = (arquivo == Arquivo::LIQUIDAC ? 6 : 12) + bim - 1;
-    soma(montantes(row)[coluna], valor, f.text("sinal") == u"+");
+    soma(montantes(row)[coluna], valor, f.view(c.sinal) == u"+");
 }
 
 bool CargaEmpenhosAnt::isStored(db::Transaction& tr, const QString& tipo, int codEntGrp) const
@@ -321,9 +355,21 @@ bool CargaEmpenhosAnt::isStored(db::Transaction& tr, const QString& tipo, int co
     st.open();
     std::vector<bool> visto(std::size_t(m_quantidade), false);
     qsizetype vistos = 0;
-    // A text as store() binds it: never null, a null string as empty text.
-    const auto igual = [&st](int coluna, const QString& texto) {
-        return !st.isNull(coluna) && st.text(coluna) == texto;
+    // A text as store() binds it (texto(): never null, a null string as
+    // empty text), compared with the slot's bytes without making it.
+    const auto igual = [&st, this](int coluna, const char* reg, Texto t) {
+        if (st.isNull(coluna))
+            return false;
+        const char* slot = reg + m_inicio[t];
+        const void* fim = std::memchr(slot, 0, std::size_t(m_largura[t]));
+        const qsizetype n = fim ? static_cast<const char*>(fim) - slot : m_largura[t];
+        const QString guardado = st.text(coluna);
+        if (guardado.size() != n)
+            return false;
+        for (qsizetype i = 0; i < n; ++i)
+            if (guardado[i] != text::fromCp1252(slot[i]))
+                return false;
+        return true;
     };
     while (st.next()) {
         const QString chave = st.isNull(0) ? QString() : st.text(0);
@@ -334,20 +380,18 @@ bool CargaEmpenhosAnt::isStored(db::Transaction& tr, const QString& tipo, int co
             return false;
         visto[std::size_t(row)] = true;
         ++vistos;
-        const Linha l = linha(row);
-        int c = 0;
-        for (const QString* t : {&l.EMPENHO, &l.ORGAO, &l.UNIDADE, &l.FUNCAO, &l.SUBFUNCAO, &l.PROGRAMA,
-                                 &l.PROJATIV, &l.CATEC, &l.RECURSO, &l.COMPLEMENTO_RECURSO_VINCULADO,
-                                 &l.FONTE_RECURSO, &l.COMPLEMENTO_FONTE_RECURSO})
-            if (!igual(c++, *t))
+        const char* reg = registro(row);
+        // Columns in the order of Texto.
+        for (int t = 0; t < kTextos; ++t)
+            if (!igual(t, reg, Texto(t)))
                 return false;
         // The amounts are stored as floating point, as store() converts them.
-        for (const auto* bimestres : {&l.EMPANTBIM, &l.LIQANTBIM, &l.PAGOANTBIM})
-            for (const Decimal& v : *bimestres) {
-                if (st.isNull(c) || st.value(c).toDouble() != v.toDouble())
-                    return false;
-                ++c;
-            }
+        const std::int64_t* v = montantes(row);
+        for (int k = 0; k < kValores; ++k) {
+            const int c = kTextos + k;
+            if (st.isNull(c) || st.value(c).toDouble() != Decimal::fromScaled(v[k], kEscala).toDouble())
+                return false;
+        }
     }
     return vistos == m_quantidade;
 }

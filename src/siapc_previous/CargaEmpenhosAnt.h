@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "platform/db/Decimal.h"
+#include "siapc_previous/writers/LayoutSpan.h"
 
 namespace volda::db {
 class Transaction;
@@ -98,18 +99,28 @@ private:
     static constexpr int kValores = 18;   // EMPANTBIM1..6, LIQANTBIM1..6, PAGOANTBIM1..6
     static constexpr qsizetype kPorBloco = 4096;
 
+    // Where a file's fields stand, looked up once per file.
+    struct Campos {
+        LayoutSpan numero, sinal, data, valor;
+        LayoutSpan orgao, unidade, funcao, subfuncao, programa, projativ, rubrica, fonte, crv, fr, cfr;
+        QString ano;   // the files' year, as a commitment key starts
+    };
+
     bool chave13() const;
-    void linhaEmpenho(const PreviousYearFile& f);
-    void linhaMovimento(const PreviousYearFile& f, Arquivo arquivo);
-    // Key `chave` as stored (cp1252, zero-padded to the key's width).
-    QByteArray chaveGuardada(const QString& chave) const;
+    Campos camposDe(const PreviousYearFile& f, Arquivo arquivo) const;
+    void linhaEmpenho(const PreviousYearFile& f, const Campos& c);
+    void linhaMovimento(const PreviousYearFile& f, Arquivo arquivo, const Campos& c);
+    // Key `chave` as stored (cp1252, zero-padded to the key's width), in
+    // m_chave.
+    const QByteArray& chaveGuardada(QStringView chave) const;
     // Row number of a stored key; -1 when unknown.
     qsizetype procura(const QByteArray& chave) const;
     qsizetype novaLinha(const QByteArray& chave);
     void indexa(qsizetype linha);
     char* registro(qsizetype i) const;
     std::int64_t* montantes(qsizetype i) const;
-    void guardaTexto(char* reg, Texto t, const QString& texto) const;
+    // `texto` then `depois` into the text slot `t`.
+    void guardaTexto(char* reg, Texto t, QStringView texto, QStringView depois = {}) const;
     QString texto(const char* reg, Texto t) const;
 
     Opcoes m_opcoes;
@@ -122,6 +133,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocos;   // kPorBloco records each: no regrowth copies
     qsizetype m_quantidade = 0;
     std::vector<std::uint32_t> m_indice;   // open addressing: row + 1, 0 when free
+    mutable QByteArray m_chave;   // the last key looked up, as stored
 };
 
 } // namespace volda::siapc_previous

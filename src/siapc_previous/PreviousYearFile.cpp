@@ -1,7 +1,13 @@
 #include "siapc_previous/PreviousYearFile.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include "platform/fs/FindFile.h"
@@ -72,24 +78,110 @@ PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& 
         throw ReadError(QStringLiteral("Arquivo %1: %2").arg(path, m_file.errorString()));
 }
 
+bool PreviousYearFile::readMore()
+{
+    if (m_atEnd)
+        return false;
+    constexpr qint64 kChunk = 256 * 1024;
+    m_chunk.remove(0, m_at);
+    m_at = 0;
+    const qsizetype kept = m_chunk.size();
+    m_chunk.resize(kept + kChunk);
+    const qint64 n = m_file.read(m_chunk.data() + kept, kChunk);
+    if (n < 0)
+        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(m_path, m_file.errorString()));
+    m_chunk.resize(kept + n);
+    if (n == 0)
+        m_atEnd = true;
+    return n > 0;
+}
+
+namespace {
+
+// cp1252 bytes as characters. Outside 0x80-0x9F they are the bytes' own
+// Latin-1 characters, so a line without those bytes is widened as it is.
+struct Cp1252Chars {
+    std::array<char16_t, 256> chars{};
+    bool latin1Outside = true;
+
+    Cp1252Chars()
+    {
+        for (int b = 0; b < 256; ++b) {
+            chars[std::size_t(b)] = text::fromCp1252(char(b)).unicode();
+            if ((b < 0x80 || b > 0x9F) && chars[std::size_t(b)] != char16_t(b))
+                latin1Outside = false;
+        }
+    }
+
+    // Widens `n` bytes into `out`; true when one of them is a control
+    // character (below a blank, or DEL).
+    bool decode(const char* bytes, qsizetype n, char16_t* out) const
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+        qsizetype i = 0;
+        bool control = false;
+#ifdef __SSE2__
+        // Sixteen bytes at a time while none is in 0x80-0x9F.
+        if (latin1Outside) {
+            const __m128i high = _mm_set1_epi8(char(0xE0)), c1 = _mm_set1_epi8(char(0x80));
+            const __m128i below = _mm_set1_epi8(' ' - 1), del = _mm_set1_epi8(0x7F), zero = _mm_setzero_si128();
+            __m128i controls = zero;
+            for (; i + 16 <= n; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high), c1)))
+                    break;
+                // Below a blank: unsigned min(v, ' ' - 1) == v.
+                const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
+                controls = _mm_or_si128(controls, _mm_or_si128(low, _mm_cmpeq_epi8(v, del)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+            }
+            control = _mm_movemask_epi8(controls) != 0;
+        }
+#endif
+        for (; i < n; ++i) {
+            out[i] = chars[p[i]];
+            control |= out[i] < u' ' || out[i] == 0x7F;
+        }
+        return control;
+    }
+};
+
+} // namespace
+
 bool PreviousYearFile::readRaw(QString& line)
 {
-    if (m_file.atEnd())
-        return false;
-    QByteArray bytes = m_file.readLine();
-    if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError)
-        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(m_path, m_file.errorString()));
-    // A lone CR also ends a line: readLine() only stops at LF.
-    const qsizetype cr = bytes.indexOf('\r');
-    if (cr >= 0 && cr + 1 < bytes.size() && bytes.at(cr + 1) != '\n') {
-        m_file.seek(m_file.pos() - (bytes.size() - cr - 1));
-        bytes.truncate(cr + 1);
+    // A line ends at CR LF, LF or a lone CR; the last one may end the file
+    // without any.
+    static const Cp1252Chars kChars;
+    qsizetype end = m_at;
+    for (;;) {
+        const char* p = m_chunk.constData();
+        const qsizetype size = m_chunk.size();
+        if (end < size) {
+            const auto* lf = static_cast<const char*>(std::memchr(p + end, '\n', std::size_t(size - end)));
+            const qsizetype upTo = lf ? lf - p : size;
+            const auto* cr = static_cast<const char*>(std::memchr(p + end, '\r', std::size_t(upTo - end)));
+            end = cr ? cr - p : upTo;
+        }
+        // A CR ends the line once the byte after it is known (or there is none).
+        if (end < size && (p[end] == '\n' || end + 1 < size || m_atEnd))
+            break;
+        if (end == size && m_atEnd)
+            break;
+        const qsizetype scanned = end - m_at;
+        readMore();
+        end = m_at + scanned;
     }
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
-    line = text::fromCp1252(bytes);
+    if (end == m_at && end == m_chunk.size())
+        return false;
+    const char* p = m_chunk.constData();
+    const qsizetype n = end - m_at;
+    line.resize(n);
+    m_control = kChars.decode(p + m_at, n, reinterpret_cast<char16_t*>(line.data()));
+    m_at = end;
+    if (m_at < m_chunk.size())
+        m_at += p[m_at] == '\r' && m_at + 1 < m_chunk.size() && p[m_at + 1] == '\n' ? 2 : 1;
     ++m_rawLines;
     return true;
 }
@@ -103,6 +195,7 @@ bool PreviousYearFile::readHeader(QString& header)
         fail(QStringLiteral("o arquivo está vazio: faltam o cabeçalho e a linha final \"FINALIZADOR\"."));
     }
     m_line = header;
+    m_lineControl = true;
     m_lineNumber = m_rawLines;
     return true;
 }
@@ -117,10 +210,12 @@ bool PreviousYearFile::next()
     if (m_done)
         return false;
     if (m_hasPending) {
-        m_line = std::move(m_pending);
+        m_line.swap(m_pending);   // both keep their room for the next lines
+        m_lineControl = m_pendingControl;
         m_lineNumber = m_pendingNumber;
         m_hasPending = false;
     } else if (readRaw(m_line)) {
+        m_lineControl = m_control;
         m_lineNumber = m_rawLines;
     } else {
         // Nothing after the header.
@@ -129,6 +224,7 @@ bool PreviousYearFile::next()
     }
     // One line ahead, so that the trailer is known to be the last line.
     m_hasPending = readRaw(m_pending);
+    m_pendingControl = m_control;
     m_pendingNumber = m_rawLines;
     if (m_line.startsWith(QLatin1String("FINALIZADOR"))) {
         if (m_hasPending)
@@ -202,7 +298,7 @@ void PreviousYearFile::checkField(const siapc::PadField& field, LayoutSpan span)
 
 void PreviousYearFile::check() const
 {
-    for (qsizetype i = 0; i < m_line.size(); ++i) {
+    for (qsizetype i = 0; m_lineControl && i < m_line.size(); ++i) {
         const QChar c = m_line.at(i);
         if (c < u' ' || c == QChar(0x7f))
             fail(QStringLiteral("caractere de controle (código %1) na posição %2.").arg(c.unicode()).arg(i + 1));
@@ -230,10 +326,15 @@ void PreviousYearFile::fail(const QString& reason) const
 
 QString PreviousYearFile::digits(LayoutSpan span) const
 {
-    const QString t = text(span);
+    return digitsView(span).toString();
+}
+
+QStringView PreviousYearFile::digitsView(LayoutSpan span) const
+{
+    const QStringView t = view(span);
     if (!allDigits(t))
         fail(QStringLiteral("\"%1\" (posições %2 a %3) deveria ter apenas dígitos.")
-                 .arg(t).arg(span.offset + 1).arg(span.end()));
+                 .arg(t.toString()).arg(span.offset + 1).arg(span.end()));
     return t;
 }
 
@@ -250,21 +351,21 @@ int PreviousYearFile::integer(LayoutSpan span) const
 
 QDate PreviousYearFile::date(LayoutSpan span) const
 {
-    const QString t = text(span);
+    const QStringView t = view(span);
     const QDate d = fromDdMmYyyy(t);
     if (t.size() != 8 || !allDigits(t) || !d.isValid())
         fail(QStringLiteral("\"%1\" (posições %2 a %3) não é uma data válida (ddmmaaaa).")
-                 .arg(t).arg(span.offset + 1).arg(span.end()));
+                 .arg(t.toString()).arg(span.offset + 1).arg(span.end()));
     return d;
 }
 
 Decimal PreviousYearFile::amount(LayoutSpan span) const
 {
-    const QString t = text(span);
+    const QStringView t = view(span);
     const std::optional<Decimal> v = parseAmount(t);
     if (!v)
         fail(QStringLiteral("o valor \"%1\" (posições %2 a %3) não é um número.")
-                 .arg(t).arg(span.offset + 1).arg(span.end()));
+                 .arg(t.toString()).arg(span.offset + 1).arg(span.end()));
     return *v;
 }
 
@@ -285,6 +386,14 @@ std::optional<Decimal> PreviousYearFile::parseAmount(QStringView units, QStringV
         u = u.mid(1);
     if (!allDigits(u))
         return std::nullopt;
+    // Up to 16 digits of units fit in the cents' count: no text to parse.
+    if (u.size() <= 16) {
+        std::int64_t units = 0;
+        for (QChar c : u)
+            units = units * 10 + (c.unicode() - u'0');
+        units = units * 100 + (cents[0].unicode() - u'0') * 10 + (cents[1].unicode() - u'0');
+        return Decimal::fromScaled(negative ? -units : units, 2);
+    }
     return Decimal::parse((negative ? QStringLiteral("-") : QString()) + u.toString() + u'.' + cents.toString());
 }
 

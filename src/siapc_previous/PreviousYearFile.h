@@ -84,12 +84,16 @@ public:
     LayoutSpan field(const char* name) const { return spanOf(m_layout, name); }
     // The field's characters as read.
     QString text(LayoutSpan span) const { return span.of(m_line); }
+    // The same characters without a copy (valid until the next line).
+    QStringView view(LayoutSpan span) const { return QStringView(m_line).mid(span.offset, span.width); }
     QString text(const char* name) const { return text(field(name)); }
     // The field as read, or zeros when it is blank (resource columns left
     // blank by older files).
     QString textOrZeros(LayoutSpan span) const;
     // The field, which must be digits only.
     QString digits(LayoutSpan span) const;
+    // The same check, the field without a copy (valid until the next line).
+    QStringView digitsView(LayoutSpan span) const;
     // A whole number of digits only (a year).
     int integer(LayoutSpan span) const;
     // The field, which must be a real date as ddmmyyyy.
@@ -111,6 +115,8 @@ public:
 
 private:
     bool readRaw(QString& line);
+    // More of the file into m_chunk; false at its end.
+    bool readMore();
     void check() const;
     void checkField(const siapc::PadField& field, LayoutSpan span) const;
     void checkTrailer();
@@ -118,6 +124,9 @@ private:
     QString m_path;
     const siapc::PadLayout& m_layout;
     QFile m_file;
+    QByteArray m_chunk;           // bytes read from the file, from m_at on not yet taken
+    qsizetype m_at = 0;
+    bool m_atEnd = false;         // m_chunk holds the file's last bytes
     qint64 m_rawLines = 0;        // lines taken from the file so far
     bool m_headerRead = false;
     bool m_done = false;
@@ -126,6 +135,11 @@ private:
     qint64 m_pendingNumber = 0;
     QString m_line;
     qint64 m_lineNumber = 0;
+    // Whether the last line read, the pending one and the current one hold
+    // a control character (check() looks for it only then).
+    bool m_control = true;
+    bool m_pendingControl = true;
+    bool m_lineControl = true;
     qint64 m_details = 0;         // detail lines taken so far
     std::vector<bool> m_blankable;   // per layout field
 };

@@ -153,3 +153,28 @@ TEST(AtomicFileWriter, TemporariesOfAKilledRunGoAtTheNextOpen)
     left.sort();
     EXPECT_EQ(left, expected);
 }
+
+TEST(AtomicFileWriter, AWriterContinuesTheFileAnotherBeganForTheSameName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("TCE_4111.txt");
+    AtomicFileWriter body(path), file(path), other(dir.filePath("OUTRO.txt"));
+    body.open();
+    body.write("cabecalho\r\nlinha\r\n");
+    file.open();
+    other.open();
+    // Another name's file, or one not open, is not taken: nothing changes.
+    EXPECT_FALSE(file.takeOver(other));
+    EXPECT_TRUE(other.isOpen());
+    other.discard();
+    EXPECT_FALSE(file.takeOver(other));
+    ASSERT_TRUE(file.takeOver(body));
+    EXPECT_FALSE(body.isOpen());
+    EXPECT_EQ(file.bytesWritten(), 18);
+    // The taking writer's own temporary went; one temporary is left.
+    EXPECT_EQ(entries(dir).size(), 1);
+    file.write("FINALIZADOR0000000001");
+    file.commit();
+    EXPECT_EQ(contents(path), QByteArray("cabecalho\r\nlinha\r\nFINALIZADOR0000000001"));
+    EXPECT_EQ(entries(dir), QStringList{"TCE_4111.txt"});
+}

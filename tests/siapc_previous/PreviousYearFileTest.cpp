@@ -174,13 +174,66 @@ TEST(PreviousYearFile, AmountOfAField)
 {
     struct Caso { const char* campo; const char* esperado; } casos[] = {
         {"0000000123456", "1234.56"}, {"-000000012345", "-123.45"}, {"        10000", "100.00"},
-        {"+000000000105", "1.05"},
+        {"+000000000105", "1.05"}, {"-0000000000000", "0.00"},
+        // 16 and 17 digits before the cents, and more than a cents' count holds.
+        {"999999999999999999", "9999999999999999.99"}, {"-1000000000000000000", "-10000000000000000.00"},
     };
     for (const Caso& c : casos) {
         const auto v = PreviousYearFile::parseAmount(QString::fromLatin1(c.campo));
         ASSERT_TRUE(v.has_value()) << c.campo;
         EXPECT_EQ(v->toString(), QString::fromLatin1(c.esperado)) << c.campo;
     }
-    for (const char* ruim : {"             ", "-", "00000000012A0", "0000000001.00", "--00000000100", "12"})
+    for (const char* ruim : {"             ", "-", "00000000012A0", "0000000001.00", "--00000000100", "12",
+                             "9999999999999999999"})
         EXPECT_FALSE(PreviousYearFile::parseAmount(QString::fromLatin1(ruim)).has_value()) << ruim;
+}
+
+// The file is read in pieces: a line end split between two of them, CR LF
+// or a lone CR, ends the line as anywhere else.
+TEST(PreviousYearFile, LineEndsWhereTheReadingIsSplit)
+{
+    constexpr int kPiece = 256 * 1024;
+    const QByteArray a = "2025AAAA           0000000000100";
+    for (const char* fim : {"\r\n", "\r", "\n"}) {
+        const QByteArray end(fim);
+        for (const int before : {-2, -1, 0, 1}) {
+            // The first line end's first byte at kPiece + before - 1.
+            const QByteArray header = QByteArray(kPiece + before - 1, 'C');
+            QByteArray file = header + end;
+            QStringList nomes;
+            for (int i = 0; i < 3; ++i) {
+                file += a + end;
+                nomes << QStringLiteral("AAAA");
+            }
+            file += "FINALIZADOR0000000003";
+            const Lido r = le(file);
+            EXPECT_EQ(r.erro, QString()) << end.size() << " " << before;
+            EXPECT_EQ(r.nomes, nomes) << end.size() << " " << before;
+        }
+    }
+}
+
+// A control character is found wherever it stands in a line, also after a
+// character of cp1252's own range (0x80-0x9F) in a text.
+TEST(PreviousYearFile, ControlCharacterAtAnyPlace)
+{
+    const QByteArray a = "2025AAAA           0000000000100";
+    for (const bool euro : {false, true}) {
+        for (const char byte : {'\x01', '\x1f', '\x7f'}) {
+            for (int at = 0; at < a.size(); ++at) {
+                QByteArray line = a;
+                if (euro)
+                    line[5] = '\x80';
+                if (euro && at == 5)
+                    continue;
+                line[at] = byte;
+                const Lido r = le("CABECALHO\r\n" + line + "\r\nFINALIZADOR0000000001");
+                EXPECT_EQ(r.erro, QStringLiteral("Linha 2 do arquivo X.TXT: caractere de controle (código %1) na"
+                                                 " posição %2.")
+                                      .arg(int(byte))
+                                      .arg(at + 1))
+                    << euro << " " << int(byte) << " " << at;
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -113,6 +114,7 @@ void AtomicFileWriter::open()
     discard();
     m_committed = false;
     m_written = 0;
+    m_writtenBack = 0;
     if (m_earlier == Earlier::RemoveAtOpen && ::unlink(native(m_finalPath).constData()) != 0
         && errno != ENOENT)
         fail(errno);
@@ -153,6 +155,14 @@ void AtomicFileWriter::write(QByteArrayView bytes)
         left -= n;
         m_written += n;
     }
+    // A large file starts going to the disk while it is written, so that
+    // commit()'s sync finds little left to write. Only a start: commit()
+    // still syncs, and reports what fails.
+    constexpr qint64 kWriteBackEvery = 16 * 1024 * 1024;
+    if (m_written - m_writtenBack >= kWriteBackEvery) {
+        ::sync_file_range(m_fd, m_writtenBack, m_written - m_writtenBack, SYNC_FILE_RANGE_WRITE);
+        m_writtenBack = m_written;
+    }
 }
 
 void AtomicFileWriter::commit()
@@ -189,6 +199,19 @@ void AtomicFileWriter::discard() noexcept
         ::unlink(native(m_tempPath).constData());
         m_tempPath.clear();
     }
+}
+
+bool AtomicFileWriter::takeOver(AtomicFileWriter& other)
+{
+    if (&other == this || other.m_fd < 0 || other.m_finalPath != m_finalPath)
+        return false;
+    discard();
+    m_fd = std::exchange(other.m_fd, -1);
+    m_tempPath = std::exchange(other.m_tempPath, QString());
+    m_written = std::exchange(other.m_written, 0);
+    m_writtenBack = std::exchange(other.m_writtenBack, 0);
+    m_committed = false;
+    return true;
 }
 
 void AtomicFileWriter::writeWhole(const QString& finalPath, QByteArrayView bytes)

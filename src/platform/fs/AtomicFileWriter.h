@@ -54,6 +54,11 @@ public:
     void commit();
     // Closes and removes the temporary; never throws.
     void discard() noexcept;
+    // Continues the file `other` has open for the same final path (written by
+    // an earlier step): this writer's own temporary goes, and its commit()
+    // names the other's. False, and nothing changes, when the final paths
+    // differ or `other` is not open.
+    bool takeOver(AtomicFileWriter& other);
 
     bool isOpen() const { return m_fd >= 0; }
     bool committed() const { return m_committed; }
@@ -78,6 +83,7 @@ private:
     Earlier m_earlier;
     int m_fd = -1;
     qint64 m_written = 0;
+    qint64 m_writtenBack = 0;   // bytes whose write to the disk was started
     bool m_committed = false;
 };
 

@@ -171,11 +171,98 @@ void PadFile::finish()
     m_finished = true;
 }
 
+bool PadFile::takeBody(PadFileBody& body)
+{
+    // The body starts with the header this file has in its buffer, still
+    // unwritten; the lines follow it there.
+    if (!body.isComplete() || m_finished || m_count != 0 || m_file.bytesWritten() != 0
+        || m_buffer != body.m_header || !m_file.takeOver(body.m_file))
+        return false;
+    m_buffer.resize(0);
+    const int lines = body.m_count;
+    body.m_count = 0;
+    body.m_complete = false;
+    if (lines > 0)
+        beginRows();
+    m_count = lines;
+    m_rowsSeen += lines;
+    return true;
+}
+
 FileStatus PadFile::finalStatus() const
 {
     if (!m_hasRows)
         return m_complete ? FileStatus::Written : FileStatus::NothingFound;
     return m_incorrect ? FileStatus::Incorrect : FileStatus::Written;
+}
+
+PadFileBody::PadFileBody(RunContext& ctx, const QString& path, PadFile::Header header)
+    : m_file(ctx.runFiles.stagedPath(path))
+{
+    text::appendFileBytes(m_header, PadFile::headerLine(ctx, header));
+    m_header += "\r\n";
+}
+
+// Not taken: the temporary goes with m_file.
+PadFileBody::~PadFileBody() = default;
+
+bool PadFileBody::open()
+{
+    drop();
+    try {
+        m_file.open();
+    } catch (const fs::FileWriteError&) {
+        return false;
+    }
+    m_buffer.reserve(kFlushAt + 4096);
+    m_buffer.append(m_header);
+    return true;
+}
+
+bool PadFileBody::appendRecord(const PadLayout& layout, std::span<const PadValue> values)
+{
+    if (!m_file.isOpen())
+        return true;
+    const qsizetype start = m_buffer.size();
+    if (layout.appendBytes(m_buffer, values)) {
+        m_buffer.resize(start);
+        return false;
+    }
+    m_buffer += "\r\n";
+    ++m_count;
+    if (m_buffer.size() >= kFlushAt && !flush())
+        drop();
+    return true;
+}
+
+void PadFileBody::close()
+{
+    if (!m_file.isOpen())
+        return;
+    if (!flush()) {
+        drop();
+        return;
+    }
+    m_complete = true;
+}
+
+bool PadFileBody::flush()
+{
+    try {
+        m_file.write(m_buffer);
+    } catch (const fs::FileWriteError&) {
+        return false;
+    }
+    m_buffer.resize(0);
+    return true;
+}
+
+void PadFileBody::drop() noexcept
+{
+    m_file.discard();
+    m_buffer = QByteArray();
+    m_count = 0;
+    m_complete = false;
 }
 
 } // namespace volda::siapc

@@ -11,6 +11,7 @@
 namespace volda::siapc {
 
 class RunContext;
+class PadFileBody;
 
 // The open PAD file of one writer: header written on open, detail lines
 // through a buffer, trailer on finish. Lines are cp1252, one byte per
@@ -49,6 +50,11 @@ public:
     static void encodeLine(QByteArray& out, const QString& line);
     // A row read but not written (failed a validation): progress only.
     void skipRow();
+    // Every detail line at once, from a complete body an earlier step wrote
+    // for this file: the file continues that body's temporary in place of
+    // its own (nothing is copied). Only before any detail line; false, and
+    // nothing changes, when the body is not complete or is not this file's.
+    bool takeBody(PadFileBody& body);
 
     // An amount of the next detail line does not fit its field: the record
     // goes to the run's error log (file, line, field and value) and the
@@ -97,6 +103,48 @@ private:
     bool m_incorrect = false;
     bool m_complete = false;
     bool m_finished = false;
+};
+
+// The detail lines of a run's PAD file made before its writer runs, by an
+// earlier read that produces them, written straight into a temporary of the
+// file's staged name: header first, each line with its CR LF, as PadFile
+// writes them. The writer then takes the body over (PadFile::takeBody) and
+// adds only the trailer, so the lines are written once and never copied.
+//
+// A body is a shortcut, never a source of its own: when its file cannot be
+// created or written it drops what it holds and reports itself incomplete,
+// and the writer makes its lines itself. Destroyed without being taken, or
+// dropped, its temporary is removed; one a killed run left is removed with
+// the run's other temporaries.
+class PadFileBody {
+public:
+    // For the file of `path` in this run, with the header PadFile writes.
+    PadFileBody(RunContext& ctx, const QString& path, PadFile::Header header);
+    ~PadFileBody();
+    PadFileBody(const PadFileBody&) = delete;
+    PadFileBody& operator=(const PadFileBody&) = delete;
+
+    // Creates the temporary and writes the header; false when it cannot.
+    bool open();
+    // One detail line formatted from a layout straight into the body; false,
+    // and the line not taken, when a value does not fit its field.
+    bool appendRecord(const PadLayout& layout, std::span<const PadValue> values);
+    // All lines are in: the body is complete unless a write failed.
+    void close();
+    // Gives up the lines (the temporary is removed).
+    void drop() noexcept;
+    bool isComplete() const { return m_complete; }
+    int detailLines() const { return m_count; }
+
+private:
+    friend class PadFile;
+    bool flush();
+
+    fs::AtomicFileWriter m_file;
+    QByteArray m_header;   // the header line with its line end
+    QByteArray m_buffer;
+    int m_count = 0;
+    bool m_complete = false;
 };
 
 } // namespace volda::siapc

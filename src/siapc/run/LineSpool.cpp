@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <QDir>
-#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include "siapc/frame/PadErrors.h"
@@ -61,14 +60,6 @@ void LineSpool::appendBytes(QByteArrayView line)
     m_buffer.append(line);
     if (m_buffer.size() >= kFlushAt && !flush())
         drop();
-}
-
-bool LineSpool::copyFitsIn(const QString& folder) const
-{
-    // Room kept free on that disk beyond the copy.
-    constexpr qint64 kMargin = 64 * 1024 * 1024;
-    const qint64 size = m_file ? m_file->size() : 0;
-    return QStorageInfo(folder).bytesAvailable() >= size + kMargin;
 }
 
 void LineSpool::close()

@@ -36,9 +36,6 @@ public:
     // All lines are in: the spool is complete unless something failed.
     void close();
     bool isComplete() const { return m_complete; }
-    // Whether the disk of `folder` has room for a copy of the spooled lines
-    // while the spool is still there (with some room to spare).
-    bool copyFitsIn(const QString& folder) const;
 
     // Hands every line back, in the order written. Throws PadFileError when
     // the file cannot be read whole.

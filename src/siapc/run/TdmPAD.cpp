@@ -113,7 +113,8 @@ std::vector<PlannedItem> plannedItems(const RunContext& ctx)
 
 // What a file keeps for a later one of this plan: EMPENHO and PAGAMENT of
 // both passes read their query once, their MGS lines spooled in the
-// temporary folder; the trial balances and TCE_4111 read the journal once.
+// temporary folder; the trial balances and TCE_4111 read the journal once,
+// TCE_4111's lines written into that file's body.
 void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
 {
     const auto plannedFor = [&](RunPass pass, PadItem item) {
@@ -135,9 +136,7 @@ void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
         balances.push_back(BAL_VER::highestKind(BAL_VER::Variant::Closing));
     if (!balances.empty())
         carry.trialBalances = std::make_unique<balance::Carry>(
-            std::move(balances), plannedFor(RunPass::Normal, PadItem::TCE_4111)
-                                     ? std::make_unique<LineSpool>(QDir::tempPath())
-                                     : nullptr);
+            std::move(balances), plannedFor(RunPass::Normal, PadItem::TCE_4111));
 }
 
 // A stop by a database or file error: one Portuguese sentence, the

@@ -90,7 +90,7 @@ void readJournal(db::Transaction& tr, const RunContext& ctx, std::map<int, balan
 // The first trial balance of a run's normal pass reads the journal once for
 // every file that carries from it: the trial balances' sums and, when the
 // run writes TCE_4111, that file's lines, in its order.
-void readShared(db::Transaction& tr, const RunContext& ctx, balance::Carry& carry)
+void readShared(db::Transaction& tr, RunContext& ctx, balance::Carry& carry)
 {
     auto chart = std::make_shared<const journal::Chart>(journal::readChart(tr));
     const journal::EntityUnits units = journal::readEntityUnits(tr, ctx.prep.filter);
@@ -100,25 +100,30 @@ void readShared(db::Transaction& tr, const RunContext& ctx, balance::Carry& carr
     if (sums.empty())
         return;
 
-    LineSpool* spool = carry.tceLines() && carry.tceLines()->open() ? carry.tceLines() : nullptr;
-    if (spool) {
-        // Spooled as the file's bytes: the copy writes them as they are.
-        QByteArray bytes;
+    // TCE_4111's lines go straight into that file's body: its writer only
+    // adds the trailer.
+    PadFileBody* body = nullptr;
+    if (carry.wantsTceLines()) {
+        const TCE_4111 journalFile;
+        auto lines = std::make_unique<PadFileBody>(ctx, ctx.passFolder() + journalFile.fileName(),
+                                                   journalFile.header());
+        if (lines->open())
+            body = lines.get();
+        carry.keepTceLines(std::move(lines));
+    }
+    if (body) {
         TCE_4111::readJournal(tr, ctx, *chart, units, [&](std::span<const PadValue> values) {
-            if (!spool)
+            if (!body)
                 return;
-            bytes.resize(0);
-            if (TCE_4111_layout().appendBytes(bytes, values)) {
-                // A value too large for its field: the spool is left
-                // unfinished, so the file reads the journal itself and
-                // reports the record.
-                spool = nullptr;
-                return;
+            if (!body->appendRecord(TCE_4111_layout(), values)) {
+                // A value too large for its field: the body is dropped, so
+                // the file reads the journal itself and reports the record.
+                body->drop();
+                body = nullptr;
             }
-            spool->appendBytes(bytes);
         }, &sums);
-        if (spool)
-            spool->close();
+        if (body)
+            body->close();
     } else {
         readJournal(tr, ctx, sums);
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <QDate>
-#include <QFileInfo>
 
 #include "platform/db/Statement.h"
 #include "platform/text/Cp1252.h"
@@ -16,7 +15,6 @@
 #include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunContext.h"
-#include "siapc/run/LineSpool.h"
 #include "siapc/writers/JournalScan.h"
 #include "siapc/writers/TrialBalanceSums.h"
 
@@ -442,19 +440,13 @@ void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const jou
 void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
 {
     // The trial balances' read of the journal, earlier in the run, may have
-    // made this file's lines already.
-    LineSpool* carried = m_carry && !ctx.isMgsPass() ? m_carry->tceLines() : nullptr;
-    // The copy needs the spool's size on the file's disk while the spool is
-    // there too: short of that, the spool goes first and the journal is read
-    // again, so a disk that held the file before still does.
-    if (carried && carried->isComplete() && !carried->copyFitsIn(QFileInfo(file.path()).absolutePath())) {
+    // written this file's lines already, into its body.
+    if (m_carry && !ctx.isMgsPass()) {
+        PadFileBody* carried = m_carry->tceLines();
+        const bool taken = carried && file.takeBody(*carried);
         m_carry->releaseTceLines();
-        carried = nullptr;
-    }
-    if (carried && carried->isComplete()) {
-        carried->forEachBytes([&](QByteArrayView line) { file.writeEncodedLine(line); });
-        m_carry->releaseTceLines();
-        return;
+        if (taken)
+            return;
     }
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
     readJournal(tr, ctx, journal::readChart(tr), journal::readEntityUnits(tr, ctx.prep.filter),

@@ -157,8 +157,8 @@ JournalSums Accumulator::take()
     return out;
 }
 
-Carry::Carry(std::vector<int> highestKinds, std::unique_ptr<LineSpool> tceLines)
-    : m_wanted(std::move(highestKinds)), m_tceLines(std::move(tceLines))
+Carry::Carry(std::vector<int> highestKinds, bool tceLines)
+    : m_wanted(std::move(highestKinds)), m_wantsTceLines(tceLines)
 {
 }
 

@@ -13,7 +13,7 @@
 #include <QString>
 
 #include "platform/db/Decimal.h"
-#include "siapc/run/LineSpool.h"
+#include "siapc/frame/PadFile.h"
 #include "siapc/writers/JournalScan.h"
 
 namespace volda::db {
@@ -133,15 +133,18 @@ class Carry {
 public:
     // The highest kinds of the trial balances the run writes; `tceLines`
     // when it writes TCE_4111 after them.
-    Carry(std::vector<int> highestKinds, std::unique_ptr<LineSpool> tceLines);
+    Carry(std::vector<int> highestKinds, bool tceLines);
     ~Carry();
 
     const std::vector<int>& wanted() const { return m_wanted; }
     // Whether the shared read was made.
     bool read() const { return m_read; }
-    // TCE_4111's lines, when the run writes that file; complete only when
-    // the shared read wrote every one.
-    LineSpool* tceLines() const { return m_tceLines.get(); }
+    // Whether the shared read makes TCE_4111's lines.
+    bool wantsTceLines() const { return m_wantsTceLines; }
+    // TCE_4111's lines, once the shared read began them: the body of that
+    // file, complete only when the read wrote every one.
+    PadFileBody* tceLines() const { return m_tceLines.get(); }
+    void keepTceLines(std::unique_ptr<PadFileBody> lines) { m_tceLines = std::move(lines); }
     void releaseTceLines() { m_tceLines.reset(); }
 
     // Sums gathered over the whole journal, by highest kind.
@@ -157,7 +160,8 @@ public:
 
 private:
     std::vector<int> m_wanted;
-    std::unique_ptr<LineSpool> m_tceLines;
+    bool m_wantsTceLines;
+    std::unique_ptr<PadFileBody> m_tceLines;
     bool m_read = false;
     QDate m_periodEnd;
     std::shared_ptr<const journal::Chart> m_chart;

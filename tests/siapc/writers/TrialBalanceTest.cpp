@@ -2,9 +2,13 @@
 // merge by key, the entry kinds of the period and the closing balance.
 #include "WriterFixture.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 
-#include "siapc/run/LineSpool.h"
+#include <QDir>
+
+#include "support/WriteHookGuard.h"
 #include "siapc/writers/BAL_VER.h"
 #include "siapc/writers/TCE_4111.h"
 #include "siapc/writers/TrialBalanceSums.h"
@@ -298,26 +302,75 @@ TEST_F(TrialBalance, OneJournalReadGivesTheSameFiles)
     const QByteArray expectedJournal = bytesOf(journal);
     ASSERT_GT(expectedJournal.count("\r\n"), 3);
 
+    // Writes of the journal file's body fail while the trial balances read.
+    bool failBody = false;
+    const volda::test::HookGuard hook([&](const QString& path, qint64) {
+        return failBody && path.contains(QStringLiteral("TCE_4111")) ? ENOSPC : 0;
+    });
     struct Case {
         const char* name;
         std::vector<int> carried;
-        bool spoolFolderExists;
+        bool bodyWritable;
     } cases[] = {
         {"both balances and the journal file", {30, 34}, true},
-        {"no spool: the journal file reads itself", {30, 34}, false},
+        {"a body that cannot be written: the journal file reads itself", {30, 34}, false},
         {"only the period balance carried", {30}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = c.spoolFolderExists ? out.path() : out.filePath(QStringLiteral("nenhuma"));
-        balance::Carry carry(c.carried, std::make_unique<LineSpool>(folder));
+        balance::Carry carry(c.carried, true);
         BAL_VER p(BAL_VER::Variant::Period, &carry), e(BAL_VER::Variant::Closing, &carry);
         TCE_4111 t(&carry);
+        failBody = !c.bodyWritable;
         EXPECT_EQ(bytesOf(p), expectedPeriod);
+        failBody = false;
         EXPECT_TRUE(carry.read());
+        ASSERT_NE(carry.tceLines(), nullptr);
+        EXPECT_EQ(carry.tceLines()->isComplete(), c.bodyWritable);
         EXPECT_EQ(bytesOf(e), expectedClosing);
         EXPECT_EQ(bytesOf(t), expectedJournal);
-        // A journal file made from the shared read lets its spool go.
-        EXPECT_EQ(carry.tceLines() == nullptr, c.spoolFolderExists);
+        // The journal file takes its body or lets it go; no temporary stays.
+        EXPECT_EQ(carry.tceLines(), nullptr);
+        EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
+                  QStringList());
     }
+}
+
+// A journal file line whose sum does not fit its field: the shared read
+// drops the file's body, and the file reads the journal itself and reports
+// the record, once, as without the shared read.
+TEST_F(TrialBalance, AJournalSumTooLargeForItsFieldIsReportedByTheJournalFile)
+{
+    bankJournal();
+    for (int i = 0; i < 101; ++i)
+        exec(QStringLiteral("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, SEQ_SAGRES, NDOC, DISCRI)"
+                            " values (1, '2024-03-02', 10, '2.R.001', '1111119010000', 9999999999999.99, 7, '45',"
+                            " 'GRANDE')"));
+    const auto bytesOf = [this](PadWriter& w) {
+        w.run(*ctx);
+        ctx->runFiles.publish();
+        QFile file(out.filePath(w.fileName()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const auto journalErrors = [this] {
+        return std::count_if(ctx->errorLog.rows().begin(), ctx->errorLog.rows().end(),
+                             [](const auto& row) { return row.tipo == u"TCE_4111.txt"; });
+    };
+    TCE_4111 alone;
+    const QByteArray expected = bytesOf(alone);
+    ASSERT_EQ(journalErrors(), 1);
+    ASSERT_EQ(lastStatus(), FileStatus::Incorrect);
+
+    balance::Carry carry({30}, true);
+    BAL_VER period(BAL_VER::Variant::Period, &carry);
+    TCE_4111 journal(&carry);
+    bytesOf(period);
+    ASSERT_NE(carry.tceLines(), nullptr);
+    EXPECT_FALSE(carry.tceLines()->isComplete());
+    EXPECT_EQ(bytesOf(journal), expected);
+    // Marked by its own read's overflow; the same record of the same file, once.
+    EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+    EXPECT_EQ(journalErrors(), 1);
+    EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }

@@ -294,4 +294,53 @@ TEST_F(CargaEmpenhosTest, OnlyWholeFilesOfTheRightKindsAreTaken)
     EXPECT_EQ(valores("2025000123"), antes);
 }
 
+// The stored rows stand for the files only when they are exactly the rows
+// store() writes: any text, amount, missing or extra row tells them apart.
+TEST_F(CargaEmpenhosTest, StoredRowsAreFoundEqualOnlyWhenEveryValueIs)
+{
+    Empenho outro;
+    outro.numero = "0002025000200";
+    outro.orgao = "07";
+    escreve("EMPENHO.TXT", {empenho(Empenho{}), empenho(outro)});
+    escreve("LIQUIDAC.TXT", {movimento("0002025000123", "20062025", "0000000002501", "+")});
+    for (const bool fonteRecurso : {true, false}) {
+        SCOPED_TRACE(fonteRecurso);
+        CargaEmpenhosAnt::Opcoes opcoes;
+        opcoes.anoAnterior = 2025;
+        opcoes.cnpj = kCnpj;
+        opcoes.fonteRecurso = fonteRecurso;
+        CargaEmpenhosAnt carga(opcoes);
+        for (auto [arquivo, nome] : {std::pair{CargaEmpenhosAnt::Arquivo::EMPENHO, "EMPENHO.TXT"},
+                                     std::pair{CargaEmpenhosAnt::Arquivo::LIQUIDAC, "LIQUIDAC.TXT"}})
+            ASSERT_EQ(carga.le(arquivo, QDir(pasta.path()).filePath(QLatin1String(nome))).situacao,
+                      CargaEmpenhosAnt::Situacao::Lido);
+        struct Caso {
+            const char* nome;
+            const char* sql;   // applied to the stored rows; none: as stored
+            bool igual;
+        } casos[] = {
+            {"as stored", nullptr, true},
+            {"another organ", "update VOLDA_BRUB_ANT set ORGAO = '03' where EMPENHO = '2025000200'", false},
+            {"a shorter heading", "update VOLDA_BRUB_ANT set CATEC = '3190110000000' where EMPENHO = '2025000123'",
+             false},
+            {"a null source", "update VOLDA_BRUB_ANT set FONTE_RECURSO = null where EMPENHO = '2025000123'", false},
+            {"a cent less", "update VOLDA_BRUB_ANT set LIQANTBIM3 = 25.00 where EMPENHO = '2025000123'", false},
+            {"a row missing", "delete from VOLDA_BRUB_ANT where EMPENHO = '2025000200'", false},
+            {"another row", "insert into VOLDA_BRUB_ANT (EMPENHO, TIPO, CODENTGRP) values ('2025000300', 'E', 1)",
+             false},
+            {"another owner's row", "insert into VOLDA_BRUB_ANT (EMPENHO, TIPO, CODENTGRP) values ('2025000300', 'E', 2)",
+             true},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            db::Transaction tr(s_db->connection());
+            db::Statement(tr, QStringLiteral("delete from VOLDA_BRUB_ANT")).execute();
+            carga.store(tr, QStringLiteral("E"), 1);
+            if (c.sql)
+                db::Statement(tr, QString::fromUtf8(c.sql)).execute();
+            EXPECT_EQ(carga.isStored(tr, QStringLiteral("E"), 1), c.igual);
+        }
+    }
+}
+
 } // namespace volda::siapc_previous::test
