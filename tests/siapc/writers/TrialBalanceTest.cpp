@@ -29,6 +29,16 @@ public:
         exec("update TABEMPRESA set TIPO_TCE4 = '0002' where EMPRESA = 2");
     }
 
+    // The bytes of the file a writer's own run publishes.
+    QByteArray bytesOf(PadWriter& w)
+    {
+        w.run(*ctx);
+        ctx->runFiles.publish();
+        QFile file(out.filePath(w.fileName()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     // A chart account; `ancestors` are its N1.. codes, the rest of the ten
     // levels repeat the account's own code.
     static void account(const char* balco, const char* titco, const char* tipo,
@@ -288,13 +298,6 @@ TEST_F(TrialBalance, OneJournalReadGivesTheSameFiles)
     numbered(1, "NULL", "2024-03-05", "NULL", f, "55", "NULL", "2.R.001", "SEM NADA");
     numbered(2, "12", "2024-03-06", "10", b, "66", "NULL", "2.R.001", "OUTRA ENTIDADE");
 
-    const auto bytesOf = [this](PadWriter& w) {
-        w.run(*ctx);
-        ctx->runFiles.publish();
-        QFile file(out.filePath(w.fileName()));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    };
     BAL_VER period, closing(BAL_VER::Variant::Closing);
     TCE_4111 journal;
     const QByteArray expectedPeriod = bytesOf(period);
@@ -346,13 +349,6 @@ TEST_F(TrialBalance, AJournalSumTooLargeForItsFieldIsReportedByTheJournalFile)
         exec(QStringLiteral("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, SEQ_SAGRES, NDOC, DISCRI)"
                             " values (1, '2024-03-02', 10, '2.R.001', '1111119010000', 9999999999999.99, 7, '45',"
                             " 'GRANDE')"));
-    const auto bytesOf = [this](PadWriter& w) {
-        w.run(*ctx);
-        ctx->runFiles.publish();
-        QFile file(out.filePath(w.fileName()));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    };
     const auto journalErrors = [this] {
         return std::count_if(ctx->errorLog.rows().begin(), ctx->errorLog.rows().end(),
                              [](const auto& row) { return row.tipo == u"TCE_4111.txt"; });
