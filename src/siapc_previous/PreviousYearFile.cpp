@@ -1,13 +1,8 @@
 #include "siapc_previous/PreviousYearFile.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <string>
 
 #include "platform/fs/FindFile.h"
@@ -96,64 +91,10 @@ bool PreviousYearFile::readMore()
     return n > 0;
 }
 
-namespace {
-
-// cp1252 bytes as characters. Outside 0x80-0x9F they are the bytes' own
-// Latin-1 characters, so a line without those bytes is widened as it is.
-struct Cp1252Chars {
-    std::array<char16_t, 256> chars{};
-    bool latin1Outside = true;
-
-    Cp1252Chars()
-    {
-        for (int b = 0; b < 256; ++b) {
-            chars[std::size_t(b)] = text::fromCp1252(char(b)).unicode();
-            if ((b < 0x80 || b > 0x9F) && chars[std::size_t(b)] != char16_t(b))
-                latin1Outside = false;
-        }
-    }
-
-    // Widens `n` bytes into `out`; true when one of them is a control
-    // character (below a blank, or DEL).
-    bool decode(const char* bytes, qsizetype n, char16_t* out) const
-    {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-        qsizetype i = 0;
-        bool control = false;
-#ifdef __SSE2__
-        // Sixteen bytes at a time while none is in 0x80-0x9F.
-        if (latin1Outside) {
-            const __m128i high = _mm_set1_epi8(char(0xE0)), c1 = _mm_set1_epi8(char(0x80));
-            const __m128i below = _mm_set1_epi8(' ' - 1), del = _mm_set1_epi8(0x7F), zero = _mm_setzero_si128();
-            __m128i controls = zero;
-            for (; i + 16 <= n; i += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high), c1)))
-                    break;
-                // Below a blank: unsigned min(v, ' ' - 1) == v.
-                const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
-                controls = _mm_or_si128(controls, _mm_or_si128(low, _mm_cmpeq_epi8(v, del)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
-            }
-            control = _mm_movemask_epi8(controls) != 0;
-        }
-#endif
-        for (; i < n; ++i) {
-            out[i] = chars[p[i]];
-            control |= out[i] < u' ' || out[i] == 0x7F;
-        }
-        return control;
-    }
-};
-
-} // namespace
-
 bool PreviousYearFile::readRaw(QString& line)
 {
     // A line ends at CR LF, LF or a lone CR; the last one may end the file
     // without any.
-    static const Cp1252Chars kChars;
     qsizetype end = m_at;
     for (;;) {
         const char* p = m_chunk.constData();
@@ -178,7 +119,7 @@ bool PreviousYearFile::readRaw(QString& line)
     const char* p = m_chunk.constData();
     const qsizetype n = end - m_at;
     line.resize(n);
-    m_control = kChars.decode(p + m_at, n, reinterpret_cast<char16_t*>(line.data()));
+    m_control = text::widenCp1252(QByteArrayView(p + m_at, n), reinterpret_cast<char16_t*>(line.data()));
     m_at = end;
     if (m_at < m_chunk.size())
         m_at += p[m_at] == '\r' && m_at + 1 < m_chunk.size() && p[m_at + 1] == '\n' ? 2 : 1;

@@ -3,6 +3,10 @@
 #include <array>
 #include <unordered_map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace volda::text {
 namespace {
 
@@ -62,12 +66,40 @@ QString fromCp1252(QByteArrayView bytes)
 {
     QString out;
     out.resize(bytes.size());
-    QChar* chars = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        chars[i] = b < 0x80 ? QChar(char16_t(b)) : fromCp1252(bytes[i]);
-    }
+    widenCp1252(bytes, reinterpret_cast<char16_t*>(out.data()));
     return out;
+}
+
+bool widenCp1252(QByteArrayView bytes, char16_t* out)
+{
+    // Outside 0x80-0x9F a byte is its own Latin-1 character.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    bool control = false;
+#ifdef __SSE2__
+    // Sixteen bytes at a time while none is in 0x80-0x9F.
+    const __m128i high = _mm_set1_epi8(char(0xE0)), c1 = _mm_set1_epi8(char(0x80));
+    const __m128i below = _mm_set1_epi8(' ' - 1), del = _mm_set1_epi8(0x7F), zero = _mm_setzero_si128();
+    __m128i controls = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high), c1)))
+            break;
+        // Below a blank: unsigned min(v, ' ' - 1) == v.
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
+        controls = _mm_or_si128(controls, _mm_or_si128(low, _mm_cmpeq_epi8(v, del)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    control = _mm_movemask_epi8(controls) != 0;
+#endif
+    for (; i < n; ++i) {
+        const unsigned char b = p[i];
+        out[i] = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
+        control |= out[i] < u' ' || out[i] == 0x7F;
+    }
+    return control;
 }
 
 } // namespace volda::text

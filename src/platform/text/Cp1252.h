@@ -14,5 +14,8 @@ QByteArray toCp1252(QStringView s);
 
 QChar fromCp1252(char byte);
 QString fromCp1252(QByteArrayView bytes);
+// Widens `bytes` into `out`, which has room for bytes.size() characters;
+// true when one of them is a control character (below a blank, or DEL).
+bool widenCp1252(QByteArrayView bytes, char16_t* out);
 
 } // namespace volda::text

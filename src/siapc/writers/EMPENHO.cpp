@@ -16,6 +16,7 @@
 #include "siapc/run/LineSpool.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/DeclaredText.h"
+#include "siapc/writers/JournalScan.h"
 #include "siapc/writers/ExpenditureFiles.h"
 
 namespace volda::siapc {
@@ -124,14 +125,6 @@ enum : int {
 };
 } // namespace allocationCol
 
-// Text as the database compares it: trailing blanks do not count.
-QStringView compared(QStringView v)
-{
-    while (v.endsWith(u' '))
-        v.chop(1);
-    return v;
-}
-
 // A text column of the row; nothing for NULL.
 std::optional<QString> textOf(const db::Statement& st, int column)
 {
@@ -187,12 +180,8 @@ std::map<std::int64_t, Allocation> allocations(db::Transaction& tr, const RunCon
 // blanks do not count): its bytes are the same in cp1252 and in UTF-8.
 bool isYes(const db::Statement& st, int column)
 {
-    if (st.isNull(column))
-        return false;
-    QByteArrayView b = st.textBytes(column);
-    while (b.endsWith(' '))
-        b.chop(1);
-    return b == "S";
+    const journal::Bytes b = journal::storedBytes(st, column);
+    return b && journal::withoutTrailingBlanks(*b) == "S";
 }
 
 // The agreements (CADCONV) and the counterpart resources of every agreement,
@@ -238,7 +227,7 @@ public:
         if (it == m_byAgreement.end())
             return std::nullopt;
         for (const QString& resource : it->second)
-            if (compared(resource) != compared(*source))
+            if (journal::withoutTrailingBlanks(resource) != journal::withoutTrailingBlanks(*source))
                 return resource;
         return std::nullopt;
     }

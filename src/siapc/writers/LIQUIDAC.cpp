@@ -22,6 +22,7 @@
 #include "shell/funcoes/FuncoesData.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/DeclaredText.h"
+#include "siapc/writers/JournalScan.h"
 #include "siapc/writers/ExpenditureFiles.h"
 
 namespace volda::siapc {
@@ -293,20 +294,14 @@ QString invoiceFlag(const db::Value& invoice)
     if (invoice.isNull())
         return QStringLiteral("N");
     const QString text = invoice.toString();
-    QStringView number(text);
-    while (number.endsWith(u' '))
-        number.chop(1);
-    return number == u"0" ? QStringLiteral("N") : QStringLiteral("S");
+    return journal::withoutTrailingBlanks(QStringView(text)) == u"0" ? QStringLiteral("N") : QStringLiteral("S");
 }
 
 // A text as the engine compares the books' cp1252 columns when it groups
 // or joins: the stored bytes without their trailing blanks, in byte order.
 std::string_view compared(QByteArrayView text)
 {
-    std::string_view v(text.data(), std::size_t(text.size()));
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    return v;
+    return journal::withoutTrailingBlanks(std::string_view(text.data(), std::size_t(text.size())));
 }
 
 // Nothing first, then the values in order.

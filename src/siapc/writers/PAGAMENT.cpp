@@ -11,6 +11,7 @@
 #include "shell/funcoes/FuncoesData.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/DeclaredText.h"
+#include "siapc/writers/JournalScan.h"
 #include "siapc/writers/ExpenditureFiles.h"
 
 namespace volda::siapc {
@@ -77,12 +78,7 @@ Texts texts(const DeclaredTexts& declared)
 }
 
 // Text as the database compares it: trailing blanks do not count.
-QStringView compared(QStringView v)
-{
-    while (v.endsWith(u' '))
-        v.chop(1);
-    return v;
-}
+using journal::withoutTrailingBlanks;
 
 // The court account of every bank account (DESCON), read once: a payment
 // from an account that is not registered is no line, as the join made it.
@@ -93,13 +89,13 @@ public:
         db::Statement st(tr, QStringLiteral("SELECT CONTA, BALCO_TCE FROM DESCON"));
         st.open();
         while (st.next())
-            m_credit.emplace(compared(st.text(0)).toString(), st.text(1));
+            m_credit.emplace(withoutTrailingBlanks(st.text(0)).toString(), st.text(1));
     }
 
     // The court account of `account`; nothing for an account not registered.
     const QString* creditOf(const QString& account) const
     {
-        const auto it = m_credit.find(compared(account).toString());
+        const auto it = m_credit.find(withoutTrailingBlanks(account).toString());
         return it == m_credit.end() ? nullptr : &it->second;
     }
 
@@ -117,11 +113,11 @@ public:
         db::Statement st(tr, QStringLiteral("SELECT CODLO, CODTCE FROM TABUNIDADE WHERE CODLO IS NOT NULL"));
         st.open();
         while (st.next()) {
-            Count& c = m_byCode[compared(st.text(0)).toString()];
+            Count& c = m_byCode[withoutTrailingBlanks(st.text(0)).toString()];
             ++c.rows;
             // Only the units of kind '02' go: a payment whose unit row is
             // missing stays in the file.
-            if (!st.isNull(1) && compared(st.text(1)) == u"02")
+            if (!st.isNull(1) && withoutTrailingBlanks(st.text(1)) == u"02")
                 ++c.ofKind02;
         }
     }
@@ -131,7 +127,7 @@ public:
     {
         if (isNull)
             return 1;
-        const auto it = m_byCode.find(compared(code).toString());
+        const auto it = m_byCode.find(withoutTrailingBlanks(code).toString());
         if (it == m_byCode.end())
             return 1;
         return m_executive ? it->second.rows - it->second.ofKind02 : it->second.rows;
