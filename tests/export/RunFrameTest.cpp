@@ -1,11 +1,5 @@
-// The run frame both court-file runs stand on: a run publishes its files
-// together or leaves the previous set whole; one run at a time per database
-// and folder; one owner rule.
-#include <csignal>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
+// The run frame both court-file runs stand on: one run at a time per
+// database and folder; one owner rule. (Publishing: RunFileSetTest.)
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,163 +8,11 @@
 
 #include "export/run/Owner.h"
 #include "export/run/RunErrors.h"
-#include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
 #include "platform/db/Connection.h"
 #include "support/FixtureDatabase.h"
 
 using namespace volda;
-using exportrun::RunFileSet;
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// Every name of the folder, hidden ones included.
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-class RunFolder : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        for (const char* name : {"A.txt", "B.txt", "C.txt"})
-            write(path(name), QByteArray("anterior ") + name);
-    }
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    void expectPrevious(const char* name) const
-    {
-        EXPECT_EQ(readAll(path(name)), QByteArray("anterior ") + name) << name;
-    }
-    QTemporaryDir dir;
-};
-
-} // namespace
-
-// A run that stops (cancel, failure) publishes nothing and leaves nothing.
-TEST_F(RunFolder, DiscardedRunLeavesThePreviousSetWhole)
-{
-    {
-        RunFileSet set;
-        write(set.stagedPath(path("A.txt")), "novo A");
-        write(set.stagedPath(path("B.txt")), "novo B");
-        set.setRow(path("A.txt"), 0);
-        set.setRow(path("B.txt"), 1);
-        EXPECT_EQ(set.rows(), (std::vector<int>{0, 1}));
-        set.discard();
-    }
-    for (const char* n : {"A.txt", "B.txt", "C.txt"})
-        expectPrevious(n);
-    EXPECT_EQ(entries(dir.path()), (QStringList{"A.txt", "B.txt", "C.txt"}));
-}
-
-// A set destroyed without publish (an exception through the run) is the same.
-TEST_F(RunFolder, UnpublishedSetIsRemovedWithIt)
-{
-    {
-        RunFileSet set;
-        write(set.stagedPath(path("A.txt")), "novo A");
-    }
-    expectPrevious("A.txt");
-    EXPECT_EQ(entries(dir.path()).size(), 3);
-}
-
-// A run of some files replaces only those; the others stay.
-TEST_F(RunFolder, PublishReplacesOnlyTheRunsFiles)
-{
-    RunFileSet set;
-    write(set.stagedPath(path("A.txt")), "novo A");
-    write(set.stagedPath(path("B.txt")), "novo B");
-    set.setRow(path("A.txt"), 0);
-    set.publish();
-    EXPECT_EQ(readAll(path("A.txt")), "novo A");
-    EXPECT_EQ(readAll(path("B.txt")), "novo B");
-    expectPrevious("C.txt");
-    EXPECT_TRUE(set.rows().empty());
-    EXPECT_EQ(entries(dir.path()), (QStringList{"A.txt", "B.txt", "C.txt"}));
-}
-
-// A name of the run is asked once per file; two files never share one; a
-// name taken in any case is held.
-TEST_F(RunFolder, StagedNamesAreTheRunsOwn)
-{
-    RunFileSet one, two;
-    EXPECT_EQ(one.stagedPath(path("A.txt")), one.stagedPath(path("A.txt")));
-    EXPECT_NE(one.stagedPath(path("A.txt")), two.stagedPath(path("A.txt")));
-    EXPECT_NE(one.stagedPath(path("A.txt")), one.stagedPath(path("B.txt")));
-    EXPECT_TRUE(RunFileSet::isRunTemporary(QFileInfo(one.stagedPath(path("A.txt"))).fileName()));
-    EXPECT_TRUE(one.holds(path("a.TXT")));
-    EXPECT_FALSE(one.holds(path("C.txt")));
-}
-
-// Killed while publishing: the list of renames stays in the folder and the
-// next run completes them, so the folder holds one run's files, not a mix.
-TEST_F(RunFolder, PublishCutShortIsCompletedByTheNextRun)
-{
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        RunFileSet set;
-        write(set.stagedPath(path("A.txt")), "novo A");
-        write(set.stagedPath(path("B.txt")), "novo B");
-        write(set.stagedPath(path("C.txt")), "novo C");
-        RunFileSet::setPublishHook([](int renamed) {
-            if (renamed == 1)
-                ::raise(SIGKILL);
-        });
-        set.publish();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-
-    RunFileSet::tidyFolder(dir.path());
-    EXPECT_EQ(readAll(path("A.txt")), "novo A");
-    EXPECT_EQ(readAll(path("B.txt")), "novo B");
-    EXPECT_EQ(readAll(path("C.txt")), "novo C");
-    EXPECT_EQ(entries(dir.path()), (QStringList{"A.txt", "B.txt", "C.txt"}));
-}
-
-// Killed while writing: the previous set stays whole, and the next run in
-// the folder removes what the killed one left, however recent.
-TEST_F(RunFolder, KilledRunLeavesThePreviousSetAndTheNextRunCleansUp)
-{
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        RunFileSet set;
-        write(set.stagedPath(path("A.txt")), "novo A");
-        write(set.stagedPath(path("B.txt")) + QStringLiteral(".registros"), "metade de B");
-        ::raise(SIGKILL);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    for (const char* n : {"A.txt", "B.txt", "C.txt"})
-        expectPrevious(n);
-    EXPECT_GT(entries(dir.path()).size(), 3);
-
-    RunFileSet::tidyFolder(dir.path());
-    for (const char* n : {"A.txt", "B.txt", "C.txt"})
-        expectPrevious(n);
-    EXPECT_EQ(entries(dir.path()), (QStringList{"A.txt", "B.txt", "C.txt"}));
-}
 
 // --- one run at a time, one owner rule: two attachments on one database ---
 

@@ -311,7 +311,7 @@ TEST_F(Proposals, GroupRunKeepsEntitiesApart)
 }
 
 // Layout 1.3 (up to November 2017) ends the lines one field earlier (two in
-// ITEM_PROP); with nothing to send each file holds its header alone.
+// ITEM_PROP).
 TEST_F(Proposals, LayoutsAndEmptyFiles)
 {
     procurement(1, "PRE-MPR-OCS", "MENOR PRECO POR ITEM",
@@ -329,12 +329,11 @@ TEST_F(Proposals, LayoutsAndEmptyFiles)
     EXPECT_EQ(records("LOTE_PROP.txt"), QStringList({"1|2017|PRE|J|11111111000111|1||10,00|||"}));
     EXPECT_EQ(records("ITEM_PROP.txt"), QStringList({"1|2017|PRE|J|11111111000111|1|1||||10,00|10,00|||C"}));
 
+    // Nothing to send: the folder keeps the earlier set.
     request.endDateText = QStringLiteral("31/01/2017");
     ASSERT_TRUE(prepare());
-    run();
-    for (const char* name : {"PROPOSTA.txt", "LOTE_PROP.txt", "ITEM_PROP.txt"}) {
-        EXPECT_TRUE(records(QLatin1String(name)).isEmpty()) << name;
-    }
+    EXPECT_EQ(run(), RunOutcome::NothingToExport);
+    EXPECT_EQ(records("PROPOSTA.txt"), QStringList({"1|2017|PRE|J|11111111000111|05/02/2024|C|10,00|||"}));
     for (int row : {11, 12, 13})
-        EXPECT_EQ(view.rows.at(row).state, exportrun::FileStatus::NothingFound) << row;
+        EXPECT_EQ(view.rows.at(row).state, exportrun::FileStatus::NotWritten) << row;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
 #include "licitacon/fixture/LicitaconFixture.h"
 #include "platform/db/Connection.h"
@@ -108,4 +109,198 @@ TEST_F(LicitaconPublish, SecondRunIsRefusedWhileOneRuns)
     running.reset();
     dialogs.clear();
     EXPECT_EQ(TdmLicitacon::GERA_LICITACON(*ctx, *prep), RunOutcome::Success);
+}
+
+namespace {
+
+class LicitaconFolderReuse : public LicitaconPublish {
+protected:
+    void TearDown() override
+    {
+        exportrun::RunFileSet::setPublishHook(nullptr);
+        exportrun::RunFileSet::setExchangeRefused(false);
+    }
+    QString sentDateOf(int numlic)
+    {
+        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select DTENVIO_TCE from CADLIC where NUMLIC = :N"));
+        st.bind("N", numlic);
+        st.open();
+        return st.next() && !st.value(0).isNull() ? st.value(0).toDate().toString(Qt::ISODate) : QString();
+    }
+    RunOutcome runUntil(const char* end)
+    {
+        request.endDateText = QString::fromLatin1(end);
+        dialogs.clear();
+        return run();
+    }
+    bool noTemporaries() const
+    {
+        const QStringList names = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& n : names)
+            if (exportrun::RunFileSet::isRunTemporary(n))
+                return false;
+        return true;
+    }
+    void concluded(int numlic)
+    {
+        addProcurement(numlic);
+        addEvent(numlic, {{"TIPO_EVENTO", "ENC"}});
+    }
+};
+
+} // namespace
+
+// A final name taken by a folder: refused before the marking, so nothing is
+// marked, the folder keeps the earlier set and no row says "Gerado"; once
+// the name is free, the next run publishes and marks.
+TEST_F(LicitaconFolderReuse, FinalNameThatIsAFolderPublishesAndMarksNothing)
+{
+    for (const bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "swap" : "renames");
+        exportrun::RunFileSet::setExchangeRefused(!swap);
+        db().exec("delete from CADLIC");
+        db().exec("delete from CADLICITACAO");
+        db().exec("delete from VOLDA_EVENTO");
+        concluded(1);
+        previousSet();
+        QFile::remove(path("LOTE.txt"));
+        ASSERT_TRUE(QDir(out.path()).mkdir("LOTE.txt"));
+
+        EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Failed);
+        EXPECT_EQ(sentDate(), QString());
+        EXPECT_EQ(bytes("LICITACAO.txt"), QByteArray("anterior LICITACAO.txt"));
+        EXPECT_TRUE(QFileInfo(path("LOTE.txt")).isDir());
+        ASSERT_EQ(view.rows.size(), 22u);
+        for (const auto& row : view.rows)
+            EXPECT_EQ(row.state, exportrun::FileStatus::NotWritten) << row.name.toStdString();
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        EXPECT_TRUE(dialogs.texts().back().contains("LOTE.txt")) << dialogs.texts().back().toStdString();
+        EXPECT_TRUE(noTemporaries());
+
+        QDir(path("LOTE.txt")).removeRecursively();
+        EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Success);
+        EXPECT_EQ(sentDate(), QStringLiteral("2024-12-31"));
+        EXPECT_EQ(records("LICITACAO.txt").size(), 1);
+        EXPECT_TRUE(noTemporaries());
+    }
+}
+
+// The switch fails after the marking committed: the run says so, and the
+// next run in the folder completes the switch, so the marked procurement
+// reaches the folder.
+TEST_F(LicitaconFolderReuse, SwitchLeftHalfDoneAfterTheMarkingIsCompletedByTheNextRun)
+{
+    exportrun::RunFileSet::setExchangeRefused(true);
+    concluded(1);
+    previousSet();
+    static QString s_lote;
+    s_lote = path("LOTE.txt");
+    exportrun::RunFileSet::setPublishHook([](int step) {
+        if (step == 100) {
+            QFile::remove(s_lote);
+            QDir().mkpath(s_lote + "/dentro");
+        }
+    });
+    EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Failed);
+    exportrun::RunFileSet::setPublishHook(nullptr);
+    EXPECT_EQ(sentDate(), QStringLiteral("2024-12-31"));
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(dialogs.texts().back().contains("próxima geração")) << dialogs.texts().back().toStdString();
+
+    QDir(path("LOTE.txt")).removeRecursively();
+    exportrun::RunFileSet::tidyFolder(out.path());
+    EXPECT_EQ(records("LICITACAO.txt").size(), 1);
+    EXPECT_TRUE(QFileInfo(path("LOTE.txt")).isFile());
+    EXPECT_TRUE(noTemporaries());
+}
+
+// A folder whose set holds procurements already marked as sent is not
+// replaced by a run that leaves them out, whatever its end date; asked to,
+// the run replaces it.
+TEST_F(LicitaconFolderReuse, SetWithSentRecordsIsNotReplacedUnasked)
+{
+    for (const char* second : {"10/12/2024", "13/12/2024"}) {
+        SCOPED_TRACE(second);
+        db().exec("delete from CADLIC");
+        db().exec("delete from CADLICITACAO");
+        db().exec("delete from VOLDA_EVENTO");
+        for (const QString& n : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(path(n));
+        request.ifSentRecordsLost = SentRecordsLost::Refuse;
+        concluded(1);
+        ASSERT_EQ(runUntil("10/12/2024"), RunOutcome::Success);
+        ASSERT_EQ(sentDateOf(1), QStringLiteral("2024-12-10"));
+        const QByteArray first = bytes("LICITACAO.txt");
+
+        concluded(2);
+        EXPECT_EQ(runUntil(second), RunOutcome::Refused);
+        EXPECT_EQ(bytes("LICITACAO.txt"), first);
+        EXPECT_EQ(sentDateOf(2), QString());
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        const QString refusal = dialogs.texts().back();
+        EXPECT_TRUE(refusal.contains("1 licitação(ões)")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QString::fromLatin1(second))) << refusal.toStdString();
+        EXPECT_TRUE(noTemporaries());
+
+        request.ifSentRecordsLost = SentRecordsLost::Replace;
+        EXPECT_EQ(runUntil(second), RunOutcome::Success);
+        EXPECT_EQ(records("LICITACAO.txt").size(), 1);
+        EXPECT_EQ(sentDateOf(2).isEmpty(), false);
+    }
+}
+
+// Nothing to send leaves the folder as it was (no header-only files).
+TEST_F(LicitaconFolderReuse, NothingToExportLeavesTheFolderAsItWas)
+{
+    previousSet();
+    EXPECT_EQ(run(), RunOutcome::NothingToExport);
+    expectPreviousSet();
+    EXPECT_TRUE(noTemporaries());
+}
+
+// The documents are part of the set: a replaced set's documents leave with
+// it; a user's own file in the folder stays.
+TEST_F(LicitaconFolderReuse, DocumentsOfAReplacedSetLeaveWithIt)
+{
+    for (const bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "swap" : "renames");
+        exportrun::RunFileSet::setExchangeRefused(!swap);
+        db().exec("delete from VOLDA_DOCUMENTO");
+        db().exec("delete from CADLIC");
+        db().exec("delete from CADLICITACAO");
+        db().exec("delete from VOLDA_EVENTO");
+        for (const QString& n : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(path(n));
+        {
+            QFile note(path("notas.txt"));
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write("do usuário");
+        }
+        request.ifSentRecordsLost = SentRecordsLost::Replace;
+        int document = 0;
+        auto withDocument = [&](int numlic) {
+            addProcurement(numlic);
+            const int edital = addEvent(numlic);
+            addEvent(numlic, {{"TIPO_EVENTO", "ENC"}});
+            insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", ++document}, {"CODEVENTO", edital}, {"TITULO", "DOC"},
+                                       {"ARQDIGITAL", QByteArray("%PDF conteúdo ") + QByteArray::number(numlic)},
+                                       {"TPARQDIGITAL", "PDF"}});
+        };
+        auto documents = [&] {
+            return QDir(out.path()).entryList({"*.pdf", "*.PDF"}, QDir::Files);
+        };
+        withDocument(1);
+        ASSERT_EQ(runUntil("10/12/2024"), RunOutcome::Success);
+        const QStringList first = documents();
+        ASSERT_EQ(first.size(), 1);
+
+        withDocument(2);
+        EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Success);
+        const QStringList second = documents();
+        ASSERT_EQ(second.size(), 1);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(bytes("notas.txt"), QByteArray("do usuário"));
+        EXPECT_TRUE(noTemporaries());
+    }
 }

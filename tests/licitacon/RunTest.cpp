@@ -165,32 +165,44 @@ TEST_F(LicitaconChecks, ErrorLogKeepsTheFirstErrorOfAKindAndIdentification)
     EXPECT_EQ(view.errorRows, 3);
 }
 
-TEST_F(LicitaconChecks, EmptyRunWritesTheTwentyTwoFiles)
+// Nothing to send: every file is listed, none is written, the folder stays
+// as it was. A file with nothing of a run that sends something holds its
+// header alone.
+TEST_F(LicitaconChecks, EmptyRunListsTheTwentyTwoFilesAndWritesNone)
 {
     EXPECT_EQ(run(), RunOutcome::NothingToExport);
     ASSERT_EQ(view.rows.size(), 22u);
     const auto& table = writerTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(view.rows[i].name, table[i].fileName);
-        EXPECT_EQ(view.rows[i].state, exportrun::FileStatus::NothingFound) << table[i].fileName.toStdString();
-        if (table[i].fileName == u"ITEM.txt") {
-            EXPECT_TRUE(QFile::exists(path("ITEM.txt")));
-            EXPECT_TRUE(bytes("ITEM.txt").isEmpty());
-        } else {
-            EXPECT_EQ(bytes(table[i].fileName),
-                      QByteArray("12345678000190|01/01/2024|31/12/2024|15/01/2025|"
-                                 "PREFEITURA MUNICIPAL DE EXEMPLO|1\r\n"))
-                << table[i].fileName.toStdString();
-        }
+        EXPECT_EQ(view.rows[i].state, exportrun::FileStatus::NotWritten) << table[i].fileName.toStdString();
+        EXPECT_FALSE(QFile::exists(path(table[i].fileName))) << table[i].fileName.toStdString();
     }
-    EXPECT_EQ(dialogs.texts(), QStringList{"Nenhum Arquivo para Ser Exportado!"});
+    EXPECT_EQ(dialogs.texts(), QStringList{"Nenhum Arquivo para Ser Exportado!\r\rNenhum arquivo foi substituído: "
+                                           "a pasta mantém os arquivos da geração anterior."});
     EXPECT_FALSE(view.running);
     EXPECT_FALSE(view.printErrorsVisible);
+
+    addProcurement(1);
+    addEvent(1);
+    EXPECT_EQ(run(), RunOutcome::Success);
+    for (const char* name : {"CONTRATO.txt", "EVENTO_CON.txt", "ALTERACAO.txt", "ITEM.txt"}) {
+        if (QLatin1String(name) == QLatin1String("ITEM.txt")) {
+            EXPECT_TRUE(QFile::exists(path(name)));
+            EXPECT_TRUE(bytes(name).isEmpty());
+        } else {
+            EXPECT_EQ(bytes(name), QByteArray("12345678000190|01/01/2024|31/12/2024|15/01/2025|"
+                                              "PREFEITURA MUNICIPAL DE EXEMPLO|1\r\n"))
+                << name;
+        }
+    }
 }
 
 TEST_F(LicitaconChecks, NameWithBarAndLineBreakStaysOneField)
 {
     db().exec("update TABEMPRESA set NOME = 'PREFEITURA | MUNICIPAL' || ascii_char(13) || ascii_char(10) || 'DE EXEMPLO' where EMPRESA = 1");
+    addProcurement(1);
+    addEvent(1);
     run();
     const QStringList l = lines("PESSOAS.txt");
     ASSERT_EQ(l.size(), 1);
@@ -317,12 +329,13 @@ TEST_F(LicitaconChecks, FileErrorStopsTheRunMarksNothingAndSaysNotWritten)
     ASSERT_TRUE(prep);
     // The folder goes away between the checks and the run.
     ASSERT_TRUE(QDir(out.path()).removeRecursively());
-    EXPECT_ANY_THROW(TdmLicitacon::GERA_LICITACON(*ctx, *prep));
+    EXPECT_EQ(TdmLicitacon::GERA_LICITACON(*ctx, *prep), RunOutcome::Failed);
     ASSERT_EQ(view.rows.size(), 1u);
     EXPECT_EQ(view.rows[0].state, exportrun::FileStatus::NotWritten);
     EXPECT_FALSE(view.running);
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
-    EXPECT_TRUE(dialogs.texts().isEmpty());
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("PESSOAS.txt")) << dialogs.texts()[0].toStdString();
 }
 
 // Nothing can be sent for a period that has not ended; the generation date
@@ -361,9 +374,9 @@ TEST_F(LicitaconChecks, NothingOfThePeriodIsNothingToExport)
         dialogs.clear();
         request.endDateText = QString::fromLatin1(endDate);
         EXPECT_EQ(run(), RunOutcome::NothingToExport) << endDate << view.memo.join(u'\n').toStdString();
-        EXPECT_EQ(dialogs.texts(), QStringList{"Nenhum Arquivo para Ser Exportado!"}) << endDate;
-        EXPECT_EQ(lines("LICITACAO.txt").size(), 1) << endDate;
-        EXPECT_EQ(lines("CONTRATO.txt").size(), 1) << endDate;
+        EXPECT_TRUE(dialogs.texts().join(u' ').startsWith("Nenhum Arquivo para Ser Exportado!")) << endDate;
+        EXPECT_FALSE(QFile::exists(path("LICITACAO.txt"))) << endDate;
+        EXPECT_FALSE(QFile::exists(path("CONTRATO.txt"))) << endDate;
     }
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = '0001/2024'"), QString());
@@ -375,8 +388,8 @@ TEST_F(LicitaconChecks, NothingOfThePeriodIsNothingToExport)
     EXPECT_EQ(lines("CONTRATO.txt").size(), 2);
 }
 
-// A second run at the same period into the folder of the first writes none
-// of the records the first sent: replacing the set would lose them.
+// A later run into the folder of the first writes none of the records the
+// first sent: replacing the set would take them out of the folder.
 TEST_F(LicitaconChecks, SetWithSentRecordsIsReplacedOnlyWhenChosen)
 {
     // Procurement 2 is not concluded: written by every run, never marked.
@@ -390,8 +403,8 @@ TEST_F(LicitaconChecks, SetWithSentRecordsIsReplacedOnlyWhenChosen)
     ASSERT_EQ(run(), RunOutcome::Success);
     const QByteArray sent = bytes("LICITACAO.txt");
     ASSERT_EQ(lines("LICITACAO.txt").size(), 3);
-    const QString count = QStringLiteral("1 licitação(ões) e 0 contrato(s) foram marcados como enviados por uma "
-                                         "geração com a data final 31/12/2024");
+    const QString count = QStringLiteral("1 licitação(ões) e 0 contrato(s) que esta geração, com data final "
+                                         "31/12/2024, não contém (licitações 1/2024/PRE)");
 
     // Headless: refused unless told to replace.
     dialogs.clear();
@@ -412,11 +425,11 @@ TEST_F(LicitaconChecks, SetWithSentRecordsIsReplacedOnlyWhenChosen)
     EXPECT_TRUE(dialogs.shown()[0].text.contains(count));
     EXPECT_EQ(bytes("LICITACAO.txt"), sent);
 
-    // Another period in the same folder is another set.
+    // Another end date into the same folder loses them just the same.
     request.ifSentRecordsLost = SentRecordsLost::Refuse;
     request.endDateText = QStringLiteral("30/11/2024");
-    EXPECT_EQ(run(), RunOutcome::Success);
-    EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
+    EXPECT_EQ(run(), RunOutcome::Refused);
+    EXPECT_EQ(bytes("LICITACAO.txt"), sent);
 
     // Answered "Sim", the set is replaced.
     db().exec("update CADLIC set ENVIOTCE = null, DTENVIO_TCE = null");

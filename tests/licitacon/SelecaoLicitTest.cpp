@@ -330,10 +330,11 @@ TEST_F(SelecaoLicit, UnlockedProcurementIsExportedAgainWithTheNewSendDate)
         " join CADLICITACAO A on A.NUMLIC = L.NUMLIC where L.NUMLIC = 1");
     ASSERT_EQ(consulta(sql), marcada);
 
-    // Sent: the next run leaves it out.
+    // Sent: the next run leaves it out, has nothing to send and leaves the
+    // folder's set as it was.
     request.endDateText = QStringLiteral("31/12/2024");
-    run();
-    EXPECT_EQ(lines("LICITACAO.txt").size(), 1);
+    EXPECT_EQ(run(), RunOutcome::NothingToExport);
+    EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
 
     ASSERT_TRUE(dados.defineEscopo(false, QStringLiteral("1"), QString()));
     dados.AbreTabela_SelecaoLicit();

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTemporaryDir>
 
+#include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -185,6 +186,49 @@ TEST_F(RunFaults, FullDiskStopsTheRunWithoutACutFileAndListsWhatWasNotWritten)
     EXPECT_TRUE(last.text.contains(QStringLiteral("CTA_DISP.txt (disco cheio)"))) << last.text.toStdString();
     EXPECT_TRUE(last.text.contains(QStringLiteral("a pasta mantém os arquivos da geração anterior")));
     EXPECT_FALSE(last.text.contains(QStringLiteral("Unknown error")));
+}
+
+// A switch that fails half-way (a name taken between the checks and the
+// renames) is undone in both folders: the message that nothing was replaced
+// is true, and no list of renames is left in a court folder.
+TEST_F(RunFaults, PublishThatFailsHalfWayPutsTheEarlierFilesBack)
+{
+    tick(PadItem::FUNCAO);
+    tick(PadItem::CTA_DISP);
+    tick(PadItem::CTA_OPER);
+    ctx->params.mgs[int(MgsItem::CREDOR)] = true;
+    ASSERT_TRUE(validate());
+    QDir().mkpath(runFolder());
+    for (const char* name : {"CTA_DISP.txt", "CTA_OPER.txt"}) {
+        QFile old(runFolder() + u'/' + QLatin1String(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier run");
+    }
+    exportrun::RunFileSet::setExchangeRefused(true);
+    static QString s_obstacle;
+    s_obstacle = runFolder() + QStringLiteral("/CTA_OPER.txt");
+    exportrun::RunFileSet::setPublishHook([](int step) {
+        if (step == 101) {
+            QFile::remove(s_obstacle);
+            QDir().mkpath(s_obstacle + QStringLiteral("/dentro"));
+        }
+    });
+    const RunOutcome outcome = TdmPAD::GERA_PAD(*ctx, *prep);
+    exportrun::RunFileSet::setPublishHook(nullptr);
+    exportrun::RunFileSet::setExchangeRefused(false);
+
+    EXPECT_EQ(outcome, RunOutcome::Failed);
+    EXPECT_EQ(filesIn(runFolder()), QStringList({"CTA_DISP.txt"}));
+    QFile earlier(runFolder() + QStringLiteral("/CTA_DISP.txt"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier run");
+    EXPECT_TRUE(filesIn(ctx->prep.CaminhoTXTMGS).isEmpty());
+    for (const char* name : {"FUNCAO.TXT", "CTA_DISP.txt", "CTA_OPER.txt", "CREDOR.TXT"})
+        EXPECT_EQ(stateOf(QLatin1String(name)), FileStatus::NotWritten) << name;
+    ASSERT_FALSE(dialogs.shown().empty());
+    const QString text = dialogs.shown().back().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("CTA_OPER.txt"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nenhum arquivo foi substituído"))) << text.toStdString();
 }
 
 TEST_F(RunFaults, AnotherUsersLockStopsTheRunAndLeavesTheLockDatesAsTheyWere)

@@ -6,16 +6,19 @@
 
 namespace volda::exportrun {
 
-// A court file could not be created or written; the message names the file
-// and the reason.
+// A court file could not be created, written or published; the message
+// names the file and the reason. keptPrevious(): the folder still holds the
+// previous run's set whole (false only when a publish was left half done).
 class RunFileError : public std::runtime_error {
 public:
-    explicit RunFileError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit RunFileError(const QString& message, bool keptPrevious = true)
+        : std::runtime_error(message.toStdString()), m_message(message), m_keptPrevious(keptPrevious) {}
     const QString& message() const { return m_message; }
+    bool keptPrevious() const { return m_keptPrevious; }
 
 private:
     QString m_message;
+    bool m_keptPrevious;
 };
 
 // A failure the run reports to the user and stops on (for example a missing

@@ -7,6 +7,7 @@
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/WriterRegistry.h"
+#include "licitacon/run/PublishedSet.h"
 #include "export/run/Owner.h"
 #include "export/run/RunLock.h"
 #include "platform/db/Statement.h"
@@ -87,6 +88,21 @@ void keepPreviousSet(RunContext& ctx)
     ctx.files().discard();
 }
 
+// The rows of the error log in the screen's error list.
+void showErrorRows(RunContext& ctx)
+{
+    if (!ctx.HOUVE_ERRO)
+        return;
+    ctx.view().setPrintErrorsVisible(true);
+    for (const exportrun::ErrorLog::Row& r : ctx.errorLog.rows()) {
+        ctx.view().appendErrorMemo(QString());
+        ctx.view().appendErrorMemo(QStringLiteral("Erro: ") + r.erro);
+        ctx.view().appendErrorMemo(QStringLiteral("Tipo: ") + r.tipo);
+        ctx.view().appendErrorMemo(QStringLiteral("Identificação: ") + r.id);
+        ctx.view().appendErrorMemo(QStringLiteral("Solução: ") + r.solucao);
+    }
+}
+
 QString keptText()
 {
     return QStringLiteral("\r\rNenhum arquivo foi substituído: a pasta mantém os arquivos da geração anterior.");
@@ -107,63 +123,52 @@ void saveErrorLog(RunContext& ctx)
     }
 }
 
-// The first line of a file that is not empty, without its line end; empty
-// when there is none or the file cannot be read. Only that line is read.
-QByteArray firstLine(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty())
-            return line;
-    }
-    return {};
-}
-
-// Procurements and contracts an earlier run at this end date marked sent,
-// when the folder holds that run's set (same entity and period): this run
-// writes none of them again, so replacing the set loses them.
+// Procurements and contracts of the folder's set that this run's set does
+// not hold: replacing the set takes them out of the folder, and a record
+// already marked as sent is never written again.
 struct SentLeftOut {
-    qint64 procurements = 0;
-    qint64 contracts = 0;
-    qint64 total() const { return procurements + contracts; }
+    QString periodEnd;   // of the folder's set
+    QStringList procurements;
+    QStringList contracts;
+    qsizetype total() const { return procurements.size() + contracts.size(); }
 };
 
-SentLeftOut sentRecordsLeftOut(RunContext& ctx, const Preparation& prep)
+SentLeftOut recordsLeftOut(RunContext& ctx, const Preparation& prep, const PublishedSet& before)
 {
-    // Entity, start and end of the period: the first three header fields.
-    const QByteArray period = text::toFileBytes(prep.CABECALHO.section(u'|', 0, 2) + u'|');
-    const QByteArray header = firstLine(prep.folder + writerTable().front().fileName);
-    if (header.isEmpty() || !header.startsWith(period))
+    if (!before.present)
         return {};
-    auto count = [&](const QString& table) {
-        db::Statement st(ctx.transaction(), QStringLiteral("select count(*) from ") + table
-                                                + QStringLiteral(" a where a.DTENVIO_TCE = :FIM")
-                                                + prep.filter.andSql(QStringLiteral("a")));
-        bindRun(st, prep);
-        st.open();
-        return st.next() ? st.int64(0) : 0;
-    };
-    return {count(QStringLiteral("CADLIC")), count(QStringLiteral("CONTRATOS"))};
+    const PublishedSet now = readPublishedSet([&](const QString& name) {
+        return ctx.files().holds(prep.folder + name) ? ctx.files().stagedPath(prep.folder + name) : QString();
+    });
+    return {before.periodEnd, before.procurementsMissingFrom(now), before.contractsMissingFrom(now)};
+}
+
+QString someKeys(const QStringList& keys)
+{
+    constexpr qsizetype kShown = 5;
+    QStringList shown;
+    for (qsizetype i = 0; i < keys.size() && i < kShown; ++i)
+        shown << keys.at(i).section(u'|', 0, 2).replace(u'|', u'/');
+    return shown.join(QStringLiteral(", ")) + (keys.size() > kShown ? QStringLiteral("...") : QString());
 }
 
 // Whether the run may replace a set whose sent records it leaves out.
 bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const SentLeftOut& left)
 {
-    const QString text = QStringLiteral(
-        "A pasta %1 já contém os arquivos gerados para este período (até %2). %3 licitação(ões) e %4 "
-        "contrato(s) foram marcados como enviados por uma geração com a data final %5 e não estão nesta: "
-        "substituir os arquivos os perderia.")
-        .arg(prep.folderText.trimmed(), dateText(prep.ultimoDia))
-        .arg(left.procurements)
-        .arg(left.contracts)
-        .arg(dateText(prep.fim));
+    QString text = QStringLiteral("A pasta %1 contém os arquivos de uma geração do período até %2 com %3 "
+                                  "licitação(ões) e %4 contrato(s) que esta geração, com data final %5, não contém")
+                       .arg(prep.folderText.trimmed(), left.periodEnd)
+                       .arg(left.procurements.size())
+                       .arg(left.contracts.size())
+                       .arg(dateText(prep.fim));
+    QStringList named;
+    if (!left.procurements.isEmpty())
+        named << QStringLiteral("licitações ") + someKeys(left.procurements);
+    if (!left.contracts.isEmpty())
+        named << QStringLiteral("contratos ") + someKeys(left.contracts);
+    text += QStringLiteral(" (") + named.join(QStringLiteral("; "))
+            + QStringLiteral("): os que já foram marcados como enviados não são gerados de novo, e substituir os "
+                             "arquivos os tiraria da pasta.");
     if (prep.ifSentRecordsLost == SentRecordsLost::Replace) {
         ctx.view().appendErrorMemo(text + QStringLiteral(" Os arquivos foram substituídos, como pedido."));
         return true;
@@ -308,6 +313,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     }
     // What a killed run left in the folder goes before this one writes.
     exportrun::RunFileSet::tidyFolder(prep.folder);
+    ctx.files().restart();
     // The folder is remembered for every user of the exercise.
     if (!prep.sharedIniPath.isEmpty())
         ini::IniFile::writeValue(prep.sharedIniPath, QStringLiteral("VOLDA"), QStringLiteral("CAMINHOLC"),
@@ -335,13 +341,27 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
             somethingToSend = somethingToSend || (entry.ofProcurementOrContract && ctx.ARQUIVOEXPORTAR);
         }
         ctx.ARQUIVOEXPORTAR = somethingToSend;
-        // Records already sent are never dropped from the folder unasked.
-        if (const SentLeftOut left = sentRecordsLeftOut(ctx, prep); left.total() > 0 && !mayLeaveOut(ctx, prep, left)) {
+        // Nothing to send leaves the folder as it was, and marks nothing.
+        if (!somethingToSend) {
+            keepPreviousSet(ctx);
+            showErrorRows(ctx);
+            shell::Mensagem(ctx.dialogs(), QStringLiteral("Nenhum Arquivo para Ser Exportado!") + keptText(),
+                            DialogType::Warning);
+            return RunOutcome::NothingToExport;
+        }
+        // Records of the folder's set are never dropped from it unasked.
+        const PublishedSet before = readPublishedSet(prep.folder);
+        if (const SentLeftOut left = recordsLeftOut(ctx, prep, before); left.total() > 0 && !mayLeaveOut(ctx, prep, left)) {
             keepPreviousSet(ctx);
             return RunOutcome::Refused;
         }
-        // The marking is committed before the files are published: a failed
-        // marking publishes nothing, so no record reaches the court unmarked.
+        // The documents of the folder's set go with it.
+        for (const QString& document : before.documents)
+            ctx.files().replaces(prep.folder + document);
+        // Every final name is checked and the switch staged before the
+        // marking commits; once it has, the switch is completed, by this
+        // run or by the next one in the folder, never dropped.
+        ctx.files().prepare();
         MARCA_ENVIADOS(ctx.transaction(), ctx.prep, ctx.held);
         ctx.commitTransaction();
     } catch (const exportrun::RunCancelled&) {
@@ -349,24 +369,37 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!") + keptText(),
                         DialogType::Information);
         return RunOutcome::Cancelled;
+    } catch (const exportrun::RunFileError& e) {
+        keepPreviousSet(ctx);
+        view.appendErrorMemo(e.message());
+        shell::Mensagem(ctx.dialogs(), e.message() + keptText(), DialogType::Error);
+        return RunOutcome::Failed;
     } catch (...) {
         keepPreviousSet(ctx);
         throw;
     }
-    ctx.files().publish();
+    try {
+        ctx.files().commit(exportrun::RunFileSet::OnFailure::KeepForNextRun);
+    } catch (const exportrun::RunFileError& e) {
+        // Marked and staged: the folder keeps the earlier set (or holds part
+        // of this one) until the next run in it completes the switch.
+        if (e.keptPrevious())
+            for (int row : ctx.files().rows())
+                view.setStatusRowState(row, exportrun::FileStatus::NotWritten);
+        const QString text = e.message()
+                             + QStringLiteral("\r\rOs registros desta geração já foram marcados como enviados: "
+                                              "gere os arquivos de novo nesta pasta para completá-la antes de "
+                                              "enviá-la ao Tribunal.");
+        view.appendErrorMemo(text);
+        shell::Mensagem(ctx.dialogs(), text, DialogType::Error);
+        return RunOutcome::Failed;
+    }
 
     if (ctx.HOUVE_ERRO) {
         shell::Mensagem(ctx.dialogs(),
                         QStringLiteral("Arquivos Gerados Com Erro, confira os erros %1!").arg(view.whereErrorsAreShown()),
                         DialogType::Warning);
-        view.setPrintErrorsVisible(true);
-        for (const exportrun::ErrorLog::Row& r : ctx.errorLog.rows()) {
-            view.appendErrorMemo(QString());
-            view.appendErrorMemo(QStringLiteral("Erro: ") + r.erro);
-            view.appendErrorMemo(QStringLiteral("Tipo: ") + r.tipo);
-            view.appendErrorMemo(QStringLiteral("Identificação: ") + r.id);
-            view.appendErrorMemo(QStringLiteral("Solução: ") + r.solucao);
-        }
+        showErrorRows(ctx);
         return RunOutcome::ErrorsLogged;
     }
     view.setPrintErrorsVisible(false);

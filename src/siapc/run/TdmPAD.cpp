@@ -349,6 +349,7 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx, const Preparation& prep)
     // What a killed run left in the folders goes before this one writes.
     exportrun::RunFileSet::tidyFolder(ctx.prep.CaminhoTXT);
     exportrun::RunFileSet::tidyFolder(ctx.prep.CaminhoTXTMGS);
+    ctx.runFiles.restart();
 
     ctx.errorLog.clear();
     QString logError;
@@ -429,7 +430,16 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
         const shell::ErroBancoTraduzido t = shell::TraduzErroBanco(e);
         return stop(t.mensagem, t.detalhes);
     } catch (const PadFileError& e) {
-        return stop(e.message(), QString());
+        if (e.keptPrevious())
+            return stop(e.message(), QString());
+        // A switch that could not be put back: the message says which
+        // files are this run's.
+        keepPreviousSet(ctx);
+        shell::Mensagem(ctx.dialogs(),
+                        e.message() + QStringLiteral("\r\rA pasta ficou com parte dos arquivos desta geração: gere os "
+                                                     "arquivos de novo antes de enviá-la ao Tribunal."),
+                        DialogType::Error);
+        return RunOutcome::Failed;
     }
 
     if (ctx.errorsLogged()) {

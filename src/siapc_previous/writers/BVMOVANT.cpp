@@ -361,6 +361,7 @@ void ExportaBVMOVANT(RunContext& ctx)
     ctx.filesTotal = 1;
     // The checks make no folder; the file is published once written whole.
     QDir().mkpath(ctx.prep.CaminhoTXT);
+    ctx.runFiles.restart();
     writer.run(ctx);
     ctx.runFiles.publish();
     shell::Mensagem(ctx.dialogs(),

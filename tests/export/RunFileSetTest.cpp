@@ -1,0 +1,329 @@
+// A run's files are published together: at every instant the court folder
+// holds one run's set, a failure leaves the previous set, a kill is finished
+// or cleaned up by the next run, and files that belong to no set stay.
+// Every test runs with the folder swap and with the list of renames (a
+// filesystem that refuses the swap).
+#include <csignal>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "export/run/RunErrors.h"
+#include "export/run/RunFileSet.h"
+
+using namespace volda;
+using exportrun::RunFileError;
+using exportrun::RunFileSet;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+enum class Mode { Swap, Renames };
+
+class RunFolder : public ::testing::TestWithParam<Mode> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.isValid());
+        ASSERT_TRUE(QDir(parent.path()).mkdir("PASTA"));
+        RunFileSet::setExchangeRefused(GetParam() == Mode::Renames);
+        // The previous set: three files and a document; and a user's note.
+        for (const char* name : {"A.txt", "B.txt", "C.txt", "doc1.pdf"})
+            write(path(name), QByteArray("anterior ") + name);
+        write(path("notas.odt"), "do usuário");
+    }
+    void TearDown() override
+    {
+        RunFileSet::setExchangeRefused(false);
+        RunFileSet::setPublishHook(nullptr);
+    }
+    QString folder() const { return parent.filePath("PASTA"); }
+    QString path(const char* name) const { return QDir(folder()).filePath(QString::fromLatin1(name)); }
+
+    // The new set: A and B again, D new; doc1 is the old set's and goes.
+    void writeNewSet(RunFileSet& set) const
+    {
+        for (const char* name : {"A.txt", "B.txt", "D.txt"})
+            write(set.stagedPath(path(name)), QByteArray("novo ") + name);
+        set.replaces(path("doc1.pdf"));
+    }
+    bool holdsOldSet() const
+    {
+        return readAll(path("A.txt")) == "anterior A.txt" && readAll(path("B.txt")) == "anterior B.txt"
+               && readAll(path("doc1.pdf")) == "anterior doc1.pdf" && !QFileInfo::exists(path("D.txt"));
+    }
+    bool holdsNewSet() const
+    {
+        return readAll(path("A.txt")) == "novo A.txt" && readAll(path("B.txt")) == "novo B.txt"
+               && readAll(path("D.txt")) == "novo D.txt" && !QFileInfo::exists(path("doc1.pdf"));
+    }
+    // Nothing of a run is left in the folder or beside it.
+    void expectNoTemporaries() const
+    {
+        for (const QString& n : namesIn(folder()))
+            EXPECT_FALSE(RunFileSet::isRunTemporary(n)) << n.toStdString();
+        EXPECT_EQ(namesIn(parent.path()), QStringList{"PASTA"});
+    }
+    // Files that belong to no set are never lost.
+    void expectUntouched() const
+    {
+        EXPECT_EQ(readAll(path("C.txt")), "anterior C.txt");
+        EXPECT_EQ(readAll(path("notas.odt")), "do usuário");
+    }
+    QTemporaryDir parent;
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, RunFolder, ::testing::Values(Mode::Swap, Mode::Renames),
+                         [](const auto& info) { return info.param == Mode::Swap ? "Swap" : "Renames"; });
+
+} // namespace
+
+TEST_P(RunFolder, PublishReplacesTheSetAndKeepsEverythingElse)
+{
+    RunFileSet set;
+    writeNewSet(set);
+    set.setRow(path("A.txt"), 0);
+    EXPECT_EQ(set.rows(), std::vector<int>{0});
+    // Until it publishes, the folder shows nothing of the run.
+    EXPECT_TRUE(holdsOldSet());
+    set.publish();
+    EXPECT_TRUE(set.isPublished());
+    EXPECT_TRUE(holdsNewSet());
+    expectUntouched();
+    expectNoTemporaries();
+    EXPECT_TRUE(set.rows().empty());
+}
+
+TEST_P(RunFolder, DiscardedOrDroppedRunLeavesThePreviousSetAndNoTrace)
+{
+    {
+        RunFileSet set;
+        writeNewSet(set);
+        set.discard();
+    }
+    EXPECT_TRUE(holdsOldSet());
+    {
+        RunFileSet set;   // an exception through the run: no publish
+        writeNewSet(set);
+        write(set.stagedPath(path("E.txt")) + ".registros", "metade de E");
+        set.prepare();
+    }
+    EXPECT_TRUE(holdsOldSet());
+    expectUntouched();
+    expectNoTemporaries();
+}
+
+TEST_P(RunFolder, StagedNamesAreTheRunsOwnAndHidden)
+{
+    RunFileSet one, two;
+    EXPECT_EQ(one.stagedPath(path("A.txt")), one.stagedPath(path("A.txt")));
+    EXPECT_NE(one.stagedPath(path("A.txt")), two.stagedPath(path("A.txt")));
+    EXPECT_NE(one.stagedPath(path("A.txt")), one.stagedPath(path("B.txt")));
+    const QString staged = one.stagedPath(path("A.txt"));
+    // With the swap the run writes beside the folder, else hidden in it.
+    if (GetParam() == Mode::Swap && staged.startsWith(folder() + u'/'))
+        GTEST_SKIP() << "this filesystem refuses the swap";
+    EXPECT_EQ(staged.startsWith(folder() + u'/'), GetParam() == Mode::Renames) << staged.toStdString();
+    EXPECT_TRUE(RunFileSet::isRunTemporary(staged.mid(parent.path().size()))) << staged.toStdString();
+    EXPECT_TRUE(one.holds(path("a.TXT")));
+    EXPECT_FALSE(one.holds(path("C.txt")));
+}
+
+// A final name taken by a folder is refused before anything is switched,
+// and the folder stays as it was (no list of renames left either).
+TEST_P(RunFolder, FinalNameThatIsAFolderIsRefusedBeforeAnySwitch)
+{
+    QFile::remove(path("B.txt"));
+    ASSERT_TRUE(QDir(folder()).mkdir("B.txt"));
+    RunFileSet set;
+    writeNewSet(set);
+    try {
+        set.prepare();
+        FAIL() << "prepared over a folder";
+    } catch (const RunFileError& e) {
+        EXPECT_TRUE(e.message().contains("B.txt")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("pasta")) << e.message().toStdString();
+        EXPECT_TRUE(e.keptPrevious());
+    }
+    set.discard();
+    EXPECT_EQ(readAll(path("A.txt")), "anterior A.txt");
+    EXPECT_TRUE(QFileInfo(path("B.txt")).isDir());
+    expectUntouched();
+    expectNoTemporaries();
+}
+
+// A sub-folder of the user's is kept: the switch goes by renames then.
+TEST_P(RunFolder, SubFolderOfTheUserStays)
+{
+    ASSERT_TRUE(QDir(folder()).mkpath("arquivo/2025"));
+    write(path("arquivo/2025/velho.txt"), "guardado");
+    RunFileSet set;
+    writeNewSet(set);
+    set.publish();
+    EXPECT_TRUE(holdsNewSet());
+    EXPECT_EQ(readAll(path("arquivo/2025/velho.txt")), "guardado");
+    expectUntouched();
+    expectNoTemporaries();
+}
+
+// A switch that fails half-way (a run of two folders whose second cannot
+// be switched) is undone: every folder holds the previous set and the error
+// says so.
+TEST_P(RunFolder, SwitchThatFailsIsUndoneInEveryFolder)
+{
+    const QString second = parent.filePath("ZMGS");
+    ASSERT_TRUE(QDir(parent.path()).mkdir("ZMGS"));
+    write(second + "/A.txt", "anterior MGS");
+    RunFileSet set;
+    writeNewSet(set);
+    write(set.stagedPath(second + "/A.txt"), "novo MGS");
+    set.prepare();
+    // The second folder is taken away between the checks and the switch.
+    if (GetParam() == Mode::Swap) {
+        ASSERT_TRUE(QDir(parent.path()).rename("ZMGS", "ZMGS.fora"));
+    } else {
+        QFile::remove(second + "/A.txt");
+        ASSERT_TRUE(QDir(second).mkpath("A.txt/dentro"));
+    }
+    try {
+        set.commit(RunFileSet::OnFailure::Undo);
+        FAIL() << "switched a folder that is gone";
+    } catch (const RunFileError& e) {
+        EXPECT_TRUE(e.message().contains("ZMGS")) << e.message().toStdString();
+        EXPECT_TRUE(e.keptPrevious()) << e.message().toStdString();
+    }
+    set.discard();   // as the run does once it has listed the rows
+    EXPECT_TRUE(holdsOldSet());
+    expectUntouched();
+    if (GetParam() == Mode::Swap) {
+        ASSERT_TRUE(QDir(parent.path()).rename("ZMGS.fora", "ZMGS"));
+        EXPECT_EQ(readAll(second + "/A.txt"), "anterior MGS");
+    } else {
+        EXPECT_TRUE(QFileInfo(second + "/A.txt").isDir());
+        QDir(second + "/A.txt").removeRecursively();
+    }
+    QDir(second).removeRecursively();
+    expectNoTemporaries();
+}
+
+// The same failure after the run recorded its set (the marking): the
+// switch is left for the next run, which completes it.
+TEST_P(RunFolder, SwitchLeftForTheNextRunIsCompletedByIt)
+{
+    if (GetParam() == Mode::Swap)
+        GTEST_SKIP() << "a swap is one call";
+    {
+        RunFileSet set;
+        writeNewSet(set);
+        set.prepare();
+        QFile::remove(path("B.txt"));
+        ASSERT_TRUE(QDir(folder()).mkpath("B.txt/dentro"));
+        try {
+            set.commit(RunFileSet::OnFailure::KeepForNextRun);
+            FAIL() << "switched over a folder";
+        } catch (const RunFileError& e) {
+            EXPECT_FALSE(e.keptPrevious()) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("próxima geração")) << e.message().toStdString();
+        }
+    }
+    // The user clears the way; the next run finishes the switch first.
+    QDir(path("B.txt")).removeRecursively();
+    RunFileSet::tidyFolder(folder());
+    EXPECT_TRUE(holdsNewSet());
+    expectUntouched();
+    expectNoTemporaries();
+}
+
+// A kill before or after any step of the publish: the folder holds one
+// run's set (with the swap at every instant; with renames once the next
+// run has tidied it), and the next run leaves no trace of the killed one.
+TEST_P(RunFolder, KillAtAnyStepLeavesOneSet)
+{
+    for (int killAt = 0;; ++killAt) {
+        // Every case starts from the previous set.
+        for (const char* name : {"A.txt", "B.txt", "C.txt", "doc1.pdf"})
+            write(path(name), QByteArray("anterior ") + name);
+        QFile::remove(path("D.txt"));
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static int s_killAt;
+            s_killAt = killAt;
+            RunFileSet set;
+            writeNewSet(set);
+            RunFileSet::setPublishHook([](int step) {
+                if (step >= 0 && --s_killAt < 0)
+                    ::raise(SIGKILL);
+            });
+            set.prepare();
+            set.commit(RunFileSet::OnFailure::KeepForNextRun);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status);
+        if (GetParam() == Mode::Swap || !killed)
+            EXPECT_TRUE(holdsOldSet() || holdsNewSet()) << "killed at step " << killAt;
+        expectUntouched();
+
+        RunFileSet::tidyFolder(folder());
+        EXPECT_TRUE(holdsOldSet() || holdsNewSet()) << "after tidy, killed at step " << killAt;
+        expectUntouched();
+        expectNoTemporaries();
+        if (!killed) {
+            EXPECT_TRUE(holdsNewSet());
+            EXPECT_GT(killAt, 1);
+            break;
+        }
+        ASSERT_LT(killAt, 40);
+    }
+}
+
+// Killed while writing: the previous set stays whole, and the next run in
+// the folder removes what the killed one left, however recent.
+TEST_P(RunFolder, KilledWhileWritingLeavesThePreviousSet)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RunFileSet set;
+        write(set.stagedPath(path("A.txt")), "novo A");
+        write(set.stagedPath(path("B.txt")) + QStringLiteral(".registros"), "metade de B");
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(holdsOldSet());
+    RunFileSet::tidyFolder(folder());
+    EXPECT_TRUE(holdsOldSet());
+    expectUntouched();
+    expectNoTemporaries();
+}
