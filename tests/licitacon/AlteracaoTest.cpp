@@ -76,6 +76,10 @@ TEST(Alteracao, KindOfChangeAndPercentage)
         {"100", "1000", "10.00"}, {"0", "1000", "0.00"},   {"50", "0", "0.00"},
         {"1", "3", "33.33"},      {"2", "3", "66.67"},     {"0.01", "0.02", "50.00"},
         {"1000", "800", "125.00"}, {"1", "0.08", "1250.00"},
+        // Any stored amount, the largest NUMERIC(18,2) included.
+        {"920000000000000.00", "1000.00", "92000000000000.00"},
+        {"92233720368547758.07", "92233720368547758.07", "100.00"},
+        {"-92233720368547758.07", "92233720368547758.07", "-100.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ALTERACAO::PERCENTUAL(*Decimal::parse(QString::fromLatin1(c.part)),
@@ -315,4 +319,34 @@ TEST_F(LicitaconRun, ValorContratoNaDataTakesTheLatestUpdateByDate)
     // A database error is an error, not a value: here a key longer than
     // the column.
     EXPECT_THROW(ALTERACAO::VALOR_CONTRATO_NA_DATA(tr, QString(30, u'9'), fim), db::DbError);
+}
+
+// A value update of any amount the database stores gives its percentage;
+// one that no percentage field can hold is an error of the contract, in
+// the user's words, and the run goes on.
+TEST_F(LicitaconRun, AlteracaoOfAHugeValueUpdateIsComputedOrLogged)
+{
+    const QDate d(2024, 6, 3);
+    const auto update = [&](const QString& codigo, const char* valor) {
+        return change(Table::Aditamento, codigo, "1/2024", "13", valor, d,
+                      {{"DATAABERTURA", QDate(2024, 6, 3)}, {"DATAENCERRAMENTO", QDate(2024, 7, 3)}});
+    };
+    addProcurement(1);
+    contract("C1", 1);                                        // 1000,00
+    const int big = update("C1", "920000000000000.00");
+    contract("C2", 1, {{"VALCON", money("0.01")}});
+    const int huge = update("C2", "90000000000000000.00");
+
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    const QStringList l = lines("ALTERACAO.txt");
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[1], rec("1|2024|PRE|C1|2024|C", big, {"REN", "", "30", "920000000000000,00", "", "91999999999900,00"}));
+    EXPECT_EQ(l[2], rec("1|2024|PRE|C2|2024|C", huge, {"REN", "", "30", "90000000000000000,00", "", "", ""}));
+    ASSERT_EQ(logged("ALTERACAO"),
+              QStringList({QStringLiteral("ALT14 CONTRATO: C2/2024, EVENTO: %1, TERMO: 1/2024").arg(huge)}));
+    const QString text = ctx->errorLog.rows().back().erro;
+    EXPECT_TRUE(text.contains(QStringLiteral("contrato C2/2024"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("90000000000000000,00"))) << text.toStdString();
+    EXPECT_EQ(heldBy("ALTERACAO.txt").contracts, QStringList({"C2"}));
 }

@@ -3,6 +3,8 @@
 // lot keys as text, group runs, numbers that are not whole, header counts.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "licitacon/fixture/LicitaconFixture.h"
 
 using namespace volda;
@@ -310,10 +312,13 @@ TEST_F(LoteItem, LotsByStatusRowThatBecomeOneNumber)
     expectHeaderCounts();
 }
 
-TEST_F(LoteItem, GroupRunKeepsEqualNumbersOfTwoEntitiesApart)
+// Two entities' procurements of one number keep their own lots and items;
+// of one number, year and modality (one key in the files) they are both
+// left out and logged.
+TEST_F(LoteItem, GroupRunKeepsEqualNumbersOfTwoEntitiesApartAndLeavesOutOneKey)
 {
     for (int numlic : {7, 8}) {
-        procurement(numlic, "PRE-MPR-OCS", "MENOR PRECO POR ITEM",
+        procurement(numlic, numlic == 7 ? "PRE-MPR-OCS" : "CCE-MPR-OCS", "MENOR PRECO POR ITEM",
                     {{"NUMPRO", "5"}, {"EMPRESA", numlic == 7 ? 1 : 2}});
         item(numlic, 1, numlic == 7 ? "P1" : "P2", {}, "1", "10", "10");
         status(numlic, 1, 1, {});
@@ -324,9 +329,20 @@ TEST_F(LoteItem, GroupRunKeepsEqualNumbersOfTwoEntitiesApart)
     request.groupCode = QStringLiteral("10");
 
     run();
-    EXPECT_EQ(field("LOTE.txt", 5), QStringList({"CANETA AZUL CX", "PAPEL A4 PCT"}));
-    EXPECT_EQ(field("ITEM.txt", 26), QStringList({"11111111000140", "22222222000141"}));
+    // In modality order.
+    EXPECT_EQ(field("LOTE.txt", 5), QStringList({"PAPEL A4 PCT", "CANETA AZUL CX"}));
+    EXPECT_EQ(field("ITEM.txt", 26), QStringList({"22222222000141", "11111111000140"}));
     expectHeaderCounts();
+
+    db().exec("update CADLIC set TIPOOBJETO_TCE = 'PRE-MPR-OCS' where NUMLIC = 8");
+    for (const QString& n : QDir(out.path()).entryList(QDir::Files))
+        QFile::remove(path(n));
+    // Both left out: nothing else to send, nothing written.
+    EXPECT_EQ(run(), RunOutcome::NothingToExport);
+    EXPECT_FALSE(QFile::exists(path("LOTE.txt")));
+    EXPECT_FALSE(QFile::exists(path("ITEM.txt")));
+    EXPECT_EQ(LicitaconRun::logged("LICITACAO"), QStringList({QStringLiteral("LIC42 LICITAÇÃO: 000007/24, ENTIDADE: 1"),
+                                                              QStringLiteral("LIC42 LICITAÇÃO: 000008/24, ENTIDADE: 2")}));
 }
 
 TEST_F(LoteItem, NumbersThatAreNotWholeAndUnitsWithoutRowAreLogged)

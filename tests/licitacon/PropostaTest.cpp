@@ -4,6 +4,8 @@
 // header counting the lines every time.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "licitacon/fixture/LicitaconFixture.h"
 #include "licitacon/writers/ProposalSelection.h"
 
@@ -284,12 +286,14 @@ TEST_F(Proposals, LotNumbersAsText)
     EXPECT_EQ(heldBy("ITEM_PROP.txt").procurements, (std::vector<qint64>{9}));
 }
 
-// A group run: two entities' procurements with the same number, year and
-// modality keep their own lines and awarded items.
-TEST_F(Proposals, GroupRunKeepsEntitiesApart)
+// A group run: two entities' procurements with the same number and year
+// keep their own lines and awarded items; of one number, year and modality
+// (one key in the files) neither goes, and no bidder of theirs either.
+TEST_F(Proposals, GroupRunKeepsEntitiesApartAndLeavesOutOneKey)
 {
     for (int n : {11, 12}) {
-        procurement(n, "PRE-MPR-OCS", "MENOR PRECO GLOBAL", {{"NUMPRO", "7"}, {"EMPRESA", n - 10}});
+        procurement(n, n == 11 ? "PRE-MPR-OCS" : "CCE-MPR-OCS", "MENOR PRECO GLOBAL",
+                    {{"NUMPRO", "7"}, {"EMPRESA", n - 10}});
         item(n, 1, "P1", "1");
         status(n, 1, -1, "1");
         bidder(n, 40);
@@ -304,10 +308,20 @@ TEST_F(Proposals, GroupRunKeepsEntitiesApart)
     ASSERT_TRUE(prepare());
     run();
     EXPECT_EQ(records("PROPOSTA.txt").size(), 2);
-    EXPECT_EQ(records("LOTE_PROP.txt"), QStringList({"7|2024|PRE|J|11111111000111|1||10,00|||C||H",
-                                                     "7|2024|PRE|J|11111111000111|1||40,00|||C||H"}));
-    EXPECT_EQ(records("ITEM_PROP.txt"), QStringList({"7|2024|PRE|J|11111111000111|1|1||||10,00|10,00|||||",
-                                                     "7|2024|PRE|J|11111111000111|1|1||||20,00|40,00|||||"}));
+    EXPECT_EQ(records("LOTE_PROP.txt"), QStringList({"7|2024|CCE|J|11111111000111|1||40,00|||C||H",
+                                                     "7|2024|PRE|J|11111111000111|1||10,00|||C||H"}));
+    EXPECT_EQ(records("ITEM_PROP.txt"), QStringList({"7|2024|CCE|J|11111111000111|1|1||||20,00|40,00|||||",
+                                                     "7|2024|PRE|J|11111111000111|1|1||||10,00|10,00|||||"}));
+
+    db().exec("update CADLIC set TIPOOBJETO_TCE = 'PRE-MPR-OCS' where NUMLIC = 12");
+    for (const QString& n : QDir(out.path()).entryList(QDir::Files))
+        QFile::remove(path(n));
+    // Both left out: nothing else to send, nothing written.
+    EXPECT_EQ(run(), RunOutcome::NothingToExport);
+    for (const char* file : {"LICITANTE.txt", "PROPOSTA.txt", "LOTE_PROP.txt", "ITEM_PROP.txt"})
+        EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(file)))) << file;
+    EXPECT_EQ(logged("LICITACAO"), QStringList({QStringLiteral("LIC42 LICITAÇÃO: 000011/24, ENTIDADE: 1"),
+                                                QStringLiteral("LIC42 LICITAÇÃO: 000012/24, ENTIDADE: 2")}));
 }
 
 // Layout 1.3 (up to November 2017) ends the lines one field earlier (two in

@@ -245,11 +245,15 @@ TEST_F(LicitaconChecks, CancelStopsAfterTheCurrentFileAndMarksNothing)
     EXPECT_EQ(view.rows.size(), 22u);
 }
 
-TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEvents)
+// Marked: what the files hold and was concluded by the end date; nothing
+// that no file of the run listed.
+TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEventsOfTheRecordsWritten)
 {
     // 1: concluded before the end; 2: concluded after it; 3: concluded,
-    // never documented; 4: other entity; 5: unlocked after an earlier send.
-    for (int n = 1; n <= 5; ++n)
+    // never documented, so in no file; 4: other entity; 5: unlocked after
+    // an earlier send; 6: unlocked in CADLIC alone, still sent for the
+    // files.
+    for (int n = 1; n <= 6; ++n)
         addProcurement(n, {{"EMPRESA", n == 4 ? 2 : 1}});
     db().exec("update CADLICITACAO set EMPRESA = 2 where NUMLIC = 4");
     addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 12, 31)}});
@@ -257,8 +261,14 @@ TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEvents)
     addEvent(3, {{"TIPO_EVENTO", "ANO"}, {"TIPO_DOCUMENTO", ""}});
     addEvent(4, {{"TIPO_EVENTO", "REO"}});
     addEvent(5, {{"TIPO_EVENTO", "EFH"}});
-    db().exec("update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2023-12-31' where NUMLIC = 5");
-    addContract("0001/2024", 1);
+    db().exec("update CADLICITACAO set DTENVIO_TCE = '2023-12-31' where NUMLIC = 5");
+    addEvent(6, {{"TIPO_EVENTO", "ENC"}});
+    db().exec("update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2023-12-31' where NUMLIC = 6");
+    insert("DESFOR", {{"CODIF", 50}, {"NOME", "CONSTRUTORA ALFA LTDA"}, {"CODTIP", "01"},
+                      {"AUDESP_NUMERO", "11222333000181"}});
+    // In CONTRATO.txt, with nothing to log.
+    addContract("0001/2024", 1, {{"CODIF", 50}, {"VALCON", decimal("1000.00")}, {"INSTRUMENTO", "C"},
+                                 {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)}});
     // Whole: a contract with an error in one of its records stays unsent.
     insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
                       {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
@@ -277,9 +287,16 @@ TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEvents)
     };
     EXPECT_EQ(lic(1), QStringLiteral("2024-12-31/S/2024-12-31/S/S"));
     EXPECT_EQ(lic(2), QString());   // a null send date makes the whole text null
-    EXPECT_EQ(lic(3), QStringLiteral("2024-12-31/S/2024-12-31/S/S"));
+    EXPECT_EQ(lic(3), QString());
     EXPECT_EQ(lic(4), QString());
     EXPECT_EQ(lic(5), QStringLiteral("2024-12-31/S/2024-12-31/S/S"));
+    EXPECT_EQ(sentDate("select coalesce(a.DTENVIO_TCE, 'nulo') || '/' || z.DTENVIO_TCE || '/' || z.ENVIOU_TCE"
+                       " from CADLIC a join CADLICITACAO z on z.NUMLIC = a.NUMLIC where a.NUMLIC = 6"),
+              QStringLiteral("nulo/2023-12-31/S"));
+    const QStringList written = records("LICITACAO.txt");
+    ASSERT_EQ(written.size(), 3);   // 1, 2 and 5
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(written[i].section(u'|', 0, 0), QString::number(QList<int>{1, 2, 5}[i]));
     EXPECT_EQ(sentDate("select DTENVIO_TCE || ENVIOU_TCE from CONTRATOS where CODIGO = '0001/2024'"),
               QStringLiteral("2024-12-31S"));
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = '0002/2024'"), QString());
@@ -302,7 +319,10 @@ TEST_F(LicitaconChecks, MarkingIsAllOrNothing)
               " exception VOLDA_TESTE_RECUSA; end");
     const auto prep = prepare();
     ASSERT_TRUE(prep);
-    EXPECT_ANY_THROW(TdmLicitacon::MARCA_ENVIADOS(db().connection(), *prep));
+    WrittenRecords written;
+    written.procurements.insert(1);
+    written.contracts.insert(QStringLiteral("0001/2024"));
+    EXPECT_ANY_THROW(TdmLicitacon::MARCA_ENVIADOS(db().connection(), *prep, written));
     db().exec("drop trigger VOLDA_TESTE_RECUSA");
     db().exec("drop exception VOLDA_TESTE_RECUSA");
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
@@ -463,7 +483,11 @@ TEST_F(LicitaconChecks, RecordWithAnErrorStaysUnsent)
                                {"ARQDIGITAL", QByteArray("conteudo")}, {"TPARQDIGITAL", db::Value()}});
     addProcurement(2);   // whole: marked
     addEvent(2, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
-    addContract("0001/2024", 1);   // no budget line: an error of its record
+    insert("DESFOR", {{"CODIF", 50}, {"NOME", "CONSTRUTORA ALFA LTDA"}, {"CODTIP", "01"},
+                      {"AUDESP_NUMERO", "11222333000181"}});
+    // In CONTRATO.txt; no budget line: an error of its record.
+    addContract("0001/2024", 1, {{"CODIF", 50}, {"VALCON", decimal("1000.00")}, {"INSTRUMENTO", "C"},
+                                 {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)}});
     addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}});
 
     EXPECT_EQ(run(), RunOutcome::ErrorsLogged);

@@ -379,7 +379,12 @@ TEST_F(SelecaoLicit, RefusedUnlockChangesNeitherTable)
 TEST_F(SelecaoLicit, UnlockedContractIsMarkedAgainWithTheNewSendDate)
 {
     addProcurement(1);
-    addContract(QStringLiteral("0001/24"), 1);
+    // In CONTRATO.txt (only what the files hold is marked), with nothing to log.
+    insert("DESFOR", {{"CODIF", 50}, {"NOME", "CONSTRUTORA ALFA LTDA"}, {"CODTIP", "01"},
+                      {"AUDESP_NUMERO", "11222333000181"}});
+    addContract(QStringLiteral("0001/24"), 1,
+                {{"CODIF", 50}, {"VALCON", decimal("1000.00")}, {"INSTRUMENTO", "C"},
+                 {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)}});
     // Whole: a contract with an error in one of its records stays unsent.
     insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
                       {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});

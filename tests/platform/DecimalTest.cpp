@@ -94,4 +94,12 @@ TEST(Decimal, OverflowThrowsInsteadOfWrapping)
     const Decimal big = Decimal::fromScaled(INT64_MAX, 2);
     EXPECT_THROW(big + Decimal::fromScaled(1, 2), std::overflow_error);
     EXPECT_THROW(big.rescaled(3), std::overflow_error);
+    // The text reaches the user when nothing above catches it.
+    try {
+        (void)(big + big);
+        ADD_FAILURE() << "no overflow";
+    } catch (const std::overflow_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Valor numérico fora do intervalo que o sistema calcula (mais de 18 dígitos)."));
+    }
 }

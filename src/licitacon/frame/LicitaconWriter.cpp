@@ -1,6 +1,7 @@
 #include "licitacon/frame/LicitaconWriter.h"
 
 #include "licitacon/frame/FieldText.h"
+#include "licitacon/frame/LeftOutRecords.h"
 #include "licitacon/run/RunContext.h"
 #include "export/run/RunErrors.h"
 #include "export/run/StatusColumns.h"
@@ -21,6 +22,9 @@ void LicitaconWriter::run(RunContext& ctx)
     exportrun::FileStatus status;
     QString staged;
     try {
+        // Every file of the run leaves out the same records.
+        if (!ctx.prep.leftOut.found)
+            ctx.prep.leftOut = findLeftOut(ctx.transaction(), ctx.prep);
         LicitaconFile file(ctx, path);
         view.setStatusLabel(caption());
         view.processEvents();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QDate>
 #include <QString>
 
@@ -25,6 +27,25 @@ struct RunSettings {
 // told to replace.
 enum class SentRecordsLost { Refuse, Ask, Replace };
 
+// Procurements and contracts of the run's entities that no file of the run
+// holds because of wrong data of their own: a procurement whose dates
+// cannot be placed in the period or whose key another procurement of the
+// run has, and the contracts of such procurements (or of one opened after
+// the period). Each is an error of its record; every writer's selection
+// leaves them out, so they stay unsent.
+struct LeftOut {
+    struct Record {
+        QString key;      // CADLIC.NUMLIC or CONTRATOS.CODIGO
+        QString id;       // identification of the error log row
+        QString code;     // check code
+        QString error;    // error text
+        QString remedy;   // what the user does
+    };
+    bool found = false;   // false until the run's first file looked for them
+    std::vector<Record> procurements;
+    std::vector<Record> contracts;
+};
+
 // What the screen or the command line asks of a run.
 struct RunRequest {
     QString endDateText;       // "dd/mm/yyyy" as typed
@@ -42,7 +63,8 @@ struct RunRequest {
 
 // A run's preparation, returned by the pre-run checks and read by every
 // writer: the period, the layout, the entities with their CNPJ and name,
-// the header prefix and the output folder. Never changed during the run.
+// the header prefix and the output folder. Never changed during the run
+// but for `leftOut`.
 struct Preparation {
     QDate fim;                 // period end as chosen
     QString ANO;               // its year, "yyyy"
@@ -60,6 +82,9 @@ struct Preparation {
     QString errorLogFolder;    // receives "LOG_ERROS_VOLDRA.XML"
     QString who;               // the user, named to a second run refused meanwhile
     SentRecordsLost ifSentRecordsLost = SentRecordsLost::Refuse;
+    // Found from the run's snapshot before its first file (the only part
+    // filled during the run).
+    LeftOut leftOut;
 
     QString layoutText() const { return licitacon::layoutText(layout); }
 };

@@ -28,6 +28,13 @@ struct HeldRecords {
     QSet<QString> contracts;
 };
 
+// Procurements whose LICITACAO record and contracts whose CONTRATO record
+// this run wrote: the only ones the marking may mark as sent.
+struct WrittenRecords {
+    QSet<qint64> procurements;
+    QSet<QString> contracts;
+};
+
 // One LicitaCon run: its database, dialogs and screen, the preparation the
 // checks returned, the error log and the few values the writers change
 // (ARQUIVOEXPORTAR, HOUVE_ERRO, progress). Writers reach nothing else.
@@ -68,6 +75,7 @@ public:
     void recordOfContract(const QString& codigo) { m_ownerContract = codigo; m_ownerProcurement = -1; }
     void noRecordOwner() { m_ownerProcurement = -1; m_ownerContract.clear(); }
     HeldRecords held;
+    WrittenRecords written;
 
     // Document file names written in this run (lower case), so that two
     // documents never share one file.

@@ -1,5 +1,7 @@
 #include "licitacon/run/TdmLicitacon.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -294,6 +296,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     ctx.filesDone = 0;
     ctx.errorLog.clear();
     ctx.held = {};
+    ctx.written = {};
     ctx.documentNames().clear();
     // A document never takes the name of one of the run's files.
     for (const WriterEntry& entry : writerTable())
@@ -362,7 +365,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         // marking commits; once it has, the switch is completed, by this
         // run or by the next one in the folder, never dropped.
         ctx.files().prepare();
-        MARCA_ENVIADOS(ctx.transaction(), ctx.prep, ctx.held);
+        MARCA_ENVIADOS(ctx.transaction(), ctx.prep, ctx.written, ctx.held);
         ctx.commitTransaction();
     } catch (const exportrun::RunCancelled&) {
         keepPreviousSet(ctx);
@@ -413,81 +416,99 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     return RunOutcome::NothingToExport;
 }
 
-void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep, const HeldRecords& held)
+void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep,
+                                  const WrittenRecords& written, const HeldRecords& held)
 {
     db::Transaction tr(connection);
-    MARCA_ENVIADOS(tr, prep, held);
+    MARCA_ENVIADOS(tr, prep, written, held);
     tr.commit();
 }
 
-void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, const HeldRecords& held)
+void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, const WrittenRecords& written,
+                                  const HeldRecords& held)
 {
-    // The held keys as bound parameters, in lists the database accepts.
-    std::vector<std::pair<QString, db::Value>> keys;
-    auto notIn = [&keys](const QString& column, const QString& prefix, const std::vector<db::Value>& values) {
-        QString sql;
-        constexpr std::size_t kPerList = 1000;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const QString name = prefix + QString::number(i);
-            sql += (i % kPerList == 0 ? (i ? QStringLiteral(") and ") : QStringLiteral(" and ")) + column
-                                            + QStringLiteral(" not in (")
-                                      : QStringLiteral(", "))
-                   + u':' + name;
-            keys.emplace_back(name, values[i]);
-        }
-        return values.empty() ? sql : sql + u')';
-    };
-    std::vector<db::Value> procs, cons;
-    for (qint64 n : held.procurements)
-        procs.push_back(db::Value(n));
-    for (const QString& c : held.contracts)
-        cons.push_back(db::Value(c));
-    const QString heldProcs = notIn(QStringLiteral("a.NUMLIC"), QStringLiteral("HL"), procs);
-    const QString heldCons = notIn(QStringLiteral("a.CODIGO"), QStringLiteral("HC"), cons);
+    // Only what the files hold: the records this run wrote, less those an
+    // error holds back; in ascending order, so that runs lock alike.
+    std::vector<qint64> procs;
+    for (qint64 n : written.procurements)
+        if (!held.procurements.contains(n))
+            procs.push_back(n);
+    std::sort(procs.begin(), procs.end());
+    QStringList cons;
+    for (const QString& c : written.contracts)
+        if (!held.contracts.contains(c))
+            cons << c;
+    cons.sort();
+
     const QString filter = prep.filter.andSql(QStringLiteral("a"));
-    const QString concludedLic = QStringLiteral(
-        "x.TIPO = 'L' and x.TIPO_EVENTO in ('ANO','ENC','EFI','EFH','EFC','REO') and x.DT_EVENTO <= :FIM");
-    const QString statements[] = {
+    const QString concludedLic = procurementConcludingEvent();
+    // The keys as bound parameters, in lists the database accepts.
+    const qsizetype procList = std::min<qsizetype>(qsizetype(procs.size()), kKeysPerList);
+    const qsizetype conList = std::min<qsizetype>(cons.size(), kKeysPerList);
+    const QString inProcs = keyList(QStringLiteral("a.NUMLIC"), QStringLiteral("VOLDA_K"), procList, true);
+    const QString inCons = keyList(QStringLiteral("a.CODIGO"), QStringLiteral("VOLDA_K"), conList, true);
+    struct Step {
+        QString sql;
+        bool ofProcurements;
+    };
+    const Step steps[] = {
         // A procurement unlocked since an earlier send (CADLIC without
         // send date) loses the old mark of its CADLICITACAO row ...
-        QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = null, a.DTENVIO_TCE = null"
-                       " where a.DTENVIO_TCE is not null"
-                       " and exists (select x.NUMLIC from VOLDA_EVENTO x where x.NUMLIC = a.NLICITACAO and ")
-            + concludedLic
-            + QStringLiteral(") and exists (select x.NUMLIC from CADLIC x where x.NUMLIC = a.NUMLIC"
-                             " and x.DTENVIO_TCE is null)")
-            + filter + heldProcs,
+        {QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = null, a.DTENVIO_TCE = null"
+                        " where a.DTENVIO_TCE is not null"
+                        " and exists (select x.NUMLIC from VOLDA_EVENTO x where x.NUMLIC = a.NLICITACAO and ")
+             + concludedLic
+             + QStringLiteral(") and exists (select x.NUMLIC from CADLIC x where x.NUMLIC = a.NUMLIC"
+                              " and x.DTENVIO_TCE is null)")
+             + filter + inProcs,
+         true},
         // Procurements concluded by the end date are marked sent in CADLIC ...
-        QStringLiteral("update CADLIC a set a.ENVIOTCE = 'S', a.DTENVIO_TCE = :FIM"
-                       " where a.DTENVIO_TCE is null"
-                       " and exists (select x.NUMLIC from VOLDA_EVENTO x join CADLICITACAO y"
-                       " on y.NLICITACAO = x.NUMLIC where y.NUMLIC = a.NUMLIC and ")
-            + concludedLic + u')' + filter + heldProcs,
+        {QStringLiteral("update CADLIC a set a.ENVIOTCE = 'S', a.DTENVIO_TCE = :FIM"
+                        " where a.DTENVIO_TCE is null"
+                        " and exists (select x.NUMLIC from VOLDA_EVENTO x join CADLICITACAO y"
+                        " on y.NLICITACAO = x.NUMLIC where y.NUMLIC = a.NUMLIC and ")
+             + concludedLic + u')' + filter + inProcs,
+         true},
         // ... and in CADLICITACAO, the unlocked ones again, with this run's
         // end date.
-        QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
-                       " where a.DTENVIO_TCE is null"
-                       " and exists (select x.NUMLIC from VOLDA_EVENTO x where x.NUMLIC = a.NLICITACAO and ")
-            + concludedLic + u')' + filter + heldProcs,
+        {QStringLiteral("update CADLICITACAO a set a.CADLIC = 'S', a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
+                        " where a.DTENVIO_TCE is null"
+                        " and exists (select x.NUMLIC from VOLDA_EVENTO x where x.NUMLIC = a.NLICITACAO and ")
+             + concludedLic + u')' + filter + inProcs,
+         true},
         // Contracts with a CON, RES, AOC or ADC event by the end date are
         // marked sent.
-        QStringLiteral("update CONTRATOS a set a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
-                       " where a.DTENVIO_TCE is null"
-                       " and exists (select x.CONTRATO from VOLDA_EVENTO x where x.TIPO = 'C'"
-                       " and x.CONTRATO = a.CODIGO and x.TIPO_EVENTO in ('CON','RES','AOC','ADC')"
-                       " and x.DT_EVENTO <= :FIM)")
-            + filter + heldCons,
+        {QStringLiteral("update CONTRATOS a set a.ENVIOU_TCE = 'S', a.DTENVIO_TCE = :FIM"
+                        " where a.DTENVIO_TCE is null"
+                        " and exists (select x.CONTRATO from VOLDA_EVENTO x where x.TIPO = 'C'"
+                        " and x.CONTRATO = a.CODIGO and x.TIPO_EVENTO in ('CON','RES','AOC','ADC')"
+                        " and x.DT_EVENTO <= :FIM)")
+             + filter + inCons,
+         false},
     };
     // All four or none (the caller commits): a failure leaves no
-    // procurement half marked.
-    for (const QString& sql : statements) {
-        db::Statement st(tr, sql);
+    // procurement half marked. Each step runs over every list of keys
+    // before the next starts; a short last list is filled with nulls,
+    // which match nothing.
+    for (const Step& step : steps) {
+        const qsizetype count = step.ofProcurements ? qsizetype(procs.size()) : cons.size();
+        if (count == 0)
+            continue;
+        db::Statement st(tr, step.sql);
         bindRun(st, prep);
-        const QStringList names = st.parameterNames();
-        for (const auto& [name, value] : keys)
-            if (names.contains(name, Qt::CaseInsensitive))
-                st.bind(name, value);
-        st.execute();
+        const qsizetype perList = step.ofProcurements ? procList : conList;
+        for (qsizetype first = 0; first < count; first += perList) {
+            for (qsizetype i = 0; i < perList; ++i) {
+                const QString name = QStringLiteral("VOLDA_K") + QString::number(i);
+                if (first + i >= count)
+                    st.bindNull(name);
+                else if (step.ofProcurements)
+                    st.bind(name, db::Value(procs[std::size_t(first + i)]));
+                else
+                    st.bind(name, db::Value(cons[first + i]));
+            }
+            st.execute();
+        }
     }
 }
 

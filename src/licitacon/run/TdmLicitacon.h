@@ -37,12 +37,14 @@ public:
     // holds the run's rows however it ends.
     static RunOutcome GERA_LICITACON(RunContext& ctx, const Preparation& prep);
 
-    // The sent marking of the run's entities, in one transaction; the second
-    // form in the caller's (uncommitted).
-    // Procurements and contracts in `held` are left as they are.
+    // The sent marking, in one transaction; the second form in the
+    // caller's (uncommitted). Marks only the procurements and contracts in
+    // `written` (whose own record the run's files hold) that have a
+    // concluding event by the end date; those in `held` are left as they are.
     static void MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep,
+                               const WrittenRecords& written, const HeldRecords& held = {});
+    static void MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, const WrittenRecords& written,
                                const HeldRecords& held = {});
-    static void MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, const HeldRecords& held = {});
 
     // The run values of VOLDA_PARAM: LICANO and CONTRATO_PAD of the general
     // row, then CONTRATO_PAD of the entity's (or group's) own row when it

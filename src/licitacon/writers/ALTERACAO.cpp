@@ -1,6 +1,7 @@
 #include "licitacon/writers/ALTERACAO.h"
 
 #include <map>
+#include <stdexcept>
 
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
@@ -132,7 +133,9 @@ Decimal ALTERACAO::PERCENTUAL(const Decimal& part, const Decimal& whole)
 {
     if (part.isZero() || whole.isZero())
         return Decimal::fromScaled(0, 2);
-    return (part * Decimal::fromInt(100)).divided(whole, 2);
+    // The ratio to four places is the percentage to two: no product by 100
+    // that a large amount would not fit.
+    return Decimal::fromScaled(part.divided(whole, 4).units(), 2);
 }
 
 std::optional<Decimal> ALTERACAO::VALOR_CONTRATO_NA_DATA(db::Transaction& tr, const QString& codigo,
@@ -239,32 +242,46 @@ void ALTERACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
         QString pcAcrescimo, pcReducao;
         std::optional<Decimal> base;
         bool needsBase = false;
-        if (kind == u"REN") {
-            needsBase = true;
-            if (!st.isNull("VL_CONTRATO_ATUALIZADO"))
-                base = st.decimal("VL_CONTRATO_ATUALIZADO");
-        } else if (in(kind, "RJP,REP") && (A.sign() > 0 || R.sign() > 0)) {
-            needsBase = true;
-            auto it = valorNaData.find(codigo);
-            if (it == valorNaData.end())
-                it = valorNaData.emplace(codigo, VALOR_CONTRATO_NA_DATA(tr, codigo, prep.fim)).first;
-            base = it->second;
-        }
-        if (needsBase && !base) {
-            logError("ALT13", QStringLiteral("Valor do contrato não informado: o percentual da alteração não pode ser "
-                                             "calculado."),
-                     kMenuContratos + QStringLiteral(", INFORME O CAMPO: VALOR DO CONTRATO."));
-        } else if (kind == u"REN") {
-            const Decimal U = *base;
-            if (A >= U)
-                pcAcrescimo = amount(PERCENTUAL(A - U, U));
-            else
-                pcReducao = amount(PERCENTUAL(U - A, U));
-        } else if (needsBase) {
-            if (A.sign() > 0)
-                pcAcrescimo = amount(PERCENTUAL(A, *base));
-            if (R.sign() > 0)
-                pcReducao = amount(PERCENTUAL(R, *base));
+        try {
+            if (kind == u"REN") {
+                needsBase = true;
+                if (!st.isNull("VL_CONTRATO_ATUALIZADO"))
+                    base = st.decimal("VL_CONTRATO_ATUALIZADO");
+            } else if (in(kind, "RJP,REP") && (A.sign() > 0 || R.sign() > 0)) {
+                needsBase = true;
+                auto it = valorNaData.find(codigo);
+                if (it == valorNaData.end())
+                    it = valorNaData.emplace(codigo, VALOR_CONTRATO_NA_DATA(tr, codigo, prep.fim)).first;
+                base = it->second;
+            }
+            if (needsBase && !base) {
+                logError("ALT13", QStringLiteral("Valor do contrato não informado: o percentual da alteração não pode ser "
+                                                 "calculado."),
+                         kMenuContratos + QStringLiteral(", INFORME O CAMPO: VALOR DO CONTRATO."));
+            } else if (kind == u"REN") {
+                const Decimal U = *base;
+                if (A >= U)
+                    pcAcrescimo = amount(PERCENTUAL(A - U, U));
+                else
+                    pcReducao = amount(PERCENTUAL(U - A, U));
+            } else if (needsBase) {
+                if (A.sign() > 0)
+                    pcAcrescimo = amount(PERCENTUAL(A, *base));
+                if (R.sign() > 0)
+                    pcReducao = amount(PERCENTUAL(R, *base));
+            }
+        } catch (const std::overflow_error&) {
+            // Amounts this far apart give a percentage no file can hold.
+            pcAcrescimo.clear();
+            pcReducao.clear();
+            logError("ALT14",
+                     QStringLiteral("O percentual da alteração do %1 não pode ser calculado: o valor da alteração "
+                                    "(%2) e o valor do contrato (%3) estão fora do intervalo que o cálculo admite.")
+                         .arg(QStringLiteral("contrato ") + shell::trimText(nrContrato) + u'/' + shell::trimText(anoContrato),
+                              amount(valor),
+                              base ? amount(*base) : QStringLiteral("não informado")),
+                     kMenuContratos + QStringLiteral(" > ABA: ADITAMENTOS / APOSTILAMENTOS, CONFIRA O VALOR DA "
+                                                     "ALTERAÇÃO E O VALOR DO CONTRATO."));
         }
 
         LicitaconRecord record(recordLayout(), prep.layout);

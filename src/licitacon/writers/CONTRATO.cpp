@@ -2,6 +2,7 @@
 
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
+#include "licitacon/frame/LeftOutRecords.h"
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/Contratos.h"
 #include "licitacon/writers/PersonColumns.h"
@@ -84,10 +85,12 @@ void CONTRATO::writeRecords(LicitaconFile& file, RunContext& ctx)
     bindRun(st, ctx.prep);
     st.open();
     const QString tipo = QStringLiteral("CONTRATO");
+    logLeftOut(ctx, file, ctx.prep.leftOut.contracts, tipo, false);
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     auto trimmed = [&](const char* name) { return shell::trimText(col(name)); };
     while (st.next()) {
-        ctx.recordOfContract(st.text(QStringLiteral("CODIGO")));
+        const QString codigo = st.text(QStringLiteral("CODIGO"));
+        ctx.recordOfContract(codigo);
         const QString id = contractId(col("NR_CONTRATO"), col("ANO_CONTRATO"));
         const QString nrLicitacao = procurementNumberField(ctx, file, tipo, col("NR_LICITACAO"), id);
 
@@ -141,6 +144,7 @@ void CONTRATO::writeRecords(LicitaconFile& file, RunContext& ctx)
                              .set("CNPJ_ORGAO_GERENCIADOR", multiEntidade ? col("CNPJ_ORGAO_GERENCIADOR") : QString())
                              .set("BL_GERA_DESPESA", trimmed("BL_GERA_DESPESA"))
                              .set("DS_OBSERVACAO", flattened(col("DS_OBSERVACAO"))));
+        ctx.written.contracts.insert(codigo);
     }
 }
 

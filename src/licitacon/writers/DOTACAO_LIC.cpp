@@ -34,7 +34,8 @@ QString select(const Preparation& prep, const QString& status, const QString& co
                             " join DESDIS fi on fi.FICHA = i.FICHA"
                             " where fi.CATEGORIA is not null and l.DTREAL <= :FIM"
                             " and extract(year from l.DATAE) >= :LICANO and ")
-           + conditions + procurementDocumentedNotSent(QStringLiteral("z")) + prep.filter.andSql(QStringLiteral("l"));
+           + conditions + procurementDocumentedNotSent(QStringLiteral("z")) + prep.filter.andSql(QStringLiteral("l"))
+           + procurementsLeftOut(prep, QStringLiteral("z"));
 }
 
 QString query(const Preparation& prep)

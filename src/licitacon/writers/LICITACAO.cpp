@@ -2,6 +2,7 @@
 
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
+#include "licitacon/frame/LeftOutRecords.h"
 #include "licitacon/run/RunContext.h"
 #include "licitacon/writers/LegalBasis.h"
 #include "licitacon/writers/PersonColumns.h"
@@ -328,8 +329,10 @@ void LICITACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
         row.names << QLatin1String(c);
     row.names << QStringLiteral("TP_CARACTERISTICA_OBJETO") << QStringLiteral("CD_TIPO_FUNDAMENTACAO");
     const QString tipo = QStringLiteral("LICITACAO");
+    logLeftOut(ctx, file, ctx.prep.leftOut.procurements, tipo, true);
     while (st.next()) {
-        ctx.recordOfProcurement(st.int64(QStringLiteral("NUMLIC_CADLIC")));
+        const qint64 numlic = st.int64(QStringLiteral("NUMLIC_CADLIC"));
+        ctx.recordOfProcurement(numlic);
         row.values.clear();
         for (const char* c : kColumns) {
             const db::Value v = st.value(QLatin1String(c));
@@ -355,6 +358,7 @@ void LICITACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
             file.markIncorrect();
         }
         file.writeRecord(record(row, ctx.prep.layout));
+        ctx.written.procurements.insert(numlic);
     }
 }
 

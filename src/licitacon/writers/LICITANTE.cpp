@@ -55,6 +55,7 @@ QString query(const Preparation& prep)
                             " where b.DTREAL <= :FIM and extract(year from b.DATAE) >= :LICANO"
                             " and substring(b.TIPOOBJETO_TCE from 1 for 3) not in ('PRD', 'PRI', 'RPO')")
            + procurementDocumentedNotSent(QStringLiteral("Z")) + prep.filter.andSql(QStringLiteral("b"))
+           + procurementsLeftOut(prep, QStringLiteral("Z"))
            + QStringLiteral(" order by 8, 4, 3");
 }
 

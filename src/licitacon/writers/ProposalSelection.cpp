@@ -17,7 +17,7 @@ QString proposalProcurementPredicates(const Preparation& prep, const QString& l,
     return QStringLiteral(" and %1.DTREAL <= :FIM and extract(year from %1.DATAE) >= :LICANO"
                           " and substring(%1.TIPOOBJETO_TCE from 1 for 3) not in ('PRD', 'PRI', 'RPO')")
                .arg(l)
-           + procurementDocumentedNotSent(z) + prep.filter.andSql(l);
+           + procurementDocumentedNotSent(z) + prep.filter.andSql(l) + procurementsLeftOut(prep, z);
 }
 
 QString isBidder(const QString& l, const QString& codif)

@@ -19,7 +19,7 @@ i128 pow10(int n)
 std::int64_t narrow(i128 v)
 {
     if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
-        throw std::overflow_error("Decimal overflow");
+        throw std::overflow_error("Valor numérico fora do intervalo que o sistema calcula (mais de 18 dígitos).");
     return static_cast<std::int64_t>(v);
 }
 
@@ -37,7 +37,7 @@ i128 divRound(i128 a, i128 b)
 void checkScale(int scale)
 {
     if (scale < 0 || scale > Decimal::kMaxScale)
-        throw std::invalid_argument("Decimal scale out of range");
+        throw std::invalid_argument("Número de casas decimais fora do intervalo de 0 a 18.");
 }
 
 } // namespace
@@ -147,7 +147,7 @@ Decimal Decimal::divided(const Decimal& o, int scale) const
 {
     checkScale(scale);
     if (o.m_units == 0)
-        throw std::domain_error("Decimal division by zero");
+        throw std::domain_error("Divisão por zero num valor numérico.");
     // (a/10^sa) / (b/10^sb) * 10^scale = a * 10^(scale+sb-sa) / b
     i128 num = m_units;
     i128 den = o.m_units;

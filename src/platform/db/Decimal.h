@@ -10,7 +10,8 @@ namespace volda {
 // Exact decimal amount: a signed 64-bit count of units of 10^-scale, the same
 // shape Firebird stores NUMERIC/DECIMAL in. No binary floating point is ever
 // involved in arithmetic or text conversion. Operations that would overflow
-// 64 bits throw std::overflow_error instead of wrapping.
+// 64 bits throw std::overflow_error instead of wrapping; its text, like
+// every error text of this class, is the user's (Portuguese).
 class Decimal {
 public:
     static constexpr int kMaxScale = 18;
