@@ -134,7 +134,7 @@ Value MemTable::coerce(int column, const Value& v) const
         out = v.toInt64(&ok);
         break;
     case FieldType::Decimal:
-        out = v.toDecimal(&ok).rescaled(c.scale);
+        out = v.toDecimal(c.scale, &ok);
         break;
     case FieldType::Double:
         out = v.toDouble(&ok);
