@@ -172,7 +172,11 @@ volda::Decimal Value::toDecimal(bool* ok) const
                           [&](std::int64_t v) { return volda::Decimal::fromInt(v); },
                           [&](const volda::Decimal& v) { return v; },
                           [&](double v) {
-                              const auto d = decimalFromDouble(v, kDoubleScale, false);
+                              // kDoubleScale places as always; a value too large
+                              // for them keeps the places of its text.
+                              auto d = decimalFromDouble(v, kDoubleScale, true);
+                              if (!d)
+                                  d = decimalFromDouble(v, kDoubleScale, false);
                               setOk(ok, d.has_value());
                               return d.value_or(volda::Decimal());
                           },

@@ -51,8 +51,9 @@ public:
     std::int64_t toInt64(bool* ok = nullptr) const;
     // A double converts through its shortest round-trip text (0.1 + 0.2 is
     // "0.30000000000000004", never its binary digits), rounded half away from
-    // zero to at most kDoubleScale places; NaN, infinities and values whose
-    // units do not fit 64 bits do not convert.
+    // zero to kDoubleScale places, or to the places of that text when the
+    // units at kDoubleScale would not fit 64 bits (922337203.69); NaN,
+    // infinities and values whose units do not fit even then do not convert.
     static constexpr int kDoubleScale = 10;
     volda::Decimal toDecimal(bool* ok = nullptr) const;
     // The same at exactly `scale` places (0..18), rounding half away from

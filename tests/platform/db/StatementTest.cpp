@@ -188,8 +188,9 @@ TEST_F(StatementTest, DecimalsKeepExactValueAndColumnScale)
 }
 
 // A DOUBLE amount reads as the digits it prints (its shortest round-trip
-// text), rounded half away from zero on those digits; what has no exact
-// form at the scale asked is an error, never 0.
+// text), rounded half away from zero on those digits, at 10 places unless
+// they do not fit; what has no exact form at the scale asked is an error,
+// never 0.
 struct DoubleCase {
     const char* what;
     double value;
@@ -201,8 +202,8 @@ const DoubleCase kDoubleCases[] = {
     {"soma binária", 0.1 + 0.2, "0.3000000000", "0.30"},
     {"acima de 922 milhões", 922337203.69, "922337203.69", "922337203.69"},
     {"negativo", -922337203.69, "-922337203.69", "-922337203.69"},
-    {"meio centavo pelo texto, não pelo binário", -1234.565, "-1234.565", "-1234.57"},
-    {"meio centavo positivo", 2.675, "2.675", "2.68"},
+    {"meio centavo pelo texto, não pelo binário", -1234.565, "-1234.5650000000", "-1234.57"},
+    {"meio centavo positivo", 2.675, "2.6750000000", "2.68"},
     {"centavo em 10^13", 1e13 + 0.01, "10000000000000.01", "10000000000000.01"},
     {"10^15 + 0,01 é 10^15 em binário", 1e15 + 0.01, "1000000000000000", "1000000000000000.00"},
     {"cabe só sem casas", 9.2e18, "9200000000000000000", nullptr},
