@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <optional>
-
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include <fcntl.h>
 #include <locale.h>
@@ -171,7 +170,7 @@ void renderXlsxInto(const PageDocument& document, const QList<double>& lefts, bo
     const CNumbers cNumbers;
     lxw_workbook* workbook = workbook_new(scratch.name().constData());
     if (!workbook)
-        failScratch(path, 0, QStringLiteral("memória insuficiente"));
+        fail(path, QStringLiteral("memória insuficiente"));
 
     const QByteArray author = options.author.toUtf8();
     const QByteArray application = options.application.toUtf8();
@@ -229,12 +228,10 @@ void renderXlsxInto(const PageDocument& document, const QList<double>& lefts, bo
 
     errno = 0;
     const lxw_error closed = workbook_close(workbook);
-    if (closed != LXW_NO_ERROR) {
-        const int e = errno;
-        failScratch(path, e,
-                    closed == LXW_ERROR_MEMORY_MALLOC_FAILED ? QStringLiteral("memória insuficiente")
-                                                             : QStringLiteral("falha ao montar a planilha"));
-    }
+    if (closed == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        fail(path, QStringLiteral("memória insuficiente"));
+    if (closed != LXW_NO_ERROR)
+        failScratch(path, errno, QStringLiteral("falha ao montar a planilha"));
     copyInto(scratch, out, path);
 }
 
