@@ -28,8 +28,8 @@ bool comparable(const Column& c)
     return c.type != FieldType::Memo && c.type != FieldType::Blob;
 }
 
-const char* const kRecordChanged = "Record not found or changed by another user";
-const char* const kTooManyRecords = "Too many records modified";
+const char16_t* const kRecordChanged = u"Registro não encontrado ou alterado por outro usuário.";
+const char16_t* const kTooManyRecords = u"A alteração atingiria mais de um registro e foi desfeita.";
 
 } // namespace
 
@@ -134,7 +134,7 @@ Value MemTable::coerce(int column, const Value& v) const
         out = v.toInt64(&ok);
         break;
     case FieldType::Decimal:
-        out = v.toDecimal(&ok).rescaled(c.scale);
+        out = v.toDecimal(c.scale, &ok);
         break;
     case FieldType::Double:
         out = v.toDouble(&ok);
@@ -481,99 +481,126 @@ int MemTable::applyUpdates(Transaction& tr, const ApplyOptions& options, const E
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return m_rows[a].changeSeq < m_rows[b].changeSeq; });
 
-    const bool useSavepoint = options.maxErrors != 0;
-    std::unique_ptr<Statement> savepoint, release, undo;
-    if (useSavepoint && !order.empty()) {
-        savepoint = std::make_unique<Statement>(tr, QStringLiteral("SAVEPOINT VOLDA_APPLY"));
-        release = std::make_unique<Statement>(tr, QStringLiteral("RELEASE SAVEPOINT VOLDA_APPLY ONLY"));
-        undo = std::make_unique<Statement>(tr, QStringLiteral("ROLLBACK TO SAVEPOINT VOLDA_APPLY"));
-    }
+    if (order.empty())
+        return 0;
+    // The batch works under a savepoint of its own and each change under
+    // another: a failed change leaves nothing behind (an update that hit two
+    // rows included), and a refused batch is undone whole, so the caller's
+    // transaction holds exactly what this call reports written.
+    Statement(tr, QStringLiteral("SAVEPOINT VOLDA_APPLY_BATCH")).execute();
+    Statement savepoint(tr, QStringLiteral("SAVEPOINT VOLDA_APPLY"));
+    Statement release(tr, QStringLiteral("RELEASE SAVEPOINT VOLDA_APPLY ONLY"));
+    Statement undo(tr, QStringLiteral("ROLLBACK TO SAVEPOINT VOLDA_APPLY"));
+    std::vector<size_t> written;
+    const auto undoBatch = [&] {
+        Statement(tr, QStringLiteral("ROLLBACK TO SAVEPOINT VOLDA_APPLY_BATCH")).execute();
+        Statement(tr, QStringLiteral("RELEASE SAVEPOINT VOLDA_APPLY_BATCH ONLY")).execute();
+        for (size_t idx : written)
+            m_rows[idx].applied = false;
+    };
 
     int errors = 0;
+    bool refused = false;
     std::vector<size_t> toCancel;
-    for (size_t idx : order) {
-        Stored& s = m_rows[idx];
-        const ChangeKind kind = s.deleted ? ChangeKind::Delete
-            : s.state == RowState::Inserted ? ChangeKind::Insert
-                                            : ChangeKind::Modify;
-        QString sql;
-        std::vector<Value> binds;
-        auto where = [&](const Row& old) {
-            if (whereCols.empty())
-                throw DbError(QStringLiteral("Nenhum campo chave definido para gravar em %1.").arg(options.tableName));
-            QStringList parts;
-            for (int c : whereCols) {
-                const QString name = quoted(m_columns[size_t(c)].sqlName());
-                if (old[size_t(c)].isNull()) {
-                    parts << name + QStringLiteral(" IS NULL");
+    try {
+        for (size_t idx : order) {
+            Stored& s = m_rows[idx];
+            const ChangeKind kind = s.deleted ? ChangeKind::Delete
+                : s.state == RowState::Inserted ? ChangeKind::Insert
+                                                : ChangeKind::Modify;
+            QString sql;
+            std::vector<Value> binds;
+            auto where = [&](const Row& old) {
+                if (whereCols.empty())
+                    throw DbError(QStringLiteral("Nenhum campo chave definido para gravar em %1.").arg(options.tableName));
+                QStringList parts;
+                for (int c : whereCols) {
+                    const QString name = quoted(m_columns[size_t(c)].sqlName());
+                    if (old[size_t(c)].isNull()) {
+                        parts << name + QStringLiteral(" IS NULL");
+                    } else {
+                        parts << name + QStringLiteral(" = ?");
+                        binds.push_back(old[size_t(c)]);
+                    }
+                }
+                return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+            };
+
+            try {
+                if (kind == ChangeKind::Insert) {
+                    QStringList names, marks;
+                    for (size_t c = 0; c < m_columns.size(); ++c) {
+                        if (!writable(m_columns[c]) || s.values[c].isNull())
+                            continue;
+                        names << quoted(m_columns[c].sqlName());
+                        marks << QStringLiteral("?");
+                        binds.push_back(s.values[c]);
+                    }
+                    sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                .arg(table, names.join(QStringLiteral(", ")),
+                                                     marks.join(QStringLiteral(", ")));
+                } else if (kind == ChangeKind::Modify) {
+                    QStringList sets;
+                    for (size_t c = 0; c < m_columns.size(); ++c) {
+                        if (!writable(m_columns[c]) || s.values[c] == s.original[c])
+                            continue;
+                        sets << quoted(m_columns[c].sqlName()) + QStringLiteral(" = ?");
+                        binds.push_back(s.values[c]);
+                    }
+                    if (!sets.isEmpty())
+                        sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", ")))
+                            + where(s.original);
                 } else {
-                    parts << name + QStringLiteral(" = ?");
-                    binds.push_back(old[size_t(c)]);
+                    sql = QStringLiteral("DELETE FROM %1").arg(table) + where(s.original);
                 }
-            }
-            return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
-        };
 
-        try {
-            if (kind == ChangeKind::Insert) {
-                QStringList names, marks;
-                for (size_t c = 0; c < m_columns.size(); ++c) {
-                    if (!writable(m_columns[c]) || s.values[c].isNull())
-                        continue;
-                    names << quoted(m_columns[c].sqlName());
-                    marks << QStringLiteral("?");
-                    binds.push_back(s.values[c]);
+                if (!sql.isEmpty()) {
+                    savepoint.execute();
+                    try {
+                        Statement st(tr, sql);
+                        for (size_t b = 0; b < binds.size(); ++b)
+                            st.bind(int(b), binds[b]);
+                        const std::int64_t n = st.execute();
+                        if (kind != ChangeKind::Insert && n != 1)
+                            throw DbError(QString::fromUtf16(n == 0 ? kRecordChanged : kTooManyRecords), {}, 0,
+                                          {}, sql);
+                    } catch (const DbError&) {
+                        undo.execute();
+                        throw;
+                    }
+                    release.execute();
                 }
-                sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                            .arg(table, names.join(QStringLiteral(", ")),
-                                                 marks.join(QStringLiteral(", ")));
-            } else if (kind == ChangeKind::Modify) {
-                QStringList sets;
-                for (size_t c = 0; c < m_columns.size(); ++c) {
-                    if (!writable(m_columns[c]) || s.values[c] == s.original[c])
-                        continue;
-                    sets << quoted(m_columns[c].sqlName()) + QStringLiteral(" = ?");
-                    binds.push_back(s.values[c]);
+                s.applied = true;
+                s.appliedIn = tr.serial();
+                written.push_back(idx);
+            } catch (const DbError& e) {
+                ++errors;
+                s.applied = false;
+                ApplyError info{kind, kind == ChangeKind::Insert ? Row{} : s.original,
+                                kind == ChangeKind::Delete ? Row{} : s.values, e};
+                if (onError && onError(info) == ReconcileAction::Cancel)
+                    toCancel.push_back(idx);
+                if (options.maxErrors >= 0 && errors > options.maxErrors) {
+                    refused = true;
+                    break;
                 }
-                if (!sets.isEmpty())
-                    sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", ")))
-                        + where(s.original);
-            } else {
-                sql = QStringLiteral("DELETE FROM %1").arg(table) + where(s.original);
             }
-
-            if (!sql.isEmpty()) {
-                if (savepoint)
-                    savepoint->execute();
-                try {
-                    Statement st(tr, sql);
-                    for (size_t b = 0; b < binds.size(); ++b)
-                        st.bind(int(b), binds[b]);
-                    const std::int64_t n = st.execute();
-                    if (kind != ChangeKind::Insert && n != 1)
-                        throw DbError(QString::fromLatin1(n == 0 ? kRecordChanged : kTooManyRecords), {}, 0,
-                                      {}, sql);
-                } catch (const DbError&) {
-                    if (undo)
-                        undo->execute();
-                    throw;
-                }
-                if (release)
-                    release->execute();
-            }
-            s.applied = true;
-            s.appliedIn = tr.serial();
-        } catch (const DbError& e) {
-            ++errors;
-            s.applied = false;
-            ApplyError info{kind, kind == ChangeKind::Insert ? Row{} : s.original,
-                            kind == ChangeKind::Delete ? Row{} : s.values, e};
-            if (onError && onError(info) == ReconcileAction::Cancel)
-                toCancel.push_back(idx);
-            if (options.maxErrors >= 0 && errors > options.maxErrors)
-                break;
         }
+        if (refused)
+            undoBatch();
+        else
+            Statement(tr, QStringLiteral("RELEASE SAVEPOINT VOLDA_APPLY_BATCH ONLY")).execute();
+    } catch (...) {
+        // Whatever stopped the batch (a callback's exception, a lost
+        // connection) leaves none of it behind when the engine still answers.
+        try {
+            undoBatch();
+        } catch (const DbError&) {
+            for (size_t idx : written)
+                m_rows[idx].applied = false;
+        }
+        throw;
     }
 
     std::sort(toCancel.begin(), toCancel.end());

@@ -52,7 +52,8 @@ public:
     struct ApplyOptions {
         QString tableName;
         UpdateMode mode = UpdateMode::WhereAll;
-        // Apply stops after more than maxErrors failures; < 0 = no limit.
+        // Apply stops, and undoes what it wrote, after more than maxErrors
+        // failures; < 0 = no limit.
         int maxErrors = -1;
     };
 
@@ -125,10 +126,12 @@ public:
     // Writes the pending changes in the order they were made, inside the
     // caller's transaction, with every value bound as a parameter. Each
     // failed change (a DbError, or an update/delete that finds no row or
-    // more than one: "Record not found or changed by another user") goes to
-    // onError and stays pending unless the callback cancels it; the work of
-    // a failed change is undone (savepoint), the others stay in the
-    // transaction. Returns the number of failures. Changes written without
+    // more than one) goes to onError and stays pending unless the callback
+    // cancels it; the work of a failed change is undone (savepoint), the
+    // others stay in the transaction. When the failures exceed maxErrors the
+    // batch is refused: everything it wrote is undone (savepoint) and every
+    // change stays pending; the rest of the caller's transaction is left as
+    // it was. Returns the number of failures. Changes written without
     // error stay in the change log until mergeApplied(): call it after the
     // caller commits; after a rollback just leave them pending, so that a
     // retry sends them again. A retry in the same, still active,

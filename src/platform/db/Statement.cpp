@@ -747,7 +747,30 @@ volda::Decimal Statement::decimal(int column) const
     if (f.scale < 0)
         if (const auto units = d->integerUnits(f))
             return d->isNull(f) ? volda::Decimal() : volda::Decimal::fromScaled(*units, -f.scale);
-    return d->decode(column).toDecimal();
+    const Value v = d->decode(column);
+    bool ok = true;
+    const volda::Decimal r = v.toDecimal(&ok);
+    if (!ok)
+        throwNotDecimal(column, v);
+    return r;
+}
+
+volda::Decimal Statement::decimal(int column, int scale) const
+{
+    requireRow(column);
+    const Value v = d->decode(column);
+    bool ok = true;
+    const volda::Decimal r = v.toDecimal(scale, &ok);
+    if (!ok)
+        throwNotDecimal(column, v);
+    return r;
+}
+
+void Statement::throwNotDecimal(int column, const Value& v) const
+{
+    throw DbError(QStringLiteral("O valor da coluna %1 não é um número ou é grande demais para um valor exato: %2.")
+                      .arg(d->columns[size_t(column)].name, v.toString()),
+                  {}, 0, {}, d->sql);
 }
 
 QDate Statement::date(int column) const

@@ -80,8 +80,18 @@ public:
     QString text(const QString& column) const { return text(requireColumn(column)); }
     std::int64_t int64(int column) const;
     std::int64_t int64(const QString& column) const { return int64(requireColumn(column)); }
+    // NUMERIC/DECIMAL exact; other types as Value::toDecimal(), and a value
+    // that does not convert (NaN, a DOUBLE too large, text that is no
+    // number) throws DbError naming the column, never reads as 0.
     volda::Decimal decimal(int column) const;
     volda::Decimal decimal(const QString& column) const { return decimal(requireColumn(column)); }
+    // The same at exactly `scale` places, rounding half away from zero (a
+    // DOUBLE amount read to the cent: decimal(column, 2)).
+    volda::Decimal decimal(int column, int scale) const;
+    volda::Decimal decimal(const QString& column, int scale) const
+    {
+        return decimal(requireColumn(column), scale);
+    }
     double dbl(int column) const { return value(column).toDouble(); }
     double dbl(const QString& column) const { return value(column).toDouble(); }
     QDate date(int column) const;
@@ -106,6 +116,7 @@ private:
     void forgetTransaction(); // transaction object destroyed first
     int requireColumn(const QString& name) const;
     void requireRow(int column) const;
+    [[noreturn]] void throwNotDecimal(int column, const Value& v) const;
 
     std::unique_ptr<StatementPrivate> d;
 };

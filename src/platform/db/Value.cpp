@@ -1,7 +1,12 @@
 #include "platform/db/Value.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 
 namespace volda::db {
 
@@ -48,6 +53,53 @@ QDateTime parseDateTime(const QString& s)
     if (dt.isValid())
         dt = QDateTime(dt.date(), dt.time(), Qt::UTC);
     return dt;
+}
+
+// A double as a Decimal of at most `places` decimals (exactly `places` when
+// `exactScale`), rounded half away from zero on its shortest round-trip
+// text: the digits the database or a user wrote (922337203.69), not the
+// binary expansion (922337203.690000057220458984375). nullopt for NaN,
+// infinities and values whose units at that scale do not fit 64 bits.
+std::optional<volda::Decimal> decimalFromDouble(double v, int places, bool exactScale)
+{
+    if (!std::isfinite(v))
+        return std::nullopt;
+    // Shortest fixed text of a double: at most 309 integer digits or 17
+    // significant digits after up to 323 zeros.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return std::nullopt;
+    std::string_view text(buf, size_t(res.ptr - buf));
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove_prefix(1);
+
+    using i128 = __int128;
+    constexpr i128 kMax = std::numeric_limits<std::int64_t>::max();
+    // Anything with more than 19 integer digits is beyond 64 bits at any scale.
+    if (whole.size() > 19)
+        return std::nullopt;
+    const int scale = exactScale ? places : std::min(places, int(fraction.size()));
+    i128 units = 0;
+    for (char c : whole)
+        units = units * 10 + (c - '0');
+    for (int i = 0; i < scale; ++i) {
+        units = units * 10 + (size_t(i) < fraction.size() ? fraction[size_t(i)] - '0' : 0);
+        if (units > kMax)
+            return std::nullopt;
+    }
+    // The text is exact: a first dropped digit of 5 or more rounds away from zero.
+    if (size_t(scale) < fraction.size() && fraction[size_t(scale)] >= '5')
+        ++units;
+    if (units > kMax)
+        return std::nullopt;
+    return volda::Decimal::fromScaled(std::int64_t(negative ? -units : units), scale);
 }
 
 int kindRank(Value::Kind k)
@@ -120,11 +172,13 @@ volda::Decimal Value::toDecimal(bool* ok) const
                           [&](std::int64_t v) { return volda::Decimal::fromInt(v); },
                           [&](const volda::Decimal& v) { return v; },
                           [&](double v) {
-                              // Only DOUBLE columns hold doubles; go through
-                              // the shortest exact text, never binary digits.
-                              const auto d = volda::Decimal::parse(QString::number(v, 'f', 10));
+                              // kDoubleScale places as always; a value too large
+                              // for them keeps the places of its text.
+                              auto d = decimalFromDouble(v, kDoubleScale, true);
+                              if (!d)
+                                  d = decimalFromDouble(v, kDoubleScale, false);
                               setOk(ok, d.has_value());
-                              return d ? d->rounded(10) : volda::Decimal();
+                              return d.value_or(volda::Decimal());
                           },
                           [&](bool v) { return volda::Decimal::fromInt(v ? 1 : 0); },
                           [&](const QString& v) {
@@ -142,6 +196,28 @@ volda::Decimal Value::toDecimal(bool* ok) const
                           },
                       },
                       m_data);
+}
+
+volda::Decimal Value::toDecimal(int scale, bool* ok) const
+{
+    if (scale < 0 || scale > volda::Decimal::kMaxScale)
+        throw std::invalid_argument("Decimal scale out of range");
+    if (const double* v = std::get_if<double>(&m_data)) {
+        const auto d = decimalFromDouble(*v, scale, true);
+        setOk(ok, d.has_value());
+        return d.value_or(volda::Decimal());
+    }
+    bool good = true;
+    const volda::Decimal d = toDecimal(&good);
+    if (good) {
+        try {
+            setOk(ok, true);
+            return d.rescaled(scale);
+        } catch (const std::overflow_error&) {
+        }
+    }
+    setOk(ok, false);
+    return volda::Decimal::fromScaled(0, scale);
 }
 
 double Value::toDouble(bool* ok) const

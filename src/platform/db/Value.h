@@ -49,7 +49,17 @@ public:
     // never through the locale. Anything that does not convert gives the
     // empty value and, when ok is given, sets *ok to false.
     std::int64_t toInt64(bool* ok = nullptr) const;
+    // A double converts through its shortest round-trip text (0.1 + 0.2 is
+    // "0.30000000000000004", never its binary digits), rounded half away from
+    // zero to kDoubleScale places, or to the places of that text when the
+    // units at kDoubleScale would not fit 64 bits (922337203.69); NaN,
+    // infinities and values whose units do not fit even then do not convert.
+    static constexpr int kDoubleScale = 10;
     volda::Decimal toDecimal(bool* ok = nullptr) const;
+    // The same at exactly `scale` places (0..18), rounding half away from
+    // zero; a value whose units at that scale do not fit 64 bits does not
+    // convert.
+    volda::Decimal toDecimal(int scale, bool* ok = nullptr) const;
     double toDouble(bool* ok = nullptr) const;
     bool toBool(bool* ok = nullptr) const;
     QDate toDate(bool* ok = nullptr) const;

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cerrno>
+#include <cstdlib>
 #include <optional>
 
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -14,6 +19,7 @@
 
 #include <xlsxwriter.h>
 
+#include "platform/fs/AtomicFileWriter.h"
 #include "platform/report/ReportError.h"
 
 namespace volda::report {
@@ -23,9 +29,74 @@ namespace {
 // Positions closer than this are the same row or column.
 constexpr double kTolerance = 0.5;
 
-[[noreturn]] void fail(const QString& path)
+[[noreturn]] void fail(const QString& path, const QString& reason)
 {
-    throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+    throw ReportError(fs::FileWriteError(path, 0, reason).message());
+}
+
+// The system's temporary folder (Qt gives "" for a TMPDIR that does not exist).
+QString scratchFolder()
+{
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? QStringLiteral("/tmp") : folder;
+}
+
+// What went wrong in the library's scratch work, said of the temporary folder
+// it happened in (the destination is not involved yet).
+[[noreturn]] void failScratch(const QString& path, int errorNumber, const QString& what)
+{
+    const QString cause = errorNumber != 0 ? fs::fileErrorReason(errorNumber) : what;
+    fail(path, QStringLiteral("%1 (pasta temporária %2)").arg(cause, scratchFolder()));
+}
+
+// The library writes its zip to a file name of its own: a scratch file in
+// the temporary folder, removed whatever happens.
+class ScratchFile {
+public:
+    explicit ScratchFile(const QString& path)
+    {
+        QByteArray name = QFile::encodeName(scratchFolder() + QStringLiteral("/volda-XXXXXX.xlsx"));
+        const int fd = ::mkstemps(name.data(), 5);
+        if (fd < 0)
+            failScratch(path, errno, {});
+        ::close(fd);
+        m_name = name;
+    }
+    ~ScratchFile() { ::unlink(m_name.constData()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const QByteArray& name() const { return m_name; }
+
+private:
+    QByteArray m_name;
+};
+
+// Copies the finished scratch file into the writer of the final name.
+void copyInto(const ScratchFile& scratch, fs::AtomicFileWriter& out, const QString& path)
+{
+    const int fd = ::open(scratch.name().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        failScratch(path, errno, {});
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            failScratch(path, e, {});
+        }
+        if (n == 0)
+            break;
+        try {
+            out.write(QByteArrayView(buffer.constData(), n));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
+    ::close(fd);
 }
 
 // Index of the column starting at `left`; -1 when there is none.
@@ -91,28 +162,15 @@ private:
     locale_t m_previous = nullptr;
 };
 
-} // namespace
-
-void renderXlsx(const PageDocument& document, const QString& path, const XlsxOptions& options)
+// The workbook of `document`, built in a scratch file and copied into `out`.
+void renderXlsxInto(const PageDocument& document, const QList<double>& lefts, bool texts,
+                    fs::AtomicFileWriter& out, const QString& path, const XlsxOptions& options)
 {
-    const bool texts = options.components.contains(ExportComponent::Text);
-
-    QList<double> lefts;
-    if (texts) {
-        for (const Page& page : document.pages) {
-            for (const PageItem& item : page.items) {
-                if (item.kind == ItemKind::Text && columnOf(lefts, item.rect.left()) < 0)
-                    lefts.append(item.rect.left());
-            }
-        }
-        std::sort(lefts.begin(), lefts.end());
-    }
-
+    const ScratchFile scratch(path);
     const CNumbers cNumbers;
-    const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* workbook = workbook_new(file.constData());
+    lxw_workbook* workbook = workbook_new(scratch.name().constData());
     if (!workbook)
-        fail(path);
+        fail(path, QStringLiteral("memória insuficiente"));
 
     const QByteArray author = options.author.toUtf8();
     const QByteArray application = options.application.toUtf8();
@@ -168,8 +226,43 @@ void renderXlsx(const PageDocument& document, const QString& path, const XlsxOpt
         }
     }
 
-    if (workbook_close(workbook) != LXW_NO_ERROR)
-        fail(path);
+    errno = 0;
+    const lxw_error closed = workbook_close(workbook);
+    if (closed == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        fail(path, QStringLiteral("memória insuficiente"));
+    if (closed != LXW_NO_ERROR)
+        failScratch(path, errno, QStringLiteral("falha ao montar a planilha"));
+    copyInto(scratch, out, path);
+}
+
+} // namespace
+
+void renderXlsx(const PageDocument& document, const QString& path, const XlsxOptions& options)
+{
+    const bool texts = options.components.contains(ExportComponent::Text);
+
+    QList<double> lefts;
+    if (texts) {
+        for (const Page& page : document.pages) {
+            for (const PageItem& item : page.items) {
+                if (item.kind == ItemKind::Text && columnOf(lefts, item.rect.left()) < 0)
+                    lefts.append(item.rect.left());
+            }
+        }
+        std::sort(lefts.begin(), lefts.end());
+    }
+
+    // The spreadsheet reaches its name as the PDFs do: under a hidden
+    // temporary beside it, synced and renamed only when whole, so a full
+    // disk leaves an earlier spreadsheet of that name as it was.
+    fs::AtomicFileWriter out(path);
+    try {
+        out.open();
+        renderXlsxInto(document, lefts, texts, out, path, options);
+        out.commit();
+    } catch (const fs::FileWriteError& e) {
+        throw ReportError(e.message());
+    }
 }
 
 } // namespace volda::report

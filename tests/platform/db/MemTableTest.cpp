@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,10 @@ protected:
     }
     static void TearDownTestSuite() { s_db.reset(); }
 
-    void SetUp() override
+    void SetUp() override { reset(); }
+
+    // The three rows every test starts from.
+    static void reset()
     {
         s_db->exec(QStringLiteral("DELETE FROM ORGAO"));
         s_db->exec(QStringLiteral("INSERT INTO ORGAO VALUES (1, 'Câmara', 'CM', 10.50, '2024-01-02', 'obs')"));
@@ -47,8 +51,13 @@ protected:
     // COD:NOME:SIGLA:VALOR rows as stored, for compact expectations.
     QStringList stored()
     {
-        QStringList out;
         Transaction tr(conn(), Transaction::Mode::ReadOnly);
+        return storedIn(tr);
+    }
+    // The same as a transaction sees them.
+    static QStringList storedIn(Transaction& tr)
+    {
+        QStringList out;
         Statement st(tr, QStringLiteral("SELECT COD, NOME, TRIM(SIGLA), VALOR FROM ORGAO ORDER BY COD"));
         st.open();
         while (st.next())
@@ -159,7 +168,7 @@ TEST_F(MemTableTest, RowChangedByAnotherUserIsRefusedWhereAllButNotByKey)
             EXPECT_EQ(errors, 1);
             ASSERT_EQ(seen.size(), 1u);
             EXPECT_EQ(seen[0].kind, MemTable::ChangeKind::Modify);
-            EXPECT_EQ(seen[0].error.message(), QStringLiteral("Record not found or changed by another user"));
+            EXPECT_EQ(seen[0].error.message(), QStringLiteral("Registro não encontrado ou alterado por outro usuário."));
             EXPECT_EQ(t.changeCount(), 1);   // still pending
             EXPECT_EQ(stored().first(), QStringLiteral("1:Outro:CM:10.50"));
         } else {
@@ -229,6 +238,89 @@ TEST_F(MemTableTest, CallerTransactionRollbackKeepsChangesForRetry)
     EXPECT_EQ(t.changeCount(), 0);
     EXPECT_EQ(stored().first(), QStringLiteral("1:Primeira:CM:10.50"));
     EXPECT_EQ(stored().last(), QStringLiteral("5:Quinta::"));
+}
+
+// In the caller's transaction a failed change leaves nothing behind, and a
+// batch refused for more failures than maxErrors leaves none of its changes;
+// what it did not write stays pending for a retry.
+TEST_F(MemTableTest, FailedAndRefusedChangesLeaveNothingInTheCallersTransaction)
+{
+    const QString camara = QStringLiteral("1:Câmara:CM:10.50");
+    const QString vazio = QStringLiteral("2:::");
+    const QString saude = QStringLiteral("3:Saúde:SA:0.00");
+    const QString copia = QStringLiteral("4:Cópia:CM:1.00");
+    struct Case {
+        const char* what;
+        int maxErrors;
+        bool secondCm;   // a fourth row shares SIGLA 'CM'; changes find rows by SIGLA
+        std::function<void(MemTable&)> edit;
+        int errors;
+        QStringList held;   // what the caller's transaction holds afterwards
+        int pending;        // changes left after commit and mergeApplied
+        QString message;    // of the first failure, when checked
+    };
+    const Case cases[] = {
+        {"0 falhas aceitas: a chave primária recusa e a alteração anterior é desfeita", 0, false,
+         [](MemTable& t) {
+             t.setValue(0, QStringLiteral("NOME"), QStringLiteral("Nova"));
+             t.append({1, "Duplicado"});
+         },
+         1, {camara, vazio, saude}, 2, {}},
+        {"0 falhas aceitas: a alteração que atinge dois registros é desfeita", 0, true,
+         [](MemTable& t) { t.setValue(0, QStringLiteral("NOME"), QStringLiteral("Nova")); }, 1,
+         {camara, vazio, saude, copia}, 1,
+         QStringLiteral("A alteração atingiria mais de um registro e foi desfeita.")},
+        {"1 falha aceita, duas recusas: a alteração boa entre elas é desfeita", 1, false,
+         [](MemTable& t) {
+             t.setValue(1, QStringLiteral("NOME"), QStringLiteral("Cultura"));
+             t.setValue(2, QStringLiteral("VALOR"), Decimal::fromInt(-5));   // CK_VALOR
+             t.append({1, "Duplicado"});
+         },
+         2, {camara, vazio, saude}, 3, {}},
+        {"1 falha aceita, uma recusa: o resto fica", 1, false,
+         [](MemTable& t) {
+             t.setValue(1, QStringLiteral("NOME"), QStringLiteral("Cultura"));
+             t.setValue(2, QStringLiteral("VALOR"), Decimal::fromInt(-5));
+         },
+         1, {camara, QStringLiteral("2:Cultura::"), saude}, 1, {}},
+        {"sem limite: só a alteração de dois registros é desfeita", -1, true,
+         [](MemTable& t) {
+             t.setValue(0, QStringLiteral("NOME"), QStringLiteral("Nova"));
+             t.setValue(2, QStringLiteral("NOME"), QStringLiteral("Obras"));
+         },
+         1, {camara, vazio, QStringLiteral("3:Obras:SA:0.00"), copia}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        if (c.secondCm)
+            s_db->exec(QStringLiteral("INSERT INTO ORGAO VALUES (4, 'Cópia', 'CM', 1, NULL, NULL)"));
+        MemTable t = loaded();
+        MemTable::ApplyOptions o{QStringLiteral("ORGAO")};
+        if (c.secondCm) {
+            t.setKeyColumns({QStringLiteral("SIGLA")});
+            o.mode = MemTable::UpdateMode::WhereKeyOnly;
+        }
+        o.maxErrors = c.maxErrors;
+        c.edit(t);
+
+        Transaction tr(conn());
+        std::vector<QString> messages;
+        const int errors = t.applyUpdates(tr, o, [&](const MemTable::ApplyError& e) {
+            messages.push_back(e.error.message());
+            return MemTable::ReconcileAction::Skip;
+        });
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(storedIn(tr), c.held);
+        if (!c.message.isEmpty()) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.front(), c.message);
+        }
+        tr.commit();
+        t.mergeApplied();
+        EXPECT_EQ(stored(), c.held);
+        EXPECT_EQ(t.changeCount(), c.pending);
+    }
 }
 
 TEST_F(MemTableTest, KeyOnlyWithoutKeyColumnsIsAnErrorNotAWildUpdate)

@@ -1,4 +1,6 @@
 #include <clocale>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,97 @@ TEST_F(StatementTest, DecimalsKeepExactValueAndColumnScale)
     Statement sel(tr, QStringLiteral("SELECT S1 FROM T WHERE ID = 100"));
     sel.execute();
     EXPECT_EQ(sel.decimal(0).toString(), QStringLiteral("1.3"));
+}
+
+// A DOUBLE amount reads as the digits it prints (its shortest round-trip
+// text), rounded half away from zero on those digits, at 10 places unless
+// they do not fit; what has no exact form at the scale asked is an error,
+// never 0.
+struct DoubleCase {
+    const char* what;
+    double value;
+    const char* plain;   // toDecimal() / decimal(col); nullptr: does not convert
+    const char* cents;   // toDecimal(2) / decimal(col, 2); nullptr: does not convert
+};
+
+const DoubleCase kDoubleCases[] = {
+    {"soma binária", 0.1 + 0.2, "0.3000000000", "0.30"},
+    {"acima de 922 milhões", 922337203.69, "922337203.69", "922337203.69"},
+    {"negativo", -922337203.69, "-922337203.69", "-922337203.69"},
+    {"meio centavo pelo texto, não pelo binário", -1234.565, "-1234.5650000000", "-1234.57"},
+    {"meio centavo positivo", 2.675, "2.6750000000", "2.68"},
+    {"centavo em 10^13", 1e13 + 0.01, "10000000000000.01", "10000000000000.01"},
+    {"10^15 + 0,01 é 10^15 em binário", 1e15 + 0.01, "1000000000000000", "1000000000000000.00"},
+    {"cabe só sem casas", 9.2e18, "9200000000000000000", nullptr},
+    {"pequeno demais para 10 casas", 1e-20, "0.0000000000", "0.00"},
+    {"grande demais", 1e300, nullptr, nullptr},
+    {"negativo grande demais", -1e300, nullptr, nullptr},
+    {"NaN", std::numeric_limits<double>::quiet_NaN(), nullptr, nullptr},
+    {"infinito", std::numeric_limits<double>::infinity(), nullptr, nullptr},
+};
+
+TEST(ValueTest, DoublesBecomeDecimalsThroughTheirShortestText)
+{
+    for (const DoubleCase& c : kDoubleCases) {
+        SCOPED_TRACE(c.what);
+        const Value v(c.value);
+        bool ok = false;
+        const Decimal plain = v.toDecimal(&ok);
+        EXPECT_EQ(ok, c.plain != nullptr);
+        if (c.plain) {
+            EXPECT_EQ(plain.toString(), QString::fromLatin1(c.plain));
+        }
+        ok = false;
+        const Decimal cents = v.toDecimal(2, &ok);
+        EXPECT_EQ(ok, c.cents != nullptr);
+        if (c.cents) {
+            EXPECT_EQ(cents.toString(), QString::fromLatin1(c.cents));
+        }
+    }
+    // A scale the units do not fit: 922337203.69 has no 10-place form in 64 bits.
+    bool ok = true;
+    Value(922337203.69).toDecimal(10, &ok);
+    EXPECT_FALSE(ok);
+    // Exact kinds are rescaled the same way.
+    EXPECT_EQ(Value(*Decimal::parse(u"-0.125")).toDecimal(2).toString(), QStringLiteral("-0.13"));
+    EXPECT_EQ(Value(QStringLiteral("7")).toDecimal(2).toString(), QStringLiteral("7.00"));
+}
+
+TEST_F(StatementTest, DoubleColumnsReadAsDecimalsOrFailNamingTheColumn)
+{
+    Transaction tr(conn());
+    int id = 0;
+    for (const DoubleCase& c : kDoubleCases) {
+        if (!std::isfinite(c.value))
+            continue;   // the server stores no NaN or infinity
+        SCOPED_TRACE(c.what);
+        Statement ins(tr, QStringLiteral("INSERT INTO T (ID, DBL) VALUES (?, ?)"));
+        ins.bind(0, ++id).bind(1, c.value);
+        ins.execute();
+        Statement sel(tr, QStringLiteral("SELECT DBL FROM T WHERE ID = ?"));
+        sel.bind(0, id);
+        sel.execute();
+        ASSERT_EQ(sel.columns()[0].type, FieldType::Double);
+        const auto check = [&](const char* expected, auto read) {
+            if (expected) {
+                EXPECT_EQ(read().toString(), QString::fromLatin1(expected));
+                return;
+            }
+            try {
+                read();
+                ADD_FAILURE() << "read without an error";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String("coluna DBL"))) << e.message().toStdString();
+            }
+        };
+        check(c.plain, [&] { return sel.decimal(QStringLiteral("DBL")); });
+        check(c.cents, [&] { return sel.decimal(QStringLiteral("DBL"), 2); });
+    }
+    // NUMERIC columns read at another scale round half away from zero.
+    Statement sel(tr, QStringLiteral("SELECT CAST(-2.675 AS NUMERIC(9,3)) AS N FROM RDB$DATABASE"));
+    sel.execute();
+    EXPECT_EQ(sel.decimal(QStringLiteral("N"), 2).toString(), QStringLiteral("-2.68"));
+    EXPECT_EQ(sel.decimal(QStringLiteral("N")).toString(), QStringLiteral("-2.675"));
 }
 
 TEST_F(StatementTest, DatesTimesTimestampsAndOtherTypesRoundTrip)

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <functional>
 
 #include <unistd.h>
 
@@ -53,6 +54,63 @@ QByteArray zipMember(const QString& zip, const QString& member)
     return unzip.readAllStandardOutput();
 }
 
+// A file that cannot be written whole fails with the reason, leaves the good
+// one written before byte for byte and no temporary beside it. `fullAfter`:
+// the bytes a full disk lets through before refusing.
+void expectAFailedWriteKeepsTheEarlierFile(const QString& name, const QByteArray& magic, qint64 fullAfter,
+                                           const std::function<void(const PageDocument&, const QString&)>& render)
+{
+    using volda::fs::AtomicFileWriter;
+    struct Case {
+        const char* what;
+        const char* reason;
+        int failWith;       // errno of a simulated write failure (0: none)
+        bool readOnlyFolder;
+        bool fileAsFolder;  // the folder of the path is a file
+    };
+    const Case cases[] = {
+        {"disco cheio no meio do arquivo", "disco cheio", ENOSPC, false, false},
+        {"erro de disco no início", "erro de leitura ou gravação no disco", EIO, false, false},
+        {"pasta somente leitura", "permissão negada", 0, true, false},
+        {"arquivo no lugar da pasta", "caminho inválido", 0, false, true},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.readOnlyFolder && ::geteuid() == 0)
+            c.failWith = EACCES; // root writes anyway: the system's answer is simulated
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("saida");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString good = folder + u'/' + name;
+        render(sampleDocument(2), good);
+        const QByteArray before = readAll(good);
+        ASSERT_TRUE(before.startsWith(magic));
+
+        QString target = good;
+        if (c.fileAsFolder)
+            target = good + u'/' + name;
+        if (c.readOnlyFolder)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const int failWith = c.failWith;
+        AtomicFileWriter::setWriteHook([failWith, fullAfter](const QString&, qint64 written) {
+            return failWith == ENOSPC ? (written > fullAfter ? ENOSPC : 0) : failWith;
+        });
+        QString message;
+        try {
+            render(sampleDocument(40), target);
+        } catch (const ReportError& e) {
+            message = e.message();
+        }
+        AtomicFileWriter::setWriteHook({});
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+        EXPECT_TRUE(message.contains(target)) << message.toStdString();
+        EXPECT_EQ(readAll(good), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
+}
+
 } // namespace
 
 TEST(PdfRenderer, WritesAPdfWithAuthorAndPdfAIdentification)
@@ -78,59 +136,53 @@ TEST(PdfRenderer, UnwritablePathIsAReportError)
                  ReportError);
 }
 
-// A PDF that cannot be written whole fails with the reason, leaves the good
-// one written before byte for byte and no temporary beside it.
+
 TEST(PdfRenderer, AFailedWriteNamesItsReasonAndKeepsTheEarlierFile)
 {
-    using volda::fs::AtomicFileWriter;
-    struct Case {
-        const char* what;
-        const char* reason;
-        int failWith;       // errno of a simulated write failure (0: none)
-        bool readOnlyFolder;
-        bool fileAsFolder;  // the folder of the path is a file
-    };
-    const Case cases[] = {
-        {"disco cheio no meio do arquivo", "disco cheio", ENOSPC, false, false},
-        {"erro de disco no início", "erro de leitura ou gravação no disco", EIO, false, false},
-        {"pasta somente leitura", "permissão negada", 0, true, false},
-        {"arquivo no lugar da pasta", "caminho inválido", 0, false, true},
-    };
-    for (Case c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.readOnlyFolder && ::geteuid() == 0)
-            c.failWith = EACCES; // root writes anyway: the system's answer is simulated
-        QTemporaryDir dir;
-        const QString folder = dir.filePath("saida");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString good = folder + "/rel.pdf";
-        renderPdf(sampleDocument(2), good, exportSettings().pdf);
-        const QByteArray before = readAll(good);
-        ASSERT_TRUE(before.startsWith("%PDF-"));
+    expectAFailedWriteKeepsTheEarlierFile(QStringLiteral("rel.pdf"), "%PDF-", 1000,
+                                          [](const PageDocument& d, const QString& path) {
+                                              renderPdf(d, path, exportSettings().pdf);
+                                          });
+}
 
-        QString target = good;
-        if (c.fileAsFolder)
-            target = good + "/rel.pdf";
-        if (c.readOnlyFolder)
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        const int failWith = c.failWith;
-        AtomicFileWriter::setWriteHook([failWith](const QString&, qint64 written) {
-            return failWith == ENOSPC ? (written > 1000 ? ENOSPC : 0) : failWith;
-        });
-        QString message;
-        try {
-            renderPdf(sampleDocument(40), target, exportSettings().pdf);
-        } catch (const ReportError& e) {
-            message = e.message();
-        }
-        AtomicFileWriter::setWriteHook({});
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+// The spreadsheet is built in a scratch file and copied in one piece of a
+// few kilobytes: a full disk refuses it from the first byte.
+TEST(XlsxRenderer, AFailedWriteNamesItsReasonAndKeepsTheEarlierFile)
+{
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    QTemporaryDir scratch;
+    qputenv("TMPDIR", scratch.path().toLocal8Bit());
+    expectAFailedWriteKeepsTheEarlierFile(QStringLiteral("rel.xlsx"), "PK\x03\x04", -1,
+                                          [](const PageDocument& d, const QString& path) {
+                                              renderXlsx(d, path, exportSettings().xlsx);
+                                          });
+    // No scratch file is left behind either.
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
-        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
-        EXPECT_TRUE(message.contains(target)) << message.toStdString();
-        EXPECT_EQ(readAll(good), before);
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"rel.pdf"});
+    // A temporary folder that cannot take the scratch file (here a file in
+    // its place) says so, and
+    // leaves the earlier spreadsheet whole.
+    QTemporaryDir dir;
+    const QString good = dir.filePath("rel.xlsx");
+    renderXlsx(sampleDocument(2), good, exportSettings().xlsx);
+    const QByteArray before = readAll(good);
+    const QString notAFolder = scratch.filePath("arquivo");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
+    QString message;
+    try {
+        renderXlsx(sampleDocument(40), good, exportSettings().xlsx);
+    } catch (const ReportError& e) {
+        message = e.message();
     }
+    if (tmpBefore.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpBefore);
+    EXPECT_TRUE(message.contains(good)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("caminho inválido (pasta temporária "))) << message.toStdString();
+    EXPECT_EQ(readAll(good), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rel.xlsx")});
 }
 
 TEST(XlsxRenderer, WritesTextCellsRowByRowWithTheProperties)
