@@ -289,7 +289,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     ctx.filesDone = 0;
     ctx.errorLog.clear();
     ctx.held = {};
-    ctx.documentNames().clear();
+    ctx.startRun();
     // A document never takes the name of one of the run's files.
     for (const WriterEntry& entry : writerTable())
         ctx.documentNames().insert(entry.fileName.toLower());
