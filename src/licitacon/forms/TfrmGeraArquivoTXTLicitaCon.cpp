@@ -317,7 +317,9 @@ void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
         }
         TdmLicitacon::GERA_LICITACON(*m_ctx, *prep);
     } catch (...) {
-        relata(std::current_exception());
+        // A database or file error before the run is told as one in it.
+        if (!TdmLicitacon::reportStop(*m_ctx, m_deps.pastaLogErros, std::current_exception()))
+            relata(std::current_exception());
     }
 }
 
