@@ -10,6 +10,8 @@
 #include "export/run/RunErrors.h"
 #include "export/run/RunLock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "support/FixtureDatabase.h"
 
 using namespace volda;
@@ -79,6 +81,31 @@ TEST_F(RunDatabase, SecondRunIsRefusedWhileOneRunsAndNamesWhoRuns)
     EXPECT_FALSE(exportrun::RunLock::acquire(first(), {}, "carla", &refusal));
     EXPECT_TRUE(refusal.contains("usuário bruno")) << refusal.toStdString();
     EXPECT_FALSE(refusal.contains("ana")) << refusal.toStdString();
+}
+
+// The parameter row held by an edit of the parameters, no run going: the
+// refusal says the parameters are being edited, not that a run goes on.
+TEST_F(RunDatabase, ParameterRowHeldByAnEditIsNotCalledARun)
+{
+    QTemporaryDir pasta;
+    auto editor = secondAttachment();
+    QString refusal;
+    {
+        db::Transaction edit(*editor);
+        db::Statement st(edit, QStringLiteral("update VOLDA_PARAM set LICANO = LICANO where TIPO = 'C'"));
+        st.execute();
+        auto lock = exportrun::RunLock::acquire(*secondAttachment(), {pasta.path()}, "bruno", &refusal);
+        EXPECT_FALSE(lock);
+        EXPECT_TRUE(refusal.startsWith("Os parâmetros do VOLDA estão sendo alterados por outro usuário"))
+            << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains("Outra geração")) << refusal.toStdString();
+        // The refused run left no lock in the folder.
+        EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(exportrun::RunLock::lockFileName())));
+        edit.rollback();
+    }
+    // The edit over, the run starts.
+    auto lock = exportrun::RunLock::acquire(first(), {pasta.path()}, "bruno", &refusal);
+    EXPECT_TRUE(lock) << refusal.toStdString();
 }
 
 TEST_F(RunDatabase, OneOwnerRuleForEveryRun)

@@ -6,6 +6,9 @@
 
 #include "licitacon/cli/LicitaconCommandLine.h"
 #include "licitacon/fixture/LicitaconFixture.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 
 using namespace volda;
 using namespace volda::licitacon;
@@ -73,4 +76,35 @@ TEST_F(LicitaconCommandLine, ExitCodesFollowTheOutcome)
     EXPECT_EQ(runWith("1", "31/12/2024"), exportrun::ExitStatus::Success);
     EXPECT_TRUE(output.contains(QStringLiteral("LICITACAO.txt")));
     EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
+}
+
+// A database error on the terminal: the sentence, that the folder keeps its
+// files, where the details went; no codes or SQL printed, exit 5.
+TEST_F(LicitaconCommandLine, DatabaseErrorPrintsASentenceAndLogsTheDetails)
+{
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}});
+    db::ConnectionParams p = db().params();
+    p.lockTimeoutSeconds = 1;
+    auto other = db::Connection::open(p);
+    db::Transaction held(*other);
+    db::Statement hold(held, QStringLiteral("update CADLIC set NUMPRO = NUMPRO where NUMLIC = 1"));
+    hold.execute();
+
+    EXPECT_EQ(runWith("1", "31/12/2024"), exportrun::ExitStatus::Failure);
+    held.rollback();
+    const QString shown = dialogs.texts().join(u'\n');
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Outro usuário está com os mesmos registros em uso")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("nenhum arquivo foi substituído, a pasta mantém os arquivos da "
+                                              "geração anterior")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Detalhes técnicos em ") + path("VOLDA_DETALHES_ERROS.log")))
+        << shown.toStdString();
+    for (const QString& printed : {shown, output}) {
+        EXPECT_FALSE(printed.contains(QStringLiteral("Detalhes técnicos:"))) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QStringLiteral("SQLCODE"))) << printed.toStdString();
+    }
+    EXPECT_TRUE(output.contains(QStringLiteral("LICITACAO.txt  Não gerado"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Gerado com Sucesso"))) << output.toStdString();
 }

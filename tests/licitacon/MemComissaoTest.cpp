@@ -133,6 +133,6 @@ TEST_F(LicitaconRun, MemComissaoEachMemberCheck)
                                    "MCS06 COMISSÃO: 1, FUNÇÃO: , CARGO:, NOME:BETO",
                                    "MCS07 COMISSÃO: 1, FUNÇÃO: Membro, CARGO:, NOME:CARLA",
                                    "MCS08 COMISSÃO: 1, FUNÇÃO: Chefe, CARGO:, NOME:DORA",
-                                   "MCS08 COMISSÃO: 1, FUNÇÃO: Secretario\r\nadjunta, CARGO:, NOME:EVA"}))
+                                   "MCS08 COMISSÃO: 1, FUNÇÃO: Secretario  adjunta, CARGO:, NOME:EVA"}))
         << erros.join(u'\n').toStdString();
 }

@@ -45,7 +45,8 @@ protected:
 
 // Another user holds the procurement's row while the run marks it: the
 // marking gives up after the bounded wait, nothing is marked, nothing is
-// published, and the list never calls a file "Gerado".
+// published, the list never calls a file "Gerado", and the user reads a
+// sentence, the codes and SQL going to the details log.
 TEST_F(LicitaconPublish, HeldRowDuringTheMarkingPublishesAndMarksNothing)
 {
     addProcurement(1);
@@ -58,13 +59,22 @@ TEST_F(LicitaconPublish, HeldRowDuringTheMarkingPublishesAndMarksNothing)
 
     const auto prep = prepare();
     ASSERT_TRUE(prep);
-    try {
-        TdmLicitacon::GERA_LICITACON(*ctx, *prep);
-        ADD_FAILURE() << "the marking did not fail";
-    } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.isLockConflict()) << e.what();
-    }
+    EXPECT_EQ(TdmLicitacon::GERA_LICITACON(*ctx, *prep), RunOutcome::Failed);
     held.rollback();
+    // A Portuguese sentence, that the folder keeps its files, and the
+    // technical text in the details log only.
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QString text = dialogs.texts()[0];
+    const QString log = QDir(out.path()).filePath(QStringLiteral("VOLDA_DETALHES_ERROS.log"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Outro usuário está com os mesmos registros em uso"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("a pasta mantém os arquivos da geração anterior"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Detalhes técnicos em ") + log + u'.')) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Códigos Firebird"))) << text.toStdString();
+    QFile details(log);
+    ASSERT_TRUE(details.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(details.readAll());
+    EXPECT_TRUE(written.contains(QStringLiteral("Códigos Firebird"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("SQL: update"))) << written.toStdString();
     EXPECT_EQ(sentDate(), QString());
     expectPreviousSet();
     ASSERT_EQ(view.rows.size(), 22u);

@@ -1,14 +1,17 @@
 // The LicitaCon run on fixture databases: pre-run checks, the header line,
 // the 22 files of an empty run, the error log, the sent marking and cancel.
+#include <cerrno>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "licitacon/fixture/LicitaconFixture.h"
 #include "licitacon/frame/WriterRegistry.h"
+#include "platform/fs/AtomicFileWriter.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
@@ -109,6 +112,37 @@ TEST_F(LicitaconChecks, ExerciseAndFolder)
     EXPECT_TRUE(view.memo.contains(QStringLiteral("O Exercício (24) não é Válido.")));
     EXPECT_TRUE(view.memo.contains(QStringLiteral("Diretório ") + out.path()
                                    + QStringLiteral("/falta não encontrado ou inacessível!")));
+}
+
+// The folder given is a file: the check says so, not that it is missing.
+TEST_F(LicitaconChecks, FolderThatIsAFileIsNamedSo)
+{
+    {
+        QFile file(path("arquivo.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* name;
+        QString folder;
+        QString message;
+    } cases[] = {
+        {"a file", path("arquivo.txt"),
+         path("arquivo.txt") + QStringLiteral(" é um arquivo, não uma pasta: informe a pasta em que serão salvos "
+                                              "os arquivos do LicitaCon.")},
+        {"a file with a slash", path("arquivo.txt") + u'/',
+         path("arquivo.txt") + QStringLiteral("/ é um arquivo, não uma pasta: informe a pasta em que serão "
+                                              "salvos os arquivos do LicitaCon.")},
+        {"missing", path("falta"),
+         QStringLiteral("Diretório ") + path("falta") + QStringLiteral(" não encontrado ou inacessível!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        request.folder = c.folder;
+        EXPECT_FALSE(prepare());
+        EXPECT_EQ(view.memo.filter(QStringLiteral("arquivo.txt")).size() + view.memo.filter("falta").size(), 1)
+            << memoText().toStdString();
+        EXPECT_TRUE(view.memo.contains(c.message)) << memoText().toStdString();
+    }
 }
 
 TEST_F(LicitaconChecks, CommitteeWithoutOrdinanceIsRefusedOncePerProcurement)
@@ -355,7 +389,54 @@ TEST_F(LicitaconChecks, FileErrorStopsTheRunMarksNothingAndSaysNotWritten)
     EXPECT_FALSE(view.running);
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
     ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].contains("PESSOAS.txt")) << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Não foi possível criar o arquivo ") + path("PESSOAS.txt")))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].contains("a pasta mantém os arquivos da geração anterior"));
+}
+
+// A full disk names the court file or the document the user knows, never the
+// name the run writes it under, and keeps the previous set.
+TEST_F(LicitaconChecks, FullDiskNamesTheFileOrDocument)
+{
+    addProcurement(1);
+    const int edital = addEvent(1, {{"SQ_EVENTO", 5}});
+    insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 1}, {"CODEVENTO", edital}, {"TITULO", "DOC"},
+                               {"ARQDIGITAL", QByteArray("%PDF-1.4 edital")}, {"TPARQDIGITAL", "PDF"}});
+    struct Case {
+        const char* name;
+        QString failingPrefix;   // start of the final name whose write fails
+        QString message;         // start of the stop's message
+    } cases[] = {
+        {"court file", QStringLiteral("LICITACAO.txt"),
+         QStringLiteral("Não foi possível gravar o arquivo ") + path("LICITACAO.txt") + QStringLiteral(" (disco cheio).")},
+        {"document", QStringLiteral("Licitacao_"),
+         QStringLiteral("Não foi possível gravar o documento ") + path("Licitacao_")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        previousSet();
+        dialogs.clear();
+        // A staged name is the final name in the run's hidden folder, or
+        // "." + the final name + the run's own suffix in the folder itself.
+        fs::AtomicFileWriter::setWriteHook([&](const QString& staged, qint64) {
+            const QString name = QFileInfo(staged).fileName();
+            return name.startsWith(c.failingPrefix) || name.startsWith(u'.' + c.failingPrefix) ? ENOSPC : 0;
+        });
+        const RunOutcome outcome = run();
+        fs::AtomicFileWriter::setWriteHook({});
+        EXPECT_EQ(outcome, RunOutcome::Failed);
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        const QString text = dialogs.texts()[0];
+        EXPECT_TRUE(text.startsWith(c.message)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("disco cheio"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(".volda-run-"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Detalhes técnicos"))) << text.toStdString();
+        EXPECT_TRUE(text.contains("a pasta mantém os arquivos da geração anterior"));
+        for (const auto& row : view.rows)
+            EXPECT_NE(row.state, exportrun::FileStatus::Written) << row.name.toStdString();
+        expectPreviousSet();
+        EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
+    }
 }
 
 // Nothing can be sent for a period that has not ended; the generation date

@@ -368,7 +368,7 @@ TEST_F(SelecaoLicit, RefusedUnlockChangesNeitherTable)
     dados.AbreTabela_SelecaoLicit();
     ASSERT_EQ(dados.cdsLic().rowCount(), 1);
     EXPECT_FALSE(dados.desbloqueiaLicitacao(0));
-    EXPECT_TRUE(dados.MsgErro.startsWith(QStringLiteral("Erro:O banco de dados recusou a alteração: ")))
+    EXPECT_TRUE(dados.MsgErro.startsWith(QStringLiteral("Erro: O banco de dados recusou a alteração: ")))
         << dados.MsgErro.toStdString();
     EXPECT_TRUE(dados.MsgErro.endsWith(QStringLiteral("\r\rOperação Cancelada!")));
     EXPECT_EQ(consulta(QStringLiteral("select ENVIOU_TCE, DTENVIO_TCE from CADLICITACAO where NUMLIC = 1")),

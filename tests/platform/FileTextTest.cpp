@@ -17,10 +17,10 @@ TEST(FileText, ControlsAndCharactersWithoutACp1252ByteAreReplacedOneForOne)
         {"cp1252 specials", QStringLiteral(u"\u20AC\u2013\u201C"), QByteArray("\x80\x96\x93")},
         {"CR LF inside a name", QStringLiteral(u"ANA\r\nMARIA"), QByteArray("ANA  MARIA")},
         {"tab and other C0", QStringLiteral(u"A\tB\x1B" "C"), QByteArray("A B C")},
-        {"NUL and DEL", QString(QChar(u'A')) + QChar(0) + QChar(0x7F), QByteArray("A??")},
+        {"NUL and DEL", QString(QChar(u'A')) + QChar(0) + QChar(0x7F) + u'B', QByteArray("A  B")},
         {"undefined cp1252 positions",
-         QStringLiteral(u"\u0081\u008D\u008F\u0090\u009D"), QByteArray("?????")},
-        {"other C1 controls", QStringLiteral(u"\u0080\u0085"), QByteArray("??")},
+         QStringLiteral(u"\u0081\u008D\u008F\u0090\u009D"), QByteArray("     ")},
+        {"other C1 controls", QStringLiteral(u"\u0080\u0085\u009F"), QByteArray("   ")},
         {"outside cp1252", QStringLiteral(u"a\u03B1\u4E2D"), QByteArray("a??")},
     };
     for (const Case& c : cases) {
@@ -31,5 +31,15 @@ TEST(FileText, ControlsAndCharactersWithoutACp1252ByteAreReplacedOneForOne)
         EXPECT_FALSE(bytes.contains('\0'));
         EXPECT_EQ(cleanFileText(c.in).size(), c.in.size());
     }
-    EXPECT_EQ(cleanFileText(u"ANA\r\nMARIA\u0081"), QStringLiteral("ANA  MARIA?"));
+    EXPECT_EQ(cleanFileText(u"ANA\r\nMARIA\u0081"), QStringLiteral("ANA  MARIA "));
+
+    // One rule for every control character: each of them is one blank.
+    for (char16_t u = 0; u < 0xA0; ++u) {
+        if (u >= 0x20 && u < 0x7F)
+            continue;
+        SCOPED_TRACE(int(u));
+        const QString in = QStringLiteral("A") + QChar(u) + u'B';
+        EXPECT_EQ(toFileBytes(in), QByteArray("A B"));
+        EXPECT_EQ(cleanFileText(in), QStringLiteral("A B"));
+    }
 }

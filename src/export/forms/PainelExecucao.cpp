@@ -132,6 +132,9 @@ void PainelExecucao::estadoLinha(int linha, FileStatus estado)
     if (estado == FileStatus::NotAvailable)
         item->setToolTip(0, LegendaEstado(estado));
     if (estado == FileStatus::NotWritten) {
+        // The lines, date and size were of a file the folder does not hold.
+        for (int coluna = 1; coluna < kColunaCaminho; ++coluna)
+            item->setText(coluna, QString());
         item->setText(kColunaCaminho, LegendaEstado(estado));
         item->setToolTip(0, QStringLiteral("A geração parou antes deste arquivo ficar completo"));
     }

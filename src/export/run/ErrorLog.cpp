@@ -4,6 +4,7 @@
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/MemTable.h"
+#include "platform/text/FileText.h"
 
 namespace volda::exportrun {
 
@@ -24,8 +25,12 @@ ErrorLog::ErrorLog(int idWidth, int erroWidth) : m_idWidth(idWidth), m_erroWidth
 bool ErrorLog::add(const QString& seq, const QString& tipo, const QString& id, const QString& erro,
                    const QString& solucao)
 {
-    Row row{seq.left(10), QStringLiteral("E"), tipo.left(60), id.left(m_idWidth),
-            erro.left(m_erroWidth), solucao};
+    // Texts from the database may hold control characters, which an XML
+    // file cannot carry (not even as references): cleaned by the rule of the
+    // court files, so the file reads back as the screen showed it.
+    const auto clean = [](const QString& t) { return text::cleanFileText(t); };
+    Row row{clean(seq).left(10), QStringLiteral("E"), clean(tipo).left(60), clean(id).left(m_idWidth),
+            clean(erro).left(m_erroWidth), clean(solucao)};
     const QString kt = key(row.tipo);
     const QString ki = key(row.id);
     for (const Row& r : m_rows)

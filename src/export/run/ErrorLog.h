@@ -24,8 +24,8 @@ public:
     explicit ErrorLog(int idWidth = 60, int erroWidth = 256);
 
     // ADICIONA_ERRO: records the failure unless the pair TIPO;ID is already
-    // there. Texts longer than their column are cut. Returns true when a row
-    // was added.
+    // there. Texts are cleaned of control characters (text::cleanFileText)
+    // and cut to their column. Returns true when a row was added.
     bool add(const QString& seq, const QString& tipo, const QString& id, const QString& erro,
              const QString& solucao);
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/fs/AtomicFileWriter.h"
+
 namespace volda::exportrun {
 
 // A court file could not be created, written or published; the message
@@ -20,6 +22,18 @@ private:
     QString m_message;
     bool m_keptPrevious;
 };
+
+// A run's file or document whose write failed, named as the user knows it:
+// `finalPath` is the name it takes in the folder (the writer knows it; the
+// name it was written under is the run's own and means nothing to the user).
+// `what` says which it is ("o arquivo", "o documento").
+inline RunFileError writeFailure(const QString& what, const QString& finalPath, int errorNumber)
+{
+    QString text = QStringLiteral("Não foi possível gravar %1 %2").arg(what, finalPath);
+    if (errorNumber != 0)
+        text += QStringLiteral(" (%1)").arg(fs::fileErrorReason(errorNumber));
+    return RunFileError(text + u'.');
+}
 
 // A failure the run reports to the user and stops on (for example a missing
 // or unreadable file of last year's set); not a cancel.

@@ -41,11 +41,18 @@ QString busyText(const QString& where, const QString& holder)
     return text + QStringLiteral(". Aguarde o fim dela e gere os arquivos de novo.");
 }
 
-// The name the run holding the database's lock left in its attachment; empty
-// when it cannot be read (the monitoring tables show another login's
-// attachments only to an administrator).
-QString databaseHolder(db::Connection& connection)
+// Who holds the parameter row, as far as the monitoring tables tell.
+struct RowHolder {
+    QString run;          // the name a run left in its attachment; empty: no run seen
+    bool everyAttachmentSeen = false;   // no attachment hidden: no run seen means none
+};
+
+// The monitoring tables show another login's attachments only to an
+// administrator (SYSDBA, RDB$ADMIN, the database's owner); the suite's
+// programs share one login, so they usually see one another.
+RowHolder parameterRowHolder(db::Connection& connection)
 {
+    RowHolder holder;
     try {
         db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
         db::Statement st(tr, QStringLiteral(
@@ -55,10 +62,34 @@ QString databaseHolder(db::Connection& connection)
         st.open();
         // The column has no character set: its bytes come back one
         // character each, and are the holder's connection text.
-        return st.next() ? connection.decode(st.text(0).toLatin1()).trimmed() : QString();
+        if (st.next())
+            holder.run = connection.decode(st.text(0).toLatin1()).trimmed();
+        db::Statement seen(tr, QStringLiteral(
+            "select case when current_user = 'SYSDBA' or current_role = 'RDB$ADMIN'"
+            " or current_user = (select d.MON$OWNER from MON$DATABASE d)"
+            " or exists (select a.MON$ATTACHMENT_ID from MON$ATTACHMENTS a where a.MON$USER <> current_user)"
+            " then 1 else 0 end from RDB$DATABASE"));
+        seen.open();
+        holder.everyAttachmentSeen = seen.next() && seen.int64(0) == 1;
     } catch (const db::DbError&) {
-        return QString();
     }
+    return holder;
+}
+
+// The refusal when the parameter row is held by another attachment: a run
+// names itself there; a row held by no run is held by an edit of the
+// parameters (the parameter screen saving, or another program of the suite).
+QString databaseRefusal(db::Connection& connection)
+{
+    const RowHolder holder = parameterRowHolder(connection);
+    if (!holder.run.isEmpty())
+        return busyText(QStringLiteral("nesta base de dados"), holder.run);
+    if (holder.everyAttachmentSeen)
+        return QStringLiteral("Os parâmetros do VOLDA estão sendo alterados por outro usuário e a geração não "
+                              "pode começar enquanto a alteração não for gravada ou cancelada. Aguarde e gere os "
+                              "arquivos de novo.");
+    return QStringLiteral("Outra geração está em andamento nesta base de dados, ou os parâmetros do VOLDA estão "
+                          "sendo alterados por outro usuário. Aguarde o fim dela e gere os arquivos de novo.");
 }
 
 } // namespace
@@ -148,7 +179,7 @@ std::unique_ptr<RunLock> RunLock::acquire(db::Connection& connection, const QStr
     } catch (const db::DbError& e) {
         if (!e.isLockConflict())
             throw;
-        *refusal = busyText(QStringLiteral("nesta base de dados"), databaseHolder(connection));
+        *refusal = databaseRefusal(connection);
         return nullptr;
     }
     // Who runs, where a run refused in another folder can read it.

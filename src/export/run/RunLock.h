@@ -22,7 +22,8 @@ namespace volda::exportrun {
 // The folder: a lock file ".volda-geracao.lock" holding who runs, locked
 // by the system for as long as the process runs (a killed run frees it)
 // and removed when the run ends.
-// Either refuses a second run with a message naming who runs.
+// Either refuses a second run with a message naming who runs; a parameter
+// row held by an edit of the parameters (no run) is refused saying so.
 class RunLock {
 public:
     ~RunLock();

@@ -87,14 +87,22 @@ exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& option
     req.sharedIniPath = sharedIniPath;
     req.who = options.userName.isEmpty() ? options.login : options.userName;
     req.ifSentRecordsLost = options.replaceSent ? SentRecordsLost::Replace : SentRecordsLost::Refuse;
-    req.settings = TdmLicitacon::loadGeneralSettings(connection);
-    if (const auto code = exportrun::parseCode(req.byGroup ? req.groupCode : req.entityCode))
-        TdmLicitacon::applyOwnContract(connection, req.byGroup, *code, req.settings);
+    // A database or file error before the run, as in it: a sentence on the
+    // terminal, the technical text in the details log.
+    try {
+        req.settings = TdmLicitacon::loadGeneralSettings(connection);
+        if (const auto code = exportrun::parseCode(req.byGroup ? req.groupCode : req.entityCode))
+            TdmLicitacon::applyOwnContract(connection, req.byGroup, *code, req.settings);
 
-    const auto prep = TdmLicitacon::TEM_ERRO(ctx, req);
-    if (!prep)
-        return exportrun::ExitStatus::Refused;
-    return exportrun::exitStatusFor(TdmLicitacon::GERA_LICITACON(ctx, *prep));
+        const auto prep = TdmLicitacon::TEM_ERRO(ctx, req);
+        if (!prep)
+            return exportrun::ExitStatus::Refused;
+        return exportrun::exitStatusFor(TdmLicitacon::GERA_LICITACON(ctx, *prep));
+    } catch (...) {
+        if (TdmLicitacon::reportStop(ctx, errorLogFolder, std::current_exception()))
+            return exportrun::ExitStatus::Failure;
+        throw;
+    }
 }
 
 } // namespace volda::licitacon

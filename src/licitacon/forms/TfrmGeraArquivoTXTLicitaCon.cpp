@@ -258,7 +258,10 @@ void TfrmGeraArquivoTXTLicitaCon::FormShow()
 void TfrmGeraArquivoTXTLicitaCon::FormClose()
 {
     ConfiguracaoLicitacon cfg;
-    cfg.painelErro = QString::number(posicaoDivisor());
+    // The grid closed (no error this time) is no choice of the user's: the
+    // position chosen before stays.
+    const int posicao = posicaoDivisor();
+    cfg.painelErro = posicao < 100 ? QString::number(posicao) : m_painelErro;
     cfg.geraPor = cbGeraLicitaconPor->currentText();
     cfg.caminho = edCaminho->text();
     GravaConfiguracaoLicitacon(m_deps.config, cfg);
@@ -314,7 +317,9 @@ void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
         }
         TdmLicitacon::GERA_LICITACON(*m_ctx, *prep);
     } catch (...) {
-        relata(std::current_exception());
+        // A database or file error before the run is told as one in it.
+        if (!TdmLicitacon::reportStop(*m_ctx, m_deps.pastaLogErros, std::current_exception()))
+            relata(std::current_exception());
     }
 }
 

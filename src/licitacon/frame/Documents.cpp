@@ -2,6 +2,7 @@
 
 #include "licitacon/frame/LicitaconFile.h"
 #include "licitacon/run/RunContext.h"
+#include "export/run/RunErrors.h"
 #include "platform/fs/AtomicFileWriter.h"
 
 namespace volda::licitacon {
@@ -43,7 +44,12 @@ QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& 
         name = stem + u'_' + QString::number(n) + ext;
     ctx.documentNames().insert(name.toLower());
 
-    fs::AtomicFileWriter::writeWhole(ctx.files().stagedPath(ctx.prep.folder + name), content);
+    const QString finalPath = ctx.prep.folder + name;
+    try {
+        fs::AtomicFileWriter::writeWhole(ctx.files().stagedPath(finalPath), content);
+    } catch (const fs::FileWriteError& e) {
+        throw exportrun::writeFailure(QStringLiteral("o documento"), finalPath, e.errorNumber());
+    }
     return name;
 }
 

@@ -18,7 +18,8 @@ QString safeDocumentName(const QString& raw);
 // file left there by an earlier run). Two documents of one run never share
 // a file, nor a document and a court file: a name already taken in this
 // run gets "_2", "_3", ... before its extension. Returns the name written, which the record carries.
-// Throws fs::FileWriteError when the file cannot be written.
+// Throws exportrun::RunFileError naming the document by its final name (and
+// the reason) when it cannot be written.
 QString saveDocument(RunContext& ctx, const QString& rawName, const QByteArray& content);
 
 // The document column "read as text and trimmed" is not empty: some byte

@@ -14,8 +14,8 @@ namespace volda::licitacon {
 // Text of one LicitaCon field before it is joined into a record. A value can
 // never break the record: the field separator "|" becomes "/", and every
 // run of TAB, CR and LF one blank. The court-file text policy
-// (text::toFileBytes) then turns other controls and characters without a
-// cp1252 byte into a blank or "?".
+// (text::toFileBytes) then turns every other control character into a
+// blank and a character without a cp1252 byte into "?".
 QString cleanField(const QString& text);
 
 // The fields joined by "|", each cleaned; no bar before the first field or

@@ -95,8 +95,6 @@ PublishedSet readPublishedSet(const std::function<QString(const QString& fileNam
     PublishedSet set;
     const Lines lic = readLines(pathOf(QStringLiteral("LICITACAO.txt")));
     set.present = !lic.header.isEmpty();
-    if (lic.header.size() > 2)
-        set.periodEnd = lic.header.at(2).trimmed();
     for (const QStringList& record : lic.records)
         if (const QString key = keyOf(record, LICITACAO::recordLayout(),
                                       {"NR_LICITACAO", "ANO_LICITACAO", "CD_TIPO_MODALIDADE"});

@@ -13,7 +13,6 @@ namespace volda::licitacon {
 // by their court keys, and the documents its DOCUMENTO files name.
 struct PublishedSet {
     bool present = false;      // the folder holds a procurement file
-    QString periodEnd;         // the header's period end, dd/mm/yyyy
     QSet<QString> procurements;
     QSet<QString> contracts;
     QStringList documents;

@@ -5,8 +5,14 @@
 namespace volda::licitacon {
 
 RunContext::RunContext(db::Connection& connection, ui::MessageDialogs& dialogs, LicitaconView& view)
-    : m_connection(connection), m_dialogs(dialogs), m_view(view)
+    : m_connection(connection), m_dialogs(dialogs), m_view(view), m_files(std::make_unique<exportrun::RunFileSet>())
 {
+}
+
+void RunContext::startRun()
+{
+    m_documentNames.clear();
+    m_files = std::make_unique<exportrun::RunFileSet>();
 }
 
 RunContext::~RunContext()

@@ -82,14 +82,18 @@ public:
     QSet<QString>& documentNames() { return m_documentNames; }
 
     // The files and documents of this run, published together at its end.
-    exportrun::RunFileSet& files() { return m_files; }
+    exportrun::RunFileSet& files() { return *m_files; }
+    // A context serves run after run (the screen keeps one): each run starts
+    // with a file set and document names of its own, so that rows and
+    // staged files of an earlier run are never taken for this one's.
+    void startRun();
 
 private:
     db::Connection& m_connection;
     ui::MessageDialogs& m_dialogs;
     LicitaconView& m_view;
     QSet<QString> m_documentNames;
-    exportrun::RunFileSet m_files;
+    std::unique_ptr<exportrun::RunFileSet> m_files;
     std::unique_ptr<db::Transaction> m_transaction;
     qint64 m_ownerProcurement = -1;
     QString m_ownerContract;

@@ -12,10 +12,13 @@
 #include "licitacon/run/PublishedSet.h"
 #include "export/run/Owner.h"
 #include "export/run/RunLock.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/FileText.h"
+#include "platform/fs/AtomicFileWriter.h"
+#include "shell/erros/MensagemErroBanco.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "export/run/RunErrors.h"
@@ -51,6 +54,14 @@ QString withSeparator(QString folder)
     folder = folder.trimmed();
     if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(u'\\'))
         folder += u'/';
+    return folder;
+}
+
+// "a/b/" as "a/b": a file with a separator after its name is not seen at all.
+QString withoutSeparator(QString folder)
+{
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
+        folder.chop(1);
     return folder;
 }
 
@@ -110,6 +121,26 @@ QString keptText()
     return QStringLiteral("\r\rNenhum arquivo foi substituído: a pasta mantém os arquivos da geração anterior.");
 }
 
+// The sentence of a stop and its technical text (empty for a file error);
+// nullopt for an exception that is not a database or file error.
+std::optional<std::pair<QString, QString>> stopText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError& e) {
+        const shell::ErroBancoTraduzido t = shell::TraduzErroBanco(e);
+        return std::make_pair(t.mensagem, t.detalhes);
+    } catch (const exportrun::RunFileError& e) {
+        return std::make_pair(e.message(), QString());
+    } catch (const exportrun::RunError& e) {
+        return std::make_pair(e.message(), QString());
+    } catch (const fs::FileWriteError& e) {
+        return std::make_pair(e.message(), QString());
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 // The run's error log in its file, rows and all.
 void saveErrorLog(RunContext& ctx)
 {
@@ -129,7 +160,6 @@ void saveErrorLog(RunContext& ctx)
 // not hold: replacing the set takes them out of the folder, and a record
 // already marked as sent is never written again.
 struct SentLeftOut {
-    QString periodEnd;   // of the folder's set
     QStringList procurements;
     QStringList contracts;
     qsizetype total() const { return procurements.size() + contracts.size(); }
@@ -142,7 +172,7 @@ SentLeftOut recordsLeftOut(RunContext& ctx, const Preparation& prep, const Publi
     const PublishedSet now = readPublishedSet([&](const QString& name) {
         return ctx.files().holds(prep.folder + name) ? ctx.files().stagedPath(prep.folder + name) : QString();
     });
-    return {before.periodEnd, before.procurementsMissingFrom(now), before.contractsMissingFrom(now)};
+    return {before.procurementsMissingFrom(now), before.contractsMissingFrom(now)};
 }
 
 QString someKeys(const QStringList& keys)
@@ -157,9 +187,9 @@ QString someKeys(const QStringList& keys)
 // Whether the run may replace a set whose sent records it leaves out.
 bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const SentLeftOut& left)
 {
-    QString text = QStringLiteral("A pasta %1 contém os arquivos de uma geração do período até %2 com %3 "
-                                  "licitação(ões) e %4 contrato(s) que esta geração, com data final %5, não contém")
-                       .arg(prep.folderText.trimmed(), left.periodEnd)
+    QString text = QStringLiteral("A pasta %1 contém os arquivos de uma geração anterior com %2 licitação(ões) "
+                                  "e %3 contrato(s) que esta geração, com data final %4, não contém")
+                       .arg(prep.folderText.trimmed())
                        .arg(left.procurements.size())
                        .arg(left.contracts.size())
                        .arg(dateText(prep.fim));
@@ -264,12 +294,17 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
         prep.CNPJ = owner->CNPJ;
         prep.NOMEENTIDADE = owner->NOMEENTIDADE;
     }
-    // The folder the files go to must be there.
-    if (prep.folder.isEmpty())
+    // The folder the files go to must be there, and be a folder.
+    if (prep.folder.isEmpty()) {
         fail(QStringLiteral("Informe a pasta em que serão salvos os arquivos do LicitaCon."));
-    else if (!QFileInfo(prep.folder).isDir())
+    } else if (const QFileInfo where(withoutSeparator(prep.folder)); where.exists() && !where.isDir()) {
+        fail(QStringLiteral("%1 é um arquivo, não uma pasta: informe a pasta em que serão salvos os "
+                            "arquivos do LicitaCon.")
+                 .arg(req.folder.trimmed()));
+    } else if (!QFileInfo(prep.folder).isDir()) {
         fail(QStringLiteral("Diretório ") + req.folder.trimmed()
              + QStringLiteral(" não encontrado ou inacessível!"));
+    }
     // The header of every file, without its record count.
     if (prep.fim.isValid()) {
         prep.CABECALHO = joinRecord({shell::PreencheZerosEsq(prep.CNPJ, 14),
@@ -297,7 +332,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     ctx.errorLog.clear();
     ctx.held = {};
     ctx.written = {};
-    ctx.documentNames().clear();
+    ctx.startRun();
     // A document never takes the name of one of the run's files.
     for (const WriterEntry& entry : writerTable())
         ctx.documentNames().insert(entry.fileName.toLower());
@@ -372,13 +407,10 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!") + keptText(),
                         DialogType::Information);
         return RunOutcome::Cancelled;
-    } catch (const exportrun::RunFileError& e) {
-        keepPreviousSet(ctx);
-        view.appendErrorMemo(e.message());
-        shell::Mensagem(ctx.dialogs(), e.message() + keptText(), DialogType::Error);
-        return RunOutcome::Failed;
     } catch (...) {
         keepPreviousSet(ctx);
+        if (reportStop(ctx, prep.errorLogFolder, std::current_exception()))
+            return RunOutcome::Failed;
         throw;
     }
     try {
@@ -414,6 +446,23 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     shell::Mensagem(ctx.dialogs(), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
                     DialogType::Warning);
     return RunOutcome::NothingToExport;
+}
+
+bool TdmLicitacon::reportStop(RunContext& ctx, const QString& errorLogFolder, std::exception_ptr error)
+{
+    const auto stop = stopText(error);
+    if (!stop)
+        return false;
+    const auto& [sentence, details] = *stop;
+    QString text = sentence + QStringLiteral("\r\rA geração foi interrompida: nenhum arquivo foi substituído, "
+                                             "a pasta mantém os arquivos da geração anterior.");
+    if (!details.isEmpty()) {
+        const QString log = shell::RegistraDetalhesTecnicos(errorLogFolder, details);
+        text += log.isEmpty() ? QStringLiteral("\r\rDetalhes técnicos:\r") + details
+                              : QStringLiteral("\r\rDetalhes técnicos em ") + log + u'.';
+    }
+    shell::Mensagem(ctx.dialogs(), text, DialogType::Error);
+    return true;
 }
 
 void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 
 #include <QString>
@@ -32,10 +33,19 @@ public:
     // shared settings file; the 22 files and the documents written under the
     // run's own names from one snapshot; the marking committed; then the
     // files published together. Cancelled, the run publishes and marks
-    // nothing. Database and file errors propagate after the screen is
-    // restored, with nothing marked or published. The error log's file
+    // nothing. A database or file error is reported (reportStop) and the
+    // run ends Failed, with nothing marked or published; other exceptions
+    // propagate after the screen is restored. The error log's file
     // holds the run's rows however it ends.
     static RunOutcome GERA_LICITACON(RunContext& ctx, const Preparation& prep);
+
+    // A run stopped by a database or file error before it published
+    // anything: one Portuguese sentence, that the folder keeps the previous
+    // run's files, and the technical text (codes, SQL) in
+    // "VOLDA_DETALHES_ERROS.log" of `errorLogFolder` (in the message when that
+    // log cannot be written). False, and nothing shown, for any other
+    // exception: the caller rethrows it.
+    static bool reportStop(RunContext& ctx, const QString& errorLogFolder, std::exception_ptr error);
 
     // The sent marking, in one transaction; the second form in the
     // caller's (uncommitted). Marks only the procurements and contracts in

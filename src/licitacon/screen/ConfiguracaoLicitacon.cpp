@@ -10,6 +10,7 @@ namespace volda::licitacon {
 
 namespace {
 const QString kSecao = QStringLiteral("VOLDA");
+constexpr int kMaisBaixa = 90;
 }
 
 ConfiguracaoLicitacon LeConfiguracaoLicitacon(const shell::ConfigContext& ctx)
@@ -40,7 +41,9 @@ int PosicaoPainelErro(const QString& pnlErro)
 {
     bool ok = false;
     const int p = pnlErro.trimmed().toInt(&ok);
-    if (!ok || p == 99 || p < 0 || p > 100)
+    // A position that leaves the list under a tenth of the page (100: the
+    // list closed) would hide the errors of the run: the default instead.
+    if (!ok || p < 0 || p > kMaisBaixa)
         return 70;
     return p;
 }

@@ -19,7 +19,8 @@ ConfiguracaoLicitacon LeConfiguracaoLicitacon(const shell::ConfigContext& ctx);
 bool GravaConfiguracaoLicitacon(const shell::ConfigContext& ctx, const ConfiguracaoLicitacon& cfg);
 
 // Where the error grid opens when the first error of a run is logged: the
-// stored PNLERRO when it holds a whole percentage other than 99, else 70.
+// stored PNLERRO when it holds a whole percentage from 0 to 90, else 70, so
+// the grid always shows a run's errors.
 int PosicaoPainelErro(const QString& pnlErro);
 
 // "L I C I T A C O N .::: " + exercise + " :::. "

@@ -11,7 +11,7 @@ namespace {
 
 QString cancelada(const QString& motivo)
 {
-    return QStringLiteral("Erro:") + motivo + QStringLiteral("\r\rOperação Cancelada!");
+    return QStringLiteral("Erro: ") + motivo + QStringLiteral("\r\rOperação Cancelada!");
 }
 
 // The database's refusal as a sentence the user can act on.

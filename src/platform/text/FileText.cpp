@@ -6,12 +6,12 @@ namespace volda::text {
 
 namespace {
 
-// The replacement of one character, or 0 when it stays as it is.
+// The replacement of one character, or 0 when it stays as it is. Every
+// control character (C0, DEL, C1) is one blank, whatever its code: a record
+// reads the same whichever of them the database held.
 char16_t replacement(char16_t u)
 {
-    if (u == 0 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-        return u'?';
-    if (u < 0x20)
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0))
         return u' ';
     return 0;
 }

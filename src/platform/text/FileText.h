@@ -9,10 +9,11 @@
 // database holds.
 namespace volda::text {
 
-// Line breaks, tabs and the other C0 controls become a blank; NUL, DEL, the
-// C1 controls (among them the five positions cp1252 leaves undefined: 0x81,
-// 0x8D, 0x8F, 0x90, 0x9D) and every character without a cp1252 byte become
-// "?". Text without such characters comes back unchanged.
+// Every control character becomes a blank: line breaks, tabs, NUL and the
+// other C0 controls, DEL and the C1 controls (among them the five positions
+// cp1252 leaves undefined: 0x81, 0x8D, 0x8F, 0x90, 0x9D). Every character
+// without a cp1252 byte becomes "?". Text without such characters comes
+// back unchanged.
 QString cleanFileText(QStringView s);
 
 // cleanFileText, then the cp1252 bytes.

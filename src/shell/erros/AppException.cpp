@@ -336,7 +336,7 @@ ErrorReport ClassificaExcecao(const ExceptionInfo& info)
     }
     if (upper.contains(QLatin1String("UNABLE TO COMPLETE")))
         return falhaConexao(m);
-    return umaCaixa(caixa(QStringLiteral("O seguinte erro ocorreu...\rErro:") + m));
+    return umaCaixa(caixa(QStringLiteral("O seguinte erro ocorreu...\rErro: ") + m));
 }
 
 } // namespace volda::shell

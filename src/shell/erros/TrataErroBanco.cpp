@@ -95,7 +95,7 @@ std::vector<ErrorBox> ClassificaErroBanco(const QString& m, ConsultasErroBanco& 
                                                     "para manutenção!\r\rA Operação será cancelada.\r\r"
                                                     "Usuário responsável pelo bloqueio: ")
                                      + b->bloqNome + QStringLiteral("\rMensagem do usuário: ") + b->bloqMsg
-                                     + QStringLiteral("\r\rErro:") + m));
+                                     + QStringLiteral("\r\rErro: ") + m));
             else
                 boxes.push_back(erro(m));
             handled = true;

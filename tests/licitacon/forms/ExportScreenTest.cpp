@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,10 +184,100 @@ TEST_F(ExportScreen, PrintWithoutErrorsSaysSo)
 
 TEST(ExportScreenSettings, ErrorPanelPosition)
 {
-    EXPECT_EQ(PosicaoPainelErro(""), 70);
-    EXPECT_EQ(PosicaoPainelErro("99"), 70);
-    EXPECT_EQ(PosicaoPainelErro("45"), 45);
-    EXPECT_EQ(PosicaoPainelErro("4,5"), 70);
+    // A stored position that would leave the error grid out of sight is no
+    // position: the grid opens at 70.
+    const struct {
+        const char* stored;
+        int position;
+    } cases[] = {{"", 70}, {"99", 70}, {"100", 70}, {"91", 70}, {"90", 90}, {"45", 45},
+                 {"0", 0}, {"-1", 70}, {"4,5", 70}, {"abc", 70}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PosicaoPainelErro(QString::fromLatin1(c.stored)), c.position) << c.stored;
+}
+
+// A closed screen kept its grid closed (PNLERRO=100): the next run with
+// errors shows them all the same; closing without errors keeps the position
+// the user chose.
+TEST_F(ExportScreen, ErrorGridShowsWheneverARunLoggedErrors)
+{
+    addProcurement(1, {{"NUMPRO", ""}});
+    addEvent(1);
+    ini::IniFile::writeValue(iniUsuario(), "VOLDA", "PNLERRO", "100");
+    auto& t = abre();
+    t.edEmpresa->setText("1");
+    t.edCaminho->setText(out.path());
+    t.editfim->setDateText("31/12/2024");
+    t.btnGeraArqClick();
+    ASSERT_EQ(t.DBGridLog->rowCount(), 1);
+    EXPECT_NEAR(t.posicaoDivisor(), 70, 2);
+    EXPECT_GT(t.DBGridLog->visibleRegion().boundingRect().height(), 20);
+    t.close();
+
+    ini::IniFile::writeValue(iniUsuario(), "VOLDA", "PNLERRO", "40");
+    auto& again = abre();
+    EXPECT_EQ(again.posicaoDivisor(), 100);   // no run yet: the grid is closed
+    again.close();
+    EXPECT_EQ(ini::IniFile::readValue(iniUsuario(), "VOLDA", "PNLERRO"), "40");
+}
+
+// A cancelled run and a "Não" to the replace question leave the folder as it
+// was: every row says so, even after an earlier run of the same screen
+// published its set.
+TEST_F(ExportScreen, StoppedRunsListEveryFileAsNotWritten)
+{
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    // Not concluded: every run sends it again.
+    addProcurement(2);
+    addEvent(2);
+    auto& t = abre();
+    t.edEmpresa->setText("1");
+    t.edCaminho->setText(out.path());
+    t.editfim->setDateText("31/12/2024");
+    t.btnGeraArqClick();
+    ASSERT_EQ(dialogs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+    const QByteArray published = [&] {
+        QFile f(path("LICITACAO.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(published.isEmpty());
+
+    const auto expectNotWritten = [&](int rows) {
+        ASSERT_EQ(t.lstStatus->topLevelItemCount(), rows);
+        for (int r = 0; r < rows; ++r) {
+            const QTreeWidgetItem* item = t.lstStatus->topLevelItem(r);
+            SCOPED_TRACE(item->text(0).toStdString());
+            EXPECT_EQ(item->text(4), QStringLiteral("Não gerado"));
+            for (int c = 1; c < 4; ++c)
+                EXPECT_EQ(item->text(c), QString()) << c;
+        }
+        QFile f(path("LICITACAO.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), published);
+    };
+
+    // Cancelled after the third file.
+    dialogs.clear();
+    QTimer espia;
+    QObject::connect(&espia, &QTimer::timeout, &t, [&] {
+        if (t.lstStatus->topLevelItemCount() == 3)
+            t.BitPararClick();
+    });
+    espia.start(0);
+    t.btnGeraArqClick();
+    espia.stop();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("Operação Cancelada pelo Usuário!"));
+    expectNotWritten(3);
+
+    // Procurement 1 was sent at this end date and is in no file of this
+    // run: the user answers "Não" to replacing the set.
+    dialogs.clear();
+    dialogs.answerNext(ui::Button::No);
+    t.btnGeraArqClick();
+    ASSERT_GE(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("Substituir os arquivos mesmo assim?")) << dialogs.texts()[0].toStdString();
+    expectNotWritten(22);
 }
 
 TEST_F(ExportScreen, UnlockButtonAsksForTheScopeThenChecksAndOpensTheSearch)

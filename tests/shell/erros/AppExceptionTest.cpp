@@ -201,7 +201,7 @@ TEST(AppException, OtherExceptions)
     EXPECT_EQ(onlyBox(rede).text, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!unable to complete network request"));
 
     EXPECT_EQ(onlyBox(ClassificaExcecao(info(ExceptionKind::Other, "disco cheio"))).text,
-              QStringLiteral("O seguinte erro ocorreu...\rErro:disco cheio"));
+              QStringLiteral("O seguinte erro ocorreu...\rErro: disco cheio"));
 }
 
 TEST(AppException, ConversionAccessViolationAndClientLibrary)

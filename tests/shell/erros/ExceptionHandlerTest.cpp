@@ -45,7 +45,7 @@ TEST(ExceptionHandler, ShowsTheBoxesAndEndsOnlyOnTermination)
     EXPECT_FALSE(handler.AppException(ptr(std::runtime_error("disco cheio"))));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
-    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("O seguinte erro ocorreu...\rErro:disco cheio"));
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("O seguinte erro ocorreu...\rErro: disco cheio"));
 
     dialogs.clear();
     EXPECT_TRUE(handler.AppException(ptr(ProgramTermination(QStringLiteral("fim")))));

@@ -127,7 +127,7 @@ TEST(TrataErroBanco, LockedDatabaseNamesWhoLockedIt)
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\r"
                              "A Operação será cancelada.\r\rUsuário responsável pelo bloqueio: MARIA\r"
-                             "Mensagem do usuário: backup\r\rErro:")
+                             "Mensagem do usuário: backup\r\rErro: ")
                   + msg);
 
     FakeConsultas livre;

@@ -307,7 +307,7 @@ TEST_F(RegisterFiles, CreditorNameWithLineBreakAndUndefinedBytesKeepsTheRecordWh
     ASSERT_EQ(lines.size(), 3);   // header, one record, trailer
     EXPECT_EQ(lines[1].size(), 238 + 1);   // the record and its CR
     EXPECT_EQ(lines[2], QByteArray("FINALIZADOR0000000001"));
-    EXPECT_EQ(lines[1].mid(10, 60).trimmed(), QByteArray("ANA  MARIA ????? FIM"));
+    EXPECT_EQ(lines[1].mid(10, 60).trimmed(), QByteArray("ANA  MARIA       FIM"));   // every control a blank
 }
 
 TEST_F(RegisterFiles, CreditorsWithACommitment)
