@@ -536,8 +536,7 @@ TEST_F(LicitaconChecks, AnErrorInAnyFileOfItsRecordsKeepsItUnsent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         SetUp();
-        insert("DESFOR", {{"CODIF", 50}, {"NOME", "CONSTRUTORA ALFA LTDA"}, {"CODTIP", "01"},
-                          {"AUDESP_NUMERO", "11222333000181"}});
+        addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"AUDESP_NUMERO", "11222333000181"}});
         insert("DESFOR", {{"CODIF", 53}, {"NOME", "SEM DOCUMENTO"}, {"CODTIP", "09"}});
         budget(1, "2001");
         c.setUp();

@@ -354,6 +354,23 @@ void LICITACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
                                              "LICITAÇÃO NÃO PODE ESTAR VAZIO."));
             file.markIncorrect();
         }
+        // Values the court refuses: the record goes, logged, and the
+        // procurement stays unsent until they are fixed.
+        const QString id = QStringLiteral("LICITAÇÃO: ") + row.get("PROCLIC");
+        if (shell::trimText(row.get("CD_TIPO_MODALIDADE")).isEmpty()) {
+            ctx.ADICIONA_ERRO(QStringLiteral("LIC03"), tipo, id, QStringLiteral("Modalidade da Licitação não informada."),
+                              QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES O TIPO DE OBJETO DO TCE "
+                                             "(MODALIDADE) DA LICITAÇÃO."));
+            file.markIncorrect();
+        }
+        const auto valor = Decimal::parse(shell::trimText(row.get("VALOR")));
+        if (valor && valor->sign() < 0) {
+            ctx.ADICIONA_ERRO(QStringLiteral("LIC04"), tipo, id,
+                              QStringLiteral("Valor da Licitação negativo: %1.").arg(amount(*valor)),
+                              QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES O VALOR ESTIMADO DA "
+                                             "LICITAÇÃO, MAIOR OU IGUAL A ZERO."));
+            file.markIncorrect();
+        }
         file.writeRecord(record(row, ctx.prep.layout));
     }
 }
