@@ -371,6 +371,26 @@ void LICITACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
                                              "LICITAÇÃO, MAIOR OU IGUAL A ZERO."));
             file.markIncorrect();
         }
+        // An adjudicated procurement names its winner and, judged globally,
+        // its homologated value: without them the record is not whole.
+        if (is(row.get("FASE"), "ADH")) {
+            const QString semFinal = QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES > 04.04.FASES DA "
+                                                    "LICITAÇÃO O VALOR FINAL DO VENCEDOR DE CADA ITEM OU LOTE.");
+            if (shell::trimText(row.get("NR_DOCUMENTO_FORNECEDOR")).isEmpty()) {
+                ctx.ADICIONA_ERRO(QStringLiteral("LIC05"), tipo, id,
+                                  QStringLiteral("Vencedor da Licitação não informado: a licitação está na fase de "
+                                                 "adjudicação e homologação e não tem o valor final do vencedor (ou o "
+                                                 "vencedor não tem o número do documento)."),
+                                  semFinal);
+                file.markIncorrect();
+            }
+            if (row.get("TP_NIVEL_JULGAMENTO") == u"G" && !in(row.get("CD_TIPO_MODALIDADE"), kHom)
+                && !Decimal::parse(shell::trimText(row.get("VL_HOMOLOGADO")))) {
+                ctx.ADICIONA_ERRO(QStringLiteral("LIC06"), tipo, id,
+                                  QStringLiteral("Valor homologado da Licitação não informado."), semFinal);
+                file.markIncorrect();
+            }
+        }
         file.writeRecord(record(row, ctx.prep.layout));
     }
 }

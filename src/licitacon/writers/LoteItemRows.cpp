@@ -302,6 +302,17 @@ void checkLotAndWinner(RunContext& ctx, LicitaconFile& file, const QString& tipo
     }
 }
 
+void missingHomologatedValue(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo,
+                             const QString& proclic, const QString& where)
+{
+    ctx.ADICIONA_ERRO(code, tipo, QStringLiteral("LICITAÇÃO: ") + proclic + QStringLiteral(", ") + where,
+                      QStringLiteral("Valor homologado não informado: a licitação está na fase de adjudicação e "
+                                     "homologação e não tem o valor final do vencedor."),
+                      QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES > 04.04.FASES DA LICITAÇÃO O "
+                                     "VALOR FINAL DO VENCEDOR DE CADA ITEM OU LOTE."));
+    file.markIncorrect();
+}
+
 bool WrittenKeys::add(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo,
                       const QString& proclic, const QString& key, const QString& nrLote, const QString& nrItem)
 {

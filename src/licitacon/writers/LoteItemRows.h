@@ -114,6 +114,12 @@ void checkLotAndWinner(RunContext& ctx, LicitaconFile& file, const QString& tipo
                        const QString& documentCode, const QString& proclic, const QString& nrLote,
                        const QString& tpDocumento, const QString& codif, const QString& nome);
 
+// A homologated value the record must carry (an adjudicated procurement of
+// a competitive modality) and the database does not have: the field goes
+// empty and the error is logged for the procurement under `code`.
+void missingHomologatedValue(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo,
+                             const QString& proclic, const QString& where);
+
 // The keys a procurement's records are written under: two records of one
 // key would be refused. A key already written is left out: silently when
 // it is the same lot and item again, else (two lots "01" and "1" that both
