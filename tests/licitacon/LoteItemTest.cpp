@@ -56,10 +56,11 @@ public:
     static void item(int numlic, int item, const char* cadpro, const db::Value& lote, const char* quan,
                      const char* vamed, const char* vatomed, const Columns& extra = {})
     {
-        Columns c = {{"NUMLIC", numlic}, {"ITEM", item}, {"CADPRO", cadpro}, {"LOTELIC", lote},
-                     {"QUAN1", decimal(quan)}, {"VAMED1", decimal(vamed)}, {"VATOMED1", decimal(vatomed)}};
-        c.insert(c.end(), extra.begin(), extra.end());
-        insert("CADPROLIC", c);
+        insert("CADPROLIC", volda::licitacon::test::merged({{"NUMLIC", numlic}, {"ITEM", item}, {"CADPRO", cadpro},
+                                                             {"LOTELIC", lote}, {"QUAN1", decimal(quan)},
+                                                             {"VAMED1", decimal(vamed)},
+                                                             {"VATOMED1", decimal(vatomed)}},
+                                                            extra));
         insert("CADPROLIC_DETALHE", {{"NUMLIC", numlic}, {"ITEM_CADPROLIC", item}, {"ITEM", item},
                                      {"CADPRO", cadpro}, {"ID_CADORC", numlic}, {"ITEMORC", item}});
     }
@@ -487,4 +488,42 @@ TEST_F(LoteItem, MissingHomologatedValuesAreAnErrorOfTheProcurement)
     // The record still goes, the missing value empty.
     EXPECT_EQ(records("LOTE.txt").filter(QStringLiteral("21|2024|PRE|1|")).value(0).section(u'|', 6, 6), QString());
     EXPECT_EQ(unsent().procurements, (std::vector<qint64>{21, 22, 23}));
+}
+
+// An estimated item without quantity or value is an error of the
+// procurement in the lots and items files; the whole one is not held.
+TEST_F(LoteItem, MissingEstimateIsAnErrorOfTheProcurement)
+{
+    const struct {
+        int numlic;
+        Columns item;
+        bool held;
+    } cases[] = {
+        {31, {{"QUAN1", db::Value()}}, true},
+        {32, {{"VAMED1", db::Value()}, {"VATOMED1", db::Value()}}, true},
+        {33, {}, false},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        procurement(c.numlic, "PRE-MPR-OCS", "MENOR PRECO POR ITEM");
+        item(c.numlic, 1, "P1", {}, "2", "10", "20", c.item);
+        status(c.numlic, 1, 1, {});
+        bidder(c.numlic, 41);
+        finalRow(c.numlic, 41, 1, "18");
+        if (c.held)
+            for (const char* code : {"LLO06", "LIT10"})
+                expected << QStringLiteral("%1 LICITAÇÃO: %2/24, ITEM: 1").arg(QLatin1String(code))
+                                .arg(c.numlic, 6, 10, QLatin1Char('0'));
+    }
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    QStringList logged;
+    for (const auto& r : ctx->errorLog.rows())
+        if (r.seq == u"LLO06" || r.seq == u"LIT10")
+            logged << r.seq + u' ' + r.id;
+    logged.sort();
+    expected.sort();
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(heldBy("LOTE.txt").procurements, (std::vector<qint64>{31, 32}));
+    EXPECT_EQ(heldBy("ITEM.txt").procurements, (std::vector<qint64>{31, 32}));
 }

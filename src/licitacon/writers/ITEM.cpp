@@ -252,6 +252,7 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
         ctx.recordOfProcurement(rows.front().numlic);
         if (!file.hasRows())
             file.beginRows();
+        checkEstimates(ctx, file, QStringLiteral("LIT10"), tipo, rows);
         // Units of measure without a row: the line goes without the court's
         // unit, and the log says which unit to relate.
         for (const LoteItemRow& r : rows)

@@ -106,6 +106,7 @@ void LOTE::writeRecords(LicitaconFile& file, RunContext& ctx)
         ctx.recordOfProcurement(rows.front().numlic);
         if (!file.hasRows())
             file.beginRows();
+        checkEstimates(ctx, file, QStringLiteral("LLO06"), tipo, rows);
         // Each lot once, from the first of its rows; lots whose texts differ
         // ("01" and "1") but become one number are an error.
         QString last;
