@@ -70,12 +70,12 @@ bool ContractKeys::add(RunContext& ctx, LicitaconFile& file, const QString& pref
     if (added || it->second == key.lote)
         return true;
     file.skipRow();
-    const QString noItem = item.isNull() ? QString() : QStringLiteral(" (item %1)").arg(item);
+    const QString doItem = item.isNull() ? QString() : QStringLiteral(" (item %1)").arg(item);
     ctx.ADICIONA_ERRO(prefix + QStringLiteral("20"), tipo,
                       contractId(key.nrContrato, key.anoContrato) + QStringLiteral(", LOTE: ") + keyFields.value(6),
                       QStringLiteral("O lote \"%1\" e o lote \"%2\" do contrato são gravados com o mesmo número%3: "
                                      "somente o primeiro vai no arquivo.")
-                          .arg(shell::trimText(it->second), shell::trimText(key.lote), noItem),
+                          .arg(shell::trimText(it->second), shell::trimText(key.lote), doItem),
                       QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES NÚMEROS DIFERENTES PARA CADA LOTE "
                                      "DA LICITAÇÃO E IMPORTE DE NOVO OS ITENS NO CONTRATO (04.11.CADASTRO DE "
                                      "CONTRATOS > ABA: ITENS LIC.)."));
