@@ -1,6 +1,6 @@
 // Rows of the LicitaCon export that the main procurements leave out: a
 // procurement judged on price quotes alone (no bidder registered, the quote
-// winners stand as bidders), its special committee with a member of every
+// winners stand as bidders, with their final values), its special committee with a member of every
 // role and kind of post, a challenge to the notice that was upheld, and
 // event documents of several kinds: two files of one event with the same
 // file type, the winners' proposals naming their supplier.
@@ -129,6 +129,7 @@ void writeLicitaconDocumentos(DemoContext& ctx)
     DemoInserter award(ctx, "CADPRO",
                        {"NUMLIC", "NUMORC", "ITEMORCPED", "ITEM", "CADPRO", "CODIF", "ULT_SESSAO", "ITEMP", "SUBEM",
                         "CODCCUSTO", "QUAN1", "VAUN1", "VATO1"});
+    DemoInserter final_(ctx, "CADPRO_FINAL", {"NUMLIC", "ULT_SESSAO", "CODIF", "ITEMP", "SUBEM", "VAUNF", "VATOF"});
     for (int k = 0; k < int(std::size(kItems)); ++k) {
         const auto& it = kItems[k];
         const int winner = winners[k];
@@ -144,6 +145,9 @@ void writeLicitaconDocumentos(DemoContext& ctx)
         status.add({numlic, 1, k + 1, k + 1, {}, "S", "S"});
         award.add({numlic, 1, k + 1, k + 1, it.code, winner, 1, k + 1, 1, 0, Decimal::fromInt(it.quantity),
                    money(it.cents), money(it.quantity * it.cents)});
+        // The winner's final value of the item: what the adjudicated
+        // procurement's lots and items carry as homologated.
+        final_.add({numlic, 1, winner, k + 1, 1, money(it.cents), money(it.quantity * it.cents)});
     }
 
     // The challenge to the notice, upheld.

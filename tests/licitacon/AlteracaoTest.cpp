@@ -350,3 +350,40 @@ TEST_F(LicitaconRun, AlteracaoOfAHugeValueUpdateIsComputedOrLogged)
     EXPECT_TRUE(text.contains(QStringLiteral("90000000000000000,00"))) << text.toStdString();
     EXPECT_EQ(heldBy("ALTERACAO.txt").contracts, QStringList({"C2"}));
 }
+
+// An addition or a value update without its value is an error of the
+// contract, the value fields empty (never 0,00); the whole one is not held.
+TEST_F(LicitaconRun, AlteracaoWithoutItsValueIsAnError)
+{
+    const QDate d(2024, 6, 3);
+    const struct {
+        const char* codigo;
+        const char* kind;
+        const char* valor;
+        bool held;
+    } cases[] = {
+        {"C1", "1", nullptr, true},       // addition
+        {"C2", "13", nullptr, true},      // value update
+        {"C3", "1", "5.00", false},       // whole
+    };
+    addProcurement(1);
+    QStringList expected;
+    for (const auto& c : cases) {
+        contract(c.codigo, 1);
+        const int sq = change(Table::Aditamento, c.codigo, "1/2024", c.kind, c.valor, d,
+                              {{"DATAABERTURA", d}, {"DATAENCERRAMENTO", d.addDays(30)}});
+        if (c.held)
+            expected << QStringLiteral("ALT11 CONTRATO: %1/2024, EVENTO: %2, TERMO: 1/2024").arg(c.codigo).arg(sq);
+    }
+
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    QStringList logged;
+    for (const auto& r : ctx->errorLog.rows())
+        if (r.tipo == u"ALTERACAO")
+            logged << r.seq + u' ' + r.id;
+    EXPECT_EQ(logged, expected);
+    for (const QString& l : lines("ALTERACAO.txt").mid(1))
+        EXPECT_FALSE(l.contains(QStringLiteral("|0,00"))) << l.toStdString();
+    EXPECT_EQ(heldBy("ALTERACAO.txt").contracts, QStringList({"C1", "C2"}));
+}

@@ -122,3 +122,43 @@ TEST_F(Comissao, DocumentWithoutNameLoggedNotSaved)
     EXPECT_EQ(QDir(out.path()).entryList({"Comissao_*"}, QDir::Files), QStringList({"Comissao_2_Port 12-2024.pdf"}));
     EXPECT_EQ(logged("COMISSAO"), QStringList({QStringLiteral("DOC01 COMISSÃO: 1")}));
 }
+
+// A committee written with an error (its own, or a member's) keeps every
+// procurement that names it unsent, so that it goes again with them once
+// fixed; a procurement of a whole committee is marked.
+TEST_F(Comissao, CommitteeWithAnErrorKeepsItsProcurementsUnsent)
+{
+    const QByteArray pdf("%PDF-1.4");
+    for (int n = 1; n <= 5; ++n) {
+        addProcurement(n);
+        addEvent(n, {{"TIPO_EVENTO", "ENC"}});
+    }
+    const struct {
+        int cod;
+        Columns columns;
+        std::vector<int> procurements;
+        bool memberWithoutPost;
+    } cases[] = {
+        {1, {{"ARQDIGITAL", pdf}}, {1, 5}, false},   // whole
+        {2, {}, {2, 3}, false},                      // no document: COM00
+        {3, {{"ARQDIGITAL", pdf}}, {4}, true},       // a member without post: MCS06
+    };
+    addPerson(60, {{"CODTIP", "02"}, {"AUDESP_NUMERO", "12345678909"}, {"INSMF", "123.456.789-09"}});
+    for (const auto& c : cases) {
+        committee(c.cod, c.columns);
+        for (int n : c.procurements)
+            link(n, c.cod);
+        insert("MEMBROS", {{"CODCOMISS", c.cod}, {"CODIGO", 1}, {"CPF", "123.456.789-09"},
+                           {"CARGO", c.memberWithoutPost ? db::Value() : db::Value("Presidente")},
+                           {"CARGO_ENTIDADE", "SECRETARIO"}, {"CARGOTP", "Servidor Efetivo"}});
+    }
+
+    EXPECT_EQ(heldBy("COMISSAO.txt").procurements, (std::vector<qint64>{2, 3}));
+    EXPECT_EQ(heldBy("MEMCOMISSAO.txt").procurements, (std::vector<qint64>{4}));
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    QStringList logged;
+    for (const auto& r : ctx->errorLog.rows())
+        logged << r.seq + u' ' + r.tipo;
+    EXPECT_EQ(logged, QStringList({"COM00 COMISSAO", "MCS06 MEMCOMISSAO"}));
+    EXPECT_EQ(unsent().procurements, (std::vector<qint64>{2, 3, 4}));
+}

@@ -33,6 +33,17 @@ void item(const QString& contrato, const db::Value& item, const db::Value& lote,
     LicitaconRun::insert("CONTRATOSITEMLICIT", c);
 }
 
+// Every contract item numbered as an item of its procurement (CADPROLIC),
+// where the test has not written that item itself.
+void procurementsHaveTheContractItems()
+{
+    LicitaconRun::db().exec(QStringLiteral(
+        "insert into CADPROLIC (NUMLIC, ITEM, LOTELIC) select x.NUMLIC, c.ITEM, min(c.LOTELIC)"
+        " from CONTRATOSITEMLICIT c join CONTRATOS a on a.CODIGO = c.CONTRATO"
+        " join CADLICITACAO x on x.NLICITACAO = a.NUMLIC where c.ITEM is not null and not exists"
+        " (select 1 from CADPROLIC p where p.NUMLIC = x.NUMLIC and p.ITEM = c.ITEM) group by x.NUMLIC, c.ITEM"));
+}
+
 } // namespace
 
 TEST_F(LicitaconRun, LoteConAndItemConCoverTheItemsWithALot)
@@ -66,6 +77,7 @@ TEST_F(LicitaconRun, LoteConAndItemConCoverTheItemsWithALot)
     item("C7", 1, "1", "1", "1", "1.00");
     contract("C8", 1, {{"DTASSI", QDate(2025, 1, 2)}});
     item("C8", 1, "1", "1", "1", "1.00");
+    procurementsHaveTheContractItems();
 
     ASSERT_TRUE(prepare());
     run();
@@ -100,6 +112,7 @@ TEST_F(LicitaconRun, ItemConChecksAreLoggedAndTheRecordsWritten)
     addProcurement(2, {{"NUMPRO", "12A"}});
     contract("C2", 2);
     item("C2", 1, "X", "1", "1", "1.00");    // neither the procurement nor the lot is a number
+    procurementsHaveTheContractItems();
 
     ASSERT_TRUE(prepare());
     run();
@@ -153,6 +166,7 @@ TEST_F(LicitaconRun, ItemConNamesOnlyItemsTheItemsFileKnows)
     item("C2", 3, "1", "5", "10", "50.00");
     item("C2", 4, "2", "1", "7", "7.00");
     item("C2", 5, "2", "2", "7", "14.00");
+    procurementsHaveTheContractItems();
 
     ASSERT_TRUE(prepare());
     run();
@@ -188,4 +202,52 @@ TEST_F(LicitaconRun, GroupRunKeepsTwoContractsOfOneNumberApart)
               QStringList({"5|2024|PRE|9|2024|C|1|10,00", "5|2024|PRE|9|2024|C|1|10,00"}));
     EXPECT_EQ(lines("ITEM_CON.txt").mid(1).size(), 2);
     EXPECT_EQ(lines("RESPONSAVEL_CON.txt").mid(1).size(), 2);
+}
+
+// Contract items the court could not take apart or place: lots "01" and "1"
+// of one contract (one key in LOTE_CON, and in ITEM_CON for one item), an
+// item its procurement does not have. Each is an error of its contract,
+// which stays unsent; the whole contract beside them is marked.
+TEST_F(LicitaconRun, ContractItemsTheCourtCannotPlaceKeepTheContractUnsent)
+{
+    addPerson(50);
+    insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
+                      {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
+    addProcurement(1);
+    for (int i = 1; i <= 3; ++i)
+        insert("CADPROLIC", {{"NUMLIC", 1}, {"ITEM", i}, {"LOTELIC", "1"}});
+    const struct {
+        const char* codigo;
+        std::vector<std::pair<int, const char*>> items;   // item, lot as stored
+        QStringList logged;
+    } cases[] = {
+        {"C1", {{1, "01"}, {2, "1"}}, {"LCON20 LOTE_CON CONTRATO: C1/2024, LOTE: 1"}},
+        {"C2", {{3, "1"}, {3, "001"}},
+         {"LCON20 LOTE_CON CONTRATO: C2/2024, LOTE: 1", "ICON20 ITEM_CON CONTRATO: C2/2024, LOTE: 1"}},
+        {"C3", {{1, "1"}, {9, "1"}}, {"ICON09 ITEM_CON CONTRATO: C3/2024, ITEM: 9"}},
+        {"C4", {{1, "1"}, {2, "1"}}, {}},   // whole
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        contract(c.codigo, 1, {{"CODIF", 50}, {"VALCON", money("10.00")}});
+        addContractEvent(c.codigo, {{"TIPO_EVENTO", "CON"}});
+        insert("CONTRATOS_DOTACAO", {{"CONTRATO", c.codigo}, {"FICHA", 1}});
+        for (const auto& [nr, lote] : c.items)
+            item(c.codigo, nr, lote, "1", "5", "5.00");
+        expected << c.logged;
+    }
+
+    run();
+    QStringList logged;
+    for (const auto& r : ctx->errorLog.rows())
+        logged << r.seq + u' ' + r.tipo + u' ' + r.id;
+    EXPECT_EQ(logged, expected);
+    // Each key once, from the first lot as stored ("001" before "01" and "1").
+    EXPECT_EQ(lines("LOTE_CON.txt").mid(1), QStringList({"1|2024|PRE|C1|2024|C|1|5,00", "1|2024|PRE|C2|2024|C|1|5,00",
+                                                         "1|2024|PRE|C3|2024|C|1|10,00",
+                                                         "1|2024|PRE|C4|2024|C|1|10,00"}));
+    EXPECT_TRUE(lines("LOTE_CON.txt").value(0).endsWith(u"|5"));
+    EXPECT_EQ(lines("ITEM_CON.txt").mid(1).filter(QStringLiteral("|C2|")),
+              QStringList({"1|2024|PRE|C2|2024|C|1|3|1,00|5,00|5,00||"}));
+    EXPECT_EQ(unsent().contracts, QStringList({"C1", "C2", "C3"}));
 }

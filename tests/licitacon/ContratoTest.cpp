@@ -2,6 +2,7 @@
 // RESPONSAVEL_CON: contracts of procurements (CADLIC) and of the contracts
 // module alone (CADLICITACAO), their checks, the documents saved beside the
 // files, and the contracts that cannot be written whole.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ public:
     void SetUp() override
     {
         LicitaconRun::SetUp();
-        insert("DESFOR", {{"CODIF", 50}, {"NOME", "CONSTRUTORA ALFA LTDA"}, {"CODTIP", "01"},
-                          {"AUDESP_NUMERO", "11222333000181"}, {"INSMF", "11.222.333/0001-81"}});
+        addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"NOMEFOR", "CONSTRUTORA ALFA LTDA"},
+                       {"AUDESP_NUMERO", "11222333000181"}, {"INSMF", "11.222.333/0001-81"}});
         insert("DESFOR", {{"CODIF", 51}, {"NOME", "JOSE FISCAL"}, {"CODTIP", "02"}, {"AUDESP_NUMERO", "123.456.789-09"}});
         insert("DESFOR", {{"CODIF", 52}, {"NOME", "FOREIGN SUPPLIES INC"}, {"CODTIP", "01"}, {"ESTRANGEIRO", "S"},
                           {"ESTRANGEIRO_DOC", "P12345"}, {"AUDESP_NUMERO", "99"}});
@@ -54,6 +55,13 @@ public:
                 c.emplace_back(n, v);
         }
         addContract(codigo, numlic >= 2000 ? 0 : numlic, c);
+    }
+
+    // The budget record contracts are funded by (FICHA 1).
+    static void allocation()
+    {
+        insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
+                          {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
     }
 
     QStringList logged(const char* tipo) const
@@ -262,20 +270,19 @@ TEST(DocumentoConRules, NameAndWhichDocumentsAreSaved)
     EXPECT_EQ(DOCUMENTO_CON::documentName(QStringLiteral("1"), 1, QStringLiteral("  ")), QString());
     EXPECT_EQ(DOCUMENTO_CON::documentName(QString(300, u'9'), 1, QStringLiteral("pdf")).size(), 200);
 
+    // A termination, amendment or apostille is due even when empty: the
+    // writer then logs it.
     const struct {
         const char* evento;
-        const char* documento;
         const char* content;
         bool saved;
     } cases[] = {
-        {"ORD", "EXT", "", false}, {"RES", "RES", " \r\n", false}, {"PUC", "EXT", "", false},
-        {"TAD", "TAD", "", false}, {"TAD", "EXT", "", true},       {"APO", "APO", "", false},
-        {"APO", " APO ", "", false}, {"REF", "EXT", "", true},     {"", "EXT", "", true},
-        {"ORD", "EXT", "%PDF", true},
+        {"ORD", "", false}, {"PUC", " \r\n", false}, {"S CD", "", false}, {"RES", " \r\n", true},
+        {"TAD", "", true},  {"APO", "", true},         {"REF", "", true},   {"", "", true},
+        {"ORD", "%PDF", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DOCUMENTO_CON::savesDocument(c.evento, c.documento, c.content), c.saved)
-            << c.evento << '/' << c.documento;
+        EXPECT_EQ(DOCUMENTO_CON::savesDocument(c.evento, c.content), c.saved) << c.evento;
 }
 
 TEST_F(Contratos, DocumentoConSavesDocumentsByEventAndType)
@@ -506,4 +513,84 @@ TEST_F(Contratos, DocumentoConDocumentWithoutFileTypeIsAnError)
     EXPECT_EQ(logged("DOCUMENTO_CON"), QStringList({QStringLiteral("DOC01 CONTRATO: 1/2024, SQ. EVENTO: %1").arg(pub),
                                                     QStringLiteral("DOC01 CONTRATO: 2/2024, SQ. EVENTO: %1").arg(blank)}));
     EXPECT_EQ(heldBy("DOCUMENTO_CON.txt").contracts, QStringList({"0001/24", "0002/24"}));
+}
+
+// A termination, amendment or apostille event whose document is empty names
+// no file that is not there: an error of its contract, which stays unsent
+// while the whole contract beside it is marked.
+TEST_F(Contratos, EmptyDocumentOfTerminationAmendmentOrApostilleIsAnError)
+{
+    addProcurement(1);
+    const struct {
+        const char* codigo;
+        const char* evento;
+        QByteArray content;
+    } cases[] = {
+        {"0001/24", "RES", QByteArray()},
+        {"0002/24", "TAD", QByteArray(" \r\n")},
+        {"0003/24", "APO", QByteArray()},
+        {"0004/24", "REF", QByteArray("%PDF")},   // whole
+    };
+    QStringList expected;
+    int n = 0;
+    allocation();
+    for (const auto& c : cases) {
+        ++n;
+        contract(c.codigo, 1, {{"CONTRATONUM", QString::number(n)}});
+        addContractEvent(c.codigo, {{"TIPO_EVENTO", "CON"}});
+        insert("CONTRATOS_DOTACAO", {{"CONTRATO", c.codigo}, {"FICHA", 1}});
+        const int ev = addContractEvent(c.codigo, {{"TIPO_EVENTO", c.evento}, {"TIPO_DOCUMENTO", c.evento}});
+        insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", n}, {"CODEVENTO", ev}, {"ARQDIGITAL", c.content},
+                                   {"TPARQDIGITAL", "pdf"}});
+        if (c.content.trimmed().isEmpty())
+            expected << QStringLiteral("DOC02 CONTRATO: %1/2024, SQ. EVENTO: %2").arg(n).arg(ev);
+    }
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    EXPECT_EQ(logged("DOCUMENTO_CON"), expected);
+    for (const QString& r : records("DOCUMENTO_CON.txt")) {
+        if (r.contains(QStringLiteral("|REF|")))
+            EXPECT_TRUE(r.endsWith(QStringLiteral(".pdf"))) << r.toStdString();
+        else
+            EXPECT_TRUE(r.endsWith(u'|')) << r.toStdString();   // no name of a file that is not there
+    }
+    EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("Contrato_*")}, QDir::Files).size(), 1);
+    EXPECT_EQ(unsent().contracts, QStringList({"0001/24", "0002/24", "0003/24"}));
+}
+
+// A negative value or a signature date that is a placeholder for none is an
+// error of the contract, which stays unsent; the whole one beside is marked.
+TEST_F(Contratos, RefusedValuesAreLoggedAndKeepTheContractUnsent)
+{
+    addProcurement(1);
+    const struct {
+        const char* codigo;
+        Columns columns;
+        const char* logged;   // nothing: whole
+    } cases[] = {
+        {"0001/24", {}, nullptr},
+        {"0002/24", {{"VALCON", decimal("-55881.50")}}, "CON_VALOR CONTRATO: 2/2024"},
+        {"0003/24", {{"DTASSI", QDate(1, 1, 1)}}, "CON_ASSIN CONTRATO: 3/2024"},
+        {"0004/24", {{"DTASSI", QDate(1899, 12, 30)}}, "CON_ASSIN CONTRATO: 4/2024"},
+    };
+    QStringList expected;
+    int n = 0;
+    allocation();
+    for (const auto& c : cases) {
+        Columns columns = c.columns;
+        columns.emplace_back("CONTRATONUM", QString::number(++n));
+        contract(c.codigo, 1, columns);
+        addContractEvent(c.codigo, {{"TIPO_EVENTO", "CON"}});
+        insert("CONTRATOS_DOTACAO", {{"CONTRATO", c.codigo}, {"FICHA", 1}});
+        if (c.logged)
+            expected << QString::fromUtf8(c.logged);
+    }
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    QStringList all;
+    for (const auto& r : ctx->errorLog.rows())
+        all << r.seq + u' ' + r.id;
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(records("CONTRATO.txt").size(), 4);
+    EXPECT_EQ(unsent().contracts, QStringList({"0002/24", "0003/24", "0004/24"}));
 }

@@ -247,3 +247,37 @@ TEST_F(Licitacao, EmptyNumberAndYearAreLoggedAndStillWritten)
     EXPECT_EQ(dialogs.texts(),
               QStringList{"Arquivos Gerados Com Erro, confira os erros na aba \"Erros\"!"});
 }
+
+// Values the court refuses, a negative value or no modality, are errors of
+// the procurement: its record is written, the error logged, and it stays
+// unsent while the whole procurement beside it is marked.
+TEST_F(Licitacao, RefusedValuesAreLoggedAndKeepTheProcurementUnsent)
+{
+    const struct {
+        int numlic;
+        Columns cadlic;
+        const char* logged;   // nothing: whole
+    } cases[] = {
+        {1, {{"VALOR", decimal("55881.50")}}, nullptr},
+        {2, {{"VALOR", decimal("-55881.50")}}, "LIC04 LICITAÇÃO: 000002/24"},
+        {3, {{"TIPOOBJETO_TCE", db::Value()}}, "LIC03 LICITAÇÃO: 000003/24"},
+        {4, {{"TIPOOBJETO_TCE", "   -MPR-OCS"}}, "LIC03 LICITAÇÃO: 000004/24"},
+        {5, {{"VALOR", decimal("0.00")}}, nullptr},   // zero is a value
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        procurement(c.numlic, c.cadlic, {{"TIPO_EVENTO", "ENC"}});
+        if (c.logged)
+            expected << QString::fromUtf8(c.logged);
+    }
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    QStringList logged;
+    for (const auto& r : ctx->errorLog.rows())
+        logged << r.seq + u' ' + r.id;
+    logged.sort();
+    expected.sort();
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(records().size(), std::size(cases));
+    EXPECT_EQ(unsent().procurements, (std::vector<qint64>{2, 3, 4}));
+}

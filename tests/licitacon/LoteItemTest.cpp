@@ -58,10 +58,11 @@ public:
     static void item(int numlic, int item, const char* cadpro, const db::Value& lote, const char* quan,
                      const char* vamed, const char* vatomed, const Columns& extra = {})
     {
-        Columns c = {{"NUMLIC", numlic}, {"ITEM", item}, {"CADPRO", cadpro}, {"LOTELIC", lote},
-                     {"QUAN1", decimal(quan)}, {"VAMED1", decimal(vamed)}, {"VATOMED1", decimal(vatomed)}};
-        c.insert(c.end(), extra.begin(), extra.end());
-        insert("CADPROLIC", c);
+        insert("CADPROLIC", volda::licitacon::test::merged({{"NUMLIC", numlic}, {"ITEM", item}, {"CADPRO", cadpro},
+                                                             {"LOTELIC", lote}, {"QUAN1", decimal(quan)},
+                                                             {"VAMED1", decimal(vamed)},
+                                                             {"VATOMED1", decimal(vatomed)}},
+                                                            extra));
         insert("CADPROLIC_DETALHE", {{"NUMLIC", numlic}, {"ITEM_CADPROLIC", item}, {"ITEM", item},
                                      {"CADPRO", cadpro}, {"ID_CADORC", numlic}, {"ITEMORC", item}});
     }
@@ -263,11 +264,14 @@ TEST_F(LoteItem, RefusedGroupHasNoDocumentAndLotsThatBecomeOneNumberAreAnError)
     // Another procurement's lot 1 is no conflict.
     procurement(7, "PRE-MPR-OCS", "MENOR PRECO GLOBAL");
     item(7, 1, "P1", "1", "1", "10", "10");
+    status(7, 1, -1, {});
+    bidder(7, 41);
+    finalRow(7, 41, 1, "9");
 
     EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
     EXPECT_EQ(records("LOTE.txt"), QStringList({
                                        "6|2024|PRE|1|Proposta para todos os itens|20,00|18,00||J||||||",
-                                       "7|2024|PRE|1|Proposta para todos os itens|10,00|||P||||||",
+                                       "7|2024|PRE|1|Proposta para todos os itens|10,00|9,00||J|22222222000141|||||",
                                    }));
     EXPECT_EQ(field("ITEM.txt", 1), QStringList({"6", "7"}));
     EXPECT_EQ(field("ITEM.txt", 4), QStringList({"1", "1"}));
@@ -349,15 +353,20 @@ TEST_F(LoteItem, NumbersThatAreNotWholeAndUnitsWithoutRowAreLogged)
 {
     procurement(9, "PRE-MPR-OCS", "MENOR PRECO GLOBAL");
     item(9, 1, "P1", "A1", "1", "10", "10");
+    status(9, 1, -1, {});
+    bidder(9, 41);
+    finalRow(9, 41, 1, "9");
     procurement(10, "PRE-MPR-OCS", "MENOR PRECO POR ITEM");
     product("P9", "TIJOLO", "MIL");   // no unit of measure row
     item(10, 1, "P9", {}, "2", "10", "20");
     status(10, 1, 1, {});
+    bidder(10, 41);
+    finalRow(10, 41, 1, "18");
 
     EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
     EXPECT_EQ(records("LOTE.txt"), QStringList({
-                                       "10|2024|PRE|1|TIJOLO MIL|20,00|||P||||||",
-                                       "9|2024|PRE||Proposta para todos os itens|10,00|||P||||||",
+                                       "10|2024|PRE|1|TIJOLO MIL|20,00|18,00||J|22222222000141|||||",
+                                       "9|2024|PRE||Proposta para todos os itens|10,00|9,00||J|22222222000141|||||",
                                    }));
     EXPECT_EQ(field("ITEM.txt", 9), QStringList({"", "UN"}));
     EXPECT_EQ(field("ITEM.txt", 4), QStringList({"1", ""}));
@@ -450,4 +459,87 @@ TEST_F(LoteItem, HomologatedValuesWheneverTheProcurementHasThemAndNoneWritesEmpt
     EXPECT_EQ(field("ITEM.txt", 18), QStringList({"90,00", "9,00", ""}));
     EXPECT_EQ(field("ITEM.txt", 19), QStringList({"90,00", "18,00", ""}));
     expectHeaderCounts();
+}
+
+// An adjudicated procurement must carry its homologated values and its
+// winner: one the database lacks is an error of the procurement in every
+// file that writes it, and the procurement stays unsent; the one with its
+// final values beside it is marked.
+TEST_F(LoteItem, MissingHomologatedValuesAreAnErrorOfTheProcurement)
+{
+    addPerson(60);
+    const struct {
+        int numlic;
+        const char* julgamento;
+        bool finalValues;
+        const char* valor1;   // the procurement's homologated value
+        QStringList logged;
+    } cases[] = {
+        {21, "MENOR PRECO POR ITEM", false, "20", {"LIC05 LICITACAO", "LLO07 LOTE", "LIT19 ITEM"}},
+        {22, "MENOR PRECO GLOBAL", true, nullptr, {"LIC06 LICITACAO"}},
+        {23, "MENOR PRECO GLOBAL", false, "20", {"LIC05 LICITACAO", "LLO07 LOTE", "LIT19 ITEM"}},
+        {24, "MENOR PRECO POR ITEM", true, "18", {}},   // whole
+        {25, "MENOR PRECO GLOBAL", true, "18", {}},     // whole
+    };
+    for (const auto& c : cases) {
+        procurement(c.numlic, "PRE-MPR-OCS", c.julgamento,
+                    {{"VALOR", decimal("20")}, {"VALOR1", c.valor1 ? decimal(c.valor1) : db::Value()}});
+        addEvent(c.numlic, {{"TIPO_FASE", "ADH"}, {"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 4, 2)}});
+        item(c.numlic, 1, "P1", {}, "2", "10", "20");
+        status(c.numlic, 1, QString::fromLatin1(c.julgamento).contains(u"GLOBAL") ? db::Value(-1) : db::Value(1), {});
+        bidder(c.numlic, 60);
+        if (c.finalValues)
+            finalRow(c.numlic, 60, 1, "18");
+    }
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    for (const auto& c : cases) {
+        QStringList logged;
+        const QString proclic = QStringLiteral("LICITAÇÃO: %1/24").arg(c.numlic, 6, 10, QLatin1Char('0'));
+        for (const auto& r : ctx->errorLog.rows())
+            if (r.id.startsWith(proclic))
+                logged << r.seq + u' ' + r.tipo;
+        EXPECT_EQ(logged, c.logged) << c.numlic;
+    }
+    // The record still goes, the missing value empty.
+    EXPECT_EQ(records("LOTE.txt").filter(QStringLiteral("21|2024|PRE|1|")).value(0).section(u'|', 6, 6), QString());
+    EXPECT_EQ(unsent().procurements, (std::vector<qint64>{21, 22, 23}));
+}
+
+// An estimated item without quantity or value is an error of the
+// procurement in the lots and items files; the whole one is not held.
+TEST_F(LoteItem, MissingEstimateIsAnErrorOfTheProcurement)
+{
+    const struct {
+        int numlic;
+        Columns item;
+        bool held;
+    } cases[] = {
+        {31, {{"QUAN1", db::Value()}}, true},
+        {32, {{"VAMED1", db::Value()}, {"VATOMED1", db::Value()}}, true},
+        {33, {}, false},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        procurement(c.numlic, "PRE-MPR-OCS", "MENOR PRECO POR ITEM");
+        item(c.numlic, 1, "P1", {}, "2", "10", "20", c.item);
+        status(c.numlic, 1, 1, {});
+        bidder(c.numlic, 41);
+        finalRow(c.numlic, 41, 1, "18");
+        if (c.held)
+            for (const char* code : {"LLO06", "LIT10"})
+                expected << QStringLiteral("%1 LICITAÇÃO: %2/24, ITEM: 1").arg(QLatin1String(code))
+                                .arg(c.numlic, 6, 10, QLatin1Char('0'));
+    }
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    QStringList logged;
+    for (const auto& r : ctx->errorLog.rows())
+        if (r.seq == u"LLO06" || r.seq == u"LIT10")
+            logged << r.seq + u' ' + r.id;
+    logged.sort();
+    expected.sort();
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(heldBy("LOTE.txt").procurements, (std::vector<qint64>{31, 32}));
+    EXPECT_EQ(heldBy("ITEM.txt").procurements, (std::vector<qint64>{31, 32}));
 }

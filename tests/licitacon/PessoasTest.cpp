@@ -148,3 +148,51 @@ TEST_F(Pessoas, ChecksOnePerPerson)
     EXPECT_TRUE(digits);
     EXPECT_EQ(lines("PESSOAS.txt").size(), 9);
 }
+
+// A person written with an error (PES13: no state) keeps every procurement
+// and contract that names it unsent, whatever the way it is named; those
+// naming only whole persons are marked.
+TEST_F(Pessoas, PersonWithAnErrorKeepsWhatNamesItUnsent)
+{
+    insert("TABMUNICIPIO", {{"CODIGO", "4314902"}, {"UF", "RS"}, {"NOMECIDADE", "PORTO ALEGRE"}, {"COCEP", "90000000"}});
+    for (int n = 1; n <= 4; ++n) {
+        addProcurement(n);
+        addEvent(n, {{"TIPO_EVENTO", "ENC"}});
+    }
+    insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
+                      {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
+    supplier(30, "SEM UF", {{"UF", db::Value()}});
+    supplier(31, "COMPLETO", {{"COMPL", "SALA 1"}});
+    // Named as quoting supplier (1, 2), contractor (C1, C2), contract official (C3).
+    const struct {
+        int codif;
+        int cotacao;
+        const char* contrato;
+        const char* responsavel;
+    } cases[] = {{30, 1, "C1", "C3"}, {31, 2, "C2", "C4"}};
+    for (const auto& c : cases) {
+        insert("CADORC", {{"ID_CADORC", c.cotacao}, {"NUMORC", c.cotacao}, {"NUMLIC", c.cotacao}});
+        insert("FCADORC", {{"ID_CADORC", c.cotacao}, {"ITEM", 1}, {"CODIF", c.codif}});
+        for (const char* codigo : {c.contrato, c.responsavel}) {
+            addContract(codigo, 3, {{"CODIF", codigo == c.contrato ? c.codif : 31}, {"VALCON", decimal("10.00")},
+                                    {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)},
+                                    {"INSTRUMENTO", "C"}});
+            addContractEvent(codigo, {{"TIPO_EVENTO", "CON"}});
+            insert("CONTRATOS_DOTACAO", {{"CONTRATO", codigo}, {"FICHA", 1}});
+        }
+        insert("CONTRATOS_RESPONSAVEL", {{"NUMERO", c.responsavel}, {"CODIF", c.codif}, {"TIPO", "FI"},
+                                         {"DATAINI", QDate(2024, 4, 1)}});
+    }
+    // Named as bidder of the last stage (4).
+    insert("CADLIC_SESSAO", {{"NUMLIC", 4}, {"SESSAO", 1}});
+    insert("PROLICS", {{"NUMLIC", 4}, {"SESSAO", 1}, {"CODIF", 30}});
+
+    const Held held = heldBy("PESSOAS.txt");
+    EXPECT_EQ(held.procurements, (std::vector<qint64>{1, 4}));
+    EXPECT_EQ(held.contracts, QStringList({"C1", "C3"}));
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    EXPECT_EQ(logged(), QStringList({"PES13 FORNECEDOR: 30, NOME: SEM UF"}));
+    const Held left = unsent();
+    EXPECT_EQ(left.procurements, (std::vector<qint64>{1, 4}));
+    EXPECT_EQ(left.contracts, QStringList({"C1", "C3"}));
+}

@@ -208,7 +208,8 @@ TEST_F(Proposals, JudgedGlobally)
                                                      "4|2024|CNC|E|X-1|1|0,00|1100,00|||||"}));
     EXPECT_EQ(records("ITEM_PROP.txt"),
               QStringList({"4|2024|CNC|J|11111111000111|1|1|25,00|0,00|85,00|950,00|950,00|||||",
-                           "4|2024|CNC|E|X-1|1|1|20,00|0,00|0,00|1100,00|1100,00|||||"}));
+                           // No social charges offered: empty, as in every file.
+                           "4|2024|CNC|E|X-1|1|1|20,00|0,00||1100,00|1100,00|||||"}));
 }
 
 // Direct contracting, uninvited or identified bidders and a supplier that
@@ -351,3 +352,4 @@ TEST_F(Proposals, LayoutsAndEmptyFiles)
     for (int row : {11, 12, 13})
         EXPECT_EQ(view.rows.at(row).state, exportrun::FileStatus::NotWritten) << row;
 }
+

@@ -298,8 +298,7 @@ TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEventsOfTheRecordsWritten)
     db().exec("update CADLICITACAO set DTENVIO_TCE = '2023-12-31' where NUMLIC = 5");
     addEvent(6, {{"TIPO_EVENTO", "ENC"}});
     db().exec("update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2023-12-31' where NUMLIC = 6");
-    insert("DESFOR", {{"CODIF", 50}, {"NOME", "CONSTRUTORA ALFA LTDA"}, {"CODTIP", "01"},
-                      {"AUDESP_NUMERO", "11222333000181"}});
+    addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"AUDESP_NUMERO", "11222333000181"}});
     // In CONTRATO.txt, with nothing to log.
     addContract("0001/2024", 1, {{"CODIF", 50}, {"VALCON", decimal("1000.00")}, {"INSTRUMENTO", "C"},
                                  {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)}});
@@ -564,8 +563,7 @@ TEST_F(LicitaconChecks, RecordWithAnErrorStaysUnsent)
                                {"ARQDIGITAL", QByteArray("conteudo")}, {"TPARQDIGITAL", db::Value()}});
     addProcurement(2);   // whole: marked
     addEvent(2, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
-    insert("DESFOR", {{"CODIF", 50}, {"NOME", "CONSTRUTORA ALFA LTDA"}, {"CODTIP", "01"},
-                      {"AUDESP_NUMERO", "11222333000181"}});
+    addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"AUDESP_NUMERO", "11222333000181"}});
     // In CONTRATO.txt; no budget line: an error of its record.
     addContract("0001/2024", 1, {{"CODIF", 50}, {"VALCON", decimal("1000.00")}, {"INSTRUMENTO", "C"},
                                  {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)}});
@@ -654,8 +652,7 @@ TEST_F(LicitaconChecks, AnErrorInAnyFileOfItsRecordsKeepsItUnsent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         SetUp();
-        insert("DESFOR", {{"CODIF", 50}, {"NOME", "CONSTRUTORA ALFA LTDA"}, {"CODTIP", "01"},
-                          {"AUDESP_NUMERO", "11222333000181"}});
+        addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"AUDESP_NUMERO", "11222333000181"}});
         insert("DESFOR", {{"CODIF", 53}, {"NOME", "SEM DOCUMENTO"}, {"CODTIP", "09"}});
         budget(1, "2001");
         c.setUp();

@@ -380,8 +380,7 @@ TEST_F(SelecaoLicit, UnlockedContractIsMarkedAgainWithTheNewSendDate)
 {
     addProcurement(1);
     // In CONTRATO.txt (only what the files hold is marked), with nothing to log.
-    insert("DESFOR", {{"CODIF", 50}, {"NOME", "CONSTRUTORA ALFA LTDA"}, {"CODTIP", "01"},
-                      {"AUDESP_NUMERO", "11222333000181"}});
+    addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"AUDESP_NUMERO", "11222333000181"}});
     addContract(QStringLiteral("0001/24"), 1,
                 {{"CODIF", 50}, {"VALCON", decimal("1000.00")}, {"INSTRUMENTO", "C"},
                  {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)}});

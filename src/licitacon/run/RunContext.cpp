@@ -45,6 +45,32 @@ void RunContext::rollbackTransaction() noexcept
     m_transaction.reset();
 }
 
+void RunContext::recordOfProcurement(qint64 numlic)
+{
+    noRecordOwner();
+    m_ownerProcurement = numlic;
+}
+
+void RunContext::recordOfContract(const QString& codigo)
+{
+    noRecordOwner();
+    m_ownerContract = codigo;
+}
+
+void RunContext::recordNamedBy(std::function<HeldRecords()> naming)
+{
+    noRecordOwner();
+    m_naming = std::move(naming);
+}
+
+void RunContext::noRecordOwner()
+{
+    m_ownerProcurement = -1;
+    m_ownerContract.clear();
+    m_naming = nullptr;
+    m_named.reset();
+}
+
 bool RunContext::ADICIONA_ERRO(const QString& seq, const QString& tipo, const QString& id,
                                const QString& erro, const QString& solucao)
 {
@@ -53,6 +79,12 @@ bool RunContext::ADICIONA_ERRO(const QString& seq, const QString& tipo, const QS
         held.procurements.insert(m_ownerProcurement);
     else if (!m_ownerContract.isEmpty())
         held.contracts.insert(m_ownerContract);
+    else if (m_naming) {
+        if (!m_named)
+            m_named = m_naming();
+        held.procurements.unite(m_named->procurements);
+        held.contracts.unite(m_named->contracts);
+    }
     if (!errorLog.add(seq, tipo, id, erro, solucao))
         return false;
     HOUVE_ERRO = true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QSet>
 #include <QString>
@@ -71,9 +73,14 @@ public:
     // The procurement or contract whose record the writer is on; an error
     // logged meanwhile holds it back from the marking. A writer starts with
     // none.
-    void recordOfProcurement(qint64 numlic) { m_ownerProcurement = numlic; m_ownerContract.clear(); }
-    void recordOfContract(const QString& codigo) { m_ownerContract = codigo; m_ownerProcurement = -1; }
-    void noRecordOwner() { m_ownerProcurement = -1; m_ownerContract.clear(); }
+    void recordOfProcurement(qint64 numlic);
+    void recordOfContract(const QString& codigo);
+    // A record that procurements and contracts name (a committee, a
+    // person): an error logged meanwhile holds every one of them, so that
+    // the record goes again with them once it is fixed. `naming` finds
+    // them, only when an error is logged, once per record.
+    void recordNamedBy(std::function<HeldRecords()> naming);
+    void noRecordOwner();
     HeldRecords held;
     WrittenRecords written;
 
@@ -97,6 +104,8 @@ private:
     std::unique_ptr<db::Transaction> m_transaction;
     qint64 m_ownerProcurement = -1;
     QString m_ownerContract;
+    std::function<HeldRecords()> m_naming;
+    std::optional<HeldRecords> m_named;
 };
 
 } // namespace volda::licitacon

@@ -231,10 +231,17 @@ void ALTERACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
                                                          "DE INÍCIO E DE ENCERRAMENTO DA ALTERAÇÃO."));
         }
 
+        // An addition, reduction or update carries its value: without one
+        // the field goes empty, never 0,00.
+        const bool semValor = st.isNull("VALOR") && in(kind, "ACA,AVI,REN,RVP,RVS");
+        if (semValor)
+            logError("ALT11", QStringLiteral("Valor da alteração não informado."),
+                     kMenuContratos + QStringLiteral(" > ABA: ADITAMENTOS / APOSTILAMENTOS, INFORME O VALOR DA "
+                                                     "ALTERAÇÃO."));
         QString acrescimo, reducao;
-        if (in(kind, "ACA,AVI,REN") || (reequilibrio && A.sign() > 0))
+        if (!semValor && (in(kind, "ACA,AVI,REN") || (reequilibrio && A.sign() > 0)))
             acrescimo = amount(A);
-        if (in(kind, "RVP,RVS") || (reequilibrio && R.sign() > 0))
+        if (!semValor && (in(kind, "RVP,RVS") || (reequilibrio && R.sign() > 0)))
             reducao = amount(R);
 
         // Percentages against the value before the update (REN) or the
@@ -254,7 +261,9 @@ void ALTERACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
                     it = valorNaData.emplace(codigo, VALOR_CONTRATO_NA_DATA(tr, codigo, prep.fim)).first;
                 base = it->second;
             }
-            if (needsBase && !base) {
+            if (semValor) {
+                // No value: no percentage either.
+            } else if (needsBase && !base) {
                 logError("ALT13", QStringLiteral("Valor do contrato não informado: o percentual da alteração não pode ser "
                                                  "calculado."),
                          kMenuContratos + QStringLiteral(", INFORME O CAMPO: VALOR DO CONTRATO."));

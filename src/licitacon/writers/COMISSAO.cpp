@@ -4,6 +4,7 @@
 #include "licitacon/frame/Documents.h"
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
+#include "licitacon/writers/NamedRecords.h"
 #include "licitacon/writers/PersonColumns.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -61,6 +62,7 @@ void COMISSAO::writeRecords(LicitaconFile& file, RunContext& ctx)
     const QString tipo = QStringLiteral("COMISSAO");
     while (st.next()) {
         const QString nr = asRead(st.value(QStringLiteral("NR_COMISSAO")));
+        ctx.recordNamedBy([&tr, nr] { return procurementsOfCommittee(tr, nr); });
         const QString ano = asRead(st.value(QStringLiteral("ANO_COMISSAO")));
         const QString tp = asRead(st.value(QStringLiteral("TP_COMISSAO")));
         const QString designacao = asRead(st.value(QStringLiteral("DT_DESIGNACAO")));

@@ -104,7 +104,24 @@ void CONTRATO::writeRecords(LicitaconFile& file, RunContext& ctx)
                               kMenuContratos + QStringLiteral("VALOR DO CONTRATO."));
             file.markIncorrect();
         } else {
-            valor = amount(st.decimal(QStringLiteral("VL_CONTRATO")));
+            const Decimal v = st.decimal(QStringLiteral("VL_CONTRATO"));
+            valor = amount(v);
+            if (v.sign() < 0) {
+                ctx.ADICIONA_ERRO(QStringLiteral("CON_VALOR"), tipo, id,
+                                  QStringLiteral("Valor do Contrato negativo: %1.").arg(valor),
+                                  kMenuContratos + QStringLiteral("VALOR DO CONTRATO, MAIOR OU IGUAL A ZERO."));
+                file.markIncorrect();
+            }
+        }
+        // A date before 1900 is a placeholder for none (01/01/0001,
+        // 30/12/1899), never a signature.
+        const QDate assinatura = st.date(QStringLiteral("DT_ASSINATURA"));
+        if (!assinatura.isValid() || assinatura < QDate(1900, 1, 1)) {
+            ctx.ADICIONA_ERRO(QStringLiteral("CON_ASSIN"), tipo, id,
+                              QStringLiteral("Data de Assinatura do Contrato inválida: %1.")
+                                  .arg(trimmed("DT_ASSINATURA")),
+                              kMenuContratos + QStringLiteral("DATA DE ASSINATURA."));
+            file.markIncorrect();
         }
         QString prazo;
         const QDate inicio = st.date(QStringLiteral("DT_INICIO_VIGENCIA"));

@@ -57,6 +57,32 @@ QStringList contractItemKeyFields(const ContractItemKey& k, const QString& prefi
             shell::trimText(k.anoContrato), oneCharacter(k.instrumento), lote};
 }
 
+bool ContractKeys::add(RunContext& ctx, LicitaconFile& file, const QString& prefix, const QString& tipo,
+                       const QString& codigo, const ContractItemKey& key, const QStringList& keyFields,
+                       const QString& item)
+{
+    // A lot that is no number is logged already and keys nothing.
+    if (keyFields.value(6).isEmpty())
+        return true;
+    QStringList written = keyFields;
+    written << codigo << item;
+    const auto [it, added] = m_lots.try_emplace(written, key.lote);
+    if (added || it->second == key.lote)
+        return true;
+    file.skipRow();
+    const QString doItem = item.isNull() ? QString() : QStringLiteral(" (item %1)").arg(item);
+    ctx.ADICIONA_ERRO(prefix + QStringLiteral("20"), tipo,
+                      contractId(key.nrContrato, key.anoContrato) + QStringLiteral(", LOTE: ") + keyFields.value(6),
+                      QStringLiteral("O lote \"%1\" e o lote \"%2\" do contrato são gravados com o mesmo número%3: "
+                                     "somente o primeiro vai no arquivo.")
+                          .arg(shell::trimText(it->second), shell::trimText(key.lote), doItem),
+                      QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES NÚMEROS DIFERENTES PARA CADA LOTE "
+                                     "DA LICITAÇÃO E IMPORTE DE NOVO OS ITENS NO CONTRATO (04.11.CADASTRO DE "
+                                     "CONTRATOS > ABA: ITENS LIC.)."));
+    file.markIncorrect();
+    return false;
+}
+
 void setContractItemKey(LicitaconRecord& record, const QStringList& keyFields)
 {
     record.set("NR_LICITACAO", keyFields.value(0))

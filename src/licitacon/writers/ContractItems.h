@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
+
 #include <QString>
+#include <QStringList>
 
 #include "licitacon/run/Preparation.h"
 
@@ -37,6 +40,20 @@ QStringList contractItemKeyFields(const ContractItemKey& key, const QString& pre
                                   LicitaconFile& file, RunContext& ctx);
 // Those fields set on a record of either file.
 void setContractItemKey(LicitaconRecord& record, const QStringList& keyFields);
+
+// The keys a contract's records are written under. Lots "01" and "1" of one
+// contract become one key, which the court refuses: the first is written,
+// a later one of another lot as read is logged as an error of the contract
+// (code `prefix` + "20") and left out (counted as read).
+class ContractKeys {
+public:
+    // True when the record is to be written. `item` is null for lots.
+    bool add(RunContext& ctx, LicitaconFile& file, const QString& prefix, const QString& tipo,
+             const QString& codigo, const ContractItemKey& key, const QStringList& keyFields, const QString& item);
+
+private:
+    std::map<QStringList, QString> m_lots;   // contract, written key and item -> lot as read
+};
 
 // Where the contract's procurement items are kept.
 inline const QString kMenuItensContrato = QStringLiteral(

@@ -15,8 +15,9 @@ namespace volda::licitacon {
 namespace {
 
 // Event types whose empty document is not saved: the court takes their
-// record without a file.
-const QString kSemArquivo = QStringLiteral("ORD,SCD,SCC,SCO,REC,AOC,ADC,RES,TRD,TRP,PUC,");
+// record without a file. A termination, an amendment or an apostille is
+// its document: an empty one is an error, as for the other events.
+const QString kSemArquivo = QStringLiteral("ORD,SCD,SCC,SCO,REC,AOC,ADC,TRD,TRP,PUC,");
 
 // One row per event and document; the document's content is joined to the
 // union afterwards, so no blob goes through the duplicate removal.
@@ -62,13 +63,9 @@ QString DOCUMENTO_CON::documentName(const db::Value& codigo, const db::Value& sq
     return (QStringLiteral("Contrato_") + chave + u'.' + asRead(tipoArquivo)).left(200);
 }
 
-bool DOCUMENTO_CON::savesDocument(const QString& tipoEvento, const QString& tipoDocumento, const QByteArray& content)
+bool DOCUMENTO_CON::savesDocument(const QString& tipoEvento, const QByteArray& content)
 {
-    if (!shell::trimText(QString::fromLatin1(content)).isEmpty())
-        return true;
-    const QString documento = shell::trimText(tipoDocumento);
-    return !(isInList(tipoEvento, kSemArquivo) || (isInList(tipoEvento, QStringLiteral("TAD")) && documento == u"TAD")
-             || (isInList(tipoEvento, QStringLiteral("APO")) && documento == u"APO"));
+    return !shell::trimText(QString::fromLatin1(content)).isEmpty() || !isInList(tipoEvento, kSemArquivo);
 }
 
 const RecordLayout& DOCUMENTO_CON::recordLayout()
@@ -99,7 +96,7 @@ void DOCUMENTO_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
         // of its record, as an empty one is; an event without a document
         // row has nothing to name.
         const bool temDocumento = !st.isNull(QStringLiteral("CODDOCUMENTO"));
-        if (temDocumento && savesDocument(col("CD_TIPO_EVENTO"), col("CD_TIPO_DOCUMENTO"), content))
+        if (temDocumento && savesDocument(col("CD_TIPO_EVENTO"), content))
             nome = saveRecordDocument(ctx, file, nome, content, tipo,
                                       id + QStringLiteral(", SQ. EVENTO: ") + col("SQ_EVENTO"),
                                       QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES > 04.11.CADASTRO "

@@ -18,10 +18,10 @@ public:
     // + file type, at most 200 characters; empty when a part is null.
     static QString documentName(const db::Value& codigo, const db::Value& sqEvento, const db::Value& tipoArquivo);
     // Whether a row's document is due: always when it has content; an
-    // empty one not for the events that go without file (ORD, SCD, ...,
-    // and TAD or APO with a document of their own type); for any other
-    // event an empty document is an error of its record (no file).
-    static bool savesDocument(const QString& tipoEvento, const QString& tipoDocumento, const QByteArray& content);
+    // empty one not for the events that go without file (ORD, SCD, ...);
+    // for any other event (a termination, amendment or apostille too) an
+    // empty document is an error of its record (no file).
+    static bool savesDocument(const QString& tipoEvento, const QByteArray& content);
 
     // The file's fields, in the court's order, per layout version.
     static const RecordLayout& recordLayout();

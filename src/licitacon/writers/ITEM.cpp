@@ -154,13 +154,17 @@ std::vector<ITEM::Line> linesOf(const std::vector<LoteItemRow>& rows)
 
 } // namespace
 
+bool ITEM::homologadoDue(const Line& l)
+{
+    return isText(l.fase, QStringLiteral("ADH")) && !isInList(l.modalidade, kHomologado);
+}
+
 LicitaconRecord ITEM::record(const Line& l, const SetRow* s, Layout layout)
 {
     const QString& mod = l.modalidade;
     const bool obra = l.obra == u"S";
-    const bool adh = isText(l.fase, QStringLiteral("ADH"));
     const bool nivelI = isText(l.nivel, QStringLiteral("I"));
-    const bool homologa = adh && !isInList(mod, kHomologado);
+    const bool homologa = homologadoDue(l);
     const bool vencedor = isInList(l.fase, QStringLiteral("ADH")) && !isInList(mod, kDireta);
     const bool direta = isInList(mod, kDireta);
     auto when = [](bool c, const QString& v) { return c ? v : QString(); };
@@ -248,6 +252,7 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
         ctx.recordOfProcurement(rows.front().numlic);
         if (!file.hasRows())
             file.beginRows();
+        checkEstimates(ctx, file, QStringLiteral("LIT10"), tipo, rows);
         // Units of measure without a row: the line goes without the court's
         // unit, and the log says which unit to relate.
         for (const LoteItemRow& r : rows)
@@ -284,8 +289,12 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
             // number (by item): the lot check covers it.
             if (shell::trimText(line.kind) != u"LOTE") {
                 if (keys.add(ctx, file, QStringLiteral("LIT30"), tipo, line.proclic, keyOf(line.nrLote, line.nrItem),
-                             line.nrLote, line.nrItem))
+                             line.nrLote, line.nrItem)) {
+                    if (homologadoDue(line) && !line.vlTotalHomologado)
+                        missingHomologatedValue(ctx, file, QStringLiteral("LIT19"), tipo, line.proclic,
+                                                QStringLiteral("ITEM: ") + numberField(line.nrItem));
                     file.writeRecord(record(line, nullptr, layout));
+                }
                 continue;
             }
             // A lot: its awarded items, else its estimated items.
@@ -301,8 +310,12 @@ void ITEM::writeRecords(LicitaconFile& file, RunContext& ctx)
             }
             for (const SetRow& s : *items)
                 if (keys.add(ctx, file, QStringLiteral("LIT30"), tipo, line.proclic, keyOf(line.nrLote, s.nrItem),
-                             line.nrLote, s.nrItem))
+                             line.nrLote, s.nrItem)) {
+                    if (homologadoDue(line) && !s.vlHomologado)
+                        missingHomologatedValue(ctx, file, QStringLiteral("LIT19"), tipo, line.proclic,
+                                                QStringLiteral("ITEM: ") + numberField(s.nrItem));
                     file.writeRecord(record(line, &s, layout));
+                }
         }
     });
     if (!file.hasRows())

@@ -41,6 +41,9 @@ public:
         Decimal quantidade;
         std::optional<Decimal> vlHomologado;
     };
+    // Whether the line's records carry the homologated values (fields 18
+    // and 19).
+    static bool homologadoDue(const Line& line);
     // The record of a main row, or of a lot row and one of its set rows.
     static LicitaconRecord record(const Line& line, const SetRow* setRow, Layout layout);
     // The file's fields, in the court's order, per layout version.

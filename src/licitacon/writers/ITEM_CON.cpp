@@ -46,7 +46,10 @@ void ITEM_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
                                               " c.VLTOTAL as VL_TOTAL_ITEM, c.PERC_BDI as PC_BDI,"
                                               " c.PERC_ENCSOC as PC_ENCARGOS_SOCIAIS, ")
                              + QLatin1String(kLinhaPorLote)
-                             + QStringLiteral(" as LINHA_POR_LOTE, a.CODIGO") + contractItemsFromWhere(prep)
+                             + QStringLiteral(" as LINHA_POR_LOTE, a.CODIGO,"
+                                              " case when exists (select 1 from CADPROLIC pi where pi.NUMLIC = z.NUMLIC"
+                                              " and pi.ITEM = c.ITEM) then 'S' else 'N' end as DA_LICITACAO")
+                             + contractItemsFromWhere(prep)
                              + QStringLiteral(" order by 6, 2, 1, 5, 4, 16, 3, 9"));
     bindRun(st, prep);
     st.open();
@@ -63,9 +66,11 @@ void ITEM_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
         QString codigo;
     };
     std::optional<LotLine> pending;
+    bool pendingWritten = true;   // false: a lot whose key was taken, left out
+    ContractKeys keys;
     auto flush = [&] {
-        if (!pending)
-            return;
+        if (!pending || !pendingWritten)
+            return pending.reset();
         const LotLine& l = *pending;
         // A lot summed into one line is its own item, once.
         LicitaconRecord record(recordLayout(), prep.layout);
@@ -84,6 +89,18 @@ void ITEM_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
         const QString codigo = st.text(QStringLiteral("CODIGO"));
         ctx.recordOfContract(codigo);
         const ContractItemKey key = contractItemKey(st);
+        const QString nrItem = col("NR_ITEM");
+        const QString id = contractId(col("NR_CONTRATO"), col("ANO_CONTRATO"));
+        // An item the procurement does not have is one the court cannot
+        // find among the procurement's items.
+        if (!shell::trimText(nrItem).isEmpty() && st.text("DA_LICITACAO") != u"S") {
+            ctx.ADICIONA_ERRO(QStringLiteral("ICON09"), tipo, id + QStringLiteral(", ITEM: ") + shell::trimText(nrItem),
+                              QStringLiteral("O item %1 do contrato não é um item da licitação %2/%3.")
+                                  .arg(shell::trimText(nrItem), shell::trimText(key.nrLicitacao),
+                                       shell::trimText(key.anoLicitacao)),
+                              kMenuItensContrato + QStringLiteral(" (SOMENTE ITENS DA LICITAÇÃO DO CONTRATO)."));
+            file.markIncorrect();
+        }
         if (st.text("LINHA_POR_LOTE") == u"S") {
             // Two contracts of one number (two entities) are two lines.
             if (pending && pending->codigo == codigo && pending->key == key) {
@@ -92,6 +109,8 @@ void ITEM_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
                 flush();
                 pending = LotLine{key, contractItemKeyFields(key, QStringLiteral("ICON"), tipo, file, ctx),
                                   col("OBRA") == u"S", std::nullopt, std::nullopt, std::nullopt, codigo};
+                pendingWritten = keys.add(ctx, file, QStringLiteral("ICON"), tipo, codigo, key, pending->fields,
+                                          pending->fields.value(6));
             }
             if (const auto v = optionalDecimal(st, QStringLiteral("VL_TOTAL_ITEM")))
                 pending->total = pending->total.value_or(Decimal()) + *v;
@@ -100,16 +119,19 @@ void ITEM_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
             continue;
         }
         flush();
-        const QString nrItem = col("NR_ITEM");
         if (shell::trimText(nrItem).isEmpty()) {
-            ctx.ADICIONA_ERRO(QStringLiteral("ICON08"), tipo, contractId(col("NR_CONTRATO"), col("ANO_CONTRATO")),
-                              QStringLiteral("Número do Item não Informado."), kMenuItensContrato);
+            ctx.ADICIONA_ERRO(QStringLiteral("ICON08"), tipo, id, QStringLiteral("Número do Item não Informado."),
+                              kMenuItensContrato);
             file.markIncorrect();
         }
+        const QStringList fields = contractItemKeyFields(key, QStringLiteral("ICON"), tipo, file, ctx);
+        const QString item = asInteger(nrItem).value_or(QString());
+        if (!item.isEmpty() && !keys.add(ctx, file, QStringLiteral("ICON"), tipo, codigo, key, fields, item))
+            continue;
         LicitaconRecord record(recordLayout(), prep.layout);
-        setContractItemKey(record, contractItemKeyFields(key, QStringLiteral("ICON"), tipo, file, ctx));
+        setContractItemKey(record, fields);
         const bool obra = col("OBRA") == u"S";
-        record.set("NR_ITEM", asInteger(nrItem).value_or(QString()))
+        record.set("NR_ITEM", item)
             .set("QT_ITENS", money("QT_ITENS"))
             .set("VL_ITEM", money("VL_ITEM"))
             .set("VL_TOTAL_ITEM", money("VL_TOTAL_ITEM"))

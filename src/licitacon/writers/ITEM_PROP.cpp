@@ -143,7 +143,8 @@ AwardedItems readAwarded(db::Transaction& tr, const Preparation& prep)
 struct Row {
     ProposalRow p;
     QString item, tpLicitacao, compras;   // item as read
-    Decimal unit, total, bdi, encargos, tx;
+    Decimal unit, total, tx;
+    std::optional<Decimal> bdi, encargos;   // optional: empty when the proposal has none
     db::Value nota;
 };
 
@@ -211,9 +212,9 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
                 setHead(f, r);
                 f.set("NR_LOTE", numberField(r.lot))
                     .set("NR_ITEM", item)
-                    .set("PC_BDI", obra ? amount(row.bdi) : QString())
+                    .set("PC_BDI", obra ? optionalAmount(row.bdi) : QString())
                     .set("PC_BDI_DIFERENCIADO", obra ? zero : QString())
-                    .set("PC_ENCARGOS_SOCIAIS", obra ? amount(row.encargos) : QString())
+                    .set("PC_ENCARGOS_SOCIAIS", obra ? optionalAmount(row.encargos) : QString())
                     .set("VL_UNITARIO", unit)
                     .set("VL_TOTAL_ITEM", total)
                     .set("VL_NOTA_TECNICA", nota)
@@ -258,8 +259,8 @@ void ITEM_PROP::writeRecords(LicitaconFile& file, RunContext& ctx)
         r.compras = col("TP_LICITACAO_COMPRAS");
         r.unit = st.decimal(QStringLiteral("VL_UNITARIO"));
         r.total = st.decimal(QStringLiteral("VL_TOTAL_ITEM"));
-        r.bdi = st.decimal(QStringLiteral("PC_BDI"));
-        r.encargos = st.decimal(QStringLiteral("PC_ENCARGOS_SOCIAIS"));
+        r.bdi = optionalDecimal(st, QStringLiteral("PC_BDI"));
+        r.encargos = optionalDecimal(st, QStringLiteral("PC_ENCARGOS_SOCIAIS"));
         r.nota = st.value(QStringLiteral("VL_NOTA_TECNICA"));
         r.tx = st.decimal(QStringLiteral("PC_TX"));
         const qint64 numlic = r.p.numlic;

@@ -357,6 +357,43 @@ void LICITACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
                                              "LICITAÇÃO NÃO PODE ESTAR VAZIO."));
             file.markIncorrect();
         }
+        // Values the court refuses: the record goes, logged, and the
+        // procurement stays unsent until they are fixed.
+        const QString id = QStringLiteral("LICITAÇÃO: ") + row.get("PROCLIC");
+        if (shell::trimText(row.get("CD_TIPO_MODALIDADE")).isEmpty()) {
+            ctx.ADICIONA_ERRO(QStringLiteral("LIC03"), tipo, id, QStringLiteral("Modalidade da Licitação não informada."),
+                              QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES O TIPO DE OBJETO DO TCE "
+                                             "(MODALIDADE) DA LICITAÇÃO."));
+            file.markIncorrect();
+        }
+        const auto valor = Decimal::parse(shell::trimText(row.get("VALOR")));
+        if (valor && valor->sign() < 0) {
+            ctx.ADICIONA_ERRO(QStringLiteral("LIC04"), tipo, id,
+                              QStringLiteral("Valor da Licitação negativo: %1.").arg(amount(*valor)),
+                              QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES O VALOR ESTIMADO DA "
+                                             "LICITAÇÃO, MAIOR OU IGUAL A ZERO."));
+            file.markIncorrect();
+        }
+        // An adjudicated procurement names its winner and, judged globally,
+        // its homologated value: without them the record is not whole.
+        if (is(row.get("FASE"), "ADH")) {
+            const QString semFinal = QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES > 04.04.FASES DA "
+                                                    "LICITAÇÃO O VALOR FINAL DO VENCEDOR DE CADA ITEM OU LOTE.");
+            if (shell::trimText(row.get("NR_DOCUMENTO_FORNECEDOR")).isEmpty()) {
+                ctx.ADICIONA_ERRO(QStringLiteral("LIC05"), tipo, id,
+                                  QStringLiteral("Vencedor da Licitação não informado: a licitação está na fase de "
+                                                 "adjudicação e homologação e não tem o valor final do vencedor (ou o "
+                                                 "vencedor não tem o número do documento)."),
+                                  semFinal);
+                file.markIncorrect();
+            }
+            if (row.get("TP_NIVEL_JULGAMENTO") == u"G" && !in(row.get("CD_TIPO_MODALIDADE"), kHom)
+                && !Decimal::parse(shell::trimText(row.get("VL_HOMOLOGADO")))) {
+                ctx.ADICIONA_ERRO(QStringLiteral("LIC06"), tipo, id,
+                                  QStringLiteral("Valor homologado da Licitação não informado."), semFinal);
+                file.markIncorrect();
+            }
+        }
         file.writeRecord(record(row, ctx.prep.layout));
         ctx.written.procurements.insert(numlic);
     }

@@ -56,10 +56,14 @@ std::vector<LOTE::Lot> lotsOf(const std::vector<LoteItemRow>& rows)
 
 } // namespace
 
+bool LOTE::homologadoDue(const Lot& l)
+{
+    return isText(l.fase, QStringLiteral("ADH")) && !isInList(l.modalidade, QStringLiteral("CPC,RPO,PRD,PRI,MAI"));
+}
+
 LicitaconRecord LOTE::record(const Lot& l, Layout layout)
 {
     const QString& mod = l.modalidade;
-    const bool adh = isText(l.fase, QStringLiteral("ADH"));
     const bool faseAdh = isInList(l.fase, QStringLiteral("ADH"));
     const bool nivelL = isText(l.nivel, QStringLiteral("L"));
     const bool direta = isInList(mod, QStringLiteral("PRD,PRI,RPO"));
@@ -71,8 +75,7 @@ LicitaconRecord LOTE::record(const Lot& l, Layout layout)
         .set("NR_LOTE", numberField(l.nrLote))
         .set("DS_LOTE", shell::TrocaQuebraLinha(l.dsLote, QStringLiteral(" ")).left(500))
         .set("VL_ESTIMADO", amount(l.estimado))
-        .set("VL_HOMOLOGADO",
-             when(adh && !isInList(mod, QStringLiteral("CPC,RPO,PRD,PRI,MAI")), optionalAmount(l.homologado)))
+        .set("VL_HOMOLOGADO", when(homologadoDue(l), optionalAmount(l.homologado)))
         .set("TP_RESULTADO_LOTE",
              when(nivelL && faseAdh && !isInList(mod, QStringLiteral("CPC,MAI,RPO,PRD,PRI,CPP")), l.tpResultado))
         .set("TP_DOCUMENTO_VENCEDOR", when(faseAdh && !direta, l.tpDocumento))
@@ -103,6 +106,7 @@ void LOTE::writeRecords(LicitaconFile& file, RunContext& ctx)
         ctx.recordOfProcurement(rows.front().numlic);
         if (!file.hasRows())
             file.beginRows();
+        checkEstimates(ctx, file, QStringLiteral("LLO06"), tipo, rows);
         // Each lot once, from the first of its rows; lots whose texts differ
         // ("01" and "1") but become one number are an error.
         QString last;
@@ -120,6 +124,9 @@ void LOTE::writeRecords(LicitaconFile& file, RunContext& ctx)
                 continue;
             checkLotAndWinner(ctx, file, tipo, QStringLiteral("LLO04"), QStringLiteral("LLO09"), lot.proclic,
                               lot.nrLote, lot.tpDocumento, lot.codif, lot.nome);
+            if (homologadoDue(lot) && !lot.homologado)
+                missingHomologatedValue(ctx, file, QStringLiteral("LLO07"), tipo, lot.proclic,
+                                        QStringLiteral("LOTE: ") + numberField(lot.nrLote));
             file.writeRecord(record(lot, ctx.prep.layout));
         }
     });

@@ -26,6 +26,8 @@ public:
         Decimal estimado;
         std::optional<Decimal> homologado;   // nothing without final values
     };
+    // Whether the lot's record carries its homologated value (field 7).
+    static bool homologadoDue(const Lot& lot);
     // The record of a lot for a layout version.
     static LicitaconRecord record(const Lot& lot, Layout layout);
     // The file's fields, in the court's order, per layout version.

@@ -27,11 +27,17 @@ void LOTE_CON::writeRecords(LicitaconFile& file, RunContext& ctx)
                              + QStringLiteral(" group by 1, 2, 3, 4, 5, 6, 7, 9 order by 6, 2, 1, 5, 4, 3, 9"));
     bindRun(st, prep);
     st.open();
+    const QString tipo = QStringLiteral("LOTE_CON");
+    ContractKeys keys;
     while (st.next()) {
-        ctx.recordOfContract(st.text(QStringLiteral("CODIGO")));
+        const QString codigo = st.text(QStringLiteral("CODIGO"));
+        ctx.recordOfContract(codigo);
+        const ContractItemKey key = contractItemKey(st);
+        const QStringList fields = contractItemKeyFields(key, QStringLiteral("LCON"), tipo, file, ctx);
+        if (!keys.add(ctx, file, QStringLiteral("LCON"), tipo, codigo, key, fields, QString()))
+            continue;
         LicitaconRecord record(recordLayout(), prep.layout);
-        setContractItemKey(record, contractItemKeyFields(contractItemKey(st), QStringLiteral("LCON"),
-                                                         QStringLiteral("LOTE_CON"), file, ctx));
+        setContractItemKey(record, fields);
         record.set("VL_LOTE", optionalAmount(st.value(QStringLiteral("VL_LOTE"))));
         file.writeRecord(record);
     }

@@ -240,6 +240,7 @@ void forEachProcurementItems(RunContext& ctx, const std::function<void(std::vect
         if (!st.isNull(cSigla))
             r.siglaTce = asRead(st.value(cSiglaTce));
         r.tipoProduto = asRead(st.value(cTipoPro));
+        r.semEstimativa = st.isNull(cQuan) || st.isNull(cVamed) || st.isNull(cVatomed);
         r.quantidade = st.decimal(cQuan);
         r.vlUnitario = st.decimal(cVamed);
         r.vlTotal = st.decimal(cVatomed);
@@ -300,6 +301,33 @@ void checkLotAndWinner(RunContext& ctx, LicitaconFile& file, const QString& tipo
                           kMenuFornecedores);
         file.markIncorrect();
     }
+}
+
+void checkEstimates(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo,
+                    const std::vector<LoteItemRow>& rows)
+{
+    for (const LoteItemRow& r : rows) {
+        if (!r.semEstimativa)
+            continue;
+        ctx.ADICIONA_ERRO(code, tipo,
+                          QStringLiteral("LICITAÇÃO: ") + r.proclic + QStringLiteral(", ITEM: ") + QString::number(r.item),
+                          QStringLiteral("Quantidade ou valor estimado do item %1 da licitação não informado.")
+                              .arg(r.item),
+                          QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES A QUANTIDADE E O VALOR "
+                                         "ESTIMADO DE CADA ITEM DA LICITAÇÃO."));
+        file.markIncorrect();
+    }
+}
+
+void missingHomologatedValue(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo,
+                             const QString& proclic, const QString& where)
+{
+    ctx.ADICIONA_ERRO(code, tipo, QStringLiteral("LICITAÇÃO: ") + proclic + QStringLiteral(", ") + where,
+                      QStringLiteral("Valor homologado não informado: a licitação está na fase de adjudicação e "
+                                     "homologação e não tem o valor final do vencedor."),
+                      QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES > 04.04.FASES DA LICITAÇÃO O "
+                                     "VALOR FINAL DO VENCEDOR DE CADA ITEM OU LOTE."));
+    file.markIncorrect();
 }
 
 bool WrittenKeys::add(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo,

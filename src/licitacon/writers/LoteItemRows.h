@@ -52,6 +52,7 @@ struct LoteItemRow {
     Decimal quantidade;          // QUAN1
     Decimal vlUnitario;          // VAMED1
     Decimal vlTotal;             // VATOMED1
+    bool semEstimativa = false;  // QUAN1, VAMED1 or VATOMED1 null (read as 0)
     std::optional<Decimal> vlFinal;   // CFIM.VATOF of the item's group
     qint64 divisor = 1;          // items the final value is spread over
     std::optional<Decimal> percBdi, percEncSoc, percBdiHom, percEncSocHom;
@@ -113,6 +114,18 @@ QString numberField(const QString& text);
 void checkLotAndWinner(RunContext& ctx, LicitaconFile& file, const QString& tipo, const QString& lotCode,
                        const QString& documentCode, const QString& proclic, const QString& nrLote,
                        const QString& tpDocumento, const QString& codif, const QString& nome);
+
+// The estimate every lot and item record carries: an estimated item of the
+// procurement without quantity, unit or total value is logged under `code`
+// for the procurement, once per item.
+void checkEstimates(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo,
+                    const std::vector<LoteItemRow>& rows);
+
+// A homologated value the record must carry (an adjudicated procurement of
+// a competitive modality) and the database does not have: the field goes
+// empty and the error is logged for the procurement under `code`.
+void missingHomologatedValue(RunContext& ctx, LicitaconFile& file, const QString& code, const QString& tipo,
+                             const QString& proclic, const QString& where);
 
 // The keys a procurement's records are written under: two records of one
 // key would be refused. A key already written is left out: silently when

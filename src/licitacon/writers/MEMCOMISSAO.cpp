@@ -5,6 +5,7 @@
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
+#include "licitacon/writers/NamedRecords.h"
 #include "licitacon/writers/PersonColumns.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -110,6 +111,8 @@ void MEMCOMISSAO::writeRecords(LicitaconFile& file, RunContext& ctx)
     auto col = [&](const char* name) { return asRead(st.value(QLatin1String(name))); };
     while (st.next()) {
         const QString nr = col("NR_COMISSAO");
+        // A member's record is part of its committee's.
+        ctx.recordNamedBy([&tr, nr] { return procurementsOfCommittee(tr, nr); });
         const QString tpDoc = col("TP_DOCUMENTO_MEMBRO");
         const QString doc = col("NR_DOCUMENTO_MEMBRO");
         const QString cargo = col("DS_CARGO");

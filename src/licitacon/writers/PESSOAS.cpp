@@ -3,6 +3,7 @@
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
+#include "licitacon/writers/NamedRecords.h"
 #include "licitacon/writers/PersonColumns.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -114,6 +115,7 @@ void PESSOAS::writeRecords(LicitaconFile& file, RunContext& ctx)
         const QString numero = col("NR_ENDERECO");
         const QString complemento = col("COMPLEMENTO");
         const QString codif = col("CODIF");
+        ctx.recordNamedBy([&tr, codif] { return recordsNamingPerson(tr, codif); });
         const QString fornecedor = QStringLiteral("FORNECEDOR: ") + codif;
         const QString id = fornecedor + QStringLiteral(", NOME: ") + nome;
         auto vazio = [](const QString& s) { return shell::trimText(s).isEmpty(); };
