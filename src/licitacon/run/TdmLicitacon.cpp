@@ -175,12 +175,14 @@ SentLeftOut recordsLeftOut(RunContext& ctx, const Preparation& prep, const Publi
     return {before.procurementsMissingFrom(now), before.contractsMissingFrom(now)};
 }
 
-QString someKeys(const QStringList& keys)
+// The first keys as the court shows them: number/year/kind, from the
+// key's fields `first` to `first + 2`.
+QString someKeys(const QStringList& keys, int first)
 {
     constexpr qsizetype kShown = 5;
     QStringList shown;
     for (qsizetype i = 0; i < keys.size() && i < kShown; ++i)
-        shown << keys.at(i).section(u'|', 0, 2).replace(u'|', u'/');
+        shown << keys.at(i).section(u'|', first, first + 2).replace(u'|', u'/');
     return shown.join(QStringLiteral(", ")) + (keys.size() > kShown ? QStringLiteral("...") : QString());
 }
 
@@ -195,9 +197,9 @@ bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const SentLeftOut& le
                        .arg(dateText(prep.fim));
     QStringList named;
     if (!left.procurements.isEmpty())
-        named << QStringLiteral("licitações ") + someKeys(left.procurements);
+        named << QStringLiteral("licitações ") + someKeys(left.procurements, 0);
     if (!left.contracts.isEmpty())
-        named << QStringLiteral("contratos ") + someKeys(left.contracts);
+        named << QStringLiteral("contratos ") + someKeys(left.contracts, 3);
     text += QStringLiteral(" (") + named.join(QStringLiteral("; "))
             + QStringLiteral("): os que já foram marcados como enviados não são gerados de novo, e substituir os "
                              "arquivos os tiraria da pasta.");
