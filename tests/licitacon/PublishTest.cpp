@@ -152,6 +152,15 @@ protected:
                 return false;
         return true;
     }
+    // Each case from an empty folder and no procurement, with the swap or
+    // with the list of renames.
+    void startOver(bool swap)
+    {
+        exportrun::RunFileSet::setExchangeRefused(!swap);
+        for (const char* table : {"VOLDA_DOCUMENTO", "CADLIC", "CADLICITACAO", "VOLDA_EVENTO"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        emptyFolder();
+    }
     void concluded(int numlic)
     {
         addProcurement(numlic);
@@ -168,10 +177,7 @@ TEST_F(LicitaconFolderReuse, FinalNameThatIsAFolderPublishesAndMarksNothing)
 {
     for (const bool swap : {true, false}) {
         SCOPED_TRACE(swap ? "swap" : "renames");
-        exportrun::RunFileSet::setExchangeRefused(!swap);
-        db().exec("delete from CADLIC");
-        db().exec("delete from CADLICITACAO");
-        db().exec("delete from VOLDA_EVENTO");
+        startOver(swap);
         concluded(1);
         previousSet();
         QFile::remove(path("LOTE.txt"));
@@ -232,11 +238,7 @@ TEST_F(LicitaconFolderReuse, SetWithSentRecordsIsNotReplacedUnasked)
 {
     for (const char* second : {"10/12/2024", "13/12/2024"}) {
         SCOPED_TRACE(second);
-        db().exec("delete from CADLIC");
-        db().exec("delete from CADLICITACAO");
-        db().exec("delete from VOLDA_EVENTO");
-        for (const QString& n : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(path(n));
+        startOver(true);
         request.ifSentRecordsLost = SentRecordsLost::Refuse;
         concluded(1);
         ASSERT_EQ(runUntil("10/12/2024"), RunOutcome::Success);
@@ -275,13 +277,7 @@ TEST_F(LicitaconFolderReuse, DocumentsOfAReplacedSetLeaveWithIt)
 {
     for (const bool swap : {true, false}) {
         SCOPED_TRACE(swap ? "swap" : "renames");
-        exportrun::RunFileSet::setExchangeRefused(!swap);
-        db().exec("delete from VOLDA_DOCUMENTO");
-        db().exec("delete from CADLIC");
-        db().exec("delete from CADLICITACAO");
-        db().exec("delete from VOLDA_EVENTO");
-        for (const QString& n : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(path(n));
+        startOver(swap);
         {
             QFile note(path("notas.txt"));
             ASSERT_TRUE(note.open(QIODevice::WriteOnly));

@@ -69,6 +69,22 @@ public:
 
     static volda::test::FixtureDatabase& db() { return *s_db; }
     void tick(PadItem item) { ctx->params.pad[int(item)] = true; }
+    // FUNCAO, CTA_DISP and CTA_OPER, and CREDOR of the MGS pass.
+    void tickThreeFilesAndCredor()
+    {
+        tick(PadItem::FUNCAO);
+        tick(PadItem::CTA_DISP);
+        tick(PadItem::CTA_OPER);
+        ctx->params.mgs[int(MgsItem::CREDOR)] = true;
+    }
+    // A complete file of an earlier run in the run's folder.
+    void earlierFile(const char* name)
+    {
+        QDir().mkpath(runFolder());
+        QFile old(runFolder() + u'/' + QLatin1String(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier run");
+    }
     bool validate()
     {
         prep.reset();
@@ -148,18 +164,10 @@ public:
 
 TEST_F(RunFaults, FullDiskStopsTheRunWithoutACutFileAndListsWhatWasNotWritten)
 {
-    tick(PadItem::FUNCAO);
-    tick(PadItem::CTA_DISP);
-    tick(PadItem::CTA_OPER);
-    ctx->params.mgs[int(MgsItem::CREDOR)] = true;
+    tickThreeFilesAndCredor();
     ASSERT_TRUE(validate());
     // A complete file of an earlier run under the name that fails now.
-    QDir().mkpath(runFolder());
-    {
-        QFile old(runFolder() + QStringLiteral("/CTA_DISP.txt"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("earlier run");
-    }
+    earlierFile("CTA_DISP.txt");
     HookGuard full([](const QString& path, qint64) {
         return path.contains(QStringLiteral("CTA_DISP.txt")) ? ENOSPC : 0;
     });
@@ -193,17 +201,10 @@ TEST_F(RunFaults, FullDiskStopsTheRunWithoutACutFileAndListsWhatWasNotWritten)
 // is true, and no list of renames is left in a court folder.
 TEST_F(RunFaults, PublishThatFailsHalfWayPutsTheEarlierFilesBack)
 {
-    tick(PadItem::FUNCAO);
-    tick(PadItem::CTA_DISP);
-    tick(PadItem::CTA_OPER);
-    ctx->params.mgs[int(MgsItem::CREDOR)] = true;
+    tickThreeFilesAndCredor();
     ASSERT_TRUE(validate());
-    QDir().mkpath(runFolder());
-    for (const char* name : {"CTA_DISP.txt", "CTA_OPER.txt"}) {
-        QFile old(runFolder() + u'/' + QLatin1String(name));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("earlier run");
-    }
+    for (const char* name : {"CTA_DISP.txt", "CTA_OPER.txt"})
+        earlierFile(name);
     exportrun::RunFileSet::setExchangeRefused(true);
     static QString s_obstacle;
     s_obstacle = runFolder() + QStringLiteral("/CTA_OPER.txt");

@@ -68,26 +68,27 @@ void readDocuments(const QString& path, const RecordLayout& layout, QStringList&
             into << record.at(at).trimmed();
 }
 
-} // namespace
-
-QStringList PublishedSet::procurementsMissingFrom(const PublishedSet& other) const
+// The keys of `mine` that `theirs` lacks, sorted.
+QStringList missingFrom(const QSet<QString>& mine, const QSet<QString>& theirs)
 {
     QStringList missing;
-    for (const QString& key : procurements)
-        if (!other.procurements.contains(key))
+    for (const QString& key : mine)
+        if (!theirs.contains(key))
             missing << key;
     missing.sort();
     return missing;
 }
 
+} // namespace
+
+QStringList PublishedSet::procurementsMissingFrom(const PublishedSet& other) const
+{
+    return missingFrom(procurements, other.procurements);
+}
+
 QStringList PublishedSet::contractsMissingFrom(const PublishedSet& other) const
 {
-    QStringList missing;
-    for (const QString& key : contracts)
-        if (!other.contracts.contains(key))
-            missing << key;
-    missing.sort();
-    return missing;
+    return missingFrom(contracts, other.contracts);
 }
 
 PublishedSet readPublishedSet(const std::function<QString(const QString& fileName)>& pathOf)
