@@ -30,7 +30,7 @@ protected:
     void expectPreviousSet()
     {
         LicitaconRun::expectPreviousSet();
-        EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(".volda-run-").isEmpty());
+        EXPECT_TRUE(runLeftovers().isEmpty()) << runLeftovers().join(u' ').toStdString();
     }
     QString sentDate()
     {
@@ -92,7 +92,7 @@ TEST_F(LicitaconPublish, CompletedRunPublishesEveryFileAfterItsMarking)
     EXPECT_EQ(sentDate(), QStringLiteral("2024-12-31"));
     EXPECT_NE(bytes("LICITACAO.txt"), QByteArray("anterior LICITACAO.txt"));
     EXPECT_TRUE(QFile::exists(path("ITEM.txt")));
-    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(".volda-run-").isEmpty());
+    EXPECT_TRUE(runLeftovers().isEmpty()) << runLeftovers().join(u' ').toStdString();
 }
 
 // A second run while one runs (another user, same database): refused with
@@ -146,11 +146,10 @@ protected:
     }
     bool noTemporaries() const
     {
-        const QStringList names = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString& n : names)
+        for (const QString& n : QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             if (exportrun::RunFileSet::isRunTemporary(n))
                 return false;
-        return true;
+        return runLeftovers().isEmpty();
     }
     // Each case from an empty folder and no procurement, with the swap or
     // with the list of renames.

@@ -264,7 +264,7 @@ TEST_F(LicitaconChecks, CancelStopsAfterTheCurrentFileAndMarksNothing)
         EXPECT_EQ(row.state, exportrun::FileStatus::NotWritten);   // never "Gerado" for a file not there
     EXPECT_EQ(bytes("COMISSAO.txt"), QByteArray("anterior"));
     EXPECT_FALSE(QFile::exists(path("MEMCOMISSAO.txt")));
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(".volda-run-"), QStringList());
+    EXPECT_EQ(runLeftovers(), QStringList());
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].startsWith("Operação Cancelada pelo Usuário!"));
     EXPECT_TRUE(dialogs.texts()[0].contains("a pasta mantém os arquivos da geração anterior"));
@@ -513,7 +513,7 @@ TEST_F(LicitaconChecks, SetWithSentRecordsIsReplacedOnlyWhenChosen)
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].contains(count)) << dialogs.texts()[0].toStdString();
     EXPECT_TRUE(dialogs.texts()[0].contains("a pasta mantém os arquivos da geração anterior"));
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(".volda-run-"), QStringList());
+    EXPECT_EQ(runLeftovers(), QStringList());
 
     // The screen asks, "Não" by default; answered "Não", nothing changes.
     request.ifSentRecordsLost = SentRecordsLost::Ask;

@@ -83,10 +83,7 @@ protected:
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
-    QStringList staged() const
-    {
-        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(".volda-run-");
-    }
+    QStringList staged() const { return runLeftovers(); }
     QString sentDate()
     {
         db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
