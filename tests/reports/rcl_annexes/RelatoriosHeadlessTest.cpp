@@ -140,7 +140,7 @@ TEST_F(MunicipioTest, HeadlessReportPrintsWhenAnyOfItsFiguresHasAValue)
         "INSERT INTO DESDIS (FICHA, EMPRESA, FUNCAO, SUBFUNCAO, FONCODIGO, FONRO, EXTRA) VALUES "
         "(901, 3, '01', '031', '0001', '0000', 'N')",
         "INSERT INTO DESPES (PKEMP, FICHA, DATAE, VADEM, CATEC, SUBDESDOBRO) VALUES "
-        "(901, 901, '2024-03-01', 80.00, '3.3.90.30.01', '01')",
+        "(901, 901, '2024-02-10', 80.00, '3.3.90.30.01', '01')",
     };
     for (const QString& sql : camara)
         db().exec(sql);
@@ -188,8 +188,9 @@ TEST_F(MunicipioTest, HeadlessReportPrintsWhenAnyOfItsFiguresHasAValue)
          "A entidade 3 não tem valores do Anexo I - Educação de 01/01/2024 a 31/12/2024: nada a imprimir."},
         {"2024", false, opcoes("fundeb", "06", "3"), NadaARelatar,
          "A entidade 3 não tem valores do Anexo II - FUNDEB de 01/01/2024 a 30/06/2024: nada a imprimir."},
-        {"2024", false, opcoes("saude", "12", "3"), NadaARelatar,
-         "A entidade 3 não tem valores do Anexo III - Saúde de 01/01/2024 a 31/12/2024: nada a imprimir."},
+        // (The consortium's lines count for every entity: before March.)
+        {"2024", false, opcoes("saude", "02", "3"), NadaARelatar,
+         "A entidade 3 não tem valores do Anexo III - Saúde de 01/01/2024 a 29/02/2024: nada a imprimir."},
         {"2024", false, opcoes("fundeb", "06", "2"), NadaARelatar,
          "A entidade 2 não tem valores do Anexo II - FUNDEB de 01/01/2024 a 30/06/2024: nada a imprimir."},
         // The fixture's chamber: its tax is a figure of the education base.
