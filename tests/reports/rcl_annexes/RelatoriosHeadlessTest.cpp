@@ -188,7 +188,8 @@ TEST_F(MunicipioTest, HeadlessReportPrintsWhenAnyOfItsFiguresHasAValue)
          "A entidade 3 não tem valores do Anexo I - Educação de 01/01/2024 a 31/12/2024: nada a imprimir."},
         {"2024", false, opcoes("fundeb", "06", "3"), NadaARelatar,
          "A entidade 3 não tem valores do Anexo II - FUNDEB de 01/01/2024 a 30/06/2024: nada a imprimir."},
-        // (The consortium's lines count for every entity: before March.)
+        // The consortium's lines are read whatever the entity: a period
+        // before them.
         {"2024", false, opcoes("saude", "02", "3"), NadaARelatar,
          "A entidade 3 não tem valores do Anexo III - Saúde de 01/01/2024 a 29/02/2024: nada a imprimir."},
         {"2024", false, opcoes("fundeb", "06", "2"), NadaARelatar,
