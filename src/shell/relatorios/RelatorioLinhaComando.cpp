@@ -114,8 +114,10 @@ bool existe(db::Connection& conexao, const QString& sql, const std::vector<std::
 
 // The checks of the database before a report runs; the exit status and
 // its sentence, or nullopt to go on.
-std::optional<std::pair<int, QString>> verificaBanco(const OpcoesRelatorio& o, Tdm& dm)
+std::optional<std::pair<int, QString>> verificaBanco(const RelatorioHeadless& r, ContextoRelatorio& ctx)
 {
+    const OpcoesRelatorio& o = ctx.opcoes;
+    Tdm& dm = ctx.dm;
     db::Connection& c = dm.Conexao();
     std::optional<int> entidade;
     if (!o.entidade.trimmed().isEmpty()) {
@@ -129,8 +131,12 @@ std::optional<std::pair<int, QString>> verificaBanco(const OpcoesRelatorio& o, T
         entidade = e;
     }
     const int ano = dm.Mexer().trimmed().toInt();
-    if (const auto motivo = semDadosAteOMes(c, entidade, o.escopo, ano, o.mes.isEmpty() ? 12 : o.mes.toInt()))
-        return std::pair{int(NadaARelatar), *motivo};
+    if (const auto motivo = semDadosAteOMes(c, entidade, o.escopo, ano, o.mes.isEmpty() ? 12 : o.mes.toInt())) {
+        // A scope without its entity has nothing at all; a quiet period may
+        // still have balances to print.
+        if (!r.temValores || semDadosAteOMes(c, entidade, o.escopo, 0, 12) || !r.temValores(ctx))
+            return std::pair{int(NadaARelatar), *motivo};
+    }
     return std::nullopt;
 }
 
@@ -226,7 +232,7 @@ int executaRelatorio(const OpcoesRelatorio& opcoes, const QList<RelatorioHeadles
         }
         ContextoRelatorio ctx{dm, dialogs, out, opcoes};
         try {
-            if (const auto parada = verificaBanco(opcoes, dm)) {
+            if (const auto parada = verificaBanco(r, ctx)) {
                 err << parada->second << Qt::endl;
                 return parada->first;
             }

@@ -69,6 +69,11 @@ struct RelatorioHeadless {
     QString descricao;
     FuncaoRelatorio gera;
     OpcoesAceitas aceita;
+    // Reports whose figures are not all of the period (cash balances, debts
+    // left from earlier exercises): true when some figure has a value, and
+    // the report prints even where the period has neither revenue nor
+    // commitments (January). Empty: the period alone decides.
+    FuncaoRelatorio temValores = {};
 };
 
 QString usoRelatorio(const QList<RelatorioHeadless>& registro);
@@ -110,8 +115,8 @@ std::optional<QString> semDadosAteOMes(db::Connection& conexao, std::optional<in
 
 // Runs the named report on `dm`. Before it runs: the options it does not
 // take, an entity not registered, a scope without its entity and a period
-// without revenue receipts or commitments are refused with a sentence on
-// `err`. A database error is told on `err` as a Portuguese sentence and the
+// without revenue receipts or commitments (unless the report's
+// `temValores` finds a figure) are refused with a sentence on `err`. A database error is told on `err` as a Portuguese sentence and the
 // file `detalhes` logged its technical text (codes, SQL) to; that text is
 // never printed. The exit status is a CodigoSaidaRelatorio.
 int executaRelatorio(const OpcoesRelatorio& opcoes, const QList<RelatorioHeadless>& registro, Tdm& dm,

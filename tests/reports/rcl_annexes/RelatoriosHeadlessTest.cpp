@@ -3,9 +3,13 @@
 // scope without its entity, a period without data.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include "reports/rcl_annexes/FixtureAnexos.h"
+#include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
+#include "reports/rcl_annexes/rgf/RelatoriosRgfHeadless.h"
 #include "reports/rcl_annexes/forms/TelasDeTeste.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 
@@ -110,4 +114,123 @@ TEST_F(MunicipioTest, HeadlessReportOfAnExerciseWithoutDataIsNothingToReport)
         EXPECT_EQ(e.chamadas, 0);
     }
     db().exec(QStringLiteral("UPDATE CADCLI SET MEXER = '2024'"));
+}
+
+// "Nada a imprimir" follows the report's own figures: the cash, debt and
+// guarantee annexes print in an exercise with balances but no revenue or
+// commitment yet (every January), and a statement with no figure for an
+// existing entity (education for the chamber) is refused as an empty
+// period is, with no PDF left.
+TEST_F(MunicipioTest, HeadlessReportPrintsWhenAnyOfItsFiguresHasAValue)
+{
+    // The executive's bank account, its balance carried from earlier
+    // exercises (the cash book has no date filter).
+    const QStringList caixa = {
+        "INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO) VALUES ('1111119010000', 'BANCOS CONTA MOVIMENTO', 'A')",
+        "INSERT INTO DESCON (CONTA, EMPRESA, BALCO_TCE) VALUES ('CX1', 1, '1111119010000')",
+        "INSERT INTO DESCON_DETALHE (CONTA, CONTAD, BALCO_TCE, FONCODIGO) VALUES ('CX1', 1, '1111119010000', '0001')",
+        "INSERT INTO ORDCAI (ID, CONTA, CONTAD, CREDI, DEBIT) VALUES (9001, 'CX1', 1, 45900000, 0)",
+    };
+    // A second legislative body with one commitment of the exercise and no
+    // revenue, education or health figure (the fixture's chamber collects a
+    // tax, which is a figure of the education base).
+    const QStringList camara = {
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, TIPO, ENDERECO) VALUES "
+        "(3, 'CÂMARA DE VEREADORES', '33.333.333/0001-33', 2, 'RUA NOVA, 3')",
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FUNCAO, SUBFUNCAO, FONCODIGO, FONRO, EXTRA) VALUES "
+        "(901, 3, '01', '031', '0001', '0000', 'N')",
+        "INSERT INTO DESPES (PKEMP, FICHA, DATAE, VADEM, CATEC, SUBDESDOBRO) VALUES "
+        "(901, 901, '2024-02-10', 80.00, '3.3.90.30.01', '01')",
+    };
+    for (const QString& sql : camara)
+        db().exec(sql);
+    const QStringList semCaixa = {
+        "DELETE FROM ORDCAI WHERE ID = 9001",
+        "DELETE FROM DESCON_DETALHE WHERE CONTA = 'CX1'",
+        "DELETE FROM DESCON WHERE CONTA = 'CX1'",
+        "DELETE FROM CONPLA_TCE WHERE BALCO = '1111119010000'",
+    };
+    const auto real = [](const char* nome, FuncaoRelatorio gera, OpcoesAceitas aceita, FuncaoRelatorio temValores = {}) {
+        return RelatorioHeadless{QString::fromLatin1(nome), QString::fromLatin1(nome), std::move(gera),
+                                 std::move(aceita), std::move(temValores)};
+    };
+    const QList<RelatorioHeadless> registro = {
+        real("rgf3", anexos::relatorioRgf3Headless, kEscopoRgf, anexos::rgf3TemValores),
+        real("rgf5", anexos::relatorioRgf5Headless, kEscopoRgf, anexos::rgf5TemValores),
+        real("rgf6", anexos::relatorioRgf6Headless, kEscopoRgf, anexos::rgf6TemValores),
+        real("rgf7", anexos::relatorioRgf7Headless, kEscopoRgf, anexos::rgf7TemValores),
+        real("ensino", anexos::relatorioEnsinoHeadless, kMesEEntidade),
+        real("fundeb", anexos::relatorioFundebHeadless, kMesEEntidade),
+        real("saude", anexos::relatorioSaudeHeadless, kMesEEntidade),
+    };
+    struct Caso {
+        const char* exercicio;
+        bool comCaixa;
+        OpcoesRelatorio o;
+        int codigo;
+        const char* mensagem;  // what `err` says; "" for nothing
+    } casos[] = {
+        // January of an exercise with cash only.
+        {"2030", true, opcoes("rgf3"), RelatorioGravado, ""},
+        {"2030", true, opcoes("rgf7"), RelatorioGravado, ""},
+        // Balances of another power do not make this one's statement.
+        {"2030", true, opcoes("rgf3", "", "", "legislativo"), NadaARelatar,
+         "Não há receitas arrecadadas nem empenhos de 01/01/2030 a 31/12/2030: nada a imprimir."},
+        // No guarantee nor credit operation: cash alone prints neither.
+        {"2030", true, opcoes("rgf5"), NadaARelatar,
+         "Não há receitas arrecadadas nem empenhos de 01/01/2030 a 31/12/2030: nada a imprimir."},
+        {"2030", true, opcoes("rgf6"), NadaARelatar,
+         "Não há receitas arrecadadas nem empenhos de 01/01/2030 a 31/12/2030: nada a imprimir."},
+        {"2030", false, opcoes("rgf3"), NadaARelatar,
+         "Não há receitas arrecadadas nem empenhos de 01/01/2030 a 31/12/2030: nada a imprimir."},
+        // An entity with a commitment but no figure of these statements.
+        {"2024", false, opcoes("ensino", "12", "3"), NadaARelatar,
+         "A entidade 3 não tem valores do Anexo I - Educação de 01/01/2024 a 31/12/2024: nada a imprimir."},
+        {"2024", false, opcoes("fundeb", "06", "3"), NadaARelatar,
+         "A entidade 3 não tem valores do Anexo II - FUNDEB de 01/01/2024 a 30/06/2024: nada a imprimir."},
+        // The consortium's lines are read whatever the entity: a period
+        // before them.
+        {"2024", false, opcoes("saude", "02", "3"), NadaARelatar,
+         "A entidade 3 não tem valores do Anexo III - Saúde de 01/01/2024 a 29/02/2024: nada a imprimir."},
+        {"2024", false, opcoes("fundeb", "06", "2"), NadaARelatar,
+         "A entidade 2 não tem valores do Anexo II - FUNDEB de 01/01/2024 a 30/06/2024: nada a imprimir."},
+        // The fixture's chamber: its tax is a figure of the education base.
+        {"2024", false, opcoes("ensino", "12", "2"), RelatorioGravado, ""},
+        // Ordinary runs.
+        {"2024", false, opcoes("ensino", "12", "1"), RelatorioGravado, ""},
+        {"2024", false, opcoes("ensino", "06"), RelatorioGravado, ""},
+        {"2024", false, opcoes("saude", "12"), RelatorioGravado, ""},
+        {"2024", true, opcoes("rgf3"), RelatorioGravado, ""},
+        {"2024", false, opcoes("rgf7"), RelatorioGravado, ""},
+    };
+    QTemporaryDir pasta;
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((QString::fromLatin1(c.exercicio) + u' ' + c.o.nome + u' ' + c.o.mes + u' ' + c.o.entidade + u' '
+                      + c.o.escopo + (c.comCaixa ? QStringLiteral(" com caixa") : QString()))
+                         .toStdString());
+        db().exec(QStringLiteral("UPDATE CADCLI SET MEXER = '%1'").arg(QString::fromLatin1(c.exercicio)));
+        for (const QString& sql : c.comCaixa ? caixa : semCaixa)
+            db().exec(sql);
+        OpcoesRelatorio o = c.o;
+        o.pdf = pasta.filePath(QStringLiteral("r%1.pdf").arg(++n));
+        QString erro, saida;
+        QTextStream out(&saida);
+        QTextStream err(&erro);
+        int codigo = -1;
+        {
+            test::Telas t(db());
+            codigo = executaRelatorio(o, registro, *t.dm, t.dialogs, out, err, {});
+        }
+        EXPECT_EQ(codigo, c.codigo) << erro.toStdString();
+        EXPECT_EQ(erro.trimmed(), QString::fromUtf8(c.mensagem));
+        const QFileInfo pdf(o.pdf);
+        EXPECT_EQ(pdf.exists() && pdf.size() > 0, c.codigo == RelatorioGravado);
+        for (const QString& sql : semCaixa)
+            db().exec(sql);
+    }
+    db().exec(QStringLiteral("UPDATE CADCLI SET MEXER = '2024'"));
+    db().exec(QStringLiteral("DELETE FROM DESPES WHERE PKEMP = 901"));
+    db().exec(QStringLiteral("DELETE FROM DESDIS WHERE FICHA = 901"));
+    db().exec(QStringLiteral("DELETE FROM TABEMPRESA WHERE EMPRESA = 3"));
 }

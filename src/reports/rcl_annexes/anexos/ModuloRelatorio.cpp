@@ -5,6 +5,7 @@
 #include "reports/rcl_annexes/consultas/ArgumentosRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 #include "shell/funcoes/FuncoesData.h"
+#include "shell/relatorios/RelatorioLinhaComando.h"
 
 namespace volda::anexos {
 
@@ -80,6 +81,17 @@ Decimal Percentual(const Decimal& valor, const Decimal& base)
     if (base.isZero())
         return Decimal::fromScaled(0, 2);
     return (valor * Decimal::fromInt(100)).divided(base, 2);
+}
+
+void ModuloRelatorio::SemValores(const QString& nomeAnexo) const
+{
+    const QString periodo = QStringLiteral("%1 a %2").arg(QString(dtIni).replace(u'.', u'/'),
+                                                          QString(dtFim).replace(u'.', u'/'));
+    const QString codigo = entidade.trimmed();
+    throw shell::SemDadosRelatorio(
+        codigo.isEmpty()
+            ? QStringLiteral("Não há valores do %1 de %2: nada a imprimir.").arg(nomeAnexo, periodo)
+            : QStringLiteral("A entidade %1 não tem valores do %2 de %3: nada a imprimir.").arg(codigo, nomeAnexo, periodo));
 }
 
 } // namespace volda::anexos

@@ -60,6 +60,10 @@ protected:
     TabelaConsulta Abre(const ConsultaRelatorio& consulta) const;
     // VALOR of the first row of a one-row query as an amount; 0 when null.
     static Decimal Valor(const TabelaConsulta& tabela);
+    // A statement none of whose figures has a value for the entity and
+    // period: "nada a imprimir" (shell::SemDadosRelatorio), as an empty
+    // period, instead of a page of zeros.
+    [[noreturn]] void SemValores(const QString& nomeAnexo) const;
 
     AmbienteRelatorio m_amb;
 };

@@ -22,6 +22,13 @@ std::shared_ptr<TabelaConsulta> partilha(TabelaConsulta t)
 
 const Decimal kZero = Decimal::fromScaled(0, 2);
 
+// Some figure of the shared part has a value.
+bool temValores(const DadosAplicacao& d, const Decimal& retorno, const Decimal& rendimentos)
+{
+    return d.rec->temValor(QStringLiteral("TOTALREC")) || d.recFonte->temValor(QStringLiteral("TOTALREC"))
+        || d.desp->temValor(QStringLiteral("VALORLIQ")) || !retorno.isZero() || !rendimentos.isZero();
+}
+
 QString rotuloFundeb(bool perda)
 {
     return perda ? QStringLiteral("(+) Perda com o FUNDEB")
@@ -104,6 +111,8 @@ DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
 report::Report TdmRelEnsino::RelatorioAnexo1()
 {
     const DadosAnexo1 d = CalculaAnexo1();
+    if (!temValores(d, retornoFundeb, despLiqRendim))
+        SemValores(QStringLiteral("Anexo I - Educação"));
     report::Report r =
         NovoRelatorio(Cabecalho(QStringLiteral("Anexo I - ÍNDICES CONSTITUCIONAIS REFERENTES À EDUCAÇÃO (MDE+FUNDEB)")));
     const std::array<QString, 3> colRec = {QStringLiteral("Código da Receita"), QStringLiteral("Nome da Receita"),
@@ -142,6 +151,10 @@ report::Report TdmRelEnsino::RelatorioAnexo1()
 report::Report TdmRelEnsino::RelatorioAnexo2()
 {
     const DadosAnexo2 d = CalculaAnexo2();
+    if (!temValores(d, retornoFundeb, despLiqRendim) && !d.rec60->temValor(QStringLiteral("TOTALREC"))
+        && !d.desp60->temValor(QStringLiteral("VALORLIQ")) && !d.despSuperavit->temValor(QStringLiteral("VALORLIQ"))
+        && d.rendimentosAnt.isZero() && d.plusAnt.isZero())
+        SemValores(QStringLiteral("Anexo II - FUNDEB"));
     const int anterior = ano.toInt() - 1;
     report::Report r =
         NovoRelatorio(Cabecalho(QStringLiteral("Anexo II - ÍNDICES CONSTITUCIONAIS REFERENTES AO FUNDEB")));

@@ -35,6 +35,9 @@ DadosAnexo3 TdmRelSaude::CalculaAnexo3()
 report::Report TdmRelSaude::RelatorioAnexo3()
 {
     const DadosAnexo3 d = CalculaAnexo3();
+    if (!d.rec->temValor(QStringLiteral("TOTALREC")) && !d.desp->temValor(QStringLiteral("VALORLIQ"))
+        && !d.cons->temValor(QStringLiteral("VALOR")) && !d.dedu->temValor(QStringLiteral("VALORLIQ")))
+        SemValores(QStringLiteral("Anexo III - Saúde"));
     report::Report r =
         NovoRelatorio(Cabecalho(QStringLiteral("Anexo III - ÍNDICES CONSTITUCIONAIS REFERENTES À SAÚDE (ASPS)")));
     AdicionaSecao(r, {QStringLiteral("BASE DE CÁLCULO CONSTITUCIONAL DA RECEITA DO ASPS, A PARTIR DAS CONTAS"),

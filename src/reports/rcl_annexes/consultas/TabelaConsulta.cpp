@@ -45,6 +45,17 @@ Decimal TabelaConsulta::soma(const QString& coluna) const
     return total;
 }
 
+bool TabelaConsulta::temValor(const QString& coluna) const
+{
+    const int i = indice(coluna);
+    if (i < 0)
+        return false;
+    for (const auto& l : m_linhas)
+        if (!l[i].toDecimal().isZero())
+            return true;
+    return false;
+}
+
 db::Value TabelaConsulta::primeiro(const QString& coluna) const
 {
     return valor(0, coluna);

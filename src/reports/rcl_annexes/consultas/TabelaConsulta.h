@@ -32,6 +32,8 @@ public:
     db::Value valor(int linha, const QString& coluna) const;
     // Sum of a numeric column (nulls count 0).
     Decimal soma(const QString& coluna) const;
+    // True when some row has a non-zero amount in the column.
+    bool temValor(const QString& coluna) const;
     // The first row's value of a column; Null when there is no row.
     db::Value primeiro(const QString& coluna) const;
 

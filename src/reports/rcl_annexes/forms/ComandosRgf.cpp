@@ -14,11 +14,13 @@ namespace {
 using Fabrica = std::function<QDialog*(QWidget*)>;
 
 Fabrica escopo(const DependenciasRelatorio& d, const char* nome, const char* caption, const char* titulo,
-               TFrmRGFEscopo::Monta monta)
+               TFrmRGFEscopo::Monta monta, TFrmRGFEscopo::TemValores temValores)
 {
-    return [d, nome, caption, titulo, monta](QWidget* parent) -> QDialog* {
-        return new TFrmRGFEscopo(d, QString::fromLatin1(nome), QString::fromUtf8(caption), QString::fromUtf8(titulo),
-                                 monta, parent);
+    return [d, nome, caption, titulo, monta, temValores](QWidget* parent) -> QDialog* {
+        auto* dlg = new TFrmRGFEscopo(d, QString::fromLatin1(nome), QString::fromUtf8(caption),
+                                      QString::fromUtf8(titulo), monta, parent);
+        dlg->defineTemValores(temValores);
+        return dlg;
     };
 }
 
@@ -33,14 +35,22 @@ void PreencheDialogosRgf(reports::rcl::DialogosLC101& dialogos, const shell::Ser
                                       TDM_RGF_DispCaixa m(a);
                                       m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
                                       return m.Relatorio();
+                                  },
+                                  [](const AmbienteRelatorio& a, int e) {
+                                      TDM_RGF_DispCaixa m(a);
+                                      m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
+                                      return m.TemValores();
                                   });
     dialogos.rgfAnexoIV = [d](QWidget* parent) -> QDialog* { return new TFrmRGF_DividaConsolidada(d, parent); };
     dialogos.rgfAnexoV = escopo(d, "TFrmRGF_Garantia", "Anexo V", "Demonstrativo da Garantia e Contragarantia de Valores",
-                                [](const AmbienteRelatorio& a, int e) { return TdmRGF_Garantia(a).Relatorio(e); });
+                                [](const AmbienteRelatorio& a, int e) { return TdmRGF_Garantia(a).Relatorio(e); },
+                                [](const AmbienteRelatorio& a, int e) { return TdmRGF_Garantia(a).TemValores(e); });
     dialogos.rgfAnexoVI = escopo(d, "TFrmRGF_OperCredito", "Anexo VI", "Demonstrativo das Operações de Crédito",
-                                 [](const AmbienteRelatorio& a, int e) { return TdmRGF_OperCredito(a).Relatorio(e); });
+                                 [](const AmbienteRelatorio& a, int e) { return TdmRGF_OperCredito(a).Relatorio(e); },
+                                [](const AmbienteRelatorio& a, int e) { return TdmRGF_OperCredito(a).TemValores(e); });
     dialogos.rgfAnexoVII = escopo(d, "TFrmRGF_Restos", "Anexo VII", "Demonstrativo dos Restos a Pagar",
-                                  [](const AmbienteRelatorio& a, int e) { return TdmRGF_Restos(a).Relatorio(e); });
+                                  [](const AmbienteRelatorio& a, int e) { return TdmRGF_Restos(a).Relatorio(e); },
+                                [](const AmbienteRelatorio& a, int e) { return TdmRGF_Restos(a).TemValores(e); });
 }
 
 } // namespace volda::anexos

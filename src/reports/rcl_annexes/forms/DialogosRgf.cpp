@@ -53,12 +53,16 @@ AmbienteRelatorio ambiente(DependenciasRelatorio& deps)
 }
 
 // Tells the user when the exercise, up to `ultimoMes`, has nothing to print
-// in the scope; true when it has.
-bool temDados(DependenciasRelatorio& deps, const QString& escopo, int ultimoMes)
+// in the scope; true when it has. `temValores`: the statement's own figures,
+// asked when the period has neither revenue nor commitments.
+bool temDados(DependenciasRelatorio& deps, const QString& escopo, int ultimoMes,
+              const std::function<bool()>& temValores = {})
 {
     try {
         if (const auto motivo = shell::semDadosAteOMes(deps.dm.Conexao(), std::nullopt, escopo,
                                                        deps.dm.Mexer().trimmed().toInt(), ultimoMes)) {
+            if (temValores && !shell::semDadosAteOMes(deps.dm.Conexao(), std::nullopt, escopo, 0, 12) && temValores())
+                return true;
             deps.dialogs.messageDlg(*motivo, ui::DialogType::Information, ui::Button::Ok);
             return false;
         }
@@ -79,6 +83,9 @@ bool ImprimeComEspera(DependenciasRelatorio& deps, QWidget* janela, const QStrin
         aguarde->DefineTexto(texto);
         aguarde->Exibe();
         relatorio = monta();
+    } catch (const shell::SemDadosRelatorio& e) {
+        deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Information, ui::Button::Ok);
+        return false;
     } catch (const ErroRelatorio& e) {
         deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
         return false;
@@ -142,7 +149,8 @@ void TFrmRGFEscopo::BtnImprimirClick()
     const int escopo = m_escopo->checkedId();
     static const QString kEscopos[] = {QStringLiteral("executivo"), QStringLiteral("legislativo"),
                                        QStringLiteral("rpps")};
-    if (!temDados(m_deps, kEscopos[escopo < 0 || escopo > 2 ? 0 : escopo], 12))
+    const auto temValores = [this, escopo] { return m_temValores && m_temValores(ambiente(m_deps), escopo); };
+    if (!temDados(m_deps, kEscopos[escopo < 0 || escopo > 2 ? 0 : escopo], 12, temValores))
         return;
     ImprimeComEspera(m_deps, this, kCalculando, [this, escopo] { return m_monta(ambiente(m_deps), escopo); });
 }

@@ -49,6 +49,9 @@ class TFrmRGFEscopo : public QDialog {
     Q_OBJECT
 public:
     using Monta = std::function<report::Report(const AmbienteRelatorio& ambiente, int escopo)>;
+    // Some figure of the power has a value: the statement prints even in an
+    // exercise without revenue or commitments yet.
+    using TemValores = std::function<bool(const AmbienteRelatorio& ambiente, int escopo)>;
 
     TFrmRGFEscopo(DependenciasRelatorio deps, const QString& nome, const QString& caption, const QString& titulo,
                   Monta monta, QWidget* parent = nullptr);
@@ -58,10 +61,12 @@ public:
 
 public slots:
     void BtnImprimirClick();
+    void defineTemValores(TemValores temValores) { m_temValores = std::move(temValores); }
 
 private:
     DependenciasRelatorio m_deps;
     Monta m_monta;
+    TemValores m_temValores;
     QButtonGroup* m_escopo;
     QPushButton* m_imprimir;
 };

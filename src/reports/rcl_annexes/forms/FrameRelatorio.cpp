@@ -155,6 +155,9 @@ bool FrameRelatorio::executa(std::optional<int> indice)
                 antesDoRelatorio();
             relatorio = m_monta(*indice);
         }
+    } catch (const shell::SemDadosRelatorio& e) {
+        m_deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Information, ui::Button::Ok);
+        return false;
     } catch (const ErroRelatorio& e) {
         m_deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
         return false;

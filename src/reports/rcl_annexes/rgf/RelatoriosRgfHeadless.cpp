@@ -81,4 +81,26 @@ bool relatorioRgf7Headless(shell::ContextoRelatorio& ctx)
     return executa(ctx, [](const AmbienteRelatorio& a, int e) { return TdmRGF_Restos(a).Relatorio(e); });
 }
 
+bool rgf3TemValores(shell::ContextoRelatorio& ctx)
+{
+    TDM_RGF_DispCaixa m(AmbienteDoTdm(ctx.dm));
+    m.TipoEntidade = CodigoEscopo(EscopoDoIndice(escopo(ctx.opcoes)));
+    return m.TemValores();
+}
+
+bool rgf5TemValores(shell::ContextoRelatorio& ctx)
+{
+    return TdmRGF_Garantia(AmbienteDoTdm(ctx.dm)).TemValores(escopo(ctx.opcoes));
+}
+
+bool rgf6TemValores(shell::ContextoRelatorio& ctx)
+{
+    return TdmRGF_OperCredito(AmbienteDoTdm(ctx.dm)).TemValores(escopo(ctx.opcoes));
+}
+
+bool rgf7TemValores(shell::ContextoRelatorio& ctx)
+{
+    return TdmRGF_Restos(AmbienteDoTdm(ctx.dm)).TemValores(escopo(ctx.opcoes));
+}
+
 } // namespace volda::anexos

@@ -18,4 +18,12 @@ bool relatorioRgf5Headless(shell::ContextoRelatorio& ctx);
 bool relatorioRgf6Headless(shell::ContextoRelatorio& ctx);
 bool relatorioRgf7Headless(shell::ContextoRelatorio& ctx);
 
+// Annexes III, V, VI and VII print balances and debts that stand before
+// any revenue or commitment of the exercise: true when one of their
+// figures for --escopo has a value.
+bool rgf3TemValores(shell::ContextoRelatorio& ctx);
+bool rgf5TemValores(shell::ContextoRelatorio& ctx);
+bool rgf6TemValores(shell::ContextoRelatorio& ctx);
+bool rgf7TemValores(shell::ContextoRelatorio& ctx);
+
 } // namespace volda::anexos

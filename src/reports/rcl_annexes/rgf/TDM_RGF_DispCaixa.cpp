@@ -35,6 +35,11 @@ DadosDispCaixa TDM_RGF_DispCaixa::Calcula()
     return d;
 }
 
+bool TDM_RGF_DispCaixa::TemValores()
+{
+    return Calcula().disp->temValor(QStringLiteral("TOTAL"));
+}
+
 report::Report TDM_RGF_DispCaixa::Relatorio()
 {
     const DadosDispCaixa d = Calcula();

@@ -34,6 +34,8 @@ public:
     QString TipoEntidade = QStringLiteral("E");   // "E", "L" or "R"
 
     DadosDispCaixa Calcula();
+    // Some cash balance to print.
+    bool TemValores();
     report::Report Relatorio();
     void IMPRIMIR(report::ReportViewer& viewer);
 };

@@ -87,6 +87,12 @@ DadosGarantia TdmRGF_Garantia::Calcula(int escopo)
     return d;
 }
 
+bool TdmRGF_Garantia::TemValores(int escopo)
+{
+    const DadosGarantia d = Calcula(escopo);
+    return d.garantias->temValor(QStringLiteral("VALOR")) || d.contragarantias->temValor(QStringLiteral("VALOR"));
+}
+
 report::Report TdmRGF_Garantia::Relatorio(int escopo)
 {
     const DadosGarantia d = Calcula(escopo);

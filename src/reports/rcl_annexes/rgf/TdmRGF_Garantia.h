@@ -28,6 +28,8 @@ public:
     explicit TdmRGF_Garantia(AmbienteRelatorio ambiente) : ModuloRgf(std::move(ambiente)) {}
 
     DadosGarantia Calcula(int escopo);
+    // Some figure of the scope has a value.
+    bool TemValores(int escopo);
     report::Report Relatorio(int escopo);
     void imprimir(int escopo, report::ReportViewer& viewer);
 };

@@ -168,6 +168,13 @@ DadosOperCredito TdmRGF_OperCredito::Calcula(int escopo)
     return d;
 }
 
+bool TdmRGF_OperCredito::TemValores(int escopo)
+{
+    const DadosOperCredito d = Calcula(escopo);
+    return d.operCred->temValor(QStringLiteral("TOTALREC")) || d.operCredOutros->temValor(QStringLiteral("TOTALREC"))
+        || d.patri->temValor(QStringLiteral("VALOR")) || d.patriOutros->temValor(QStringLiteral("VALOR"));
+}
+
 report::Report TdmRGF_OperCredito::Relatorio(int escopo)
 {
     const DadosOperCredito d = Calcula(escopo);

@@ -37,6 +37,8 @@ public:
     explicit TdmRGF_OperCredito(AmbienteRelatorio ambiente) : ModuloRgf(std::move(ambiente)) {}
 
     DadosOperCredito Calcula(int escopo);
+    // Some figure of the scope has a value.
+    bool TemValores(int escopo);
     report::Report Relatorio(int escopo);
     void imprimir(int escopo, report::ReportViewer& viewer);
 };

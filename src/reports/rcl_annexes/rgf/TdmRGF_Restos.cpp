@@ -78,6 +78,13 @@ DadosRestos TdmRGF_Restos::Calcula(int escopo)
     return d;
 }
 
+bool TdmRGF_Restos::TemValores(int escopo)
+{
+    const DadosRestos d = Calcula(escopo);
+    return d.repasse->temValor(QStringLiteral("VALOR")) || d.restos->temValor(QStringLiteral("TOTAL"))
+        || d.disp->temValor(QStringLiteral("TOTAL"));
+}
+
 report::Report TdmRGF_Restos::Relatorio(int escopo)
 {
     const DadosRestos d = Calcula(escopo);

@@ -33,6 +33,8 @@ public:
     explicit TdmRGF_Restos(AmbienteRelatorio ambiente) : ModuloRgf(std::move(ambiente)) {}
 
     DadosRestos Calcula(int escopo);
+    // Some figure of the scope has a value.
+    bool TemValores(int escopo);
     report::Report Relatorio(int escopo);
     void imprimir(int escopo, report::ReportViewer& viewer);
 };

@@ -85,6 +85,54 @@ TEST_F(MunicipioTest, DialogoEscopoRgf)
     EXPECT_TRUE(t.impresso.contains(QStringLiteral("CÂMARA MUNICIPAL")));
 }
 
+// In an exercise without revenue or commitments yet (January), the dialog
+// prints when the power has cash and says "nada a imprimir" when it has
+// none.
+TEST_F(MunicipioTest, DialogoEscopoRgfImprimeCaixaDeUmExercicioSemReceita)
+{
+    const QStringList caixa = {
+        "INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO) VALUES ('1111119010000', 'BANCOS CONTA MOVIMENTO', 'A')",
+        "INSERT INTO DESCON (CONTA, EMPRESA, BALCO_TCE) VALUES ('CX1', 1, '1111119010000')",
+        "INSERT INTO DESCON_DETALHE (CONTA, CONTAD, BALCO_TCE, FONCODIGO) VALUES ('CX1', 1, '1111119010000', '0001')",
+        "INSERT INTO ORDCAI (ID, CONTA, CONTAD, CREDI, DEBIT) VALUES (9001, 'CX1', 1, 45900000, 0)",
+        "UPDATE CADCLI SET MEXER = '2030'",
+    };
+    for (const QString& sql : caixa)
+        db().exec(sql);
+    {
+        Telas t(db());
+        TFrmRGFEscopo dlg(t.deps(), QStringLiteral("TFrmRGFDispCaixa"), QStringLiteral("Anexo III"),
+                          QStringLiteral("Demonstrativo da Disponibilidade de Caixa"),
+                          [](const AmbienteRelatorio& a, int e) {
+                              TDM_RGF_DispCaixa m(a);
+                              m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
+                              return m.Relatorio();
+                          });
+        dlg.defineTemValores([](const AmbienteRelatorio& a, int e) {
+            TDM_RGF_DispCaixa m(a);
+            m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
+            return m.TemValores();
+        });
+        dlg.show();
+        dlg.BtnImprimir()->click();
+        EXPECT_TRUE(t.dialogs.texts().isEmpty());
+        EXPECT_TRUE(t.impresso.contains(QStringLiteral("45.900.000,00")));
+
+        t.dialogs.clear();
+        t.impresso.clear();
+        dlg.rbEntidade()->button(1)->setChecked(true);
+        dlg.BtnImprimir()->click();
+        EXPECT_TRUE(t.impresso.isEmpty());
+        EXPECT_EQ(t.dialogs.texts(),
+                  QStringList{QStringLiteral(
+                      "Não há receitas arrecadadas nem empenhos de 01/01/2030 a 31/12/2030: nada a imprimir.")});
+    }
+    for (const char* sql : {"DELETE FROM ORDCAI WHERE ID = 9001", "DELETE FROM DESCON_DETALHE WHERE CONTA = 'CX1'",
+                            "DELETE FROM DESCON WHERE CONTA = 'CX1'",
+                            "DELETE FROM CONPLA_TCE WHERE BALCO = '1111119010000'", "UPDATE CADCLI SET MEXER = '2024'"})
+        db().exec(QString::fromLatin1(sql));
+}
+
 // A power the municipality has no entity of is told when "Imprimir" is
 // pressed, and nothing prints; the powers it has still print.
 TEST_F(MunicipioTest, DialogoEscopoRgfSemEntidadeDoPoder)
