@@ -120,7 +120,10 @@ int runRelatorio(int argc, char** argv)
         opcoes->pastaKolv.isEmpty() ? shell::ConfigContext::fromApplication()
                                     : shell::ConfigContext::forFolder(opcoes->pastaKolv, env);
     exportrun::ConsoleMessageDialogs dialogs(out);
-    return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, {1, 1},
+    const shell::CodigosSaidaEntrada codigos{
+        1, 1, int(exportrun::ExitStatus::Stopped),
+        QStringLiteral("Relatório interrompido por um sinal do sistema (%1).")};
+    return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, codigos,
                                           [&](shell::Tdm& dm) {
         const app::Servicos servicos = app::ComporServicos(dm, config);
         return shell::executaRelatorio(*opcoes, relatoriosHeadless(servicos), dm, dialogs, out, err,
@@ -149,12 +152,15 @@ int runLicitacon(int argc, char** argv)
                                      : shell::ConfigContext::forFolder(opcoes->kolvFolder, env);
     exportrun::ConsoleMessageDialogs dialogs(out);
     const shell::CodigosSaidaEntrada codigos{int(exportrun::ExitStatus::Failure),
-                                             int(exportrun::ExitStatus::Failure)};
+                                             int(exportrun::ExitStatus::Failure),
+                                             int(exportrun::ExitStatus::Stopped)};
     return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, codigos,
                                           [&](shell::Tdm& dm) {
         dm.Login().LoginUsuario = opcoes->login;
         dm.Login().NomeUsuario = opcoes->userName;
         dm.Login().NivelAcesso = opcoes->accessLevel;
+        // Composed for its signal handling; the run takes its own services.
+        app::ComporServicos(dm, config);
         QString compartilhado;
         try {
             compartilhado = shell::ArquivoVoldaParamCompartilhado(config);
@@ -217,7 +223,8 @@ int main(int argc, char** argv)
 
     exportrun::ConsoleMessageDialogs dialogs(out);
     const shell::CodigosSaidaEntrada codigos{int(exportrun::ExitStatus::Refused),
-                                             int(exportrun::ExitStatus::Failure)};
+                                             int(exportrun::ExitStatus::Failure),
+                                             int(exportrun::ExitStatus::Stopped)};
     return shell::ExecutaEntradaSemJanela(config, credenciais, dialogs, err, codigos, [&](shell::Tdm& dm) {
         dm.Login().LoginUsuario = options->login;
         dm.Login().NomeUsuario = options->userName;
