@@ -120,9 +120,10 @@ int runRelatorio(int argc, char** argv)
         opcoes->pastaKolv.isEmpty() ? shell::ConfigContext::fromApplication()
                                     : shell::ConfigContext::forFolder(opcoes->pastaKolv, env);
     exportrun::ConsoleMessageDialogs dialogs(out);
-    const shell::CodigosSaidaEntrada codigos{
-        1, 1, int(exportrun::ExitStatus::Stopped),
-        QStringLiteral("Relatório interrompido por um sinal do sistema (%1).")};
+    // A report has no cancel: a signal lets it end; only a report that
+    // failed meanwhile says it was interrupted.
+    const shell::CodigosSaidaEntrada codigos{1, 1, 1,
+                                             QStringLiteral("Relatório interrompido por um sinal do sistema (%1).")};
     return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, codigos,
                                           [&](shell::Tdm& dm) {
         const app::Servicos servicos = app::ComporServicos(dm, config);

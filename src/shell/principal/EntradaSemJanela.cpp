@@ -42,7 +42,9 @@ int ExecutaEntradaSemJanela(const ConfigContext& config, const CredenciaisBanco&
         err << QString::fromUtf8(e.what()) << Qt::endl;
         return codigos.falha;
     }
-    if (platform::SinalTerminoRecebido() != 0)
+    // A signal that came after the work was done (files published, PDF
+    // written) changes nothing: its result stands.
+    if (platform::SinalTerminoRecebido() != 0 && (codigo == codigos.interrompida || codigo == codigos.falha))
         return interrompida();
     return codigo;
 }

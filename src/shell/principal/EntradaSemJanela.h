@@ -20,9 +20,9 @@ class Tdm;
 struct CodigosSaidaEntrada {
     int recusada;   // the start-up checks refused (schema too old)
     int falha;      // database missing, or an error escaped the body
-    // A termination signal came (SIGTERM, SIGINT, SIGHUP): the body stopped
-    // as on a cancel; `textoInterrompida` is printed with the signal's name
-    // for %1.
+    // A termination signal came (SIGTERM, SIGINT, SIGHUP) and the body
+    // stopped as on a cancel or failed: `textoInterrompida` is printed with
+    // the signal's name for %1. A body that completed keeps its own code.
     int interrompida = 4;
     QString textoInterrompida = QStringLiteral(
         "Geração interrompida por um sinal do sistema (%1): a pasta mantém os arquivos da geração anterior.");
