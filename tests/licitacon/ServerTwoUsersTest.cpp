@@ -84,9 +84,17 @@ protected:
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
+    // The run's files staged in the folder under hidden names, or in the
+    // hidden sibling folder the run writes into.
     QStringList staged() const
     {
-        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(".volda-run-");
+        QStringList found = QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(".volda-run-");
+        const QFileInfo folder(out.path());
+        const QStringList siblings = folder.dir().entryList(
+            {u'.' + folder.fileName() + QStringLiteral(".volda-run-*")}, QDir::Dirs | QDir::Hidden);
+        for (const QString& s : siblings)
+            found << QDir(folder.dir().filePath(s)).entryList(QDir::Files | QDir::Hidden);
+        return found;
     }
     QString sentDate()
     {
@@ -206,25 +214,14 @@ TEST_F(LicitaconServer, TerminationSignalStopsTheRunAsACancel)
         hold.execute();
     }
 
-    // The run's files staged beside the folder (a hidden sibling) or in it.
-    const QFileInfo folder(out.path());
-    const auto stagedAnywhere = [&] {
-        QStringList found = staged();
-        const QStringList siblings = folder.dir().entryList(
-            {u'.' + folder.fileName() + QStringLiteral(".volda-run-*")}, QDir::Dirs | QDir::Hidden);
-        for (const QString& s : siblings)
-            found << QDir(folder.dir().filePath(s)).entryList(QDir::Files | QDir::Hidden);
-        return found;
-    };
-
     QProcess program;
     startProgram(program);
     QElapsedTimer clock;
     clock.start();
-    while (stagedAnywhere().filter(QStringLiteral("LICITACAO.txt")).isEmpty() && clock.elapsed() < 8000
+    while (staged().filter(QStringLiteral("LICITACAO.txt")).isEmpty() && clock.elapsed() < 8000
            && program.state() == QProcess::Running)
         QThread::msleep(20);
-    ASSERT_FALSE(stagedAnywhere().isEmpty());
+    ASSERT_FALSE(staged().isEmpty());
     QThread::msleep(300);
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
     ::kill(pid_t(program.processId()), SIGTERM);
@@ -238,6 +235,6 @@ TEST_F(LicitaconServer, TerminationSignalStopsTheRunAsACancel)
                                              "mantém os arquivos da geração anterior.")))
         << text.toStdString();
     expectPreviousSet();
-    EXPECT_TRUE(stagedAnywhere().isEmpty()) << stagedAnywhere().join(u' ').toStdString();
+    EXPECT_TRUE(staged().isEmpty()) << staged().join(u' ').toStdString();
     EXPECT_EQ(sentDate(), QString());
 }
