@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "licitacon/forms/ComandosLicitacon.h"
+#include "platform/process/SinaisTermino.h"
 #include "reports/personnel/forms/ComandosPessoal.h"
 #include "reports/rcl_annexes/forms/ComandosLC101.h"
 #include "reports/rcl_annexes/forms/ComandosRelatorios.h"
@@ -34,6 +35,9 @@ QString PastaLogErros(const shell::ConfigContext& config)
 
 Servicos ComporServicos(shell::Tdm& dm, const shell::ConfigContext& config)
 {
+    // The database is attached by now: the program's own handling of
+    // termination signals replaces the engine's (see SinaisTermino.h).
+    platform::InstalaSinaisTermino();
     Servicos s;
     s.anoAnterior = std::make_shared<siapc_previous::PreviousYearData>(
         std::make_unique<siapc_previous::BaseAnoAnteriorTdm>(dm));

@@ -21,7 +21,9 @@ namespace volda::app {
 
 // The services of the program, composed once per data module by
 // ComporServicos: the window and every headless entry take them from here,
-// so both run the same modules with the same dependencies.
+// so both run the same modules with the same dependencies. Composing also
+// installs the program's handling of SIGTERM, SIGINT and SIGHUP (stop as on
+// a cancel, close the database, exit with the cancelled code).
 struct Servicos {
     // Previous-year data: imports, counts and the previous-period writers,
     // with last exercise's database for the movement file.

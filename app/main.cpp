@@ -124,7 +124,11 @@ int runRelatorio(int argc, char** argv)
         opcoes->pastaKolv.isEmpty() ? shell::ConfigContext::fromApplication()
                                     : shell::ConfigContext::forFolder(opcoes->pastaKolv, env);
     exportrun::ConsoleMessageDialogs dialogs(out);
-    return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, {1, 1},
+    // A report has no cancel: a signal lets it end; only a report that
+    // failed meanwhile says it was interrupted.
+    const shell::CodigosSaidaEntrada codigos{1, 1, 1,
+                                             QStringLiteral("Relatório interrompido por um sinal do sistema (%1).")};
+    return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, codigos,
                                           [&](shell::Tdm& dm) {
         const app::Servicos servicos = app::ComporServicos(dm, config);
         return shell::executaRelatorio(*opcoes, relatoriosHeadless(servicos), dm, dialogs, out, err,
@@ -153,12 +157,15 @@ int runLicitacon(int argc, char** argv)
                                      : shell::ConfigContext::forFolder(opcoes->kolvFolder, env);
     exportrun::ConsoleMessageDialogs dialogs(out);
     const shell::CodigosSaidaEntrada codigos{int(exportrun::ExitStatus::Failure),
-                                             int(exportrun::ExitStatus::Failure)};
+                                             int(exportrun::ExitStatus::Failure),
+                                             int(exportrun::ExitStatus::Stopped)};
     return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, codigos,
                                           [&](shell::Tdm& dm) {
         dm.Login().LoginUsuario = opcoes->login;
         dm.Login().NomeUsuario = opcoes->userName;
         dm.Login().NivelAcesso = opcoes->accessLevel;
+        // Composed for its signal handling; the run takes its own services.
+        app::ComporServicos(dm, config);
         QString compartilhado;
         try {
             compartilhado = shell::ArquivoVoldaParamCompartilhado(config);
@@ -221,7 +228,8 @@ int main(int argc, char** argv)
 
     exportrun::ConsoleMessageDialogs dialogs(out);
     const shell::CodigosSaidaEntrada codigos{int(exportrun::ExitStatus::Refused),
-                                             int(exportrun::ExitStatus::Failure)};
+                                             int(exportrun::ExitStatus::Failure),
+                                             int(exportrun::ExitStatus::Stopped)};
     return shell::ExecutaEntradaSemJanela(config, credenciais, dialogs, err, codigos, [&](shell::Tdm& dm) {
         dm.Login().LoginUsuario = options->login;
         dm.Login().NomeUsuario = options->userName;

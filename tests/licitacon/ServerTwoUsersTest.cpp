@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -187,4 +188,42 @@ TEST_F(LicitaconServer, KilledProgramLeavesThePreviousSetWhole)
     EXPECT_NE(bytes("LICITACAO.txt"), QByteArray("anterior LICITACAO.txt"));
     EXPECT_TRUE(QFile::exists(path("ITEM.txt")));
     EXPECT_EQ(sentDate(), QStringLiteral("2024-12-31"));
+}
+
+// A termination signal while the marking waits for a held row: the run
+// stops as on a cancel once the row is released, the folder keeps the
+// previous set, nothing is marked, and the program exits with the cancelled
+// code and its Portuguese line.
+TEST_F(LicitaconServer, TerminationSignalStopsTheRunAsACancel)
+{
+    auto other = otherUser();
+    auto held = std::make_unique<db::Transaction>(*other);
+    {
+        db::Statement hold(*held, QStringLiteral("update CADLIC set NUMPRO = NUMPRO where NUMLIC = 1"));
+        hold.execute();
+    }
+
+    QProcess program;
+    startProgram(program);
+    QElapsedTimer clock;
+    clock.start();
+    while (staged().filter(QStringLiteral("LICITACAO.txt")).isEmpty() && clock.elapsed() < 8000
+           && program.state() == QProcess::Running)
+        QThread::msleep(20);
+    ASSERT_FALSE(staged().isEmpty());
+    QThread::msleep(300);
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QThread::msleep(300);
+    held->rollback();
+    held.reset();
+    QString text;
+    EXPECT_EQ(finished(program, &text), 4) << text.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(text.contains(QStringLiteral("Geração interrompida por um sinal do sistema (SIGTERM): a pasta "
+                                             "mantém os arquivos da geração anterior.")))
+        << text.toStdString();
+    expectPreviousSet();
+    EXPECT_TRUE(staged().isEmpty()) << staged().join(u' ').toStdString();
+    EXPECT_EQ(sentDate(), QString());
 }

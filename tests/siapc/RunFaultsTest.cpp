@@ -392,3 +392,104 @@ TEST_F(RunFaultsOnServer, KilledProgramLeavesThePreviousSetWhole)
     ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
     EXPECT_NE(replaced.readAll(), "earlier run");
 }
+
+// A termination signal mid-run stops the run as a cancel does: the database
+// is left cleanly, the folder keeps the earlier run's file, and the program
+// says so in Portuguese and exits with the cancelled code, not as a crash
+// nor as a database failure.
+TEST_F(RunFaultsOnServer, TerminationSignalStopsTheRunAsACancel)
+{
+    struct Case {
+        int signal;
+        const char* name;
+    } const cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    QTemporaryDir programa;
+    db().writeKolvIni(programa.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The code fill the cancelled run committed is undone.
+        db().exec("update TABEMPRESA set CODAUDESP = null");
+        previousSet();
+        // Another user holds the row the run's code fill waits for: the
+        // signal comes while the run is under way.
+        auto other = db::Connection::open(db().params());
+        auto holding = std::make_unique<db::Transaction>(*other);
+        {
+            db::Statement hold(*holding, "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
+            hold.execute();
+        }
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+        env.insert(QStringLiteral("ISC_PASSWORD"), s_password);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(VOLDA_BINARY), {"--siapc", "--mes", "3", "--entidade", "1", "--arquivos",
+                                                     "CTA_OPER", "--pasta-kolv", programa.path()});
+        ASSERT_TRUE(program.waitForStarted());
+        const QString lockFile = runFolder() + u'/' + exportrun::RunLock::lockFileName();
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(lockFile) && clock.elapsed() < 8000 && program.state() == QProcess::Running)
+            QThread::msleep(20);
+        QThread::msleep(300);
+        ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+        ::kill(pid_t(program.processId()), c.signal);
+        QThread::msleep(300);
+        // The row released, the run goes on to its next cancel check.
+        holding->rollback();
+        holding.reset();
+        other.reset();
+        ASSERT_TRUE(program.waitForFinished(20000));
+        const QString output = QString::fromUtf8(program.readAll());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(program.exitCode(), 4) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("Geração interrompida por um sinal do sistema (%1): a pasta "
+                                                   "mantém os arquivos da geração anterior.")
+                                        .arg(QString::fromLatin1(c.name))))
+            << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("servidor"), Qt::CaseInsensitive)) << output.toStdString();
+        expectPreviousSet();
+        EXPECT_FALSE(QFile::exists(lockFile));
+    }
+}
+
+// The window on a termination signal closes as when the user closes it:
+// the program detaches and exits with the cancelled code, naming the signal,
+// and the engine is not shut down under it.
+TEST_F(RunFaultsOnServer, TerminationSignalClosesTheWindow)
+{
+    QTemporaryDir programa;
+    db().writeKolvIni(programa.path());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), s_password);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(VOLDA_BINARY), {"--pasta-kolv", programa.path()});
+    ASSERT_TRUE(program.waitForStarted());
+    // Attached, its start-up checks passed and the window shown.
+    auto attachments = [&] {
+        auto conn = db::Connection::open(db().params());
+        db::Transaction tr(*conn, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$REMOTE_PID = %1")
+                                 .arg(program.processId()));
+        st.open();
+        return st.next() ? st.int64(0) : 0;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (attachments() == 0 && clock.elapsed() < 10000 && program.state() == QProcess::Running)
+        QThread::msleep(50);
+    QThread::msleep(2000);
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(15000));
+    const QString output = QString::fromUtf8(program.readAll());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 4) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Programa encerrado por um sinal do sistema (SIGTERM)."))) << output.toStdString();
+    EXPECT_EQ(attachments(), 0);
+}

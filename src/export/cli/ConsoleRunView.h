@@ -6,13 +6,15 @@
 #include <QTextStream>
 
 #include "export/run/RunView.h"
+#include "platform/process/SinaisTermino.h"
 
 namespace volda::exportrun {
 
 // The run's screen on a terminal: memo lines as they come, the status list
 // once the run is over (setRunning(false)), when every row holds what the
 // folder holds: a file written under the run's own name and then not
-// published must never be printed "Gerado". Cancel is never requested.
+// published must never be printed "Gerado". A termination signal (SIGTERM,
+// SIGINT, SIGHUP) stands for the cancel button.
 class ConsoleRunView : public RunView {
 public:
     explicit ConsoleRunView(QTextStream& out) : m_out(out) {}
@@ -30,7 +32,7 @@ public:
     void showPage(RunPage) override {}
     void setRunning(bool running) override;
     void processEvents() override {}
-    bool cancelRequested() const override { return false; }
+    bool cancelRequested() const override { return platform::SinalTerminoRecebido() != 0; }
     void resetCancel() override {}
     // The error lines are printed right after the closing message.
     QString whereErrorsAreShown() const override { return QStringLiteral("listados abaixo"); }

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "platform/process/SinaisTermino.h"
 #include "shell/forms/VoldaForm.h"
 #include "export/forms/ComandosBloqueados.h"
 #include "export/forms/EscolhaEntidade.h"
@@ -87,7 +88,11 @@ public:
             m_comandos.liberar();
     }
     void processEvents() override { QCoreApplication::processEvents(); }
-    bool cancelRequested() const override { return cancelamentoPedido(); }
+    // A termination signal stops the run like the cancel button.
+    bool cancelRequested() const override
+    {
+        return cancelamentoPedido() || platform::SinalTerminoRecebido() != 0;
+    }
     void resetCancel() override { zeraCancelamento(); }
 
 protected:

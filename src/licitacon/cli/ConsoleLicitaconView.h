@@ -26,7 +26,7 @@ public:
     void showPage(exportrun::RunPage) override {}
     void setRunning(bool running) override { m_view.setRunning(running); }
     void processEvents() override {}
-    bool cancelRequested() const override { return false; }
+    bool cancelRequested() const override { return m_view.cancelRequested(); }
     void resetCancel() override {}
     // The error lines are printed right after the closing message.
     QString whereErrorsAreShown() const override { return QStringLiteral("listados abaixo"); }

@@ -403,6 +403,12 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         // run or by the next one in the folder, never dropped.
         ctx.files().prepare();
         MARCA_ENVIADOS(ctx.transaction(), ctx.prep, ctx.written, ctx.held);
+        // The last point a cancel (or a termination signal, which may have
+        // come while the marking waited for a row) stops the run at: the
+        // marking is undone as when it fails. Past it the set is switched.
+        view.processEvents();
+        if (view.cancelRequested())
+            throw exportrun::RunCancelled();
         ctx.commitTransaction();
     } catch (const exportrun::RunCancelled&) {
         keepPreviousSet(ctx);

@@ -28,7 +28,7 @@ void PreencheComandosRelacoes(ComandosPrincipal& comandos, const ServicosPrincip
     };
     comandos.unidMedida = [=](QWidget* parent) -> QDialog* { return new TFrmCadastroMaterial(deps(), parent); };
     comandos.sequenciaContabil = [=](QWidget* parent) -> QDialog* {
-        TFrmNumContabil::Dependencias d{dm->Conexao(), *dialogos, telemetria, relataErro, {}, {}, {}};
+        TFrmNumContabil::Dependencias d{dm->Conexao(), *dialogos, telemetria, relataErro, {}, {}};
         return new TFrmNumContabil(std::move(d), parent);
     };
 }

@@ -5,7 +5,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QTextStream>
 
+#include "platform/process/SinaisTermino.h"
 #include "platform/ui/forms/QtMessageDialogs.h"
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
@@ -20,6 +23,12 @@
 #include "telemetry/TelemetryDeployment.h"
 
 namespace volda::shell {
+
+namespace {
+// The exit code of a program ended by a termination signal, as for a
+// cancelled headless run.
+constexpr int kSaidaInterrompida = 4;
+} // namespace
 
 int ExecutaProgramaPrincipal(VoldaApplication& app, const OpcoesInicio& opcoes,
                              const MontaComandos& montaComandos)
@@ -92,8 +101,27 @@ int ExecutaProgramaPrincipal(VoldaApplication& app, const OpcoesInicio& opcoes,
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         principal->setGeometry(tela->availableGeometry());
     principal->showMaximized();
-    const int rc = QCoreApplication::exec();
+
+    // A termination signal (noted by the handler the composition installed)
+    // ends the program as closing the window does; every event loop ends, so
+    // an open dialog closes and a run going on stops at its cancel check.
+    std::unique_ptr<QSocketNotifier> sinais;
+    if (platform::DescritorSinaisTermino() >= 0) {
+        sinais = std::make_unique<QSocketNotifier>(platform::DescritorSinaisTermino(), QSocketNotifier::Read);
+        QObject::connect(sinais.get(), &QSocketNotifier::activated, sinais.get(), [] {
+            platform::ConsomeAvisoSinal();
+            QCoreApplication::exit(kSaidaInterrompida);
+        });
+    }
+    int rc = QCoreApplication::exec();
+    sinais.reset();
     principal.reset();
+    if (const int sinal = platform::SinalTerminoRecebido()) {
+        QTextStream(stderr) << QStringLiteral("Programa encerrado por um sinal do sistema (%1).")
+                                   .arg(platform::NomeSinal(sinal))
+                            << Qt::endl;
+        rc = kSaidaInterrompida;
+    }
     return rc;
 }
 

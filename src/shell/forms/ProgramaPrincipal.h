@@ -39,7 +39,8 @@ using MontaComandos = std::function<ComandosPrincipal(const ServicosPrincipal&)>
 // shared data module (its connection prepared from Kolv.ini), checks the
 // schema level and, when it passes, shows the main window and runs the
 // event loop. Returns the process's exit code: 0 also when the schema is
-// too old (the user was told), non-zero when the database is missing.
+// too old (the user was told), non-zero when the database is missing, 4
+// when a termination signal (SIGTERM, SIGINT, SIGHUP) ended it.
 int ExecutaProgramaPrincipal(VoldaApplication& app, const OpcoesInicio& opcoes,
                              const MontaComandos& montaComandos);
 

@@ -36,8 +36,6 @@ TFrmNumContabil::TFrmNumContabil(Dependencias deps, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmNumContabil"));
     setWindowTitle(QStringLiteral("Sequência Contábil"));
-    if (!m_deps.encerraPrograma)
-        m_deps.encerraPrograma = [] { QCoreApplication::quit(); };
     db::Connection* conexao = &m_deps.conexao;
     if (!m_deps.pesquisaEntidade)
         m_deps.pesquisaEntidade = [conexao](QWidget* p) -> std::optional<std::pair<QString, QString>> {
@@ -205,8 +203,8 @@ void TFrmNumContabil::btnConfirmarClick()
         edgrupo->setFocus(Qt::OtherFocusReason);
         break;
     case ResultadoNumeracao::Concluida:
+        // The dialog closes; the program stays open for the next task.
         accept();
-        m_deps.encerraPrograma();
         break;
     case ResultadoNumeracao::Recusada:
     case ResultadoNumeracao::Falhou:

@@ -35,9 +35,6 @@ public:
         telemetry::GoogleAnalyticsProvider* telemetria = nullptr;
         // The application-wide handler; without it errors are rethrown.
         std::function<void(std::exception_ptr)> relataErro;
-        // Ends the program after a completed numbering; default: quit the
-        // event loop.
-        std::function<void()> encerraPrograma;
         // Default: the entity and group search dialogs on `conexao`.
         Pesquisa pesquisaEntidade;
         Pesquisa pesquisaGrupo;

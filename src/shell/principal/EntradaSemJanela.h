@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QString>
 #include <QTextStream>
 
 #include "shell/basedados/ParametrosConexao.h"
@@ -19,13 +20,19 @@ class Tdm;
 struct CodigosSaidaEntrada {
     int recusada;   // the start-up checks refused (schema too old)
     int falha;      // database missing, or an error escaped the body
+    // A termination signal came (SIGTERM, SIGINT, SIGHUP) and the body
+    // stopped as on a cancel or failed: `textoInterrompida` is printed with
+    // the signal's name for %1. A body that completed keeps its own code.
+    int interrompida = 4;
+    QString textoInterrompida = QStringLiteral(
+        "Geração interrompida por um sinal do sistema (%1): a pasta mantém os arquivos da geração anterior.");
 };
 
 // The frame of every headless entry (`volda --siapc`, `--licitacon`,
 // `--relatorio NAME`): creates the shared data module (the exercise's
 // database tested and opened), passes the same start-up checks as the
 // window (PassaVerificacoesInicio) and only then runs `corpo`, whose result
-// is the exit code. An error that escapes is written to `err` as a
+// is the exit code, unless a termination signal came (`interrompida`). An error that escapes is written to `err` as a
 // Portuguese sentence (technical detail after it) and gives `falha`.
 int ExecutaEntradaSemJanela(const ConfigContext& config, const CredenciaisBanco& credenciais,
                             ui::MessageDialogs& dialogs, QTextStream& err,

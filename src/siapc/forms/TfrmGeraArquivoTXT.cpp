@@ -693,9 +693,11 @@ void TfrmGeraArquivoTXT::btnGeraArqClick()
         return;
     }
     edCaminho->setText(m_caminhoPadrao);
-    // A run stopped by an error of its own, or refused while another runs,
-    // stays on screen like one with logged errors: the user has to act on it.
-    if (!comErros && resultado != RunOutcome::Failed && resultado != RunOutcome::Refused)
+    // Only a run that went to its end without an error closes the program.
+    // One stopped by an error or refused stays on screen like one with
+    // logged errors (the user has to act on it), and a cancelled one stays
+    // too: the user stopped it to change something and run again.
+    if (!comErros && (resultado == RunOutcome::Success || resultado == RunOutcome::NothingToExport))
         m_deps.encerraPrograma();
 }
 

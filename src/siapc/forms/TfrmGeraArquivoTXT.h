@@ -73,8 +73,8 @@ public:
         // The application-wide handler for errors of a run or a button;
         // without it they are rethrown.
         std::function<void(std::exception_ptr)> relataErro;
-        // Ends the program after a run that recorded no error; default:
-        // quit the event loop.
+        // Ends the program after a run that went to its end and recorded no
+        // error; default: quit the event loop.
         std::function<void()> encerraPrograma;
         Pesquisa pesquisaEntidade;
         Pesquisa pesquisaGrupo;

@@ -190,20 +190,18 @@ TEST_F(RelacoesDialogsTest, UnidadesDeMedidaEmMaiusculasEGravar)
     EXPECT_EQ(dialogs.texts(), QStringList({"Salvo com sucesso!"}));
 }
 
-TEST_F(RelacoesDialogsTest, NumeracaoConcluidaEncerraOPrograma)
+TEST_F(RelacoesDialogsTest, NumeracaoConcluidaFechaODialogoEDeixaOProgramaAberto)
 {
     db().exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TRAVA) VALUES (1, 'PREFEITURA', 1, '2024-12-31')");
     db().exec("INSERT INTO CONPLA_TCE (BALCO, GRUPO) VALUES ('111', '1')");
     db().exec("INSERT INTO CONDIA_TCE (UG, DATAE, IE, BALCO) VALUES (1, '2024-02-01', 5, '111')");
-    int encerrou = 0;
-    TFrmNumContabil::Dependencias dep{db().connection(), dialogs, nullptr, {}, [&] { ++encerrou; }, {}, {}};
+    TFrmNumContabil::Dependencias dep{db().connection(), dialogs, nullptr, {}, {}, {}};
     TFrmNumContabil d(std::move(dep));
 
     // Refused: nothing chosen for the entity; the dialog stays usable.
     d.cbMes->setCurrentIndex(1);
     d.btnConfirmarClick();
     EXPECT_EQ(dialogs.texts(), QStringList({"Informe a Entidade Contábil!"}));
-    EXPECT_EQ(encerrou, 0);
     EXPECT_TRUE(d.btnConfirmar->isEnabled());
 
     d.cbGeraPor->setCurrentIndex(0);
@@ -213,9 +211,15 @@ TEST_F(RelacoesDialogsTest, NumeracaoConcluidaEncerraOPrograma)
     d.edEmpresaExit();
     EXPECT_EQ(d.lblNome->text(), "PREFEITURA");
     dialogs.clear();
-    d.btnConfirmarClick();
+    // The numbering runs inside the program's event loop, which is already
+    // told to end with 7: a numbering that ended the program would turn
+    // that into 0.
+    QTimer::singleShot(0, &d, [&d] {
+        QCoreApplication::exit(7);
+        d.btnConfirmarClick();
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 7);
     EXPECT_EQ(dialogs.texts(), QStringList({"Acerto de Sequencial do Lançamento efetuado com sucesso!!!"}));
-    EXPECT_EQ(encerrou, 1);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(valor("SELECT SEQ_SAGRES FROM CONDIA_TCE"), "1");
 }
@@ -224,7 +228,7 @@ TEST_F(RelacoesDialogsTest, NumeracaoCodigoDesconhecidoAbreAPesquisa)
 {
     db().exec("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (4, 'SEM TIPO')");
     int pesquisas = 0;
-    TFrmNumContabil::Dependencias dep{db().connection(), dialogs, nullptr, {}, [] {},
+    TFrmNumContabil::Dependencias dep{db().connection(), dialogs, nullptr, {},
                                       [&](QWidget*) -> std::optional<std::pair<QString, QString>> {
                                           ++pesquisas;
                                           return std::make_pair(QString("4"), QString("SEM TIPO"));

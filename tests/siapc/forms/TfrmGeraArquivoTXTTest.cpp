@@ -289,8 +289,8 @@ TEST_F(TelaGeracao, CancelStopsAfterTheCurrentFile)
     ASSERT_FALSE(dialogs.texts().isEmpty());
     EXPECT_TRUE(dialogs.texts().last().startsWith(QStringLiteral("Operação Cancelada pelo Usuário!")));
     EXPECT_FALSE(t.emExecucao());
-    // A cancelled run recorded no error: the program closes.
-    EXPECT_EQ(encerrou, 1);
+    // A cancelled run leaves the program open for the next one.
+    EXPECT_EQ(encerrou, 0);
 }
 
 TEST_F(TelaGeracao, ScreenRefusesToCloseDuringARun)
