@@ -85,6 +85,20 @@ protected:
     }
 
     QStringList staged() const { return runLeftovers(); }
+    // The program's run, back once every file is written and the marking
+    // waits for a row another user holds.
+    void startProgramThatWaitsToMark(QProcess& program)
+    {
+        startProgram(program);
+        QElapsedTimer clock;
+        clock.start();
+        while (staged().filter(QStringLiteral("LICITACAO.txt")).isEmpty() && clock.elapsed() < 8000
+               && program.state() == QProcess::Running)
+            QThread::msleep(20);
+        QThread::msleep(300);
+        ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+        ASSERT_FALSE(staged().isEmpty());
+    }
     QString sentDate()
     {
         db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
@@ -164,16 +178,7 @@ TEST_F(LicitaconServer, KilledProgramLeavesThePreviousSetWhole)
     }
 
     QProcess program;
-    startProgram(program);
-    // Every file is written before the marking: the program waits there.
-    QElapsedTimer clock;
-    clock.start();
-    while (staged().filter(QStringLiteral("LICITACAO.txt")).isEmpty() && clock.elapsed() < 8000
-           && program.state() == QProcess::Running)
-        QThread::msleep(20);
-    QThread::msleep(300);
-    ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
-    ASSERT_FALSE(staged().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startProgramThatWaitsToMark(program));
     ::kill(pid_t(program.processId()), SIGKILL);
     ASSERT_TRUE(program.waitForFinished(10000));
     held->rollback();
@@ -204,15 +209,7 @@ TEST_F(LicitaconServer, TerminationSignalStopsTheRunAsACancel)
     }
 
     QProcess program;
-    startProgram(program);
-    QElapsedTimer clock;
-    clock.start();
-    while (staged().filter(QStringLiteral("LICITACAO.txt")).isEmpty() && clock.elapsed() < 8000
-           && program.state() == QProcess::Running)
-        QThread::msleep(20);
-    ASSERT_FALSE(staged().isEmpty());
-    QThread::msleep(300);
-    ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startProgramThatWaitsToMark(program));
     ::kill(pid_t(program.processId()), SIGTERM);
     QThread::msleep(300);
     held->rollback();

@@ -156,6 +156,28 @@ public:
         EXPECT_EQ(earlier.readAll(), "earlier run");
     }
 
+    // The program's headless CTA_OPER run of March, started with the Kolv.ini
+    // of `kolvFolder`: back once its run has taken the folder's lock and
+    // waits for a row another user holds.
+    void startRunThatWaits(QProcess& program, const QString& kolvFolder)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+        env.insert(QStringLiteral("ISC_PASSWORD"), s_password);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(VOLDA_BINARY), {"--siapc", "--mes", "3", "--entidade", "1", "--arquivos",
+                                                     "CTA_OPER", "--pasta-kolv", kolvFolder});
+        ASSERT_TRUE(program.waitForStarted());
+        const QString lockFile = runFolder() + u'/' + exportrun::RunLock::lockFileName();
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(lockFile) && clock.elapsed() < 8000 && program.state() == QProcess::Running)
+            QThread::msleep(20);
+        QThread::msleep(300);
+        ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+    }
+
     static inline QString s_whyNot;
     static inline QString s_password;
 };
@@ -363,22 +385,7 @@ TEST_F(RunFaultsOnServer, KilledProgramLeavesThePreviousSetWhole)
     }
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    env.insert(QStringLiteral("ISC_PASSWORD"), s_password);
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(VOLDA_BINARY), {"--siapc", "--mes", "3", "--entidade", "1", "--arquivos",
-                                                 "CTA_OPER", "--pasta-kolv", programa.path()});
-    ASSERT_TRUE(program.waitForStarted());
-    // Its run has taken the folder's lock and waits for the row.
-    const QString lockFile = runFolder() + u'/' + exportrun::RunLock::lockFileName();
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(lockFile) && clock.elapsed() < 8000 && program.state() == QProcess::Running)
-        QThread::msleep(20);
-    QThread::msleep(300);
-    ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startRunThatWaits(program, programa.path()));
     ::kill(pid_t(program.processId()), SIGKILL);
     ASSERT_TRUE(program.waitForFinished(10000));
     holding->rollback();
@@ -419,21 +426,7 @@ TEST_F(RunFaultsOnServer, TerminationSignalStopsTheRunAsACancel)
             hold.execute();
         }
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-        env.insert(QStringLiteral("ISC_PASSWORD"), s_password);
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(VOLDA_BINARY), {"--siapc", "--mes", "3", "--entidade", "1", "--arquivos",
-                                                     "CTA_OPER", "--pasta-kolv", programa.path()});
-        ASSERT_TRUE(program.waitForStarted());
-        const QString lockFile = runFolder() + u'/' + exportrun::RunLock::lockFileName();
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(lockFile) && clock.elapsed() < 8000 && program.state() == QProcess::Running)
-            QThread::msleep(20);
-        QThread::msleep(300);
-        ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+        ASSERT_NO_FATAL_FAILURE(startRunThatWaits(program, programa.path()));
         ::kill(pid_t(program.processId()), c.signal);
         QThread::msleep(300);
         // The row released, the run goes on to its next cancel check.
@@ -450,7 +443,7 @@ TEST_F(RunFaultsOnServer, TerminationSignalStopsTheRunAsACancel)
             << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("servidor"), Qt::CaseInsensitive)) << output.toStdString();
         expectPreviousSet();
-        EXPECT_FALSE(QFile::exists(lockFile));
+        EXPECT_FALSE(QFile::exists(runFolder() + u'/' + exportrun::RunLock::lockFileName()));
     }
 }
 
