@@ -166,7 +166,7 @@ RunFileSet::Folder& RunFileSet::folderOf(const QString& finalPath)
     if (::stat(native(real).constData(), &self) != 0 || ::stat(native(info.absolutePath()).constData(), &parent) != 0
         || self.st_dev != parent.st_dev)
         return folder;
-    const QString staging = info.dir().filePath(u'.' + info.fileName() + kStagedMark + m_id);
+    const QString staging = hiddenName(info.absolutePath(), info.fileName(), "");
     const QString probe = staging + kProbeSuffix;
     if (::mkdir(native(staging).constData(), self.st_mode & 07777) != 0)
         return folder;
@@ -195,9 +195,8 @@ QString RunFileSet::stagedPath(const QString& finalPath)
     File f;
     f.finalPath = finalPath;
     f.folderKey = folder.key;
-    f.stagedPath = folder.staging.isEmpty()
-                       ? info.dir().filePath(u'.' + info.fileName() + kStagedMark + m_id + QStringLiteral(".tmp"))
-                       : QDir(folder.staging).filePath(info.fileName());
+    f.stagedPath = folder.staging.isEmpty() ? hiddenName(info.absolutePath(), info.fileName(), ".tmp")
+                                            : QDir(folder.staging).filePath(info.fileName());
     m_files.push_back(f);
     return f.stagedPath;
 }
@@ -237,6 +236,19 @@ void RunFileSet::replaces(const QString& finalPath)
         folder.replaced.push_back(name);
 }
 
+QString RunFileSet::hiddenName(const QString& folder, const QString& finalName, const char* suffix) const
+{
+    return QDir(folder).filePath(u'.' + finalName + kStagedMark + m_id + QLatin1String(suffix));
+}
+
+QStringList RunFileSet::namesOf(const Folder& folder)
+{
+    QStringList names;
+    for (const File* f : filesOf(folder))
+        names << QFileInfo(f->finalPath).fileName();
+    return names;
+}
+
 std::vector<RunFileSet::File*> RunFileSet::filesOf(const Folder& folder)
 {
     // Only files that were written whole take part; a writer that failed
@@ -252,9 +264,7 @@ void RunFileSet::stageInPlace(Folder& folder)
 {
     for (File* file : filesOf(folder)) {
         File& f = *file;
-        const QFileInfo info(f.finalPath);
-        const QString inPlace =
-            QDir(folder.path).filePath(u'.' + info.fileName() + kStagedMark + m_id + QStringLiteral(".tmp"));
+        const QString inPlace = hiddenName(folder.path, QFileInfo(f.finalPath).fileName(), ".tmp");
         if (::rename(native(f.stagedPath).constData(), native(inPlace).constData()) != 0)
             throw RunFileError(QStringLiteral("Não foi possível publicar o arquivo %1: %2.")
                                    .arg(shown(f.finalPath), fs::fileErrorReason(errno)));
@@ -263,18 +273,14 @@ void RunFileSet::stageInPlace(Folder& folder)
     // Files that no longer exist (a writer that failed) point in place too.
     for (File& f : m_files)
         if (f.stagedPath.startsWith(folder.staging + u'/'))
-            f.stagedPath = QDir(folder.path).filePath(u'.' + QFileInfo(f.finalPath).fileName() + kStagedMark + m_id
-                                                      + QStringLiteral(".tmp"));
+            f.stagedPath = hiddenName(folder.path, QFileInfo(f.finalPath).fileName(), ".tmp");
     QDir(folder.staging).removeRecursively();
     folder.staging.clear();
 }
 
 void RunFileSet::prepareExchange(Folder& folder)
 {
-    const std::vector<File*> files = filesOf(folder);
-    QStringList setNames;
-    for (const File* f : files)
-        setNames << QFileInfo(f->finalPath).fileName();
+    const QStringList setNames = namesOf(folder);
     const QStringList replaced(folder.replaced.begin(), folder.replaced.end());
     const QStringList current = namesIn(folder.path);
     for (const QString& entry : current) {
@@ -413,17 +419,13 @@ void RunFileSet::commitFolder(Folder& folder)
         f->switched = true;
         folder.switched = true;
     }
-    QStringList setNames;
-    for (File* f : filesOf(folder))
-        setNames << QFileInfo(f->finalPath).fileName();
+    const QStringList setNames = namesOf(folder);
     for (const QString& name : folder.replaced) {
         if (containsName(setNames, name))
             continue;
         step(count);
         const QString path = QDir(folder.path).filePath(name);
-        ::rename(native(path).constData(),
-                 native(QDir(folder.path).filePath(u'.' + name + kStagedMark + m_id + QStringLiteral(".del")))
-                     .constData());
+        ::rename(native(path).constData(), native(hiddenName(folder.path, name, ".del")).constData());
         folder.switched = true;
     }
 }
@@ -449,7 +451,7 @@ void RunFileSet::undoFolder(Folder& folder) noexcept
             whole = false;
     }
     for (const QString& name : folder.replaced) {
-        const QString moved = QDir(folder.path).filePath(u'.' + name + kStagedMark + m_id + QStringLiteral(".del"));
+        const QString moved = hiddenName(folder.path, name, ".del");
         if (QFileInfo::exists(moved))
             ::rename(native(moved).constData(), native(QDir(folder.path).filePath(name)).constData());
     }
@@ -497,9 +499,7 @@ void RunFileSet::commit(OnFailure onFailure)
     for (auto& [key, folder] : m_folders) {
         if (!folder.staging.isEmpty()) {
             if (folder.switched) {
-                QStringList setNames;
-                for (File* f : filesOf(folder))
-                    setNames << QFileInfo(f->finalPath).fileName();
+                const QStringList setNames = namesOf(folder);
                 const QStringList replaced(folder.replaced.begin(), folder.replaced.end());
                 for (const QString& entry : namesIn(folder.staging))
                     if (!isRunTemporary(entry) && !containsName(setNames, entry) && !containsName(replaced, entry)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 namespace volda::exportrun {
 
@@ -115,6 +116,10 @@ private:
     void commitFolder(Folder& folder);
     void undoFolder(Folder& folder) noexcept;
     std::vector<File*> filesOf(const Folder& folder);
+    // The final names of the folder's files that take part.
+    QStringList namesOf(const Folder& folder);
+    // A hidden name of this run in `folder` for a file of `finalName`.
+    QString hiddenName(const QString& folder, const QString& finalName, const char* suffix) const;
 
     QString m_id;
     std::vector<File> m_files;
