@@ -117,7 +117,7 @@ int runRelatorio(int argc, char** argv)
     const auto opcoes = shell::parseOpcoesRelatorio(app.arguments(), &erro);
     if (!opcoes) {
         err << erro << Qt::endl << shell::usoRelatorio(relatoriosHeadless({}));
-        return shell::RelatorioRecusado;
+        return shell::OpcaoErrada;
     }
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const shell::ConfigContext config =

@@ -83,10 +83,10 @@ TEST_F(LicitaconChecks, EachFailedCheckIsListedAndNothingIsPrepared)
     } cases[] = {
         {"", false, "1", "", "Data final inválida: \"\". Informe a data no formato dd/mm/aaaa."},
         {"31/02/2024", false, "1", "", "Data final inválida: \"31/02/2024\". Informe a data no formato dd/mm/aaaa."},
-        {"31/12/2024", false, "", "", "Entidade Contábil não Informada."},
+        {"31/12/2024", false, "", "", "Informe a Entidade Contábil!"},
         {"31/12/2024", false, "99", "", "Entidade Contábil 99 não encontrada!"},
-        {"31/12/2024", false, "1 or 1=1", "", "Entidade Contábil 1 or 1=1 não encontrada."},
-        {"31/12/2024", true, "", "", "Grupo de Entidade Contábil não Informado."},
+        {"31/12/2024", false, "1 or 1=1", "", "Entidade Contábil 1 or 1=1 não encontrada!"},
+        {"31/12/2024", true, "", "", "Informe o Grupo de Entidade Contábil!"},
         {"31/12/2024", true, "", "11", "Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!"},
     };
     for (const auto& c : cases) {

@@ -279,7 +279,7 @@ TEST_F(SelecaoLicit, ListsTheSentRowsOfTheScope)
 
     // Codes that are no number, and a group without entities, are refused.
     EXPECT_FALSE(dados.defineEscopo(false, QStringLiteral("1'--"), QString()));
-    EXPECT_EQ(dados.MsgErro, QStringLiteral("Entidade Contábil inválida: 1'--."));
+    EXPECT_EQ(dados.MsgErro, QStringLiteral("Entidade Contábil 1'-- não encontrada!"));
     EXPECT_FALSE(dados.defineEscopo(true, QString(), QStringLiteral("11")));
     EXPECT_EQ(dados.MsgErro, QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!"));
     dados.AbreTabela_SelecaoLicit();

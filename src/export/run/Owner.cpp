@@ -2,6 +2,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::exportrun {
 
@@ -64,7 +65,7 @@ OwnerLookup findOwner(db::Connection& connection, bool byGroup, int code)
                 result.emptyGroup = true;
                 result.refusal = QStringLiteral("Nenhuma Empresa foi Encontrada Nesse Grupo(\"Consolidado\")!");
             } else {
-                result.refusal = QStringLiteral("Grupo de Entidade %1 não encontrado!").arg(code);
+                result.refusal = shell::RecusaGrupoNaoEncontrado(QString::number(code));
             }
             return result;
         }
@@ -81,7 +82,7 @@ OwnerLookup findOwner(db::Connection& connection, bool byGroup, int code)
     if (!st.next()) {
         result.refusal = byGroup ? QStringLiteral("Nenhuma entidade do Grupo de Entidade %1 foi encontrada "
                                                   "no cadastro de entidades!").arg(code)
-                                 : QStringLiteral("Entidade Contábil %1 não encontrada!").arg(code);
+                                 : shell::RecusaEntidadeNaoEncontrada(QString::number(code));
         return result;
     }
     owner.NOMEENTIDADE = st.text(0).trimmed();

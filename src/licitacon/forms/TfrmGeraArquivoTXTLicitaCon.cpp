@@ -41,6 +41,7 @@
 #include "shell/funcoes/FuncoesTexto.h"
 #include "export/forms/Nomeado.h"
 #include "export/screen/ConsultasTela.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::licitacon {
 
@@ -297,9 +298,12 @@ void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
         const bool existe = grupo ? exportrun::LocalizaGrupoTela(conexao, codigo).has_value()
                                   : exportrun::LocalizaEntidadeTela(conexao, codigo).has_value();
         if (codigo.isEmpty() || !existe) {
-            shell::Mensagem(m_deps.dialogs,
-                            grupo ? QStringLiteral("Grupo não encontrada.") : QStringLiteral("Entidade não encontrada."),
-                            DialogType::Information);
+            const QString recusa =
+                codigo.isEmpty() ? shell::RecusaCampoVazio(grupo ? QStringLiteral("o Grupo de Entidade Contábil")
+                                                                 : QStringLiteral("a Entidade Contábil"))
+                : grupo          ? shell::RecusaGrupoNaoEncontrado(codigo)
+                                 : shell::RecusaEntidadeNaoEncontrada(codigo);
+            shell::Mensagem(m_deps.dialogs, recusa, DialogType::Information);
             (grupo ? edgrupo : edEmpresa)->setFocus();
             return;
         }
@@ -350,8 +354,8 @@ void TfrmGeraArquivoTXTLicitaCon::btnLiberarClick()
     QLineEdit* codigo = grupo ? edgrupo : edEmpresa;
     if (codigo->text().trimmed().isEmpty()) {
         m_deps.dialogs.messageBox(QStringLiteral("Atenção"),
-                                  grupo ? QStringLiteral("Informe o Grupo de Entidade Contábil!")
-                                        : QStringLiteral("Informe a Entidade Contábil!"),
+                                  shell::RecusaCampoVazio(grupo ? QStringLiteral("o Grupo de Entidade Contábil")
+                                                                : QStringLiteral("a Entidade Contábil")),
                                   ui::BoxIcon::Information, ui::Button::Ok);
         codigo->setFocus();
         return;

@@ -22,6 +22,7 @@
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "export/run/RunErrors.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::licitacon {
 
@@ -276,8 +277,8 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
     std::optional<exportrun::Owner> owner;
     const QString code = (req.byGroup ? req.groupCode : req.entityCode).trimmed();
     if (code.isEmpty()) {
-        fail(req.byGroup ? QStringLiteral("Grupo de Entidade Contábil não Informado.")
-                         : QStringLiteral("Entidade Contábil não Informada."));
+        fail(req.byGroup ? shell::RecusaCampoVazio(QStringLiteral("o Grupo de Entidade Contábil"))
+                         : shell::RecusaCampoVazio(QStringLiteral("a Entidade Contábil")));
     } else if (const auto number = exportrun::parseCode(code)) {
         exportrun::OwnerLookup found = exportrun::findOwner(ctx.connection(), req.byGroup, *number);
         if (found.owner) {
@@ -288,8 +289,7 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
             fail(found.refusal);
         }
     } else {
-        fail(req.byGroup ? QStringLiteral("Grupo de Entidade Contábil inválido: %1.").arg(code)
-                         : QStringLiteral("Entidade Contábil %1 não encontrada.").arg(code));
+        fail(req.byGroup ? shell::RecusaGrupoNaoEncontrado(code) : shell::RecusaEntidadeNaoEncontrada(code));
     }
     if (owner) {
         prep.filter = owner->filter;

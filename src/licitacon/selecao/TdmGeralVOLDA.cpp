@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::licitacon {
 
@@ -55,8 +56,7 @@ bool TdmGeralVOLDA::defineEscopo(bool porGrupo, const QString& entidade, const Q
     const QString codigo = (porGrupo ? grupo : entidade).trimmed();
     const std::optional<int> n = exportrun::parseCode(codigo);
     if (!n) {
-        MsgErro = porGrupo ? QStringLiteral("Grupo de Entidade Contábil inválido: %1.").arg(codigo)
-                           : QStringLiteral("Entidade Contábil inválida: %1.").arg(codigo);
+        MsgErro = porGrupo ? shell::RecusaGrupoNaoEncontrado(codigo) : shell::RecusaEntidadeNaoEncontrada(codigo);
         return false;
     }
     if (!porGrupo) {

@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
 #include "shell/basedados/Tdm.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::shell {
 
@@ -18,6 +19,17 @@ constexpr const char* kColunasPessoa[kPessoasCadastro] = {
 };
 
 // The checks of "&Confirmar", in order: the column tested and its message.
+// The persons as the dialog names them.
+const QString kNomesPessoa[kPessoasCadastro] = {
+    QStringLiteral("atual Titular Responsável pelo ente jurisdicionado"),
+    QStringLiteral("Titular Responsável pelo ente jurisdicionado na época das Informações"),
+    QStringLiteral("Empresa Prestadora do Serviço de Informática"),
+    QStringLiteral("Responsável pela Empresa Prestadora do Serviço de Informática"),
+    QStringLiteral("Responsável pela geração dos Dados e Informações"),
+    QStringLiteral("Contabilista responsável pelos Dados e Informações"),
+    QStringLiteral("Responsável pelo Controle Interno"),
+};
+
 const QString kMsgPessoa[kPessoasCadastro] = {
     QStringLiteral("Informações do atual Titular Responsável pelo ente jurisdicionado deve ser informado!"),
     QStringLiteral("Informações do Titular Responsável pelo ente jurisdicionado na época das Informações "
@@ -213,6 +225,33 @@ QString DadosCadastro::Verifica() const
     return {};
 }
 
+QString DadosCadastro::VerificaCadastrados()
+{
+    db::Transaction tr(m_dm.Conexao(), db::Transaction::Mode::ReadOnly);
+    if (m_registro.EMPRESA) {
+        db::Statement st(tr, QStringLiteral("select 1 from TABEMPRESA where EMPRESA = :EMPRESA"));
+        st.bind("EMPRESA", *m_registro.EMPRESA);
+        st.open();
+        if (!st.next())
+            return RecusaEntidadeNaoEncontrada(QString::number(*m_registro.EMPRESA));
+    }
+    db::Statement st(tr, QStringLiteral("select 1 from DESFOR where CODIF = :CODIF"));
+    for (int i = 0; i < kPessoasCadastro; ++i) {
+        const std::optional<int>& codif = m_registro.pessoas[std::size_t(i)];
+        if (!codif)
+            continue;
+        st.bind("CODIF", *codif);
+        st.open();
+        const bool existe = st.next();
+        st.close();
+        if (!existe)
+            return QStringLiteral("Pessoa %1 não encontrada (%2): escolha-a pela pesquisa.")
+                .arg(*codif)
+                .arg(kNomesPessoa[i]);
+    }
+    return {};
+}
+
 bool DadosCadastro::Confirmar()
 {
     if (!EmEdicao())
@@ -220,6 +259,11 @@ bool DadosCadastro::Confirmar()
     const QString falha = Verifica();
     if (!falha.isEmpty()) {
         m_dialogos.messageBox(QStringLiteral("Atenção"), falha, ui::BoxIcon::Warning, ui::Button::Ok);
+        return false;
+    }
+    const QString ausente = VerificaCadastrados();
+    if (!ausente.isEmpty()) {
+        MostraRecusa(m_dialogos, ausente);
         return false;
     }
     posta();

@@ -97,7 +97,7 @@ public:
     // "&Excluir": asks, deletes the row at `pos` when confirmed and reads the
     // table again in every case. True when the row was deleted.
     bool Excluir(int pos);
-    // "&Confirmar": the checks, then post and apply. True when stored (the
+    // "&Confirmar": the checks (Verifica, VerificaCadastrados), then post and apply. True when stored (the
     // dialog returns to browsing); false leaves the row in the edit buffer.
     bool Confirmar();
     // "Cancela&r": drops the edit and every change not yet stored, rolls
@@ -112,6 +112,9 @@ public:
 
     // The first failing check of the edit buffer, or empty.
     QString Verifica() const;
+    // The entity or the first person of the edit buffer that is not in its
+    // register (TABEMPRESA, DESFOR), or empty. Throws db::DbError.
+    QString VerificaCadastrados();
 
 private:
     void posta();

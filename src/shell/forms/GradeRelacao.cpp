@@ -149,6 +149,7 @@ bool ModeloRelacao::setData(const QModelIndex& index, const QVariant& value, int
         m_aoEditar(index.row(), campo, texto);
         // The handler may have read the table again: redraw it whole.
         recarregado();
+        emit celulaEditada(index.row(), index.column());
         return true;
     }
     m_tabela.setValue(index.row(), campo, texto.isEmpty() ? db::Value() : db::Value(texto));
@@ -172,6 +173,10 @@ void GradeRelacao::setModelo(ModeloRelacao* modelo)
 {
     m_modelo = modelo;
     setModel(modelo);
+    connect(modelo, &ModeloRelacao::celulaEditada, this, [this](int linha, int coluna) {
+        if (linha < m_modelo->rowCount())
+            setCurrentIndex(m_modelo->index(linha, coluna));
+    });
     ajustaLarguras();
 }
 

@@ -50,6 +50,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+signals:
+    // A value typed into (row, column) went to `aoEditar`, taken or not:
+    // the grid keeps its cursor on that cell.
+    void celulaEditada(int linha, int coluna);
+
 private:
     db::MemTable& m_tabela;
     std::vector<ColunaRelacao> m_colunas;

@@ -52,6 +52,9 @@ TFrmCadastroMaterial::TFrmCadastroMaterial(DependenciasRelacao deps, QWidget* pa
                                    QColor(255, 128, 0)}},
                                  this);
     m_modelo->setMaiusculas(true);
+    m_modelo->setAoEditar([this](int linha, const QString& campo, const QString& valor) {
+        protege([&] { m_dados.Altera(linha, campo, valor); });
+    });
     Dbxml = new GradeRelacao(this);
     Dbxml->setObjectName(QStringLiteral("Dbxml"));
     Dbxml->setMarcaPreenchimento(false);

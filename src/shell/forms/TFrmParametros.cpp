@@ -83,6 +83,8 @@ void TFrmParametros::montaTela()
     m_cbCtaDisp = lista(m_pnlConfig, "cbCtaDisp", {QStringLiteral("R"), QStringLiteral("C")});
     m_cbCadRelacFicha = lista(m_pnlConfig, "cbCadRelacFicha", {QStringLiteral("S"), QStringLiteral("N")});
     m_edRubZeros = edit(m_pnlConfig, "edRubZeros", 10);
+    m_edRubZeros->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("0{0,10}")), m_edRubZeros));
     m_edLicano = edit(m_pnlConfig, "edLicano", 4);
     m_edLicano->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_edLicano));
@@ -217,6 +219,11 @@ void TFrmParametros::Confirmar()
     const bool ok = m_dados.SALVAR_PARAM();
     Mensagem(m_dialogos, m_dados.FMsg(), ok ? ui::DialogType::Information : ui::DialogType::Error);
     mostraRegistro();
+    // The refusal points at its field.
+    if (m_dados.CampoRecusado() == u"LICANO")
+        m_edLicano->setFocus(Qt::OtherFocusReason);
+    else if (m_dados.CampoRecusado() == u"RUBZEROS")
+        m_edRubZeros->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmParametros::Ajuda()

@@ -19,6 +19,9 @@ TFrmRelacionaEntUniOrcam::TFrmRelacionaEntUniOrcam(DependenciasRelacao deps, QWi
                                   {QStringLiteral("NOME"), QStringLiteral("Nome"), 480},
                                   {QStringLiteral("TIPO_TCE4"), QStringLiteral("Un. Orçam."), 80, true}},
                                  this);
+    m_modelo->setAoEditar([this](int linha, const QString&, const QString& valor) {
+        protege([&] { m_dados.AlteraTIPO_TCE4(linha, valor); });
+    });
     grade()->setModelo(m_modelo);
 }
 

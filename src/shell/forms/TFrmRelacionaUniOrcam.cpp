@@ -22,6 +22,9 @@ TFrmRelacionaUniOrcam::TFrmRelacionaUniOrcam(DependenciasRelacao deps, QWidget* 
                                    RelacionaUniOrcam::CodigosIdentificador()},
                                   {QStringLiteral("NOME"), QStringLiteral("Nome"), 480}},
                                  this);
+    m_modelo->setAoEditar([this](int linha, const QString&, const QString& valor) {
+        protege([&] { m_dados.AlteraCODTCE(linha, valor); });
+    });
     grade()->setModelo(m_modelo);
     memo()->setPlainText(RelacionaUniOrcam::Identificadores().join(u'\n'));
 }

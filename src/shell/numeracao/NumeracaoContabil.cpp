@@ -12,6 +12,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
 #include "shell/funcoes/FuncoesDialogo.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::shell {
 
@@ -31,13 +32,6 @@ void bindEntidades(db::Statement& st, const std::vector<int>& entidades)
 {
     for (size_t i = 0; i < entidades.size(); ++i)
         st.bind(QStringLiteral("E%1").arg(i), entidades[i]);
-}
-
-std::optional<int> inteiro(const QString& texto)
-{
-    bool ok = false;
-    const int v = texto.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
 }
 
 std::optional<int> inteiroOuNulo(const db::Statement& st, const QString& coluna)
@@ -270,9 +264,14 @@ ResultadoNumeracao NumeracaoContabil::Confirma(const ParametrosNumeracao& p, con
     }
     std::vector<int> entidades;
     if (p.porGrupo) {
-        const auto grupo = inteiro(p.grupo);
-        if (!grupo) {
-            Mensagem(m_dialogos, QStringLiteral("Informe o Grupo de Entidade Contábil!"), ui::DialogType::Information);
+        if (p.grupo.trimmed().isEmpty()) {
+            Mensagem(m_dialogos, RecusaCampoVazio(QStringLiteral("o Grupo de Entidade Contábil")),
+                     ui::DialogType::Information);
+            return ResultadoNumeracao::FaltaGrupo;
+        }
+        const auto grupo = CodigoDigitado(p.grupo);
+        if (!grupo || !LocalizaGrupoNumeracao(m_conexao, p.grupo)) {
+            MostraRecusa(m_dialogos, RecusaGrupoNaoEncontrado(p.grupo));
             return ResultadoNumeracao::FaltaGrupo;
         }
         entidades = EntidadesDoGrupo(*grupo);
@@ -284,9 +283,14 @@ ResultadoNumeracao NumeracaoContabil::Confirma(const ParametrosNumeracao& p, con
             return ResultadoNumeracao::Recusada;
         }
     } else {
-        const auto entidade = inteiro(p.entidade);
-        if (!entidade) {
-            Mensagem(m_dialogos, QStringLiteral("Informe a Entidade Contábil!"), ui::DialogType::Information);
+        if (p.entidade.trimmed().isEmpty()) {
+            Mensagem(m_dialogos, RecusaCampoVazio(QStringLiteral("a Entidade Contábil")),
+                     ui::DialogType::Information);
+            return ResultadoNumeracao::FaltaEntidade;
+        }
+        const auto entidade = CodigoDigitado(p.entidade);
+        if (!entidade || !LocalizaEntidadeNumeracao(m_conexao, p.entidade)) {
+            MostraRecusa(m_dialogos, RecusaEntidadeNaoEncontrada(p.entidade));
             return ResultadoNumeracao::FaltaEntidade;
         }
         entidades = {*entidade};
@@ -314,7 +318,7 @@ ResultadoNumeracao NumeracaoContabil::Confirma(const ParametrosNumeracao& p, con
 
 std::optional<EntidadeNumeracao> LocalizaEntidadeNumeracao(db::Connection& conexao, const QString& codigo)
 {
-    const auto empresa = inteiro(codigo);
+    const auto empresa = CodigoDigitado(codigo);
     if (!empresa)
         return std::nullopt;
     db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
@@ -328,7 +332,7 @@ std::optional<EntidadeNumeracao> LocalizaEntidadeNumeracao(db::Connection& conex
 
 std::optional<QString> LocalizaGrupoNumeracao(db::Connection& conexao, const QString& codigo)
 {
-    const auto grupo = inteiro(codigo);
+    const auto grupo = CodigoDigitado(codigo);
     if (!grupo)
         return std::nullopt;
     db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);

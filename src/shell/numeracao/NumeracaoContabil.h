@@ -33,8 +33,8 @@ struct ParametrosNumeracao {
 enum class ResultadoNumeracao {
     Concluida,          // the month is numbered and committed
     Recusada,           // a check refused it (the user was told); nothing changed
-    FaltaEntidade,      // no entity code: the entity edit gets the focus
-    FaltaGrupo,         // no group code: the group edit gets the focus
+    FaltaEntidade,      // no entity code, or not one of TABEMPRESA: the entity edit gets the focus
+    FaltaGrupo,         // no group code, or not one of TABEMPGRUPO: the group edit gets the focus
     Falhou,             // the database refused; rolled back, the user was told
 };
 

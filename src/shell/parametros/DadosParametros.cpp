@@ -1,5 +1,7 @@
 #include "shell/parametros/DadosParametros.h"
 
+#include <algorithm>
+
 #include <exception>
 
 #include "platform/db/DbError.h"
@@ -124,9 +126,18 @@ bool DadosParametros::SALVAR_PARAM()
         m_msg = kErroGravar;
         return false;
     }
+    m_campoRecusado.clear();
     const QString licano = m_registro.LICANO.trimmed();
     if (!licano.isEmpty() && licano.size() < 4) {
         m_msg = QStringLiteral("Informe o ano com 4 dígitos.");
+        m_campoRecusado = QStringLiteral("LICANO");
+        return false;
+    }
+    // The mask is a number of zeros ("000"); anything else is no mask.
+    const QString mascara = m_registro.RUBZEROS.trimmed();
+    if (!std::all_of(mascara.begin(), mascara.end(), [](QChar c) { return c == u'0'; })) {
+        m_msg = QStringLiteral("A máscara da rubrica da despesa deve ter somente zeros, por exemplo 000.");
+        m_campoRecusado = QStringLiteral("RUBZEROS");
         return false;
     }
 

@@ -74,6 +74,8 @@ public:
     // corrected or repeated save sends it again.
     bool SALVAR_PARAM();
     const QString& FMsg() const { return m_msg; }
+    // The column a refused save names (LICANO, RUBZEROS), or empty.
+    const QString& CampoRecusado() const { return m_campoRecusado; }
 
     Estado estado() const { return m_estado; }
     bool EmEdicao() const { return m_estado == Estado::Editando || m_estado == Estado::Inserindo; }
@@ -101,6 +103,7 @@ private:
     QString m_empresa;
     RegistroParametro m_registro;
     QString m_msg;
+    QString m_campoRecusado;
 };
 
 } // namespace volda::shell

@@ -6,6 +6,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/FuncoesDialogo.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::shell {
 
@@ -100,6 +101,22 @@ bool CadastroMaterial::Grava_CadastroMaterial()
     }
     Mensagem(m_dialogos, QStringLiteral("Salvo com sucesso!"), ui::DialogType::Information);
     AbreTabela_CadastroMaterial(m_filtro, m_texto);
+    return true;
+}
+
+bool CadastroMaterial::Altera(int pos, const QString& campo, const QString& valor)
+{
+    const QString texto = valor.trimmed();
+    if (campo == u"SIGLA_TCE" && !texto.isEmpty() && !SiglasTCE().contains(texto)) {
+        MostraRecusa(m_dialogos, RecusaForaDaLista(QStringLiteral("A Unidade de Medida do TCE"), texto,
+                                                   QStringLiteral("Unidades de Medida do TCE")));
+        return false;
+    }
+    if (campo == u"SIGLA" && texto.isEmpty()) {
+        MostraRecusa(m_dialogos, RecusaCampoVazio(QStringLiteral("a Unidade de Medida")));
+        return false;
+    }
+    m_cdsAux.setValue(pos, campo, texto.isEmpty() ? db::Value() : db::Value(texto));
     return true;
 }
 

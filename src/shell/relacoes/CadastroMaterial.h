@@ -40,6 +40,11 @@ public:
     // true when saved.
     bool Grava_CadastroMaterial();
 
+    // A text typed into column `campo` of the row at `pos`. SIGLA_TCE
+    // takes one of SiglasTCE() or a blank (no code); SIGLA is never blank.
+    // Refused: its message, and the row stays as it was. True when taken.
+    bool Altera(int pos, const QString& campo, const QString& valor);
+
     db::MemTable& cdsAux() { return m_cdsAux; }
 
     // The court's unit codes offered by the SIGLA_TCE drop-down (125).

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::shell {
 
@@ -39,6 +40,16 @@ QSet<QString> CodigosUnidadesOrcamentarias(db::Connection& conexao)
     return codigos;
 }
 
+QString RecusaUnidadeOrcamentaria(const QString& codigo, const QSet<QString>& unidades)
+{
+    if (codigo.mid(2, 2) == u"00")
+        return QStringLiteral("A Unidade Orçamentária deve ser analítica!");
+    const QString c = codigo.trimmed();
+    if (!c.isEmpty() && !unidades.contains(c))
+        return RecusaForaDaLista(QStringLiteral("A Unidade Orçamentária"), c, QStringLiteral("Unidades Orçamentárias"));
+    return {};
+}
+
 RelacionaEntUniOrcam::RelacionaEntUniOrcam(db::Connection& conexao, ui::MessageDialogs& dialogos,
                                            TrataErroLinha trataErro)
     : m_conexao(conexao)
@@ -53,6 +64,19 @@ void RelacionaEntUniOrcam::AbreTabela_RelacionaEntUniOrcam(bool soVazios)
                                     : QStringLiteral(" ");
     m_cdsAux.loadQuery(m_conexao, QStringLiteral("select a.empresa, a.nome, a.tipo_tce4 from tabempresa a ")
                                       + filtro + QStringLiteral(" order by a.empresa"));
+    m_unidades = CodigosUnidadesOrcamentarias(m_conexao);
+}
+
+bool RelacionaEntUniOrcam::AlteraTIPO_TCE4(int pos, const QString& valor)
+{
+    const QString recusa = RecusaUnidadeOrcamentaria(valor, m_unidades);
+    if (!recusa.isEmpty()) {
+        MostraRecusa(m_dialogos, recusa);
+        return false;
+    }
+    const QString codigo = valor.trimmed();
+    m_cdsAux.setValue(pos, QStringLiteral("TIPO_TCE4"), codigo.isEmpty() ? db::Value() : db::Value(codigo));
+    return true;
 }
 
 bool RelacionaEntUniOrcam::Grava()

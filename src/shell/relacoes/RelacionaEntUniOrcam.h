@@ -21,6 +21,10 @@ namespace volda::shell {
 QStringList CarregaUnidadesOrcamentarias(db::Connection& conexao);
 // The codes of that list alone.
 QSet<QString> CodigosUnidadesOrcamentarias(db::Connection& conexao);
+// Why `codigo` cannot be the budget unit of a row, or empty when it can:
+// an organ-level code (characters 3 and 4 "00") or one not in `unidades`.
+// A blank code can: it clears the row.
+QString RecusaUnidadeOrcamentaria(const QString& codigo, const QSet<QString>& unidades);
 
 // The entities of TABEMPRESA with their budget-unit code TIPO_TCE4; only
 // TIPO_TCE4 is edited. A changed row is found by every value it had when
@@ -34,6 +38,10 @@ public:
     // db::DbError.
     void AbreTabela_RelacionaEntUniOrcam(bool soVazios);
     QStringList CarregaMemo_RelacionaEntUniOrcam() { return CarregaUnidadesOrcamentarias(m_conexao); }
+    // A code typed into the row at `pos`: one of the list's budget units
+    // is put into the row, a blank clears it; anything else is refused with
+    // its message and leaves the row as it was. True when taken.
+    bool AlteraTIPO_TCE4(int pos, const QString& valor);
     // Saves in one transaction, every row tried; see GravaRelacao.
     bool Grava();
 
@@ -44,6 +52,8 @@ private:
     ui::MessageDialogs& m_dialogos;
     TrataErroLinha m_trataErro;
     db::MemTable m_cdsAux;
+    // The budget units of the list, read with the rows.
+    QSet<QString> m_unidades;
 };
 
 } // namespace volda::shell

@@ -8,6 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
 #include "shell/funcoes/FuncoesDialogo.h"
+#include "shell/funcoes/Recusas.h"
 #include "shell/relacoes/RelacionaEntUniOrcam.h"
 
 namespace volda::shell {
@@ -42,21 +43,13 @@ void RelacionaRecUniOrcam::MostraSomenteVazios(bool soVazios)
 
 AlteracaoTipoTce RelacionaRecUniOrcam::AlteraTIPO_TCE(int pos, const QString& valor)
 {
-    if (valor.mid(2, 2) == u"00") {
-        m_dialogos.messageBox(QStringLiteral("Atenção"), QStringLiteral("A Unidade Orçamentária deve ser analítica!"),
-                              ui::BoxIcon::Information, ui::Button::Ok);
+    const QString recusa = RecusaUnidadeOrcamentaria(valor, m_unidades);
+    if (!recusa.isEmpty()) {
+        MostraRecusa(m_dialogos, recusa);
         return AlteracaoTipoTce::Recusada;
     }
     const QString codigo = valor.trimmed();
-    if (!codigo.isEmpty() && !m_unidades.contains(codigo)) {
-        m_dialogos.messageBox(QStringLiteral("Atenção"),
-                              QStringLiteral("A Unidade Orçamentária \"%1\" não está na lista de Unidades "
-                                             "Orçamentárias. Informe um dos códigos da lista.")
-                                  .arg(codigo),
-                              ui::BoxIcon::Information, ui::Button::Ok);
-        return AlteracaoTipoTce::Recusada;
-    }
-    m_cdsGrid.setValue(pos, QStringLiteral("TIPO_TCE"), valor);
+    m_cdsGrid.setValue(pos, QStringLiteral("TIPO_TCE"), codigo);
     if (codigo.isEmpty())
         return AlteracaoTipoTce::Pendente;
     const ui::Button r = m_dialogos.messageBox(
@@ -80,7 +73,7 @@ AlteracaoTipoTce RelacionaRecUniOrcam::AlteraTIPO_TCE(int pos, const QString& va
     {
         db::Transaction tr(m_conexao);
         db::Statement st(tr, QStringLiteral("update recdis set TIPO_TCE = :TIPO where empresa is not distinct from :EMPRESA"));
-        st.bind("TIPO", valor);
+        st.bind("TIPO", codigo);
         st.bind("EMPRESA", empresa);
         st.execute();
         tr.commit();

@@ -36,9 +36,9 @@ public:
     void MostraSomenteVazios(bool soVazios);
     bool SomenteVazios() const { return m_soVazios; }
 
-    // A code typed into the row at `pos`. An organ-level code shows "A
-    // Unidade Orçamentária deve ser analítica!", a code that is not one of
-    // the budget units of the list says so; both leave the row as it was.
+    // A code typed into the row at `pos`, spaces around dropped. An
+    // organ-level code or one not in the list is refused
+    // (RecusaUnidadeOrcamentaria) and leaves the row as it was.
     // An empty code clears the row, without the offer to replicate. Any
     // other code is put into the row and the user is asked whether
     // to replicate it to the other revenues of the same entity; on Yes every

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/db/Connection.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::shell {
 
@@ -20,6 +21,18 @@ void RelacionaUniOrcam::AbreTabela_RelacionaUniOrcam(bool soVazios)
                                     : QStringLiteral(" WHERE PODER < 90 ");
     m_cdsAux.loadQuery(m_conexao, QStringLiteral("SELECT * FROM TABUNIDADE ") + filtro
                                       + QStringLiteral(" ORDER BY CODLO "));
+}
+
+bool RelacionaUniOrcam::AlteraCODTCE(int pos, const QString& valor)
+{
+    const QString codigo = valor.trimmed();
+    if (!codigo.isEmpty() && !CodigosIdentificador().contains(codigo)) {
+        MostraRecusa(m_dialogos,
+                     RecusaForaDaLista(QStringLiteral("O Identificador"), codigo, QStringLiteral("Identificadores")));
+        return false;
+    }
+    m_cdsAux.setValue(pos, QStringLiteral("CODTCE"), codigo.isEmpty() ? db::Value() : db::Value(codigo));
+    return true;
 }
 
 bool RelacionaUniOrcam::Grava()

@@ -25,6 +25,10 @@ public:
     // only those whose CODTCE is empty or null. Pending edits are dropped.
     // Throws db::DbError.
     void AbreTabela_RelacionaUniOrcam(bool soVazios);
+    // An identifier typed into the row at `pos`: one of "01" to "12" is put
+    // into the row, a blank clears it; anything else is refused with its
+    // message and leaves the row as it was. True when taken.
+    bool AlteraCODTCE(int pos, const QString& valor);
     // Saves in one transaction, every row tried; see GravaRelacao.
     bool Grava();
 

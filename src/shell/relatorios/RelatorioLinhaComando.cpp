@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/erros/MensagemErroBanco.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::shell {
 
@@ -124,10 +125,10 @@ std::optional<std::pair<int, QString>> verificaBanco(const RelatorioHeadless& r,
         bool ok = false;
         const int e = o.entidade.trimmed().toInt(&ok);
         if (!ok || e <= 0)
-            return std::pair{int(RelatorioRecusado),
+            return std::pair{int(OpcaoErrada),
                              QStringLiteral("Entidade inválida: %1 (informe o código numérico da entidade).").arg(o.entidade)};
         if (!existe(c, QStringLiteral("SELECT 1 FROM TABEMPRESA WHERE EMPRESA = :E"), {{QStringLiteral("E"), e}}))
-            return std::pair{int(RelatorioRecusado), QStringLiteral("Entidade %1 não cadastrada.").arg(e)};
+            return std::pair{int(RelatorioRecusado), RecusaEntidadeNaoEncontrada(QString::number(e))};
         entidade = e;
     }
     const int ano = dm.Mexer().trimmed().toInt();
@@ -228,7 +229,7 @@ int executaRelatorio(const OpcoesRelatorio& opcoes, const QList<RelatorioHeadles
         const QString recusa = recusaOpcoes(opcoes, r);
         if (!recusa.isEmpty()) {
             err << recusa << Qt::endl;
-            return RelatorioRecusado;
+            return OpcaoErrada;
         }
         ContextoRelatorio ctx{dm, dialogs, out, opcoes};
         try {
@@ -252,7 +253,7 @@ int executaRelatorio(const OpcoesRelatorio& opcoes, const QList<RelatorioHeadles
         return RelatorioGravado;
     }
     err << QStringLiteral("Relatório desconhecido: %1").arg(opcoes.nome) << Qt::endl << usoRelatorio(registro);
-    return RelatorioRecusado;
+    return OpcaoErrada;
 }
 
 } // namespace volda::shell

@@ -81,8 +81,11 @@ QString usoRelatorio(const QList<RelatorioHeadless>& registro);
 // Exit status of a headless report.
 enum CodigoSaidaRelatorio : int {
     RelatorioGravado = 0,
-    RelatorioRecusado = 1,  // bad options, unknown report or entity, or a failure
+    RelatorioRecusado = 1,  // unknown entity, or a failure
     NadaARelatar = 2,       // no data for the period or no entity of the scope
+    // A wrong option, value or report name: the same status as the other
+    // headless runs give a wrong option.
+    OpcaoErrada = 5,
 };
 
 // Why the options do not fit the report (an option it does not take, a

@@ -119,6 +119,10 @@ QWidget* AbaCadastroProprio::montaPainel(const Nomes& nomes)
             le->setMaxLength(c.largura);
             if (c.tipo == Tipo::Ano)
                 le->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), le));
+            // A code is written by its digits: only digits are typed.
+            if (c.tipo == Tipo::Codigo)
+                le->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(c.largura)), le));
             if (c.tipo == Tipo::Nome) {
                 connect(le, &QLineEdit::textEdited, le, [le](const QString& t) {
                     const int pos = le->cursorPosition();

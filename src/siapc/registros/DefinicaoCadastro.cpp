@@ -1,6 +1,9 @@
 #include "siapc/registros/DefinicaoCadastro.h"
 
+#include <algorithm>
+
 #include "shell/funcoes/FuncoesDocumento.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::siapc {
 
@@ -191,6 +194,14 @@ QStringList VerificaCadastro(const DefinicaoCadastro& def, const ValoresCadastro
                 m << kCnpjInvalido;
             else if (!shell::ValidaCNPJ(v))
                 m << kCnpjInvalido;
+            break;
+        case Tipo::Codigo:
+            // The files write a code by its digits alone: letters would
+            // leave zeros in their place.
+            if (v.isEmpty())
+                m << c.mensagem;
+            else if (!std::all_of(v.begin(), v.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+                m << shell::RecusaSoDigitos(c.rotulo, v);
             break;
         default:
             if (v.isEmpty())

@@ -17,7 +17,7 @@ inline constexpr int kCadastroProprioCount = 7;
 struct CampoCadastro {
     enum class Tipo {
         Ano,     // the exercise, four digits
-        Codigo,  // text up to the column's width
+        Codigo,  // digits up to the column's width
         Nome,    // typed in upper case
         Lista,   // drop-down list; stores the first `largura` characters of the item
         Cnpj,    // 14 characters with valid check digits

@@ -13,6 +13,7 @@
 #include "export/run/Owner.h"
 #include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/PreviousYearServices.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::siapc {
 
@@ -95,15 +96,14 @@ std::optional<Preparation> TdmPAD::ValidaGerarPADPor(RunContext& ctx)
     const bool group = ctx.params.byGroup;
     const QString code = (group ? ctx.params.groupCode : ctx.params.entityCode).trimmed();
     if (code.isEmpty()) {
-        fail(ctx, group ? QStringLiteral("Informe o Grupo de Entidade Contábil!")
-                        : QStringLiteral("Informe a Entidade Contábil!"));
+        fail(ctx, shell::RecusaCampoVazio(group ? QStringLiteral("o Grupo de Entidade Contábil")
+                                                : QStringLiteral("a Entidade Contábil")));
         return std::nullopt;
     }
     bool ok = false;
     const int value = code.toInt(&ok);
     if (!ok) {
-        fail(ctx, group ? QStringLiteral("Código do Grupo de Entidade inválido: %1").arg(code)
-                        : QStringLiteral("Código da Entidade Contábil inválido: %1").arg(code));
+        fail(ctx, group ? shell::RecusaGrupoNaoEncontrado(code) : shell::RecusaEntidadeNaoEncontrada(code));
         return std::nullopt;
     }
     Preparation owner = ctx.prep;
@@ -247,8 +247,7 @@ std::optional<Preparation> TdmPAD::TEM_ERRO(RunContext& ctx)
     // replace the month's files with another period's.
     if (month && prep.DtIni.isValid() && prep.DtFim.isValid()) {
         if (prep.DtFim < prep.DtIni) {
-            fail(ctx, QStringLiteral("O período começa depois de terminar: %1 a %2.")
-                          .arg(prep.DtIni.toString(QStringLiteral("dd/MM/yyyy")),
+            fail(ctx, shell::RecusaPeriodoInvertido(prep.DtIni.toString(QStringLiteral("dd/MM/yyyy")),
                                prep.DtFim.toString(QStringLiteral("dd/MM/yyyy"))));
             result = true;
         } else if (prep.DtIni.month() != p.month || prep.DtFim.month() != p.month
@@ -302,8 +301,8 @@ std::optional<Preparation> TdmPAD::TEM_ERRO(RunContext& ctx)
                 fail(ctx, found.refusal);
         }
     } else {
-        view.appendErrorMemo(p.byGroup ? QStringLiteral("Informe o Grupo de Entidade Contábil!")
-                                       : QStringLiteral("Informe a Entidade Contábil!"));
+        view.appendErrorMemo(shell::RecusaCampoVazio(p.byGroup ? QStringLiteral("o Grupo de Entidade Contábil")
+                                                               : QStringLiteral("a Entidade Contábil")));
     }
     if (!identityLoaded)
         result = true;

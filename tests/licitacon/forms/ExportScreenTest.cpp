@@ -104,13 +104,13 @@ TEST_F(ExportScreen, RefusesAnUnknownScope)
     auto& t = abre();
     t.edEmpresa->setText("77");
     t.btnGeraArqClick();
-    EXPECT_EQ(dialogs.texts(), QStringList{"Entidade não encontrada."});
+    EXPECT_EQ(dialogs.texts(), QStringList{"Entidade Contábil 77 não encontrada!"});
     dialogs.clear();
     t.cbGeraLicitaconPor->setCurrentIndex(1);
     EXPECT_TRUE(t.PAINELGRUPO->isVisibleTo(&t));
     t.edgrupo->setText("");
     t.btnGeraArqClick();
-    EXPECT_EQ(dialogs.texts(), QStringList{"Grupo não encontrada."});
+    EXPECT_EQ(dialogs.texts(), QStringList{"Informe o Grupo de Entidade Contábil!"});
     EXPECT_EQ(t.lstStatus->topLevelItemCount(), 0);
 }
 

@@ -66,22 +66,22 @@ TEST_F(MunicipioTest, HeadlessReportsRefuseWhatTheyDoNotTakeAndTellWhenThereIsNo
         const char* mensagem;  // the start of what `err` says; "" for nothing
         bool roda;
     } casos[] = {
-        {opcoes("rgf7", "05"), RelatorioRecusado,
+        {opcoes("rgf7", "05"), OpcaoErrada,
          "O relatório rgf7 não aceita --mes. Este relatório aceita: --escopo executivo|legislativo|rpps.", false},
-        {opcoes("ensino", "", "", "legislativo"), RelatorioRecusado,
+        {opcoes("ensino", "", "", "legislativo"), OpcaoErrada,
          "O relatório ensino não aceita --escopo. Este relatório aceita: --mes, --entidade.", false},
-        {opcoes("rgf7", "", "", "unidade"), RelatorioRecusado, "O relatório rgf7 não aceita --escopo unidade.", false},
-        {opcoes("pessoal", "", "1", "consolidado"), RelatorioRecusado,
+        {opcoes("rgf7", "", "", "unidade"), OpcaoErrada, "O relatório rgf7 não aceita --escopo unidade.", false},
+        {opcoes("pessoal", "", "1", "consolidado"), OpcaoErrada,
          "O relatório pessoal aceita --entidade só com --escopo unidade.", false},
-        {opcoes("pessoal", "", "", "unidade"), RelatorioRecusado, "O escopo unidade pede a entidade", false},
-        {opcoes("ensino", "", "9"), RelatorioRecusado, "Entidade 9 não cadastrada.", false},
-        {opcoes("ensino", "", "x"), RelatorioRecusado, "Entidade inválida: x", false},
+        {opcoes("pessoal", "", "", "unidade"), OpcaoErrada, "O escopo unidade pede a entidade", false},
+        {opcoes("ensino", "", "9"), RelatorioRecusado, "Entidade Contábil 9 não encontrada!", false},
+        {opcoes("ensino", "", "x"), OpcaoErrada, "Entidade inválida: x", false},
         {opcoes("rgf7", "", "", "rpps"), NadaARelatar,
          "Não há entidade de previdência (RPPS) cadastrada: nada a imprimir no escopo rpps.", false},
         {opcoes("rgf7", "", "", "legislativo"), RelatorioGravado, "", true},
         {opcoes("ensino", "06", "1"), RelatorioGravado, "", true},
         {opcoes("pessoal", "12", "1", "unidade"), RelatorioGravado, "", true},
-        {opcoes("outro"), RelatorioRecusado, "Relatório desconhecido: outro", false},
+        {opcoes("outro"), OpcaoErrada, "Relatório desconhecido: outro", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE((c.o.nome + u' ' + c.o.mes + u' ' + c.o.entidade + u' ' + c.o.escopo).toStdString());

@@ -175,6 +175,109 @@ TEST_F(RelacoesDialogsTest, ReceitaAceitaSoCodigosDaLista)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM RECDIS WHERE TIPO_TCE = 'abcd'"), "0");
 }
 
+// Every relation grid takes only the codes of its list: letters, codes
+// that are not in the list and organ-level units are refused at the cell
+// with one wording, the cell keeps its value and the cursor; a blank
+// clears the cell. The save then stores only what was taken.
+TEST_F(RelacoesDialogsTest, GradesAceitamSoCodigosDaListaERecusamNaCelula)
+{
+    db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE) VALUES (1, '01', '01', 'A', 'GABINETE', '01')");
+    db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME) VALUES (1, '02', '01', 'B', 'EDUCACAO')");
+    db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME) VALUES (1, '02', '00', 'C', 'ORGAO EDUCACAO')");
+    db().exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO_TCE4) VALUES (1, 'PREFEITURA', '0101')");
+    db().exec("INSERT INTO CADUNIMEDIDA (SIGLA, DESCRICAO, SIGLA_TCE) VALUES ('KG', 'QUILO', 'KG')");
+
+    const QString foraUnidade = QStringLiteral("A Unidade Orçamentária \"%1\" não está na lista de Unidades "
+                                               "Orçamentárias. Informe um dos códigos da lista.");
+    const QString foraIdent = QStringLiteral("O Identificador \"%1\" não está na lista de Identificadores. "
+                                             "Informe um dos códigos da lista.");
+    const QString foraSigla = QStringLiteral("A Unidade de Medida do TCE \"%1\" não está na lista de Unidades "
+                                             "de Medida do TCE. Informe um dos códigos da lista.");
+    struct Caso {
+        QString digitado;
+        QString naGrade;     // the cell after the edit
+        QString mensagem;    // empty: taken without a word
+    };
+    // Runs the cases on the grid `g`, column `coluna` of row 0.
+    auto roda = [&](GradeRelacao* g, int coluna, const std::vector<Caso>& casos) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.digitado.toStdString());
+            dialogs.clear();
+            g->setCurrentIndex(g->model()->index(0, 0));
+            edita(g, 0, coluna, c.digitado);
+            EXPECT_EQ(g->model()->index(0, coluna).data().toString(), c.naGrade);
+            EXPECT_EQ(dialogs.texts(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+            if (!c.mensagem.isEmpty()) {
+                EXPECT_EQ(dialogs.shown().back().caption, "Atenção");
+                EXPECT_EQ(g->currentIndex(), g->model()->index(0, coluna));
+            }
+        }
+    };
+
+    {
+        TFrmRelacionaEntUniOrcam d(deps());
+        aoAbrir<TFrmRelacionaEntUniOrcam>([&](TFrmRelacionaEntUniOrcam& f) {
+            roda(f.grade(), 2,
+                 {{"abcd", "0101", foraUnidade.arg("abcd")},
+                  {"9901", "0101", foraUnidade.arg("9901")},
+                  {"02", "0101", foraUnidade.arg("02")},
+                  {"0200", "0101", "A Unidade Orçamentária deve ser analítica!"},
+                  {"   ", "", ""},
+                  {" 0201 ", "0201", ""}});
+            dialogs.clear();
+            f.btnOK()->click();
+            f.reject();
+        });
+        d.exec();
+        EXPECT_EQ(valor("SELECT TIPO_TCE4 FROM TABEMPRESA"), "0201");
+        EXPECT_EQ(dialogs.texts(), QStringList({"Salvo com sucesso!"}));
+    }
+    {
+        TFrmRelacionaUniOrcam d(deps());
+        aoAbrir<TFrmRelacionaUniOrcam>([&](TFrmRelacionaUniOrcam& f) {
+            roda(f.grade(), 3,
+                 {{"ab", "01", foraIdent.arg("ab")},
+                  {"13", "01", foraIdent.arg("13")},
+                  {"4", "01", foraIdent.arg("4")},
+                  {"00", "01", foraIdent.arg("00")},
+                  {"", "", ""},
+                  {"04", "04", ""}});
+            f.btnOK()->click();
+            f.reject();
+        });
+        d.exec();
+        EXPECT_EQ(valor("SELECT CODTCE FROM TABUNIDADE WHERE CODLO = 'A'"), "04");
+    }
+    {
+        db().exec("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, TIPO_TCE) VALUES (10, 1, '1.1', '0101')");
+        TFrmRelacionaRecUniOrcam d(deps());
+        aoAbrir<TFrmRelacionaRecUniOrcam>([&](TFrmRelacionaRecUniOrcam& f) {
+            roda(f.grade(), 4,
+                 {{"ab", "0101", foraUnidade.arg("ab")},
+                  {"0301", "0101", foraUnidade.arg("0301")},
+                  {"0100", "0101", "A Unidade Orçamentária deve ser analítica!"},
+                  {"  ", "", ""}});
+            f.reject();
+        });
+        d.exec();
+    }
+    {
+        TFrmCadastroMaterial d(deps());
+        aoAbrir<TFrmCadastroMaterial>([&](TFrmCadastroMaterial& f) {
+            roda(f.Dbxml, 2,
+                 {{"quilo", "KG", foraSigla.arg("QUILO")},
+                  {"k9", "KG", foraSigla.arg("K9")},
+                  {"", "", ""},
+                  {"un", "UN", ""}});
+            roda(f.Dbxml, 0, {{"  ", "KG", "Informe a Unidade de Medida!"}});
+            f.btnGravar->click();
+            f.btnFechar->click();
+        });
+        d.exec();
+        EXPECT_EQ(valor("SELECT SIGLA || '/' || SIGLA_TCE FROM CADUNIMEDIDA"), "KG/UN");
+    }
+}
+
 TEST_F(RelacoesDialogsTest, UnidadesDeMedidaEmMaiusculasEGravar)
 {
     db().exec("INSERT INTO CADUNIMEDIDA (SIGLA, DESCRICAO) VALUES ('KG', 'QUILO')");

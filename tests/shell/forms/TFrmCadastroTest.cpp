@@ -154,6 +154,46 @@ TEST_F(TFrmCadastroTest, UnknownEntityCodeIsClearedAndTheSearchOpens)
     EXPECT_EQ(form->edNomePessoa(5)->text(), "JOAO CONTADOR");
 }
 
+// The entity code takes only digits, and a row keeps only codes of their
+// registers: an entity or a person that is gone by the time of
+// "&Confirmar" is refused by name and nothing is stored.
+TEST_F(TFrmCadastroTest, CodesNotInTheirRegistersAreRefused)
+{
+    QTest::mouseClick(botao("btnInserir"), Qt::LeftButton);
+    form->edEmpresa()->setFocus();
+    QTest::keyClicks(form->edEmpresa(), "a1b");
+    EXPECT_EQ(form->edEmpresa()->text(), "1");
+    QTest::mouseClick(botao("BtnCancel"), Qt::LeftButton);
+
+    struct Caso {
+        const char* remove;     // the register row gone before the confirm
+        const char* recoloca;
+        const char* mensagem;
+    } casos[] = {
+        {"delete from TABEMPRESA where EMPRESA = 1",
+         "insert into TABEMPRESA (EMPRESA, NOME, TIPO, CRC_CONT, NOME_CONT)"
+         " values (1, 'PREFEITURA', 1, 'RS-123', 'JOAO CONTADOR')",
+         "Entidade Contábil 1 não encontrada!"},
+        {"delete from DESFOR where CODIF = 7",
+         "insert into DESFOR (CODIF, NOME) values (7, 'PESSOA 7')",
+         "Pessoa 7 não encontrada (Responsável pelo Controle Interno): escolha-a pela pesquisa."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        preencheLinha(1);
+        db().exec(c.remove);
+        dialogs.clear();
+        QTest::mouseClick(botao("BtnOk"), Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
+        EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.mensagem));
+        EXPECT_TRUE(form->edSequencia()->isEnabled());
+        EXPECT_EQ(linhasNoBanco(), 0);
+        QTest::mouseClick(botao("BtnCancel"), Qt::LeftButton);
+        db().exec(c.recoloca);
+    }
+}
+
 TEST_F(TFrmCadastroTest, ClosingMidEditRollsBackAFailedConfirm)
 {
     preencheLinha(1);

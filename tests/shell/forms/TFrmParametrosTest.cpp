@@ -129,6 +129,43 @@ TEST_F(TFrmParametrosTest, RefusedSaveKeepsTheChoiceWhereItWas)
     EXPECT_EQ(licano->text(), "20");
 }
 
+// Each field takes values of its kind: the lists only their entries, the
+// year and the mask only digits and zeros; a refused save names the fault
+// and puts the cursor on its field.
+TEST_F(TFrmParametrosTest, FieldsTakeOnlyValuesOfTheirKind)
+{
+    for (const char* nome : {"cbCtaDisp", "cbCadRelacFicha", "cbFormaImporta", "cbContratoPad"})
+        EXPECT_FALSE(filho<QComboBox>(nome)->isEditable()) << nome;
+    QLineEdit* mascara = filho<QLineEdit>("edRubZeros");
+    mascara->clear();
+    QTest::keyClicks(mascara, "0a1 0");
+    EXPECT_EQ(mascara->text(), "00");
+
+    struct Caso {
+        const char* campo;
+        const char* texto;
+        const char* mensagem;
+    } casos[] = {
+        {"edRubZeros", "0x0", "A máscara da rubrica da despesa deve ter somente zeros, por exemplo 000."},
+        {"edLicano", "24", "Informe o ano com 4 dígitos."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        QLineEdit* e = filho<QLineEdit>(c.campo);
+        e->setText(QString::fromUtf8(c.texto));   // as pasted past the field's own check
+        emit e->textEdited(e->text());
+        dialogs.clear();
+        filho<QPushButton>("btnConfirmar")->setFocus();
+        form->Confirmar();
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(form->focusWidget(), e);
+        e->setText(QStringLiteral(""));
+        emit e->textEdited(e->text());
+    }
+    EXPECT_EQ(coluna("RUBZEROS", "TIPO = 'C'"), "000");
+}
+
 TEST_F(TFrmParametrosTest, HelpButtonAndFolderButtons)
 {
     QTest::mouseClick(filho<QPushButton>("btnAjuda"), Qt::LeftButton);

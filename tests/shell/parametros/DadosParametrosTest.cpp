@@ -157,6 +157,29 @@ TEST_F(DadosParametrosTest, EntityWithoutRowGetsOneWithOnlyItsContractChoice)
     EXPECT_EQ(dados->Registro().CONTRATO_PAD, "N");
 }
 
+TEST_F(DadosParametrosTest, HeadingMaskIsZerosOrEmpty)
+{
+    struct Caso {
+        const char* mascara;
+        bool aceito;
+    } casos[] = {{"0a0", false}, {"123", false}, {"00 0", false}, {"", true}, {"00000", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mascara);
+        ASSERT_TRUE(dados->CARREGA_DADOS("C", "0"));
+        RegistroParametro r = dados->Registro();
+        r.RUBZEROS = QString::fromLatin1(c.mascara);
+        dados->Altera(r);
+        EXPECT_EQ(dados->SALVAR_PARAM(), c.aceito);
+        if (!c.aceito) {
+            EXPECT_EQ(dados->FMsg(),
+                      QStringLiteral("A máscara da rubrica da despesa deve ter somente zeros, por exemplo 000."));
+            EXPECT_EQ(dados->CampoRecusado(), QStringLiteral("RUBZEROS"));
+            EXPECT_TRUE(dados->EmEdicao());
+            dados->Cancela();
+        }
+    }
+}
+
 TEST_F(DadosParametrosTest, YearMustHaveFourDigitsOrBeEmpty)
 {
     struct Caso {

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "platform/db/Statement.h"
@@ -190,6 +191,44 @@ TEST_F(AbasCadastro, IncludeThroughThePanelSavesAndTheRunWaitsForOpenPanels)
                        "where UNICOD = '02'"),
               QStringLiteral("2024|02|SAUDE|05|E|1"));
     EXPECT_EQ(uni.grade->model()->rowCount(), 2);
+}
+
+// A code is written to the files by its digits: the panel takes only
+// digits, and a code that holds anything else is refused by name.
+TEST_F(AbasCadastro, CodesTakeOnlyDigits)
+{
+    TfrmGeraArquivoTXT& t = abre();
+    escolheEntidade(QStringLiteral("1"));
+    AbaCadastroProprio& orgao = *t.abaCadastro(CadastroProprio::Orgao);
+    orgao.btnIncluir->click();
+    ASSERT_TRUE(orgao.emEdicao());
+    edit(orgao, "ORGNOME")->setText(QStringLiteral("GABINETE"));
+    QLineEdit* cod = edit(orgao, "ORGCOD");
+    cod->setFocus();
+    QTest::keyClicks(cod, QStringLiteral("a-1b2c3"));
+    EXPECT_EQ(cod->text(), QStringLiteral("12"));
+
+    struct Caso {
+        const char* codigo;
+        const char* recusa;   // "" when saved
+    } casos[] = {
+        {"ab", "Código do Orgão \"ab\": informe somente dígitos."},
+        {"7", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        dialogs.clear();
+        cod->setText(QString::fromUtf8(c.codigo));   // past the edit's own check, as a paste of old data
+        orgao.btnConfirmar->click();
+        if (*c.recusa) {
+            EXPECT_EQ(dialogs.texts(), QStringList({QString::fromUtf8(c.recusa)}));
+            EXPECT_TRUE(orgao.emEdicao());
+        } else {
+            EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(" | ").toStdString();
+            EXPECT_FALSE(orgao.emEdicao());
+        }
+    }
+    EXPECT_EQ(consulta("select ORGCOD, ORGNOME from VOLDA_ORGAO"), QStringLiteral("7|GABINETE"));
 }
 
 TEST_F(AbasCadastro, AlterShowsTheStoredIdentifierAndARefusedSaveKeepsThePanel)

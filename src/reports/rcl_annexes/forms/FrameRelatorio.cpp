@@ -20,6 +20,7 @@
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/TfrmAguardeVista.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::anexos {
 
@@ -90,7 +91,9 @@ void FrameRelatorio::edEmpresaExit()
 {
     m_lblNome->clear();
     try {
-        if (m_modulo.LocalizaEntidade(m_edEmpresa->text()))
+        // Letters, like a number that names no entity, open the search, as
+        // on every screen that takes an entity.
+        if (shell::CodigoDigitado(m_edEmpresa->text()) && m_modulo.LocalizaEntidade(m_edEmpresa->text()))
             m_lblNome->setText(m_modulo.nomeEnt);
         else if (!m_edEmpresa->text().trimmed().isEmpty())
             btnEntidadeClick();
@@ -139,9 +142,7 @@ bool FrameRelatorio::executa(std::optional<int> indice)
     std::optional<report::Report> relatorio;
     try {
         if (!entidadeExiste())
-            throw ErroRelatorio(QStringLiteral("A entidade %1 não existe. Informe uma entidade cadastrada ou deixe "
-                                               "o campo vazio para todas.")
-                                    .arg(m_edEmpresa->text().trimmed()));
+            throw ErroRelatorio(shell::RecusaEntidadeNaoEncontrada(m_edEmpresa->text()));
         auto aguarde = std::make_unique<shell::TfrmAguardeVista>(window());
         aguarde->Exibe();
         m_modulo.DefinePeriodo(m_edEmpresa->text(), m_dtIni->DateText(), m_dtFim->DateText());
@@ -189,12 +190,7 @@ bool FrameRelatorio::entidadeExiste()
     const QString codigo = m_edEmpresa->text().trimmed();
     if (codigo.isEmpty())
         return true;
-    try {
-        return m_modulo.LocalizaEntidade(codigo);
-    } catch (const ErroRelatorio&) {
-        // A code that is not a number is told where it is used.
-        return true;
-    }
+    return shell::CodigoDigitado(codigo) && m_modulo.LocalizaEntidade(codigo);
 }
 
 bool FrameRelatorio::eventFilter(QObject* obj, QEvent* event)

@@ -51,7 +51,7 @@ TEST_F(MunicipioTest, TelaEnsino)
     t.clica(f, 0);
     EXPECT_TRUE(t.impresso.isEmpty());
     ASSERT_EQ(t.dialogs.shown().size(), 1u);
-    EXPECT_TRUE(t.dialogs.texts().first().contains(QStringLiteral("Código de entidade inválido")));
+    EXPECT_EQ(t.dialogs.texts().first(), QStringLiteral("Entidade Contábil 1 or 1=1 não encontrada!"));
 }
 
 TEST_F(MunicipioTest, TelaSaude)
@@ -73,8 +73,7 @@ TEST_F(MunicipioTest, TelaSaude)
     t.clica(*tela.frame(), 0);
     EXPECT_TRUE(t.impresso.isEmpty());
     ASSERT_EQ(t.dialogs.shown().size(), 1u);
-    EXPECT_TRUE(t.dialogs.texts().first().startsWith(QStringLiteral("A entidade 99 não existe.")))
-        << t.dialogs.texts().first().toStdString();
+    EXPECT_EQ(t.dialogs.texts().first(), QStringLiteral("Entidade Contábil 99 não encontrada!"));
 }
 
 // A period in which neither the whole municipality nor the typed entity
@@ -133,13 +132,19 @@ TEST_F(MunicipioTest, TelaSaudeNaoGuardaEntidadeInexistente)
     EXPECT_EQ(pesquisas, 1);
     EXPECT_EQ(f.edEmpresa()->text(), QString());
     EXPECT_EQ(f.lblNome()->text(), QString());
+    // Letters are no entity either: the search opens, as on every screen.
+    f.edEmpresa()->setText(QStringLiteral("ab"));
+    f.edEmpresaExit();
+    EXPECT_EQ(pesquisas, 2);
+    EXPECT_EQ(f.edEmpresa()->text(), QString());
+    EXPECT_TRUE(t.dialogs.shown().empty()) << t.dialogs.texts().join(" | ").toStdString();
 
     // Typed in without leaving the field: refused with a message.
     f.edEmpresa()->setText(QStringLiteral("99"));
     t.clica(f, 0);
     EXPECT_TRUE(t.impresso.isEmpty());
     ASSERT_EQ(t.dialogs.shown().size(), 1u);
-    EXPECT_TRUE(t.dialogs.texts().first().startsWith(QStringLiteral("A entidade 99 não existe.")));
+    EXPECT_EQ(t.dialogs.texts().first(), QStringLiteral("Entidade Contábil 99 não encontrada!"));
 
     // An existing entity still prints under its own name.
     f.edEmpresa()->setText(QStringLiteral("1"));

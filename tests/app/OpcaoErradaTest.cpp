@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A wrong option ends every headless entry with the same status, before any
+// start-up check, and says what was wrong.
+TEST(OpcaoErrada, EveryHeadlessEntryExitsWithTheSameStatus)
+{
+    QTemporaryDir vazia;   // no Kolv.ini: the option must be refused first
+    const QString pasta = vazia.path();
+    const QList<QStringList> casos = {
+        {"--siapc", "--mes", "12", "--entidade", "1", "--opcao-errada", "--pasta-kolv", pasta},
+        {"--siapc", "--mes", "13", "--entidade", "1", "--pasta-kolv", pasta},
+        {"--licitacon", "--fim", "31/12/2024", "--entidade", "1", "--pasta", pasta, "--opcao-errada", "x",
+         "--pasta-kolv", pasta},
+        {"--licitacon", "--fim", "31/12/2024", "--pasta", pasta, "--pasta-kolv", pasta},
+        {"--relatorio", "rcl", "--mes", "12", "--pdf", "/tmp/x.pdf", "--opcao-errada", "x", "--pasta-kolv", pasta},
+        {"--relatorio", "rcl", "--mes", "13", "--pdf", "/tmp/x.pdf", "--pasta-kolv", pasta},
+    };
+    for (const QStringList& args : casos) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        QProcess p;
+        p.setProcessEnvironment([] {
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            return env;
+        }());
+        p.start(QStringLiteral(VOLDA_BINARY), args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 5);
+        const QString erro = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_FALSE(erro.trimmed().isEmpty());
+        EXPECT_FALSE(erro.contains(QStringLiteral("Kolv.ini"))) << erro.toStdString();
+    }
+}
