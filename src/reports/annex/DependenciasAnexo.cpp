@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "shell/basedados/FalhaConexao.h"
+#include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 
@@ -21,6 +22,10 @@ DependenciasAnexo dependenciasDoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs,
                 if (!shell::BancoAusente(e))
                     throw;
                 return nullptr;
+            } catch (const shell::ErroBancoIndisponivel&) {
+                // There, but locked, damaged or forbidden: told, not taken
+                // for a missing database.
+                throw;
             } catch (const std::exception&) {
                 return nullptr;
             }

@@ -24,6 +24,8 @@ constexpr long kHostUnknown = 335544706;     // isc_host_unknown
 constexpr long kNetConnectErr = 335544722;   // isc_net_connect_err
 constexpr long kEconnrefused = 111;         // the system's error when a client carries it
 constexpr long kWsaEconnrefused = 10061;
+constexpr long kEacces = 13;                 // the system's "permission denied"
+constexpr long kWsaEacces = 5;               // ERROR_ACCESS_DENIED
 constexpr quint16 kPortaFirebird = 3050;
 constexpr int kEsperaBatidaMs = 3000;
 constexpr long kSemResposta[] = {
@@ -98,6 +100,15 @@ CausaFalhaConexao ClassificaFalhaConexao(const db::DbError& e, const QString& ca
         return CausaFalhaConexao::EmUso;
     if (!p.isRemote() && !QFileInfo::exists(caminho.trimmed()))
         return CausaFalhaConexao::ArquivoAusente;
+    // The engine reports a file it may not open as an open error, like a
+    // missing one; the system's code, or the file's own rights, tell.
+    if (e.hasCode(kIoOpenErr)) {
+        const QFileInfo f(caminho.trimmed());
+        const bool negadoPeloSistema = std::find(sistema.begin(), sistema.end(), kEacces) != sistema.end()
+            || std::find(sistema.begin(), sistema.end(), kWsaEacces) != sistema.end();
+        if (negadoPeloSistema || (!p.isRemote() && (!f.isReadable() || !f.isWritable())))
+            return CausaFalhaConexao::SemPermissao;
+    }
     // A file shorter than a database page fails its first read.
     if (e.hasCode(kBadDbFormat) || e.hasCode(kIoReadErr)
         || (e.hasCode(kIoError) && e.message().contains(QLatin1String("\"read\""))))
@@ -118,39 +129,61 @@ bool BancoAusente(const db::DbError& e)
     return e.hasCode(kIoOpenErr);
 }
 
-QString MensagemFalhaConexao(CausaFalhaConexao causa, const QString& caminho)
+namespace {
+
+// What is wrong with the database at `caminho`, without the consequence.
+QString causaDoBanco(CausaFalhaConexao causa, const QString& caminho)
 {
-    const QString fim = QStringLiteral(" O Sistema será finalizado.");
     switch (causa) {
     case CausaFalhaConexao::ArquivoAusente:
-        return QStringLiteral("Base de Dados do sistema não encontrada !!!") + fim;
+        return QStringLiteral("A Base de Dados ") + caminho + QStringLiteral(" não foi encontrada !!!");
     case CausaFalhaConexao::NaoEBanco:
         return QStringLiteral("O arquivo ") + caminho
-               + QStringLiteral(" não é uma Base de Dados do Firebird ou está danificado !!!") + fim;
+               + QStringLiteral(" não é uma Base de Dados do Firebird ou está danificado !!!");
     case CausaFalhaConexao::EmUso:
         return QStringLiteral("A Base de Dados ") + caminho
                + QStringLiteral(" está aberta por outro processo (outro servidor Firebird ou outro "
-                                "programa) e não pode ser usada agora !!!")
-               + fim;
+                                "programa) e não pode ser usada agora !!!");
+    case CausaFalhaConexao::SemPermissao:
+        return QStringLiteral("Sem permissão para abrir a Base de Dados ") + caminho
+               + QStringLiteral(" !!! O usuário do sistema (ou o serviço do Firebird) precisa ler e gravar esse "
+                                "arquivo.");
     case CausaFalhaConexao::SenhaRecusada:
         return QStringLiteral("O servidor recusou o usuário ou a senha da Base de Dados ") + caminho
-               + QStringLiteral(" !!! Verifique a senha configurada.") + fim;
+               + QStringLiteral(" !!! Verifique a senha configurada.");
     case CausaFalhaConexao::ServidorAusente:
         return QStringLiteral("Nenhum servidor Firebird atende no endereço ") + servidorDe(caminho)
                + QStringLiteral(" (a conexão foi recusada) !!! Verifique o nome do servidor no Kolv.ini e se o "
-                                "serviço do Firebird está ativo nele.")
-               + fim;
+                                "serviço do Firebird está ativo nele.");
     case CausaFalhaConexao::NomeNaoEncontrado:
         return QStringLiteral("O nome do servidor da Base de Dados (") + servidorDe(caminho)
-               + QStringLiteral(") não foi encontrado na rede !!! Verifique o nome do servidor no Kolv.ini.") + fim;
+               + QStringLiteral(") não foi encontrado na rede !!! Verifique o nome do servidor no Kolv.ini.");
     case CausaFalhaConexao::ServidorNaoResponde:
         return QStringLiteral("O servidor da Base de Dados (") + servidorDe(caminho)
-               + QStringLiteral(") não respondeu !!! Verifique se o servidor Firebird e a rede estão no ar.")
-               + fim;
+               + QStringLiteral(") não respondeu !!! Verifique se o servidor Firebird e a rede estão no ar.");
     case CausaFalhaConexao::Outra:
         break;
     }
-    return QStringLiteral("Não foi possível abrir a Base de Dados ") + caminho + QStringLiteral(" !!!") + fim;
+    return QStringLiteral("Não foi possível abrir a Base de Dados ") + caminho + QStringLiteral(" !!!");
+}
+
+} // namespace
+
+QString MensagemFalhaConexao(CausaFalhaConexao causa, const QString& caminho)
+{
+    const QString fim = QStringLiteral(" O Sistema será finalizado.");
+    if (causa == CausaFalhaConexao::ArquivoAusente)
+        return QStringLiteral("Base de Dados do sistema não encontrada: ") + caminho + QStringLiteral(" !!!") + fim;
+    return causaDoBanco(causa, caminho) + fim;
+}
+
+QString MensagemFalhaBancoAnterior(CausaFalhaConexao causa, const QString& caminho)
+{
+    if (causa == CausaFalhaConexao::ArquivoAusente)
+        return QStringLiteral("Não foi encontrada a Base de Dados do ano Anterior (") + caminho
+               + QStringLiteral(") ! Serão utilizadas informações dos arquivos texto de Dezembro do ano anterior "
+                                "caso existam!");
+    return causaDoBanco(causa, caminho) + QStringLiteral(" Os dados do ano anterior não podem ser lidos agora.");
 }
 
 } // namespace volda::shell

@@ -13,6 +13,7 @@ enum class CausaFalhaConexao {
     ArquivoAusente,       // no such file (or folder)
     NaoEBanco,            // the file is not a Firebird database, or is cut
     EmUso,                // another engine or process holds it
+    SemPermissao,         // the file is there but this user may not read or write it
     SenhaRecusada,        // user or password refused
     ServidorAusente,      // nothing listens at that address (connection refused)
     NomeNaoEncontrado,    // the server's name is not known to the network
@@ -29,9 +30,13 @@ CausaFalhaConexao ClassificaFalhaConexao(const db::DbError& erro, const QString&
 // not answer: only then is a database of another exercise "absent".
 bool BancoAusente(const db::DbError& erro);
 
-// The box text of a database the program cannot start without. The missing
-// file keeps the suite's own text ("Base de Dados do sistema não encontrada
-// !!! O Sistema será finalizado."); each other cause says what it is.
+// The box text of a database the program cannot start without: each cause
+// says what it is and names the file ("Base de Dados do sistema não
+// encontrada: <file> !!! O Sistema será finalizado.").
 QString MensagemFalhaConexao(CausaFalhaConexao causa, const QString& caminho);
+// The same causes for last year's database, which the program can work
+// without: the missing file says that December's text files will be used;
+// every other cause says why that file cannot be read now.
+QString MensagemFalhaBancoAnterior(CausaFalhaConexao causa, const QString& caminho);
 
 } // namespace volda::shell

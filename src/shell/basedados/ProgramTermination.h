@@ -31,4 +31,17 @@ private:
     QString m_mensagem;
 };
 
+// A database the program can work without (last year's) is there but cannot
+// be opened now: no permission, in use, damaged, a refused login. message()
+// is the Portuguese text for the user, naming the file.
+class ErroBancoIndisponivel : public std::runtime_error {
+public:
+    explicit ErroBancoIndisponivel(const QString& mensagem)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    const QString& message() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
 } // namespace volda::shell

@@ -69,6 +69,14 @@ db::ConnectionParams Tdm::ConexaoBeforeConnect()
             ui::BoxIcon::Error, ui::Button::Ok);
         throw ProgramTermination(QStringLiteral("Kolv.ini não encontrado: ") + kolv);
     }
+    // A file that names no usable year or database folder would only give
+    // "database not found" for a path nobody wrote: name the entry.
+    if (const QString falha = FalhaKolvIni(m_ctx); !falha.isEmpty()) {
+        m_dialogs.messageBox(QStringLiteral("Arquivo de configuração inválido"),
+                             falha + QStringLiteral("\rO Sistema será finalizado."), ui::BoxIcon::Error,
+                             ui::Button::Ok);
+        throw ProgramTermination(falha);
+    }
     // No trial connection first: the attach itself is the trial, and a
     // second attach would cost the engine a database open and close.
     const QString ano = leKolvPrograma(QStringLiteral("ano"));
@@ -97,11 +105,17 @@ db::ConnectionParams Tdm::ConexaoAntBeforeConnect()
                            "válido: \"%1\".\rInforme o ano com quatro algarismos, por exemplo ano=2024.")
                 .arg(ano));
     const QString arquivo = QStringLiteral("KOLV%1.FDB").arg(ano.toInt() - 1);
-    if (!TestaConexao(m_ctx, m_credenciais, arquivo, QStringLiteral("DA")))
-        m_dialogs.messageBox(QStringLiteral("Atençao"),
-                             QStringLiteral("Não foi encontrada a Base de Dados do ano Anterior ! Serão utilizadas "
-                                            "informações dos arquivos texto de Dezembro do ano anterior caso existam!"),
+    QString caminho;
+    if (const auto falha = TestaConexaoFalha(m_ctx, m_credenciais, arquivo, QStringLiteral("DA"), &caminho)) {
+        const CausaFalhaConexao causa = ClassificaFalhaConexao(*falha, caminho);
+        // Only a missing file lets the run go on with December's text files;
+        // a file that is there but cannot be read now is told, not taken for
+        // an absent one.
+        if (causa != CausaFalhaConexao::ArquivoAusente)
+            throw ErroBancoIndisponivel(MensagemFalhaBancoAnterior(causa, caminho));
+        m_dialogs.messageBox(QStringLiteral("Atenção"), MensagemFalhaBancoAnterior(causa, caminho),
                              ui::BoxIcon::Warning, ui::Button::Ok);
+    }
     return ParametrosConexaoPadrao(m_credenciais, CaminhoPorCodigo(m_ctx, QStringLiteral("BA")) + arquivo);
 }
 

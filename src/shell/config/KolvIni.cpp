@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/fs/FindFile.h"
@@ -72,6 +73,34 @@ QString PastaConfiguracao(const ConfigContext& ctx, const QString& arquivo, bool
             return programa;
     }
     return fs::findFileIgnoringCase(usuario, arquivo).isEmpty() ? programa : usuario;
+}
+
+QString FalhaKolvIni(const ConfigContext& ctx)
+{
+    const QString programa = ArquivoKolvPrograma(ctx);
+    const QString nomePrograma = QDir::toNativeSeparators(programa);
+    const ini::IniFile kolv(programa);
+    if (!kolv.hasSection(kSecao))
+        return QStringLiteral("O arquivo de configuração %1 está vazio ou não tem a seção [KOLV]: faltam o ano do "
+                              "exercício (chave \"Ano\") e a pasta das Bases de Dados (chave "
+                              "\"Caminho_Base_Dados\").")
+            .arg(nomePrograma);
+    const QString ano = trimText(kolv.readString(kSecao, QStringLiteral("Ano")));
+    if (ano.isEmpty())
+        return QStringLiteral("O arquivo de configuração %1 não informa o ano do exercício (chave \"Ano\" da seção "
+                              "[KOLV]). Informe o ano com quatro algarismos, por exemplo Ano=2024.")
+            .arg(nomePrograma);
+    static const QRegularExpression ehAno(QStringLiteral("^[0-9]{4}$"));
+    if (!ehAno.match(ano).hasMatch())
+        return QStringLiteral("O ano do exercício no arquivo de configuração %1 (chave \"Ano\" da seção [KOLV]) não "
+                              "é válido: \"%2\". Informe o ano com quatro algarismos, por exemplo Ano=2024.")
+            .arg(nomePrograma, ano);
+    const QString configuracao = ArquivoKolvConfiguracao(ctx);
+    if (trimText(ini::IniFile::readValue(configuracao, kSecao, QStringLiteral("Caminho_Base_Dados"))).isEmpty())
+        return QStringLiteral("O arquivo de configuração %1 não informa a pasta das Bases de Dados (chave "
+                              "\"Caminho_Base_Dados\" da seção [KOLV]).")
+            .arg(QDir::toNativeSeparators(configuracao));
+    return {};
 }
 
 ConfiguracaoKolv LeConfiguracaoKolv(const QString& arquivoKolv)

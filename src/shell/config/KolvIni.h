@@ -41,6 +41,13 @@ struct ConfiguracaoKolv {
 };
 
 ConfiguracaoKolv LeConfiguracaoKolv(const ConfigContext& ctx);
+
+// What in the Kolv.ini files keeps the program from finding its database,
+// naming the file and the entry at fault: an empty file (or one without
+// section [KOLV]), a missing or non-numeric year ("Ano"), an empty
+// Caminho_Base_Dados. Empty when they are usable; the files themselves
+// must exist.
+QString FalhaKolvIni(const ConfigContext& ctx);
 // The same from a given file (tests, tools).
 ConfiguracaoKolv LeConfiguracaoKolv(const QString& arquivoKolv);
 

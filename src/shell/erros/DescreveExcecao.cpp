@@ -43,6 +43,8 @@ ExceptionInfo DescreveExcecao(std::exception_ptr e)
         return i;
     } catch (const ErroConfiguracao& err) {
         return com(ExceptionKind::Other, err.message());
+    } catch (const ErroBancoIndisponivel& err) {
+        return com(ExceptionKind::Other, err.message());
     } catch (const ErroCriarDiretorio& err) {
         return com(ExceptionKind::Other, err.message());
     } catch (const std::invalid_argument& err) {

@@ -53,7 +53,7 @@ TEST(FalhaConexao, MissingFileAndFileThatIsNoDatabaseAreToldApart)
     const QString ausente = dir.filePath("KOLV2024.FDB");
     EXPECT_EQ(causaAoAbrir(em(ausente)), CausaFalhaConexao::ArquivoAusente);
     EXPECT_EQ(MensagemFalhaConexao(CausaFalhaConexao::ArquivoAusente, ausente),
-              QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+              QStringLiteral("Base de Dados do sistema não encontrada: %1 !!! O Sistema será finalizado.").arg(ausente));
 
     for (const qsizetype tamanho : {qsizetype(2), qsizetype(20000)}) {
         SCOPED_TRACE(tamanho);
@@ -141,6 +141,51 @@ TEST(FalhaConexao, ARefusalTheClientReportsNeedsNoKnock)
                   CausaFalhaConexao::ServidorAusente)
             << sistema;
     }
+}
+
+// A file the engine may not open is told apart from a missing one, by the
+// system's code the client carries; every cause names the file, for this
+// year's database and for last year's.
+TEST(FalhaConexao, NoPermissionIsToldApartAndEveryCauseNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString existe = dir.filePath("KOLV2024.FDB");
+    QFile f(existe);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(20000, 'x'));
+    f.close();
+    for (long sistema : {13L, 5L}) {
+        db::DbError negado(QStringLiteral("I/O error during \"open\" operation"), {335544344, 335544734});
+        negado.withSystemErrors({sistema});
+        EXPECT_EQ(ClassificaFalhaConexao(negado, existe), CausaFalhaConexao::SemPermissao) << sistema;
+        EXPECT_EQ(ClassificaFalhaConexao(negado, "srv:/dados/KOLV2024.FDB"), CausaFalhaConexao::SemPermissao)
+            << sistema;
+    }
+
+    const QString caminho = QStringLiteral("/dados/ARQ2023/KOLV2023.FDB");
+    struct Caso {
+        CausaFalhaConexao causa;
+        const char* trecho;
+    } casos[] = {
+        {CausaFalhaConexao::NaoEBanco, "não é uma Base de Dados do Firebird ou está danificado"},
+        {CausaFalhaConexao::EmUso, "está aberta por outro processo"},
+        {CausaFalhaConexao::SemPermissao, "Sem permissão para abrir a Base de Dados"},
+        {CausaFalhaConexao::Outra, "Não foi possível abrir a Base de Dados"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.trecho);
+        for (const QString& m : {MensagemFalhaConexao(c.causa, caminho), MensagemFalhaBancoAnterior(c.causa, caminho)}) {
+            EXPECT_TRUE(m.contains(caminho)) << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.trecho))) << m.toStdString();
+            EXPECT_FALSE(m.contains(QStringLiteral("não encontrada"))) << m.toStdString();
+        }
+        EXPECT_TRUE(MensagemFalhaConexao(c.causa, caminho).endsWith(QStringLiteral(" O Sistema será finalizado.")));
+        EXPECT_FALSE(MensagemFalhaBancoAnterior(c.causa, caminho).contains(QStringLiteral("finalizado")));
+    }
+    EXPECT_EQ(MensagemFalhaBancoAnterior(CausaFalhaConexao::ArquivoAusente, caminho),
+              QStringLiteral("Não foi encontrada a Base de Dados do ano Anterior (%1) ! Serão utilizadas informações "
+                             "dos arquivos texto de Dezembro do ano anterior caso existam!")
+                  .arg(caminho));
 }
 
 TEST(FalhaConexao, RefusedLoginHasItsOwnMessage)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/db/DbError.h"
@@ -104,9 +107,67 @@ TEST_F(TdmTest, MissingCurrentDatabaseEndsTheProgramAfterItsMessage)
     EXPECT_THROW(criaDm(), ProgramTermination);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Erro na Base de Dados"));
-    EXPECT_EQ(dialogs.shown()[0].text,
-              QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Base de Dados do sistema não encontrada: %1 !!! O Sistema "
+                                                      "será finalizado.")
+                                           .arg(db().root() + QStringLiteral("ARQ1999/KOLV1999.FDB")));
     EXPECT_EQ(dialogs.shown()[0].icon, ui::BoxIcon::Error);
+}
+
+// A Kolv.ini that names no usable year or database folder stops the program
+// with a box that names the file and the entry at fault, never "database
+// not found" for a path nobody wrote.
+TEST_F(TdmTest, UnusableKolvIniNamesTheFileAndTheEntry)
+{
+    QFile arquivo(kolvIni());
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray original = arquivo.readAll();
+    arquivo.close();
+    struct Restaura {
+        QString caminho;
+        QByteArray texto;
+        ~Restaura()
+        {
+            QFile f(caminho);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(texto);
+        }
+    } restaura{kolvIni(), original};
+
+    const QString semCaminho = QString::fromLatin1(original).replace(
+        QRegularExpression(QStringLiteral("(?im)^Caminho_Base_Dados=.*$")), QStringLiteral("Caminho_Base_Dados="));
+    struct Caso {
+        const char* nome;
+        QByteArray conteudo;
+        QString trecho;
+    } casos[] = {
+        {"vazio", "", QStringLiteral("está vazio ou não tem a seção [KOLV]")},
+        {"ano com letras", QString::fromLatin1(original)
+                               .replace(QRegularExpression(QStringLiteral("(?im)^ano=.*$")), QStringLiteral("Ano=abc"))
+                               .toLatin1(),
+         QStringLiteral("(chave \"Ano\" da seção [KOLV]) não é válido: \"abc\"")},
+        {"sem ano", QString::fromLatin1(original)
+                        .replace(QRegularExpression(QStringLiteral("(?im)^ano=.*$")), QString())
+                        .toLatin1(),
+         QStringLiteral("não informa o ano do exercício (chave \"Ano\"")},
+        {"caminho vazio", semCaminho.toLatin1(), QStringLiteral("(chave \"Caminho_Base_Dados\" da seção [KOLV])")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile f(kolvIni());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.conteudo);
+        }
+        dialogs.clear();
+        EXPECT_THROW(criaDm(), ProgramTermination);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        const auto& caixa = dialogs.shown()[0];
+        EXPECT_EQ(caixa.caption, QStringLiteral("Arquivo de configuração inválido"));
+        EXPECT_TRUE(caixa.text.contains(kolvIni())) << caixa.text.toStdString();
+        EXPECT_TRUE(caixa.text.contains(c.trecho)) << caixa.text.toStdString();
+        EXPECT_FALSE(caixa.text.contains(QStringLiteral("não encontrada")));
+        EXPECT_EQ(caixa.icon, ui::BoxIcon::Error);
+    }
 }
 
 // Started in a folder without Kolv.ini, every entry point stops at the
@@ -146,10 +207,34 @@ TEST_F(TdmTest, PreviousYearConnection)
         auto dm = criaDm();
         EXPECT_THROW(dm->ConexaoAnt(), db::DbError);
         ASSERT_EQ(dialogs.shown().size(), 1u);
-        EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atençao"));
+        EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
         EXPECT_EQ(dialogs.shown()[0].icon, ui::BoxIcon::Warning);
         EXPECT_TRUE(dialogs.shown()[0].text.startsWith(
-            QStringLiteral("Não foi encontrada a Base de Dados do ano Anterior !")));
+            QStringLiteral("Não foi encontrada a Base de Dados do ano Anterior (%1) !")
+                .arg(db().root() + QStringLiteral("ARQ2023/KOLV2023.FDB"))))
+            << dialogs.shown()[0].text.toStdString();
+    }
+    // A file that is there but is no database (damaged, cut) is told as
+    // such, naming it, and is not taken for a missing one.
+    {
+        const QString caminho = db().root() + QStringLiteral("ARQ2023/KOLV2023.FDB");
+        QDir().mkpath(db().root() + QStringLiteral("ARQ2023"));
+        QFile lixo(caminho);
+        ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+        lixo.write(QByteArray(20000, 'x'));
+        lixo.close();
+        dialogs.clear();
+        auto dm = criaDm();
+        try {
+            dm->ConexaoAnt();
+            ADD_FAILURE() << "opened";
+        } catch (const ErroBancoIndisponivel& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("O arquivo %1 não é uma Base de Dados do Firebird ou está danificado "
+                                                  "!!! Os dados do ano anterior não podem ser lidos agora.")
+                                       .arg(caminho));
+        }
+        EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(" | ").toStdString();
+        QFile::remove(caminho);
     }
     dialogs.clear();
     criaBanco("ARQ2023", "KOLV2023.FDB");
