@@ -30,6 +30,11 @@
 // closing ones; the carried-over commitments are last year's unpaid ones;
 // the closing trial balance differs from the period one by the closing
 // entries; the nature of information is a letter.
+//
+// volda_demo_check --grupo DIR: checks the December set of the consolidated
+// group (GRUPO_1) of this exercise: the same identities per key, and every
+// organ, unit and heading its files name listed in ORGAO, UNIORCAM and
+// RUBRICA.
 
 namespace {
 
@@ -190,6 +195,79 @@ int differences(const Map& a, const Map& b)
     return n;
 }
 
+// The court sums the execution files per allocation key (organ to
+// project, expense element, resource) against the expense balance:
+// this exercise's commitments with their liquidations and payments.
+void checkPerKey(const YearFiles& y, const QString& name)
+{
+    const auto allocations = detailLines(y.file("BAL_DESP.txt"));
+    const auto payments = detailLines(y.file("PAGAMENT.txt"));
+    using Key = QByteArray;
+    // In a group's set two entities may give a commitment the same number:
+    // the liquidations and payments of that number cannot tell which, so
+    // the keys of such commitments are summed together on both sides.
+    std::map<Key, Key> joinedWith;   // key -> the key it is summed under
+    const auto root = [&](Key k) {
+        for (auto it = joinedWith.find(k); it != joinedWith.end() && it->second != k; it = joinedWith.find(k))
+            k = it->second;
+        return k;
+    };
+    std::map<QByteArray, Key> keyOf;   // commitment number -> key
+    const QByteArray year = QByteArray::number(y.year);
+    const auto commitments = detailLines(y.file("EMPENHO.txt"));
+    int shared = 0;
+    for (const QByteArray& l : commitments) {
+        if (field(l, 48, 51) != year)
+            continue;
+        const Key key = field(l, 1, 21) + field(l, 23, 28) + field(l, 730, 733);
+        const auto [it, added] = keyOf.try_emplace(field(l, 45, 57), key);
+        joinedWith.try_emplace(key, key);
+        if (!added && root(it->second) != root(key)) {
+            joinedWith[root(key)] = root(it->second);
+            ++shared;
+        }
+    }
+    std::map<Key, std::int64_t> committed, liquidated, paid;
+    for (const QByteArray& l : commitments)
+        if (field(l, 48, 51) == year)
+            committed[root(field(l, 1, 21) + field(l, 23, 28) + field(l, 730, 733))] += signedAmount(l, 66, 78);
+    for (auto& [number, key] : keyOf)
+        key = root(key);
+    for (const QByteArray& l : detailLines(y.file("LIQUIDAC.txt")))
+        if (const auto it = keyOf.find(field(l, 1, 13)); it != keyOf.end())
+            liquidated[it->second] += signedAmount(l, 42, 54);
+    for (const QByteArray& l : payments)
+        if (const auto it = keyOf.find(field(l, 1, 13)); it != keyOf.end())
+            paid[it->second] += signedAmount(l, 42, 54);
+    std::map<Key, std::int64_t> balCommitted, balLiquidated, balPaid;
+    for (const QByteArray& l : allocations) {
+        Key key = field(l, 1, 27) + field(l, 257, 260);
+        if (joinedWith.count(key))
+            key = root(key);
+        balCommitted[key] += number(l, 136, 148);
+        balLiquidated[key] += number(l, 149, 161);
+        balPaid[key] += number(l, 162, 174);
+    }
+    const int ownResource = int(std::count_if(committed.begin(), committed.end(), [&](const auto& kv) {
+        return std::any_of(allocations.begin(), allocations.end(), [&](const QByteArray& l) {
+            const Key key = field(l, 1, 27) + field(l, 257, 260);
+            return (joinedWith.count(key) ? root(key) : key) == kv.first && number(l, 32, 44) != 0;
+        });
+    }));
+    if (shared > 0)
+        g_out << name << shared << " números de empenho repetidos entre entidades: as suas chaves somadas juntas"
+              << Qt::endl;
+    expect(!committed.empty() && differences(committed, balCommitted) == 0,
+           name + QStringLiteral("empenhado do BAL_DESP igual ao EMPENHO por chave (%1 chaves, %2 sem dotação"
+                                 " no recurso do empenho)")
+                      .arg(committed.size()).arg(int(committed.size()) - ownResource));
+    expect(!liquidated.empty() && differences(liquidated, balLiquidated) == 0,
+           name + QStringLiteral("liquidado do BAL_DESP igual ao LIQUIDAC por chave (%1 chaves)")
+                      .arg(liquidated.size()));
+    expect(!paid.empty() && differences(paid, balPaid) == 0,
+           name + QStringLiteral("pago do BAL_DESP igual ao PAGAMENT por chave (%1 chaves)").arg(paid.size()));
+}
+
 void checkYearFiles(const YearFiles& y)
 {
     const QString name = QStringLiteral("%1: ").arg(y.year);
@@ -221,49 +299,7 @@ void checkYearFiles(const YearFiles& y)
     expect(!allocations.empty() && uncovered == 0,
            name + QStringLiteral("empenhado dentro da dotação e dos créditos (%1 dotações além)").arg(uncovered));
 
-    // The court sums the execution files per allocation key (organ to
-    // project, expense element, resource) against the expense balance:
-    // this exercise's commitments with their liquidations and payments.
-    {
-        using Key = QByteArray;
-        std::map<QByteArray, Key> keyOf;   // commitment number -> key
-        std::map<Key, std::int64_t> committed, liquidated, paid;
-        const QByteArray year = QByteArray::number(y.year);
-        for (const QByteArray& l : detailLines(y.file("EMPENHO.txt"))) {
-            if (field(l, 48, 51) != year)
-                continue;
-            const Key key = field(l, 1, 21) + field(l, 23, 28) + field(l, 730, 733);
-            keyOf[field(l, 45, 57)] = key;
-            committed[key] += signedAmount(l, 66, 78);
-        }
-        for (const QByteArray& l : detailLines(y.file("LIQUIDAC.txt")))
-            if (const auto it = keyOf.find(field(l, 1, 13)); it != keyOf.end())
-                liquidated[it->second] += signedAmount(l, 42, 54);
-        for (const QByteArray& l : payments)
-            if (const auto it = keyOf.find(field(l, 1, 13)); it != keyOf.end())
-                paid[it->second] += signedAmount(l, 42, 54);
-        std::map<Key, std::int64_t> balCommitted, balLiquidated, balPaid;
-        for (const QByteArray& l : allocations) {
-            const Key key = field(l, 1, 27) + field(l, 257, 260);
-            balCommitted[key] += number(l, 136, 148);
-            balLiquidated[key] += number(l, 149, 161);
-            balPaid[key] += number(l, 162, 174);
-        }
-        const int ownResource = int(std::count_if(committed.begin(), committed.end(), [&](const auto& kv) {
-            return std::any_of(allocations.begin(), allocations.end(), [&](const QByteArray& l) {
-                return field(l, 1, 27) + field(l, 257, 260) == kv.first && number(l, 32, 44) != 0;
-            });
-        }));
-        expect(!committed.empty() && differences(committed, balCommitted) == 0,
-               name + QStringLiteral("empenhado do BAL_DESP igual ao EMPENHO por chave (%1 chaves, %2 sem dotação"
-                                     " no recurso do empenho)")
-                          .arg(committed.size()).arg(int(committed.size()) - ownResource));
-        expect(!liquidated.empty() && differences(liquidated, balLiquidated) == 0,
-               name + QStringLiteral("liquidado do BAL_DESP igual ao LIQUIDAC por chave (%1 chaves)")
-                          .arg(liquidated.size()));
-        expect(!paid.empty() && differences(paid, balPaid) == 0,
-               name + QStringLiteral("pago do BAL_DESP igual ao PAGAMENT por chave (%1 chaves)").arg(paid.size()));
-    }
+    checkPerKey(y, name);
 
     // The updated forecast of every revenue and deduction account in the
     // revenue balance is the sum of its bimester forecasts in the monthly
@@ -373,14 +409,63 @@ void checkFiles(const QDir& dir, int year)
                .arg(year).arg(year - 1).arg(carried.size()));
 }
 
+// The consolidated group's December set: per key its execution files agree
+// with its expense balance, and every organ, unit and heading its files name
+// is listed in ORGAO, UNIORCAM and RUBRICA.
+void checkGroupSet(const QDir& dir, int year)
+{
+    const YearFiles y{year, dir.absoluteFilePath(QStringLiteral("PAD/%1_MES_12/GRUPO_1").arg(year)),
+                      dir.absoluteFilePath(QStringLiteral("ARQ%1/KOLV%1.FDB").arg(year))};
+    const QString name = QStringLiteral("grupo 1, %1: ").arg(year);
+    checkPerKey(y, name);
+
+    const auto listed = [&](const char* file, int from, int to) {
+        std::set<QByteArray> codes;
+        for (const QByteArray& l : detailLines(y.file(file)))
+            codes.insert(field(l, from, to));
+        return codes;
+    };
+    const std::set<QByteArray> organs = listed("ORGAO.txt", 5, 6);
+    const std::set<QByteArray> units = listed("UNIORCAM.txt", 5, 8);
+    const std::set<QByteArray> headings = listed("RUBRICA.txt", 5, 19);
+    std::set<QByteArray> missingOrgans, missingUnits, missingHeadings;
+    std::set<QByteArray> named;
+    for (const char* file : {"EMPENHO.txt", "BAL_DESP.txt"})
+        for (const QByteArray& l : detailLines(y.file(file))) {
+            named.insert(field(l, 1, 4));
+            if (!organs.count(field(l, 1, 2)))
+                missingOrgans.insert(field(l, 1, 2));
+            if (!units.count(field(l, 1, 4)))
+                missingUnits.insert(field(l, 1, 4));
+        }
+    for (const QByteArray& l : detailLines(y.file("EMPENHO.txt")))
+        if (!headings.count(field(l, 22, 36)))
+            missingHeadings.insert(field(l, 22, 36));
+    const auto list = [](const std::set<QByteArray>& codes) {
+        QStringList out;
+        for (const QByteArray& c : codes)
+            out << QString::fromLatin1(c);
+        return out.isEmpty() ? QStringLiteral("nenhum") : out.join(QStringLiteral(", "));
+    };
+    expect(!named.empty() && missingOrgans.empty(),
+           name + QStringLiteral("todo órgão do EMPENHO e do BAL_DESP está no ORGAO (fora: %1)").arg(list(missingOrgans)));
+    expect(!named.empty() && missingUnits.empty(),
+           name + QStringLiteral("toda unidade do EMPENHO e do BAL_DESP está no UNIORCAM (%1 unidades; fora: %2)")
+                      .arg(named.size())
+                      .arg(list(missingUnits)));
+    expect(missingHeadings.empty(),
+           name + QStringLiteral("toda rubrica do EMPENHO está no RUBRICA (fora: %1)").arg(list(missingHeadings)));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const bool files = argc == 3 && QByteArray(argv[1]) == "--arquivos";
-    if (argc != 2 && !files) {
-        QTextStream(stderr) << "uso: volda_demo_check [--arquivos] PASTA" << Qt::endl;
+    const bool group = argc == 3 && QByteArray(argv[1]) == "--grupo";
+    if (argc != 2 && !files && !group) {
+        QTextStream(stderr) << "uso: volda_demo_check [--arquivos | --grupo] PASTA" << Qt::endl;
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[argc - 1]));
@@ -399,6 +484,8 @@ int main(int argc, char** argv)
         expect(QFileInfo::exists(previous), QStringLiteral("Kolv.ini leva ao banco do ano anterior ") + previous);
         if (files) {
             checkFiles(dir, year);
+        } else if (group) {
+            checkGroupSet(dir, year);
         } else {
             checkDatabase(current, true);
             checkDatabase(previous, false);

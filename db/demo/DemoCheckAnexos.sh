@@ -3,15 +3,27 @@
 # councillors'-pay PDFs against queries of their own over the demo's rows
 # (written apart from the report builders).
 #
-#   DemoCheckAnexos.sh DEMO_FOLDER YEAR PDF_FOLDER [MONTH]
+#   DemoCheckAnexos.sh DEMO_FOLDER YEAR PDF_FOLDER [MONTH] [--nao-atende INDEX]
 #
 # With MONTH (01..12) the statements run from 1 January to the end of that
-# month and their PDFs are named NAME_MONTH.pdf; without it, the year.
+# month and their PDFs are named NAME_MONTH.pdf; without it, the year, and
+# the year's indices are also held to the law's minimums: education 25 %,
+# health 15 %, FUNDEB professionals' pay 70 % and FUNDEB spent in the year
+# 90 % of what it received. INDEX (ensino, saude, magisterio or aplicado)
+# is the one the books miss on purpose: it must print below its minimum.
 set -euo pipefail
 OUT=$1
 YEAR=$2
 PDFS=$3
-MES=${4:-}
+shift 3
+MES=""
+NAO_ATENDE=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --nao-atende) NAO_ATENDE=$2; shift 2 ;;
+    *) MES=$1; shift ;;
+  esac
+done
 DB="$OUT/ARQ$YEAR/KOLV$YEAR.FDB"
 SUFIXO=${MES:+_$MES}
 FIM=$(date -d "$YEAR-${MES:-12}-01 +1 month -1 day" +%Y-%m-%d)
@@ -124,4 +136,71 @@ else
   falhas=$((falhas + 1))
 fi
 confere "Vereadores, limite 5% da receita" vereadores "Percentual Total" 1 "$(pct "$VEREADORES" "$RECEITA_MUN")"
+
+# The share of what the FUNDEB received (TOTAL IV) that was liquidated in
+# the year, from the printed SUBTOTAL I and TOTAL IV.
+APLICADO_FUNDEB="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND A.FONCODIGO = '0031' AND A.FUNCAO = '12')"
+aplicado_impresso() {
+  local sub total
+  sub=$(impresso "fundeb$SUFIXO" "SUBTOTAL I" 1)
+  total=$(impresso "fundeb$SUFIXO" "TOTAL IV" 1)
+  consulta "$(pct "$sub" "$total")"
+}
+aplicado=$(aplicado_impresso)
+esperado=$(consulta "$(pct "$APLICADO_FUNDEB" "$BASE60")")
+if [ -n "$aplicado" ] && [ "$aplicado" = "$esperado" ]; then
+  printf '  %-38s %-7s %10s%%  confere\n' "FUNDEB aplicado no exercício" "${MES:-ano}" "$aplicado"
+else
+  printf '  %-38s %-7s impresso %s%%, calculado %s%%\n' "FUNDEB aplicado no exercício" "${MES:-ano}" "$aplicado" \
+    "$esperado" >&2
+  falhas=$((falhas + 1))
+fi
+
+# The carry-over limit: 10 % (5 % before 2021) of what the fund received
+# last year, from last year's database; 0 without one.
+if [ -z "$MES" ]; then
+  ANTERIOR="$OUT/ARQ$((YEAR - 1))/KOLV$((YEAR - 1)).FDB"
+  TAXA=10; [ "$YEAR" -ge 2021 ] || TAXA=5
+  esperado=0.00
+  if [ -f "$ANTERIOR" ]; then
+    esperado=$(DB=$ANTERIOR consulta "SELECT CAST(COALESCE(SUM(R.VAREC), 0) * $TAXA / 100.000 AS NUMERIC(18,2))
+      FROM RECEIT R, RECDIS D, RECTAB T, RECTAB N WHERE D.FICHA = R.FICHA AND T.CODRE = D.CODRE
+      AND N.CODRE = T.CODRE_ORIGEM AND D.EXTRA = 'N' AND T.TIPO = 'A' AND D.CODRE NOT STARTING WITH '9'
+      AND R.DTLAN BETWEEN '$((YEAR - 1))-01-01' AND '$((YEAR - 1))-12-31'
+      AND N.CODRENUMERO STARTING WITH '175150' AND D.FONCODIGO = '0031'")
+  fi
+  visto=$(impresso fundeb "LIMITE PARA APLICAÇÃO" 1)
+  if [ "$visto" = "$esperado" ]; then
+    printf '  %-38s %-7s %11s  confere\n' "FUNDEB, limite do exercício seguinte" ano "$visto"
+  else
+    printf '  %-38s %-7s impresso %s, calculado %s\n' "FUNDEB, limite do exercício seguinte" ano "$visto" "$esperado" >&2
+    falhas=$((falhas + 1))
+  fi
+fi
+
+# The year's indices against the law's minimums.
+minimo() {
+  local nome=$1 indice=$2 visto=$3 min=$4 atende
+  atende=$(awk -v v="$visto" -v m="$min" 'BEGIN { print (v != "" && v + 0 >= m + 0) ? "sim" : "nao" }')
+  if [ "$indice" = "$NAO_ATENDE" ]; then
+    if [ "$atende" = nao ]; then
+      printf '  %-38s %-7s %10s%%  abaixo de %s%%, de propósito\n' "$nome" ano "$visto" "$min"
+      return
+    fi
+    printf '  %-38s %-7s %s%%: deveria ficar abaixo de %s%%\n' "$nome" ano "$visto" "$min" >&2
+  else
+    if [ "$atende" = sim ]; then
+      printf '  %-38s %-7s %10s%%  atende o mínimo de %s%%\n' "$nome" ano "$visto" "$min"
+      return
+    fi
+    printf '  %-38s %-7s %s%%: abaixo do mínimo de %s%%\n' "$nome" ano "$visto" "$min" >&2
+  fi
+  falhas=$((falhas + 1))
+}
+if [ -z "$MES" ]; then
+  minimo "Educação (MDE+FUNDEB)" ensino "$(impresso ensino "% de Aplicação" 1)" 25
+  minimo "Saúde (ASPS)" saude "$(impresso saude "% de Aplicação" 1)" 15
+  minimo "FUNDEB, magistério" magisterio "$(impresso fundeb "% de Aplicação" 2)" 70
+  minimo "FUNDEB aplicado no exercício" aplicado "$aplicado" 90
+fi
 exit "$falhas"

@@ -100,7 +100,7 @@ void writeEnsinoSaude(DemoContext& ctx)
     if (ctx.previous) {
         DemoRandom rnd = ctx.random("consorcio");
         for (int mes = 1; mes <= 12; ++mes) {
-            const std::int64_t valor = ctx.scaled(3800000) * rnd.between(90, 110) / 100;
+            const std::int64_t valor = ctx.scaled(kConsorcioMensal) * rnd.between(90, 110) / 100;
             JournalPosting p;
             p.entity = 1;
             p.date = ctx.workday(rnd, mes, 20);

@@ -238,6 +238,104 @@ void planCarriedOver(DemoContext& ctx, const Carryover& previous, std::vector<Pl
     }
 }
 
+// What a plan liquidates in the year.
+std::int64_t liquidatedInYear(const Plan& p)
+{
+    std::int64_t sum = 0;
+    for (const PlannedLiquidation& l : p.liquidations)
+        sum += l.amount;
+    return sum;
+}
+
+// Sets what a group of plans liquidates in the year to `target` in all,
+// each plan in its share of what the group had: its amount, annulment,
+// liquidations and payments alike (the withheld contribution follows the
+// pay; a plan liquidated whole stays liquidated whole).
+void scalePlans(std::vector<Plan>& plans, const std::vector<int>& group, std::int64_t target)
+{
+    std::int64_t sum = 0;
+    for (int i : group)
+        sum += liquidatedInYear(plans[i]);
+    if (sum <= 0 || target <= 0)
+        return;
+    auto scaled = [&](std::int64_t v) { return std::int64_t(static_cast<__int128>(v) * target / sum); };
+    for (int i : group) {
+        Plan& p = plans[i];
+        const bool whole = liquidatedInYear(p) == p.amount - p.annulled;
+        p.amount = scaled(p.amount);
+        p.annulled = scaled(p.annulled);
+        std::int64_t given = 0;
+        for (std::size_t k = 0; k < p.liquidations.size(); ++k) {
+            PlannedLiquidation& l = p.liquidations[k];
+            l.amount = whole && k + 1 == p.liquidations.size() ? p.amount - p.annulled - given : scaled(l.amount);
+            given += l.amount;
+            if (l.payment) {
+                if (l.payment->withheld > 0)
+                    l.payment->withheld = l.amount * 11 / 100;
+                l.payment->amount = l.amount;
+            }
+        }
+    }
+}
+
+// The exercise's pay and purchases of education, the FUNDEB and health set
+// as a municipality that complies posts them: about 26 % of the tax base
+// in education, 17 % in health, 72 % of what the FUNDEB received in its
+// professionals' pay and 95 % of it spent in the year. The first exercise
+// misses the health minimum on purpose (about 12.5 %), so its statement
+// shows an index not met.
+void meetConstitutionalIndices(const DemoContext& ctx, std::vector<Plan>& plans)
+{
+    const DemoModel& m = ctx.model;
+    constexpr int kMde = 1, kFundeb = 2, kAsps = 3;
+    const bool current = ctx.previous != nullptr;
+    const std::int64_t educationPm = 260, healthPm = current ? 170 : 125, payPm = 720, spentPm = 950;
+    const ReceiptTotals r = plannedReceipts(ctx);
+    const std::int64_t fund = r.fundeb + r.fundebYields;   // the pay base
+    auto perMille = [](std::int64_t v, std::int64_t pm) { return std::int64_t(static_cast<__int128>(v) * pm / 1000); };
+
+    // This year's plans of a resource in a function, pay or purchases.
+    auto group = [&](int resource, const char* funcao, bool pay) {
+        std::vector<int> g;
+        for (int i = 0; i < int(plans.size()); ++i) {
+            const Allocation& al = m.allocations[plans[i].allocation];
+            if (plans[i].carriedFrom != 0 || al.action < 0 || al.resource != resource
+                || qstrcmp(actions()[al.action].funcao, funcao) != 0)
+                continue;
+            const ExpenseKind k = elements()[al.element].kind;
+            if (pay ? (k == ExpenseKind::Payroll || k == ExpenseKind::Employer) : !monthly(k))
+                g.push_back(i);
+        }
+        return g;
+    };
+    auto total = [&](const std::vector<int>& g) {
+        std::int64_t sum = 0;
+        for (int i : g)
+            sum += liquidatedInYear(plans[i]);
+        return sum;
+    };
+
+    // The FUNDEB: its professionals' pay, and purchases up to what is spent.
+    scalePlans(plans, group(kFundeb, "12", true), perMille(fund, payPm));
+    scalePlans(plans, group(kFundeb, "12", false), perMille(fund, spentPm - payPm));
+    const std::int64_t fundebSpent = total(group(kFundeb, "12", true)) + total(group(kFundeb, "12", false));
+    // Education: MDE and FUNDEB spending less the fund's gain and the
+    // yields; MDE buys with at most half of its part and pays the rest.
+    const std::int64_t gain = r.fundeb - r.fundebDeducted;
+    const std::int64_t mde =
+        perMille(r.taxBase, educationPm) + gain + r.mdeYields + r.fundebYields - fundebSpent;
+    const std::vector<int> mdePurchases = group(kMde, "12", false);
+    if (total(mdePurchases) > mde / 2)
+        scalePlans(plans, mdePurchases, mde / 2);
+    scalePlans(plans, group(kMde, "12", true), mde - total(mdePurchases));
+    // Health: the pensions of the health fund are left out of the index;
+    // the consortium's execution (this exercise only, about its mean)
+    // counts.
+    const std::int64_t consortium = current ? 12 * ctx.scaled(kConsorcioMensal) : 0;
+    scalePlans(plans, group(kAsps, "10", true),
+               perMille(r.taxBase, healthPm) - consortium - total(group(kAsps, "10", false)));
+}
+
 } // namespace
 
 std::vector<CarriedCommitment> unpaidCommitments(const DemoModel& m, int year)
@@ -390,6 +488,8 @@ void planExpenditure(DemoContext& ctx)
             plans.push_back(std::move(p));
         }
     }
+
+    meetConstitutionalIndices(ctx, plans);
 
     // Commitments carried over from last year, on the extra-budgetary
     // allocations of unpaid commitments ("3211" liquidated, "3212" not).

@@ -44,12 +44,20 @@ struct Share {
     bool deducted;
 };
 
+constexpr int kFree = 0, kMde = 1, kFundeb = 2, kAsps = 3;
+
+// The taxes and tax transfers of the education and health bases.
+bool isTaxBase(const RevenueDef& r)
+{
+    const QLatin1String code(r.code);
+    return code.startsWith(QLatin1String("111")) || code.startsWith(QLatin1String("1711.51.1"))
+        || code.startsWith(QLatin1String("1711.52")) || code.startsWith(QLatin1String("1721.5"));
+}
+
 std::vector<Share> sharesOf(const RevenueDef& r)
 {
-    constexpr int kFree = 0, kMde = 1, kFundeb = 2, kAsps = 3;
     const QLatin1String code(r.code);
-    const bool taxBase = code.startsWith(QLatin1String("111")) || code.startsWith(QLatin1String("1711.51.1"))
-        || code.startsWith(QLatin1String("1711.52")) || code.startsWith(QLatin1String("1721.5"));
+    const bool taxBase = isTaxBase(r);
     // The yield of each bank account belongs to the account's resource.
     if (r.resource == kFree && code.startsWith(QLatin1String("1321.00.1")))
         return {{kFree, 70, false}, {kMde, 10, false}, {kFundeb, 10, false}, {kAsps, 10, false}};
@@ -70,26 +78,21 @@ std::int64_t shareOf(std::int64_t total, const int* shares, int month)
     return total * shares[month - 1] / sum;
 }
 
-} // namespace
+struct RevenueAccounts {
+    std::vector<RevenueAccount> accounts;
+    std::vector<std::vector<int>> accountsOf;   // per heading: its accounts
+};
 
-void writeRevenue(DemoContext& ctx)
+RevenueAccounts revenueAccounts(const DemoContext& ctx)
 {
-    DemoRandom rnd = ctx.random("revenue");
-    DemoModel& m = ctx.model;
-    const int year = ctx.year();
-
-    DemoInserter rectab(ctx, "RECTAB", {"CODRE", "NOMRE", "NIVEL", "TIPO", "VALIDO"});
-    for (const RevenueDef& r : revenues()) {
-        const QString code = QString::fromLatin1(r.code);
-        rectab.add({code, text(r.name), levelOf(code), r.entity ? "A" : "S", "S"});
-    }
-
     // Revenue accounts of the entities. A tax or a tax transfer is kept in
     // the resources its receipts are tied to, one account each: the free
     // share, education (MDE), the FUNDEB's share with its deduction beside
     // it, and health (ASPS).
-    m.revenueAccounts.clear();
-    std::vector<std::vector<int>> accountsOf(revenues().size());
+    RevenueAccounts out;
+    std::vector<RevenueAccount>& accounts = out.accounts;
+    std::vector<std::vector<int>>& accountsOf = out.accountsOf;
+    accountsOf.resize(revenues().size());
     for (int i = 0; i < int(revenues().size()); ++i) {
         const RevenueDef& r = revenues()[i];
         if (!r.entity)
@@ -99,25 +102,112 @@ void writeRevenue(DemoContext& ctx)
         std::int64_t given = 0;
         for (int s = 0; s < int(split.size()); ++s) {
             RevenueAccount a;
-            a.ficha = int(m.revenueAccounts.size()) + 1;
+            a.ficha = int(accounts.size()) + 1;
             a.entity = r.entity;
             a.revenue = i;
             a.resource = split[s].resource;
             a.percent = split[s].percent;
             a.forecast = s + 1 < int(split.size()) ? forecast * a.percent / 100 : forecast - given;
             given += a.forecast;
-            m.revenueAccounts.push_back(a);
-            accountsOf[i].push_back(int(m.revenueAccounts.size()) - 1);
+            accounts.push_back(a);
+            accountsOf[i].push_back(int(accounts.size()) - 1);
             if (split[s].deducted) {
                 RevenueAccount d = a;
-                d.ficha = int(m.revenueAccounts.size()) + 1;
+                d.ficha = int(accounts.size()) + 1;
                 d.deduction = true;
-                d.deducts = int(m.revenueAccounts.size()) - 1;
+                d.deducts = int(accounts.size()) - 1;
                 d.forecast = -a.forecast;
-                m.revenueAccounts.push_back(d);
+                accounts.push_back(d);
             }
         }
     }
+    return out;
+}
+
+// Draws the year's receipts of every heading, in order: take(account,
+// date, amount) for each account's part of a receipt.
+template <typename Take>
+void drawReceipts(const DemoContext& ctx, const RevenueAccounts& plan, Take take)
+{
+    DemoRandom rnd = ctx.random("revenue");
+    const std::vector<RevenueAccount>& accounts = plan.accounts;
+    const std::vector<std::vector<int>>& accountsOf = plan.accountsOf;
+    for (int i = 0; i < int(revenues().size()); ++i) {
+        const RevenueDef& r = revenues()[i];
+        if (accountsOf[i].empty())
+            continue;
+        std::int64_t forecast = 0;
+        for (int ai : accountsOf[i])
+            forecast += accounts[ai].forecast;
+        const int* shares = QLatin1String(r.code).startsWith(QLatin1String("1112.50")) ? kPropertyTax : kFlat;
+        const std::int64_t actual = forecast * rnd.between(90, 110) / 100;
+        for (int month = 1; month <= 12; ++month) {
+            std::int64_t monthTotal = shareOf(actual, shares, month);
+            std::int64_t n = r.receiptsPerMonth > 0 ? ctx.scaled(r.receiptsPerMonth) : 1;
+            if (r.receiptsPerMonth == 0) {
+                if (month != 4 && month != 8 && month != 11)
+                    continue;
+                monthTotal = actual / 3;
+            }
+            for (std::int64_t k = 0; k < n; ++k) {
+                const std::int64_t amount = k + 1 < n ? monthTotal / n * rnd.between(50, 150) / 100 : 0;
+                const std::int64_t value = k + 1 < n ? std::max<std::int64_t>(100, amount) : std::max<std::int64_t>(100, monthTotal);
+                monthTotal -= value;
+                const QDate date = ctx.workday(rnd, month);
+                std::int64_t given = 0;
+                for (int s = 0; s < int(accountsOf[i].size()); ++s) {
+                    const int ai = accountsOf[i][s];
+                    const RevenueAccount& a = accounts[ai];
+                    const std::int64_t part = s + 1 < int(accountsOf[i].size()) ? value * a.percent / 100 : value - given;
+                    given += part;
+                    if (part == 0)
+                        continue;
+                    take(ai, date, part);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+ReceiptTotals plannedReceipts(const DemoContext& ctx)
+{
+    ReceiptTotals t;
+    const RevenueAccounts plan = revenueAccounts(ctx);
+    drawReceipts(ctx, plan, [&](int ai, QDate, std::int64_t part) {
+        const RevenueAccount& a = plan.accounts[ai];
+        const RevenueDef& r = revenues()[a.revenue];
+        const QLatin1String code(r.code);
+        const bool yield = code.startsWith(QLatin1String("1321"));
+        if (isTaxBase(r))
+            t.taxBase += part;
+        if (a.resource == kFundeb && code.startsWith(QLatin1String("1751.50")))
+            t.fundeb += part;
+        if (a.resource == kFundeb && yield)
+            t.fundebYields += part;
+        if (a.resource == kMde && yield)
+            t.mdeYields += part;
+        const int next = ai + 1;
+        if (next < int(plan.accounts.size()) && plan.accounts[next].deducts == ai)
+            t.fundebDeducted += part;
+    });
+    return t;
+}
+
+void writeRevenue(DemoContext& ctx)
+{
+    DemoModel& m = ctx.model;
+    const int year = ctx.year();
+
+    DemoInserter rectab(ctx, "RECTAB", {"CODRE", "NOMRE", "NIVEL", "TIPO", "VALIDO"});
+    for (const RevenueDef& r : revenues()) {
+        const QString code = QString::fromLatin1(r.code);
+        rectab.add({code, text(r.name), levelOf(code), r.entity ? "A" : "S", "S"});
+    }
+
+    RevenueAccounts plan = revenueAccounts(ctx);
+    m.revenueAccounts = plan.accounts;
 
     DemoInserter recdis(ctx, "RECDIS",
                         {"FICHA", "EMPRESA", "CODRE", "TIPO_TCE", "FONINDUSO", "FONCODIGO", "FONRO", "EXTRA"});
@@ -151,45 +241,14 @@ void writeRevenue(DemoContext& ctx)
     // split among the heading's accounts by their shares; the FUNDEB's
     // share is deducted on the same day.
     m.receipts.clear();
-    for (int i = 0; i < int(revenues().size()); ++i) {
-        const RevenueDef& r = revenues()[i];
-        if (accountsOf[i].empty())
-            continue;
-        std::int64_t forecast = 0;
-        for (int ai : accountsOf[i])
-            forecast += m.revenueAccounts[ai].forecast;
-        const int* shares = QLatin1String(r.code).startsWith(QLatin1String("1112.50")) ? kPropertyTax : kFlat;
-        const std::int64_t actual = forecast * rnd.between(90, 110) / 100;
-        for (int month = 1; month <= 12; ++month) {
-            std::int64_t monthTotal = shareOf(actual, shares, month);
-            std::int64_t n = r.receiptsPerMonth > 0 ? ctx.scaled(r.receiptsPerMonth) : 1;
-            if (r.receiptsPerMonth == 0) {
-                if (month != 4 && month != 8 && month != 11)
-                    continue;
-                monthTotal = actual / 3;
-            }
-            for (std::int64_t k = 0; k < n; ++k) {
-                const std::int64_t amount = k + 1 < n ? monthTotal / n * rnd.between(50, 150) / 100 : 0;
-                const std::int64_t value = k + 1 < n ? std::max<std::int64_t>(100, amount) : std::max<std::int64_t>(100, monthTotal);
-                monthTotal -= value;
-                const QDate date = ctx.workday(rnd, month);
-                std::int64_t given = 0;
-                for (int s = 0; s < int(accountsOf[i].size()); ++s) {
-                    const int ai = accountsOf[i][s];
-                    const RevenueAccount& a = m.revenueAccounts[ai];
-                    const std::int64_t part = s + 1 < int(accountsOf[i].size()) ? value * a.percent / 100 : value - given;
-                    given += part;
-                    if (part == 0)
-                        continue;
-                    const int bank = m.bankFor(a.entity, a.resource);
-                    m.receipts.push_back({int(m.receipts.size()) + 1, ai, date, part, bank});
-                    const int next = ai + 1;
-                    if (next < int(m.revenueAccounts.size()) && m.revenueAccounts[next].deducts == ai)
-                        m.receipts.push_back({int(m.receipts.size()) + 1, next, date, -part, bank});
-                }
-            }
-        }
-    }
+    drawReceipts(ctx, plan, [&](int ai, QDate date, std::int64_t part) {
+        const RevenueAccount& a = m.revenueAccounts[ai];
+        const int bank = m.bankFor(a.entity, a.resource);
+        m.receipts.push_back({int(m.receipts.size()) + 1, ai, date, part, bank});
+        const int next = ai + 1;
+        if (next < int(m.revenueAccounts.size()) && m.revenueAccounts[next].deducts == ai)
+            m.receipts.push_back({int(m.receipts.size()) + 1, next, date, -part, bank});
+    });
 
     DemoInserter receit(ctx, "RECEIT", {"FICHA", "DTREC", "DTLAN", "VAREC", "FICHADEDUZ"});
     for (const Receipt& rc : m.receipts) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QByteArray>
@@ -75,6 +76,16 @@ void addDemoProcurement(DemoContext& ctx, DemoProcurement& p);
 void writeLicitaconPropostas(DemoContext& ctx);
 // Revenue chart, revenue accounts, forecasts, receipts and deductions.
 void writeRevenue(DemoContext& ctx);
+// The year's receipts that the constitutional indices read, in cents, as
+// writeRevenue will draw them (the spending is planned before them).
+struct ReceiptTotals {
+    std::int64_t taxBase = 0;          // taxes and tax transfers of the bases
+    std::int64_t fundeb = 0;           // received from the fund
+    std::int64_t fundebDeducted = 0;   // withheld from the transfers to form it
+    std::int64_t fundebYields = 0;
+    std::int64_t mdeYields = 0;
+};
+ReceiptTotals plannedReceipts(const DemoContext& ctx);
 // What the current net revenue statement reads beyond the revenue itself:
 // forecasts and treasury codes on the revenue accounts, a deduction netted
 // into a revenue row, the report signers, coat of arms and logo.
@@ -85,6 +96,9 @@ void writeBanks(DemoContext& ctx);
 // (origins of the revenue headings, FUNDEB deductions, sources, natures,
 // the health consortium's postings, the [ANEXO_5] settings).
 void writeEnsinoSaude(DemoContext& ctx);
+// The health consortium's monthly execution at scale 1, in cents (each
+// month draws 90 % to 110 % of it).
+constexpr std::int64_t kConsorcioMensal = 3800000;
 // National categories, sources and complements that the personnel annex
 // reads (columns no court file reads; call after writeExpenditure).
 void writePessoal(DemoContext& ctx);

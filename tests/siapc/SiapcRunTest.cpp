@@ -168,6 +168,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
 void seedCommitments(volda::test::FixtureDatabase& db)
 {
     db.exec("delete from DESPES");
+    db.exec("update or insert into DESFOR (CODIF, NOME) values (1, 'FORNECEDOR') matching (CODIF)");
     db.exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FONINDUSO, FONCODIGO, EXTRA)"
             " values (10, 1, '02', '01', '1500', '1500', 'N')");
     db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, ANO_RESTO, FRI)"

@@ -373,8 +373,17 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     const SharedProcurements sharedProcurements(tr);
     const DeclaredTexts declared(tr, {QStringLiteral("DESPES"), QStringLiteral("DESDIS")});
     const std::map<std::int64_t, Allocation> runAllocations = allocations(tr, ctx, declared);
+    // Every allocation and supplier there is: a commitment that refers to
+    // none is an error of its record, never a line left out in silence.
+    const auto allocationKeys = expenditure::keysOf(tr, QStringLiteral("SELECT FICHA FROM DESDIS"));
+    const auto supplierKeys = expenditure::keysOf(tr, QStringLiteral("SELECT CODIF FROM DESFOR"));
     db::Statement st(tr, query(declared));
     st.open();
+    const auto broken = [&](expenditure::BrokenReference what, const QString& value = QString()) {
+        expenditure::reportBroken(ctx, file, what, st.text(col::NEMPG), st.int64(col::PKEMP), value);
+        // The MGS pass reads the rows again and reports them in its file too.
+        spool = nullptr;
+    };
     const QDate periodEnd = ctx.prep.DtFim;
     const QString zeros4 = QStringLiteral("0000");
     const bool zeroAfter = ctx.settings.municipiosRubricaZero.contains(ctx.settings.municipio);
@@ -420,12 +429,17 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     bool any = false;
     std::int64_t number = 0;
     while (st.next()) {
-        // A row of another allocation is not the run's.
-        if (st.isNull(col::FICHA))
+        // A row of another allocation is not the run's. One whose allocation
+        // does not exist is nobody's: every run names it.
+        const bool allocated = !st.isNull(col::FICHA);
+        const auto known = allocated ? runAllocations.find(st.int64(col::FICHA)) : runAllocations.end();
+        if (known == runAllocations.end()) {
+            if ((!allocated || !allocationKeys.contains(st.int64(col::FICHA))) && !isYes(st, col::REFORCO)
+                && (st.isNull(col::VADEM) || !st.decimal(col::VADEM).isZero())
+                && (st.isNull(col::DATAE) || st.date(col::DATAE) <= periodEnd))
+                broken(expenditure::BrokenReference::Allocation, allocated ? st.text(col::FICHA) : QString());
             continue;
-        const auto known = runAllocations.find(st.int64(col::FICHA));
-        if (known == runAllocations.end())
-            continue;
+        }
         const Allocation& b = known->second;
 
         const bool rowNumbered = !st.isNull(col::NEMPG);
@@ -448,8 +462,20 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         const bool reinforcement = isYes(st, col::REFORCO);
         const QDate date = st.date(col::DATAE);
         if (st.isNull(col::VADEM) || st.decimal(col::VADEM).isZero() || reinforcement || st.isNull(col::DATAE)
-            || date > periodEnd)
+            || date > periodEnd) {
+            // Without an amount or a date the line cannot be written.
+            if (!reinforcement && st.isNull(col::VADEM) && (st.isNull(col::DATAE) || date <= periodEnd))
+                broken(expenditure::BrokenReference::Amount);
+            if (!reinforcement && st.isNull(col::DATAE) && (st.isNull(col::VADEM) || !st.decimal(col::VADEM).isZero()))
+                broken(expenditure::BrokenReference::Date);
             continue;
+        }
+        // The line keeps what it had; the supplier CREDOR cannot list is an
+        // error of the record.
+        if (st.isNull(col::CODIF))
+            broken(expenditure::BrokenReference::Supplier);
+        else if (!supplierKeys.contains(st.int64(col::CODIF)))
+            broken(expenditure::BrokenReference::Supplier, st.text(col::CODIF));
 
         PendingLine p;
         p.pkemp = pkemp;

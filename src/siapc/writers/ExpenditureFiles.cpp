@@ -1,7 +1,13 @@
 #include "siapc/writers/ExpenditureFiles.h"
 
+#include <QFileInfo>
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesTexto.h"
+#include "siapc/frame/PadFile.h"
+#include "siapc/run/RunContext.h"
 #include "siapc/run/RunParams.h"
 #include "siapc/writers/DeclaredText.h"
 
@@ -37,6 +43,61 @@ QString allocationCondition(const QString& alias, bool with3212)
     if (with3212)
         extra = u'(' + extra + QStringLiteral(" OR ") + a + QStringLiteral("BALCO LIKE '3212%')");
     return QStringLiteral(" AND (%1EXTRA = 'N' OR (%1EXTRA = 'S' AND %2))").arg(a, extra);
+}
+
+std::unordered_set<std::int64_t> keysOf(db::Transaction& tr, const QString& sql)
+{
+    db::Statement st(tr, sql);
+    st.open();
+    std::unordered_set<std::int64_t> keys;
+    while (st.next())
+        if (!st.isNull(0))
+            keys.insert(st.int64(0));
+    return keys;
+}
+
+void reportBroken(RunContext& ctx, PadFile& file, BrokenReference what, const QString& number,
+                  std::int64_t key, const QString& value)
+{
+    const QString commitment = QStringLiteral("O empenho %1 (chave %2)")
+                                   .arg(number.trimmed().isEmpty() ? QStringLiteral("sem número") : number.trimmed())
+                                   .arg(key);
+    QString seq, reference, erro, solucao;
+    switch (what) {
+    case BrokenReference::Allocation:
+        seq = QStringLiteral("EMP_FICHA");
+        reference = QStringLiteral("FICHA");
+        erro = value.isEmpty()
+            ? commitment + QStringLiteral(" não tem ficha de dotação: fica fora do arquivo.")
+            : commitment + QStringLiteral(" aponta a ficha de dotação %1, que não existe: fica fora do arquivo.")
+                               .arg(value);
+        solucao = QStringLiteral("INFORME NO MODULO CONTAS A FICHA DE DOTAÇÃO DO EMPENHO E GERE OS ARQUIVOS DE NOVO.");
+        break;
+    case BrokenReference::Amount:
+        seq = QStringLiteral("EMP_VALOR");
+        reference = QStringLiteral("VALOR");
+        erro = commitment + QStringLiteral(" não tem valor.");
+        solucao = QStringLiteral("INFORME NO MODULO CONTAS O VALOR DO EMPENHO E GERE OS ARQUIVOS DE NOVO.");
+        break;
+    case BrokenReference::Date:
+        seq = QStringLiteral("EMP_DATA");
+        reference = QStringLiteral("DATA");
+        erro = commitment + QStringLiteral(" não tem data.");
+        solucao = QStringLiteral("INFORME NO MODULO CONTAS A DATA DO EMPENHO E GERE OS ARQUIVOS DE NOVO.");
+        break;
+    case BrokenReference::Supplier:
+        seq = QStringLiteral("EMP_CREDOR");
+        reference = QStringLiteral("CREDOR");
+        erro = value.isEmpty()
+            ? commitment + QStringLiteral(" não tem credor.")
+            : commitment + QStringLiteral(" aponta o credor %1, que não está cadastrado.").arg(value);
+        solucao = QStringLiteral("INFORME NO MODULO CONTAS UM CREDOR CADASTRADO PARA O EMPENHO E GERE OS ARQUIVOS"
+                                 " DE NOVO.");
+        break;
+    }
+    ctx.ADICIONA_ERRO(seq, QFileInfo(file.path()).fileName() + QStringLiteral(" - ") + reference,
+                      QStringLiteral("EMPENHO %1, CHAVE %2").arg(number.trimmed()).arg(key), erro, solucao);
+    file.markIncorrect();
 }
 
 } // namespace volda::siapc::expenditure

@@ -1,12 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <unordered_set>
+
 #include <QString>
 
 #include "platform/db/Decimal.h"
 
+namespace volda::db {
+class Transaction;
+}
+
 namespace volda::siapc {
 
 class DeclaredTexts;
+class PadFile;
+class RunContext;
 struct RunSettings;
 
 // Pieces shared by the commitment, liquidation and payment files.
@@ -37,6 +46,23 @@ QString storedText(const DeclaredTexts& declared, const QString& alias, const QS
 // Condition on the allocation B/C of the three files: ordinary allocations,
 // and extra-budgetary ones booked to the given account groups.
 QString allocationCondition(const QString& alias, bool with3212);
+
+// The integer keys the one-column query `sql` returns (nulls left out), read
+// once: the allocations (DESDIS FICHA) or the suppliers (DESFOR CODIF) that
+// exist.
+std::unordered_set<std::int64_t> keysOf(db::Transaction& tr, const QString& sql);
+
+// What a commitment (DESPES) refers to and lacks: its allocation (FICHA null
+// or not registered), its amount (VADEM null), its date (DATAE null) or its
+// supplier (CODIF null or not registered).
+enum class BrokenReference { Allocation, Amount, Date, Supplier };
+
+// A commitment with a broken reference is an error of its record in `file`:
+// the run's log names the commitment (`number` as stored, `key` its PKEMP)
+// and the value it refers to (`value`, empty when null); the file is marked.
+// Money is never left out of a file without a word.
+void reportBroken(RunContext& ctx, PadFile& file, BrokenReference what, const QString& number,
+                  std::int64_t key, const QString& value = QString());
 
 } // namespace expenditure
 } // namespace volda::siapc

@@ -131,7 +131,6 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
                          " FROM VIEWLIQ A"
                          " JOIN DESPES P ON P.PKEMP = A.PKEMP"
                          " JOIN DESDIS B ON B.FICHA = P.FICHA"
-                         " JOIN DESFOR C ON C.CODIF = P.CODIF"
                          " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO")
               .arg(QLatin1String(kHasContract), number, booksText("0000"), booksText(""), booksText("X"))
         + QLatin1String(kInvoicesAndRows) + QStringLiteral(" LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO")
@@ -153,10 +152,16 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
 QString numberOrderQuery()
 {
     return QStringLiteral("SELECT P.FICHA, ") + commitmentColumns(QStringLiteral("A.PRODU"))
-        + QStringLiteral(", COALESCE(A.VADEM, 0) AS VADEM, P.CONTRATO, P.CODIF"
+        + QStringLiteral(", COALESCE(A.VADEM, 0) AS VADEM, P.CONTRATO, P.CODIF, P.PKEMP"
                          " FROM DESPES P JOIN VIEWLIQ A ON A.PKEMP = P.PKEMP + 0")
         + QLatin1String(kInvoicesAndRows) + QLatin1String(kRows) + QStringLiteral(" ORDER BY P.NEMPG");
 }
+
+// The row query gives the allocation in the entity's place, the
+// commitment's date after the liquidation's, and the contract's code and the
+// supplier after the amount, the commitment's key last.
+enum RowColumn { R_FICHA, R_NEMPG, R_NUMSUB, R_DATAE, R_DATAEMP, R_PRODU, R_NOTA, R_SERIE, R_ANO,
+                 R_EXISTECT, R_VADEM, R_CONTRATO, R_CODIF, R_PKEMP };
 
 // Which rows the file takes: those of an allocation of the run's entities
 // that passes the file's condition and has its linked resource, and of a
@@ -178,30 +183,64 @@ public:
             m_entityOf[allocations.int64(0)] = entity;
             m_entities.emplace(entity, allocations.text(1));
         }
-        db::Statement suppliers(tr, QStringLiteral("SELECT C.CODIF FROM DESFOR C"));
-        suppliers.open();
-        while (suppliers.next())
-            m_suppliers.insert(suppliers.int64(0));
+        m_suppliers = expenditure::keysOf(tr, QStringLiteral("SELECT C.CODIF FROM DESFOR C"));
+        m_allocations = expenditure::keysOf(tr, QStringLiteral("SELECT B.FICHA FROM DESDIS B"));
     }
 
     // The entities with such allocations, in code order (the order of the
     // file's lines), each with its code as the line shows it.
     const std::map<std::int64_t, QString>& entities() const { return m_entities; }
 
-    // The row's entity; none for a row the file leaves out.
-    std::optional<std::int64_t> entityOf(const db::Statement& st, int allocation, int supplier) const
+    // The row's entity; none for a row the file leaves out. A row of a
+    // supplier that is missing stays: the balance counts it.
+    std::optional<std::int64_t> entityOf(const db::Statement& st, int allocation) const
     {
-        if (st.isNull(allocation) || st.isNull(supplier) || !m_suppliers.contains(st.int64(supplier)))
+        if (st.isNull(allocation))
             return std::nullopt;
         const auto it = m_entityOf.find(st.int64(allocation));
         return it == m_entityOf.end() ? std::nullopt : std::optional(it->second);
     }
 
+    // Reports what the liquidation's commitment lacks, in a row of the run
+    // (`entity`) or of no allocation at all (nobody's: every run names it).
+    void reportBroken(RunContext& ctx, PadFile& file, const db::Statement& st, bool ofRun) const
+    {
+        using expenditure::BrokenReference;
+        const auto broken = [&](BrokenReference what, const QString& value = QString()) {
+            expenditure::reportBroken(ctx, file, what, st.text(R_NEMPG), st.int64(R_PKEMP), value);
+        };
+        if (!ofRun) {
+            if (st.isNull(R_FICHA))
+                broken(BrokenReference::Allocation);
+            else if (!m_allocations.contains(st.int64(R_FICHA)))
+                broken(BrokenReference::Allocation, st.text(R_FICHA));
+            return;
+        }
+        if (st.isNull(R_CODIF))
+            broken(BrokenReference::Supplier);
+        else if (!m_suppliers.contains(st.int64(R_CODIF)))
+            broken(BrokenReference::Supplier, st.text(R_CODIF));
+        if (st.isNull(R_DATAEMP))
+            broken(BrokenReference::Date);
+    }
+
 private:
     std::unordered_map<std::int64_t, std::int64_t> m_entityOf;
     std::map<std::int64_t, QString> m_entities;
-    std::unordered_set<std::int64_t> m_suppliers;
+    std::unordered_set<std::int64_t> m_suppliers, m_allocations;
 };
+
+// The engine's grouping cannot say which rows lack what: the rows are read
+// once more, in the program, for the errors of their records.
+void reportBrokenRows(db::Transaction& tr, RunContext& ctx, PadFile& file)
+{
+    const FileRows fileRows(tr, ctx);
+    db::Statement st(tr, numberOrderQuery());
+    st.bind("FIM", ctx.prep.DtFim);
+    st.open();
+    while (st.next())
+        fileRows.reportBroken(ctx, file, st, fileRows.entityOf(st, R_FICHA).has_value());
+}
 
 // How the text columns a line is grouped on are stored.
 struct GroupedTexts {
@@ -281,11 +320,6 @@ QString storedQuery(db::Transaction& tr, const QString& query)
 // query's sum, the other's row amount).
 enum Column { EMPRESA, NEMPG, NUMSUB, DATAE, PRODU, NOTA, SERIE, ANO, EXISTECT, NUMERO, ANOC,
               TP_INSTRUMENTO, VAPAG };
-// The row query gives the allocation in the entity's place, the
-// commitment's date after the liquidation's, and the contract's code and the
-// supplier after the amount.
-enum RowColumn { R_FICHA, R_NEMPG, R_NUMSUB, R_DATAE, R_DATAEMP, R_PRODU, R_NOTA, R_SERIE, R_ANO,
-                 R_EXISTECT, R_VADEM, R_CONTRATO, R_CODIF };
 
 // "S" when the liquidation has an invoice number other than "0" (compared
 // as the database compares text: trailing blanks do not count).
@@ -415,6 +449,7 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
         const QString grouped = groupedQuery(ctx, longestDescription(tr));
         // Cast outside the grouping, the groups and their order stay the
         // engine's own.
+        reportBrokenRows(tr, ctx, file);
         db::Statement st(tr, texts.cp1252 ? storedQuery(tr, grouped) : grouped);
         ctx.prep.filter.bind(st);
         st.bind("FIM", ctx.prep.DtFim);
@@ -474,14 +509,19 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
         rows.clear();
     };
 
+    bool first = true;
     for (const auto& [code, codeText] : fileRows.entities()) {
         entity = codeText;
         st.open();
         bool any = false, numbered = false;
         std::int64_t number = 0;
         while (st.next()) {
-            if (fileRows.entityOf(st, R_FICHA, R_CODIF) != code)
+            const std::optional<std::int64_t> rowEntity = fileRows.entityOf(st, R_FICHA);
+            if (!rowEntity && first)
+                fileRows.reportBroken(ctx, file, st, false);
+            if (rowEntity != code)
                 continue;
+            fileRows.reportBroken(ctx, file, st, true);
             const bool rowNumbered = !st.isNull(R_NEMPG);
             const std::int64_t rowNumber = rowNumbered ? st.int64(R_NEMPG) : 0;
             if (any && (rowNumbered != numbered || rowNumber != number))
@@ -504,6 +544,7 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
         }
         if (any)
             writeNumber();
+        first = false;
     }
 }
 

@@ -43,9 +43,19 @@ OwnRegister ORGAO::ownRegister() const
 
 QString ORGAO::suiteQuery(RunContext& ctx, db::Transaction& tr)
 {
-    const RegisterEntityRow entity = RegisterEntityRow::load(ctx, tr, false);
+    // Organs of legislative units only go with an executive's run. A group
+    // lists every member's organs: they are left out only when every member
+    // is executive.
+    bool executiveOnly = false;
+    if (ctx.prep.TipoEntidade == u"G") {
+        const std::set<int> kinds = groupMemberKinds(ctx, tr);
+        executiveOnly = kinds == std::set<int>{1};
+    } else {
+        const RegisterEntityRow entity = RegisterEntityRow::load(ctx, tr, false);
+        executiveOnly = entity.found && entity.tipo == 1;
+    }
     QString filter;
-    if (entity.found && entity.tipo == 1)
+    if (executiveOnly)
         filter += QStringLiteral(" AND EXISTS (SELECT ORGAO FROM TABUNIDADE WHERE TABUNIDADE.ORGAO = A.ORGAO"
                                  " AND TABUNIDADE.CODTCE <> '02') ");
     if (ctx.settings.cadRelacFicha == u"S")

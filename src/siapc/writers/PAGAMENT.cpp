@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/db/Statement.h"
@@ -36,14 +37,19 @@ const PadLayout kLayout("PAGAMENT", 673, {
     {"NUMLIQ", 20, E::Numeric},
 });
 
-// True when some entity of the run is an executive entity (TIPO 1).
-bool hasExecutive(db::Transaction& tr, const RunContext& ctx)
+// The run's executive entities (TIPO 1). A payment of a legislative unit is
+// left out of an executive's file; in a group's set the other members keep
+// theirs, as in their own sets.
+std::set<std::int64_t> executiveEntities(db::Transaction& tr, const RunContext& ctx)
 {
-    db::Statement st(tr, QStringLiteral("SELECT FIRST 1 T.TIPO FROM TABEMPRESA T WHERE T.TIPO = 1")
+    db::Statement st(tr, QStringLiteral("SELECT T.EMPRESA FROM TABEMPRESA T WHERE T.TIPO = 1")
                              + ctx.prep.filter.andSql(QStringLiteral("T")));
     ctx.prep.filter.bind(st);
     st.open();
-    return st.next();
+    std::set<std::int64_t> codes;
+    while (st.next())
+        codes.insert(st.int64(0));
+    return codes;
 }
 
 // The text columns as the query selects them: read as stored where their
@@ -108,7 +114,7 @@ private:
 // row, and one when there was none.
 class UnitKinds {
 public:
-    UnitKinds(db::Transaction& tr, bool executive) : m_executive(executive)
+    explicit UnitKinds(db::Transaction& tr)
     {
         db::Statement st(tr, QStringLiteral("SELECT CODLO, CODTCE FROM TABUNIDADE WHERE CODLO IS NOT NULL"));
         st.open();
@@ -122,22 +128,22 @@ public:
         }
     }
 
-    // How many lines a payment of the unit with location code `code` is.
-    int lines(const QString& code, bool isNull) const
+    // How many lines a payment of the unit with location code `code` is, in
+    // the file of an executive entity or of another one.
+    int lines(const QString& code, bool isNull, bool executive) const
     {
         if (isNull)
             return 1;
         const auto it = m_byCode.find(withoutTrailingBlanks(code).toString());
         if (it == m_byCode.end())
             return 1;
-        return m_executive ? it->second.rows - it->second.ofKind02 : it->second.rows;
+        return executive ? it->second.rows - it->second.ofKind02 : it->second.rows;
     }
 
 private:
     struct Count {
         int rows = 0, ofKind02 = 0;
     };
-    bool m_executive;
     std::map<QString, Count> m_byCode;
 };
 
@@ -149,16 +155,21 @@ QString query(const RunContext& ctx, const Texts& t)
     QString sql = QStringLiteral(
         "SELECT C.EMPRESA, A.NEMPG, A.ORDPGSEQ, COALESCE(E.NUMLIQ, 1) AS NUMLIQ,"
         " A.DTLAN, A.VALOR, %1 AS PRODU, %2 AS CODLO,"
-        " A.CONTA, COALESCE(B.CODLO_ANT, C.CODLO) AS UNIDADE, %3 AS ANO, %4 AS BALCO_CREDITO"
+        " A.CONTA, COALESCE(B.CODLO_ANT, C.CODLO) AS UNIDADE, %3 AS ANO, %4 AS BALCO_CREDITO,"
+        " A.PKEMP, B.FICHA, B.VADEM, B.DATAE"
         " FROM RATEIO_PAGAMENTO A"
         " JOIN DESPES B ON B.PKEMP = A.PKEMP"
-        " JOIN DESDIS C ON C.FICHA = B.FICHA"
+        " LEFT JOIN DESDIS C ON C.FICHA = B.FICHA"
         " LEFT JOIN DESSUB E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB"
         " WHERE A.DTLAN <= :FIM")
                       .arg(t.description, t.unit, t.year, t.creditAccount);
-    sql += expenditure::allocationCondition(QStringLiteral("C"), true);
-    sql += QStringLiteral(" AND (B.REFORCO <> 'S' OR B.REFORCO IS NULL) AND B.VADEM <> 0");
-    sql += ctx.prep.filter.andSql(QStringLiteral("C"));
+    // The run's allocations, and commitments whose allocation does not exist
+    // (nobody's, errors of every run). A commitment without an amount keeps
+    // its payments, which the balance counts.
+    sql += QStringLiteral(" AND (C.FICHA IS NULL OR (1 = 1")
+           + expenditure::allocationCondition(QStringLiteral("C"), true)
+           + ctx.prep.filter.andSql(QStringLiteral("C")) + QStringLiteral("))");
+    sql += QStringLiteral(" AND (B.REFORCO <> 'S' OR B.REFORCO IS NULL) AND (B.VADEM <> 0 OR B.VADEM IS NULL)");
     // Payments tied on entity, number and liquidation in the order of what
     // identifies them: the same data gives the same file.
     sql += QStringLiteral(" ORDER BY 1, 2, 4, A.PKEMP, A.ORDPGSEQ, A.DTLAN, A.CONTA, A.VALOR");
@@ -167,7 +178,7 @@ QString query(const RunContext& ctx, const Texts& t)
 
 // Columns of the query, by position.
 enum Column { EMPRESA, NEMPG, ORDPGSEQ, NUMLIQ, DTLAN, VALOR, PRODU, CODLO, CONTA, UNIDADE, ANO,
-              BALCO_CREDITO };
+              BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE };
 
 } // namespace
 
@@ -192,7 +203,8 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
 
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
     const BankAccounts accounts(tr);
-    const UnitKinds units(tr, hasExecutive(tr, ctx));
+    const UnitKinds units(tr);
+    const std::set<std::int64_t> executives = executiveEntities(tr, ctx);
     const DeclaredTexts declared(tr, {QStringLiteral("DESPES"), QStringLiteral("DESDIS")});
     db::Statement st(tr, query(ctx, texts(declared)));
     ctx.prep.filter.bind(st);
@@ -203,11 +215,25 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
     QString text;
     QString cleanText;
     QByteArray bytes;
+    const auto broken = [&](expenditure::BrokenReference what, const QString& value = QString()) {
+        expenditure::reportBroken(ctx, file, what, st.text(NEMPG), st.int64(PKEMP), value);
+        // The MGS pass reads the rows again and reports them in its file too.
+        spool = nullptr;
+    };
     while (st.next()) {
+        if (st.isNull(EMPRESA)) {
+            broken(expenditure::BrokenReference::Allocation, st.isNull(FICHA) ? QString() : st.text(FICHA));
+            continue;
+        }
+        if (st.isNull(VADEM))
+            broken(expenditure::BrokenReference::Amount);
+        if (st.isNull(DATAE))
+            broken(expenditure::BrokenReference::Date);
         const QString* credit = st.isNull(CONTA) ? nullptr : accounts.creditOf(st.text(CONTA));
         if (!credit)
             continue;
-        const int count = units.lines(st.text(UNIDADE), st.isNull(UNIDADE));
+        const int count =
+            units.lines(st.text(UNIDADE), st.isNull(UNIDADE), executives.contains(st.int64(EMPRESA)));
         if (count == 0)
             continue;
         const Decimal amount = st.decimal(VALOR);

@@ -97,4 +97,16 @@ RegisterEntityRow RegisterEntityRow::load(RunContext& ctx, db::Transaction& tr, 
     return row;
 }
 
+std::set<int> groupMemberKinds(const RunContext& ctx, db::Transaction& tr)
+{
+    db::Statement st(tr, QStringLiteral("SELECT DISTINCT A.TIPO FROM TABEMPRESA A WHERE ")
+                             + ctx.prep.filter.condition(QStringLiteral("A")));
+    ctx.prep.filter.bind(st);
+    st.open();
+    std::set<int> kinds;
+    while (st.next())
+        kinds.insert(st.isNull(0) ? 0 : int(st.int64(0)));
+    return kinds;
+}
+
 } // namespace volda::siapc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include <QString>
@@ -77,5 +78,10 @@ struct RegisterEntityRow {
     // the run's entities is taken instead.
     static RegisterEntityRow load(RunContext& ctx, db::Transaction& tr, bool fallback);
 };
+
+// The kinds (TABEMPRESA TIPO; 0 for none) of a group run's member entities.
+// A group's set holds every member's data, so the unit and organ files list
+// what any member's own run would.
+std::set<int> groupMemberKinds(const RunContext& ctx, db::Transaction& tr);
 
 } // namespace volda::siapc

@@ -1,5 +1,7 @@
 #include "siapc/writers/UNIORCAM.h"
 
+#include <algorithm>
+
 #include "siapc/run/RunContext.h"
 
 namespace volda::siapc {
@@ -41,10 +43,22 @@ QString UNIORCAM::suiteQuery(RunContext& ctx, db::Transaction& tr)
 {
     const RegisterEntityRow entity = RegisterEntityRow::load(ctx, tr, true);
     m_cgc = entity.cgc;
+    // An executive lists the units that are not legislative, a legislative
+    // entity its legislative ones, any other entity every unit. A group lists
+    // what any of its members would: the union of their filters.
+    std::set<int> kinds;
+    if (ctx.prep.TipoEntidade == u"G")
+        kinds = groupMemberKinds(ctx, tr);
+    else if (entity.found)
+        kinds = {entity.tipo};
+    const bool onlyExecutiveOrLegislative =
+        !kinds.empty() && std::all_of(kinds.begin(), kinds.end(), [](int k) { return k == 1 || k == 2; });
     QString filter;
-    if (entity.found && entity.tipo == 1)
+    if (onlyExecutiveOrLegislative && kinds.size() == 2)
+        filter += QStringLiteral(" AND CODTCE IS NOT NULL ");
+    else if (kinds == std::set<int>{1})
         filter += QStringLiteral(" AND CODTCE <> '02' ");
-    else if (entity.found && entity.tipo == 2)
+    else if (kinds == std::set<int>{2})
         filter += QStringLiteral(" AND CODTCE = '02' ");
     if (ctx.settings.cadRelacFicha == u"S")
         filter += QStringLiteral(" AND EXISTS (SELECT B.ORGAO FROM DESDIS B WHERE B.PODER = A.PODER"

@@ -116,8 +116,8 @@ TEST_F(MunicipioTest, Anexo2Fundeb)
     EXPECT_TRUE(doc.allTexts().contains("Plus do FUNDEB - Exercício de 2023"));
 }
 
-// Last year's FUNDEB balance and yields set the surplus and its 10 % limit
-// (2024); a negative balance counts 0.
+// Last year's FUNDEB balance and yields set the surplus; its 10 % limit
+// (2024) is of last year's receipts (2 000,00); a negative balance counts 0.
 TEST_F(MunicipioTest, Anexo2LimiteDoSuperavit)
 {
     comAnterior = true;
@@ -128,9 +128,10 @@ TEST_F(MunicipioTest, Anexo2LimiteDoSuperavit)
     EXPECT_EQ(a.plusAnt, d("2000"));
     EXPECT_EQ(a.rendimentosAnt, d("-100"));
     EXPECT_EQ(a.totalVI, d("1900"));
-    EXPECT_EQ(a.limite5, d("190"));
+    EXPECT_EQ(a.recebidoAnt, d("2000"));
+    EXPECT_EQ(a.limite5, d("200"));
     const report::PageDocument doc = m.RelatorioAnexo2().generate();
-    EXPECT_EQ(impresso(doc, "limite5"), "190,00");
+    EXPECT_EQ(impresso(doc, "limite5"), "200,00");
     EXPECT_TRUE(doc.allTexts().contains(
         QStringLiteral("LIMITE PARA APLICAÇÃO NO 1º QUADRIMESTRE DO EXERCÍCIO SEGUINTE: 10%")));
     EXPECT_TRUE(doc.allTexts().contains(QStringLiteral("BASE DA RECEITA - 70% DO RETORNO DO FUNDEB")));

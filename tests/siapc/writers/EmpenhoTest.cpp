@@ -18,6 +18,7 @@ public:
     void SetUp() override
     {
         WriterFixture::SetUp();
+        exec("insert into DESFOR (CODIF, NOME) values (77, 'FORNECEDOR')");
         exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA,"
              " PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONINDUSO, FONCODIGO, FONRO, DOTAC,"
              " EXTRA, CREDITO) values (10, 1, '02', '01', '04', '122', '0002', '2001', '3', '3',"

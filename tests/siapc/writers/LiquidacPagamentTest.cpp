@@ -378,8 +378,8 @@ TEST_F(MovementFiles, TiedPaymentsInTheOrderOfTheirPaymentOrder)
 // (none first), the texts as stored bytes without trailing blanks (a control
 // character after them sorts after the shorter text, an accented letter
 // after every unaccented one), invoices, and the contract's columns; and the
-// rows left out by allocation, resource link, supplier, reinforcement, date
-// and zero amount. Each liquidation carries its own power of two, so a
+// rows left out by allocation, resource link, reinforcement, date and zero
+// amount (a row of an unknown supplier stays, an error of its record). Each liquidation carries its own power of two, so a
 // line's amount shows which rows it sums.
 TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
 {
@@ -399,7 +399,7 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
         {5, "400", 13, "'2024-02-01'", ""},                  // entity 2
         {6, "300", 13, "'2024-02-01'", ""},
         {7, "450", 14, "'2024-02-01'", ""},                  // no resource link: left out
-        {8, "450", 10, "'2024-02-01'", ", CODIF = 78"},      // unknown supplier: left out
+        {8, "450", 10, "'2024-02-01'", ", CODIF = 78"},      // unknown supplier: kept, an error
         {9, "450", 15, "'2024-02-01'", ""},                  // extra-budgetary, 3212: left out
         {10, "450", 16, "'2024-02-01'", ""},
         {11, "600", 10, "'2024-02-01'", ", REFORCO = 'S'"},  // left out
@@ -477,7 +477,6 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
                 " CASE WHEN COALESCE(P.CONTRATO, '') <> '' THEN COALESCE(CTR.ANO, '0000') ELSE '' END AS ANOC,"
                 " COALESCE(CTR.INSTRUMENTO, 'X') AS TP_INSTRUMENTO, A.VADEM"
                 " FROM VIEWLIQ A JOIN DESPES P ON P.PKEMP = A.PKEMP JOIN DESDIS B ON B.FICHA = P.FICHA"
-                " JOIN DESFOR C ON C.CODIF = P.CODIF"
                 " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
                 " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
                 " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
@@ -504,6 +503,11 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
                        .arg(volda::Decimal::fromScaled(at(l, 42, 54).toLongLong(), 2).toString());
     EXPECT_EQ(written, expected);
     EXPECT_EQ(expected.size(), 26);
+    // The unknown supplier and the commitment without a date are named.
+    QStringList errors;
+    for (const auto& row : ctx->errorLog.rows())
+        errors << row.seq + u' ' + row.id;
+    EXPECT_EQ(errors, QStringList({"EMP_CREDOR EMPENHO 450, CHAVE 8", "EMP_DATA EMPENHO 500, CHAVE 12"}));
 }
 
 // A grouped column compared by a collation other than its charset's own

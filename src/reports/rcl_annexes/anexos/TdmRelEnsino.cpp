@@ -74,9 +74,9 @@ DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
     d.rec60 = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
     d.desp60 = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
 
-    // Last year's FUNDEB balance and yields, from last year's database (the
-    // same one that was tried); a database that cannot be opened leaves
-    // both at 0.
+    // Last year's FUNDEB receipts, balance and yields, from last year's
+    // database (the same one that was tried); a database that cannot be
+    // opened leaves them at 0.
     despLiqRendimANT = kZero;
     retornoFundebANT = kZero;
     const int anterior = ano.toInt() - 1;
@@ -88,6 +88,7 @@ DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
             retornoFundebANT = v.sign() > 0 ? v : kZero;
             despLiqRendimANT =
                 Valor(TabelaConsulta::abre(*base, G::getSQLRendimentos_Anexos(entidade, ini, fim, ModoAnexo::F)));
+            d.recebidoAnt = Valor(TabelaConsulta::abre(*base, G::getSQLRecebidoFUNDEB(entidade, ini, fim)));
             d.exercicioAnteriorLido = true;
             base->close();
         }
@@ -101,7 +102,11 @@ DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
     d.rendimentosAnt = -despLiqRendimANT;
     d.plusAnt = retornoFundebANT;
     d.totalVI = d.rendimentosAnt + d.plusAnt;
-    d.limite5 = (d.totalVI * Decimal::fromScaled(d.regra.superavitMaximo, 2)).rounded(2);
+    // The law caps the carry at a share of what the fund paid in last year;
+    // the yields and the gain above are shown, not part of it.
+    d.limite5 = (d.recebidoAnt * Decimal::fromScaled(d.regra.superavitMaximo, 2)).rounded(2);
+    if (d.limite5.sign() < 0)
+        d.limite5 = kZero;
     d.totalVII = d.despSuperavit->soma(QStringLiteral("VALORLIQ"));
     totalRecAnexo2 = d.subtotalReceita;
     totalRecAnexo2_60 = d.totalIV;
@@ -153,7 +158,7 @@ report::Report TdmRelEnsino::RelatorioAnexo2()
     const DadosAnexo2 d = CalculaAnexo2();
     if (!temValores(d, retornoFundeb, despLiqRendim) && !d.rec60->temValor(QStringLiteral("TOTALREC"))
         && !d.desp60->temValor(QStringLiteral("VALORLIQ")) && !d.despSuperavit->temValor(QStringLiteral("VALORLIQ"))
-        && d.rendimentosAnt.isZero() && d.plusAnt.isZero())
+        && d.rendimentosAnt.isZero() && d.plusAnt.isZero() && d.recebidoAnt.isZero())
         SemValores(QStringLiteral("Anexo II - FUNDEB"));
     const int anterior = ano.toInt() - 1;
     report::Report r =
@@ -211,6 +216,8 @@ report::Report TdmRelEnsino::RelatorioAnexo2()
                        {QStringLiteral("Plus do FUNDEB - Exercício de %1").arg(anterior), shell::FormataValorRelatorio(d.plusAnt),
                         QStringLiteral("plusAnt")},
                        {QStringLiteral("TOTAL VI"), shell::FormataValorRelatorio(d.totalVI), QStringLiteral("totalVI"), true},
+                       {QStringLiteral("Recursos recebidos do FUNDEB - Exercício de %1").arg(anterior),
+                        shell::FormataValorRelatorio(d.recebidoAnt), QStringLiteral("recebidoAnt")},
                        {QStringLiteral("LIMITE PARA APLICAÇÃO NO 1º %1 DO EXERCÍCIO SEGUINTE: %2%")
                             .arg(d.regra.quadrimestre ? QStringLiteral("QUADRIMESTRE") : QStringLiteral("TRIMESTRE"))
                             .arg(d.regra.superavitMaximo),

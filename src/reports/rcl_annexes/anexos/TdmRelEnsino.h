@@ -36,7 +36,7 @@ struct DadosAnexo1 : DadosAplicacao {};
 
 // Annex II: the FUNDEB base (20 %), the professionals' pay share and the
 // previous year's surplus with its limit, by the rule of the exercise
-// (70 % and 10 % from 2021, 60 % and 5 % before).
+// (70 % and 10 % of last year's receipts from 2021, 60 % and 5 % before).
 struct DadosAnexo2 : DadosAplicacao {
     RegraFundeb regra{70, 10, true};
     std::shared_ptr<TabelaConsulta> rec60, desp60, despSuperavit;
@@ -45,7 +45,9 @@ struct DadosAnexo2 : DadosAplicacao {
     bool exercicioAnteriorLido = false;
     Decimal rendimentosAnt;            // line value: − last year's yields
     Decimal plusAnt;                   // last year's FUNDEB balance, never below 0
-    Decimal totalVI, limite5;          // TOTAL VI and the share that may be carried
+    Decimal totalVI;                   // yields + balance, shown only
+    Decimal recebidoAnt;               // what the fund paid in last year
+    Decimal limite5;                   // the rule's share of it, never below 0
     Decimal totalVII;                  // surplus spent this year
 };
 

@@ -265,6 +265,18 @@ ConsultaRelatorio TdmGeralVOLDA::getSQLRetornoFUNDEB(const QString& entidade, co
     return m.consulta;
 }
 
+ConsultaRelatorio TdmGeralVOLDA::getSQLRecebidoFUNDEB(const QString& entidade, const QString& dtIni,
+                                                      const QString& dtFim)
+{
+    Montagem m = inicia(dtIni, dtFim);
+    const QString ent = getFiltroEntidade(QStringLiteral("B"), entidade, m.consulta);
+    m.consulta.sql = QStringLiteral("SELECT SUM(A.VAREC) AS VALOR") + kFormaReceita + periodoReceita() + ent
+                     + kReceitaOrcamentaria + kNaoDeducao
+                     + QStringLiteral(" AND (Z.CODRENUMERO LIKE %1) AND B.FONCODIGO = '0031' ")
+                           .arg(literal(OrigemReceitaFundeb(m.ano) + u'%'));
+    return m.consulta;
+}
+
 ConsultaRelatorio TdmGeralVOLDA::getSQLReceitaTotalMunicipio(const QString& dtIni, const QString& dtFim,
                                                              ModoAnexo anexo)
 {

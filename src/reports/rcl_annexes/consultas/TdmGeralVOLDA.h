@@ -57,6 +57,10 @@ public:
     // formed the fund; null when there is neither.
     static ConsultaRelatorio getSQLRetornoFUNDEB(const QString& entidade, const QString& dtIni,
                                                  const QString& dtFim);
+    // One row, VALOR: what the fund paid in (its receipts alone, without
+    // the deductions that formed it); null when there is none.
+    static ConsultaRelatorio getSQLRecebidoFUNDEB(const QString& entidade, const QString& dtIni,
+                                                  const QString& dtFim);
     // Revenue of every entity with its deductions: GRUPO, TIPO,
     // TIPO_TITULO, CODRE, NOMRE, TOTALREC.
     static ConsultaRelatorio getSQLReceitaTotalMunicipio(const QString& dtIni, const QString& dtFim,
