@@ -22,6 +22,11 @@ public:
              " PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONINDUSO, FONCODIGO, FONRO, DOTAC,"
              " EXTRA, CREDITO) values (10, 1, '02', '01', '04', '122', '0002', '2001', '3', '3',"
              " '90', '39', '1500', '1500', '0001', 1000, 'N', 'OR')");
+        // The chart has the commitments' heading, so RUBRICA lists it.
+        exec("delete from TABCATEC");
+        exec("delete from VOLDA_RUBRICA");
+        exec("insert into TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME, TIPO_CAT,"
+             " VALIDO) values ('3.3.90.39.72', '3', '3', '90', '39', '72', 'APOIO', 'A', 'S')");
     }
 
     // Commitments of 2021 and 2023 under an agreement with two counterpart
@@ -41,8 +46,8 @@ public:
     static void commitment(int pkemp, const char* vadem, const QString& cols = {},
                            const QString& vals = {})
     {
-        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, DESDOBRO,"
-                            " SUBDESDOBRO, PRODU%1) values (%2, %3, 10, '2024-03-05', %4, 77, '72',"
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, DESDOBRO,"
+                            " SUBDESDOBRO, PRODU%1) values (%2, %3, 10, '2024-03-05', %4, 77, '3.3.90.39.72', '72',"
                             " '000.001', 'MATERIAL DE ESCRITORIO'%5)")
                  .arg(cols.isEmpty() ? QString() : QStringLiteral(", ") + cols)
                  .arg(pkemp).arg(pkemp * 100 + 23).arg(QLatin1String(vadem))
@@ -261,10 +266,14 @@ TEST_F(EmpenhoFile, CommitmentTooLargeForItsFieldIsLoggedNotCut)
     ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
     const auto& row = ctx->errorLog.rows().front();
     EXPECT_EQ(row.tipo, u"EMPENHO.txt");
-    EXPECT_EQ(row.id, u"Linha 3");
+    EXPECT_EQ(row.id, u"Linha 3, empenho 0002024000223");
     EXPECT_TRUE(row.erro.contains(u"9.999.999.999.999,99")) << row.erro.toStdString();
     EXPECT_TRUE(row.erro.contains(u"VADEM")) << row.erro.toStdString();
     EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+    // The run publishes nothing of a set with a cut amount.
+    ASSERT_EQ(ctx->cutAmounts.size(), 1u);
+    EXPECT_EQ(ctx->cutAmounts[0].record, u"empenho 0002024000223");
+    EXPECT_FALSE(ctx->cutAmounts[0].mgs);
 }
 
 // Rows of one number come in the order of their commitment rows, and two
