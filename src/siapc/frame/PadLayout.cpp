@@ -385,7 +385,7 @@ const RecordKey kRecordKeys[] = {
     {"LIQUIDAC", {{"NUMERO_EMPENHO", "empenho"}, {"NUMSUB", "liquidação"}}},
     {"PAGAMENT", {{"NUMERO_EMPENHO", "empenho"}, {"ORDPGSEQ", "pagamento"}}},
     {"BAL_DESP", {{"ORGAO", "órgão"}, {"UNIDADE", "unidade"}, {"PROJATIV", "ação"}, {"CATEC", "elemento"}}},
-    {"BRUB_ANT", {{"ORGAO", "órgão"}, {"UNIDADE", "unidade"}, {"RUBRICA", "rubrica"}}},
+    {"BRUB_ANT", {{"ORGAO", "órgão"}, {"UNIDADE", "unidade"}, {"CATEC", "rubrica"}}},
     {"BAL_REC", {{"CODRE", "receita"}, {"UNIORCAM", "unidade orçamentária"}}},
     {"RECEITA", {{"CODRE", "receita"}, {"UNIORCAM", "unidade orçamentária"}}},
     {"BREC_ANT", {{"CODRECEITA", "receita"}, {"CODORGAO", "unidade orçamentária"}}},
