@@ -223,3 +223,31 @@ TEST(ErrorLog, KeepsTheFirstErrorPerRecordWithoutRegardToCase)
     EXPECT_FALSE(log.save(QStringLiteral("/nonexistent/dir/LOG.XML"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+// An amount too large for its field names its record by the key fields of
+// its layout, as the line holds them, whether formatted as text or as the
+// file's bytes; a layout without a key names none.
+TEST(PadLayout, AnOverflowNamesItsRecordByTheLayoutsKey)
+{
+    const PadLayout payment("PAGAMENT", 47, {{"NUMERO_EMPENHO", 13, PadEncoding::Text},
+                                             {"ORDPGSEQ", 20, PadEncoding::Numeric},
+                                             {"VALOR", 13, PadEncoding::Amount},
+                                             {"sinal", 1, PadEncoding::Sign}});
+    const Decimal huge = Decimal::fromScaled(100000000000000LL, 2);
+    const PadValue values[] = {"0002024000012", 3, huge, huge};
+    QString line;
+    const auto asText = payment.appendTo(line, values);
+    QByteArray bytes;
+    const auto asBytes = payment.appendBytes(bytes, values);
+    ASSERT_TRUE(asText && asBytes);
+    EXPECT_EQ(asText->record, u"empenho 0002024000012, pagamento 00000000000000000003");
+    EXPECT_EQ(asBytes->record, asText->record);
+    EXPECT_EQ(payment.recordOf(line), asText->record);
+    EXPECT_EQ(asText->field, u"VALOR");
+
+    QString sample;
+    const PadValue sampleValues[] = {"1", "X", QDate(2024, 1, 1), huge, huge};
+    const auto unnamed = kSample.appendTo(sample, sampleValues);
+    ASSERT_TRUE(unnamed);
+    EXPECT_TRUE(unnamed->record.isEmpty());
+}

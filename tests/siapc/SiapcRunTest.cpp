@@ -169,12 +169,15 @@ void seedCommitments(volda::test::FixtureDatabase& db)
 {
     db.exec("delete from DESPES");
     db.exec("update or insert into DESFOR (CODIF, NOME) values (1, 'FORNECEDOR') matching (CODIF)");
-    db.exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FONINDUSO, FONCODIGO, EXTRA)"
-            " values (10, 1, '02', '01', '1500', '1500', 'N')");
-    db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, ANO_RESTO, FRI)"
-            " values (1, 7, 10, '2024-01-02', 10, 1, '2021', '1600')");
-    db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, FRI)"
-            " values (2, 8, 10, '2024-03-05', 20, 1, '1600')");
+    db.exec("delete from TABCATEC");
+    db.exec("insert into TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME, TIPO_CAT, VALIDO)"
+            " values ('3.3.90.30.01', '3', '3', '90', '30', '01', 'MATERIAL', 'A', 'S')");
+    db.exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONINDUSO,"
+            " FONCODIGO, EXTRA) values (10, 1, '02', '01', '3', '3', '90', '30', '1500', '1500', 'N')");
+    db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, ANO_RESTO, FRI, CATEC, DESDOBRO)"
+            " values (1, 7, 10, '2024-01-02', 10, 1, '2021', '1600', '3.3.90.30.01', '01')");
+    db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, FRI, CATEC, DESDOBRO)"
+            " values (2, 8, 10, '2024-03-05', 20, 1, '1600', '3.3.90.30.01', '01')");
 }
 
 } // namespace
@@ -613,6 +616,60 @@ TEST_F(SiapcRun, EmpenhoOfBothPassesWritesWhatSeparateRunsWriteAndLeavesNoSpool)
     EXPECT_EQ(both.first, padAlone);
     EXPECT_EQ(both.second, mgsAlone);
     EXPECT_TRUE(tmp.files().isEmpty());
+    db().exec("delete from DESPES");
+}
+
+// An amount too large for its field: no file of the run is published (the
+// folders keep the earlier set whole), the run fails naming file, record and
+// value, and the log tells the rows of the two passes by their folders.
+TEST_F(SiapcRun, AnAmountTooLargeForItsFieldPublishesNothing)
+{
+    TemporaryFolder tmp;
+    seedCommitments(db());
+    tick(PadItem::CTA_OPER, false);
+    tick(PadItem::EMPENHO);
+    tick(PadItem::LIQUIDAC);
+    ctx->params.mgs[int(MgsItem::EMPENHO)] = true;
+    const QString pad = runFolder() + QStringLiteral("/EMPENHO.txt");
+    const QString mgsFolder = out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1"));
+    const QString mgs = mgsFolder + QStringLiteral("/EMPENHO.txt");
+    ASSERT_TRUE(validate());
+    ASSERT_EQ(TdmPAD::GERA_PAD(*ctx, *prep), RunOutcome::Success);
+    const QByteArray padBefore = readFile(pad), mgsBefore = readFile(mgs);
+    const QByteArray liquidacBefore = readFile(runFolder() + QStringLiteral("/LIQUIDAC.txt"));
+    ASSERT_TRUE(padBefore.contains("0002024000008"));
+    ASSERT_FALSE(mgsBefore.isEmpty());
+
+    db().exec("update DESPES set VADEM = 9999999999999.99 where PKEMP = 2");
+    dialogs.clear();
+    ASSERT_TRUE(validate());
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx, *prep), RunOutcome::Failed);
+    EXPECT_EQ(readFile(pad), padBefore);
+    EXPECT_EQ(readFile(mgs), mgsBefore);
+    EXPECT_EQ(readFile(runFolder() + QStringLiteral("/LIQUIDAC.txt")), liquidacBefore);
+    for (const RecordingRunView::Row& row : view.rows)
+        EXPECT_EQ(row.state, FileStatus::NotWritten) << row.name.toStdString();
+    EXPECT_TRUE(tmp.files().isEmpty());
+
+    ASSERT_FALSE(dialogs.shown().empty());
+    const auto& shown = dialogs.shown().back();
+    EXPECT_EQ(shown.type, ui::DialogType::Error);
+    for (const char* part : {"EMPENHO.txt (pasta PAD), linha 3, empenho 0002024000008: 9.999.999.999.999,99 no campo VADEM",
+                             "EMPENHO.txt (pasta MGS), linha 3, empenho 0002024000008",
+                             "a pasta mantém os arquivos da geração anterior"})
+        EXPECT_TRUE(shown.text.contains(QString::fromUtf8(part))) << shown.text.toStdString();
+
+    ASSERT_EQ(ctx->errorLog.rows().size(), 2u);
+    const auto& normal = ctx->errorLog.rows()[0];
+    const auto& linked = ctx->errorLog.rows()[1];
+    EXPECT_EQ(normal.tipo, u"EMPENHO.txt");
+    EXPECT_EQ(linked.tipo, u"EMPENHO.txt (MGS)");
+    for (const auto* row : {&normal, &linked}) {
+        EXPECT_EQ(row->id, u"Linha 3, empenho 0002024000008");
+        EXPECT_TRUE(row->erro.contains(u"9.999.999.999.999,99")) << row->erro.toStdString();
+    }
+    EXPECT_TRUE(normal.erro.contains(QStringLiteral("pasta PAD ") + runFolder())) << normal.erro.toStdString();
+    EXPECT_TRUE(linked.erro.contains(QStringLiteral("pasta MGS ") + mgsFolder)) << linked.erro.toStdString();
     db().exec("delete from DESPES");
 }
 

@@ -80,15 +80,30 @@ void PadFile::writeRecord(const PadLayout& layout, std::span<const PadValue> val
 
 void PadFile::reportOverflow(const PadOverflow& overflow)
 {
-    // Header is line 1: the next detail line is the count plus two.
-    const QString line = QStringLiteral("Linha %1").arg(m_count + 2);
-    m_ctx.ADICIONA_ERRO(QStringLiteral("VALOR"), QFileInfo(m_path).fileName(), line,
-                        QStringLiteral("O valor %1 não cabe no campo %2 (%3 posições) da %4.")
-                            .arg(overflow.value, overflow.field)
+    // Header is line 1: the next detail line is the count plus two. Both
+    // passes can write a file of one name: the row says whose folder.
+    CutAmount cut;
+    cut.file = QFileInfo(m_path).fileName();
+    cut.folder = QFileInfo(m_path).absolutePath();
+    cut.mgs = m_ctx.isMgsPass();
+    cut.line = m_count + 2;
+    cut.record = overflow.record;
+    cut.field = overflow.field;
+    cut.value = overflow.value;
+    QString id = QStringLiteral("Linha %1").arg(cut.line);
+    if (!cut.record.isEmpty())
+        id += QStringLiteral(", ") + cut.record;
+    m_ctx.ADICIONA_ERRO(QStringLiteral("VALOR"), cut.mgs ? cut.file + QStringLiteral(" (MGS)") : cut.file, id,
+                        QStringLiteral("O valor %1 não cabe no campo %2 (%3 posições) da linha %4%5 do arquivo"
+                                       " da pasta %6 %7.")
+                            .arg(cut.value, cut.field)
                             .arg(overflow.width)
-                            .arg(line.toLower()),
+                            .arg(cut.line)
+                            .arg(cut.record.isEmpty() ? QString() : QStringLiteral(" (") + cut.record + u')',
+                                 cut.mgs ? QStringLiteral("MGS") : QStringLiteral("PAD"), cut.folder),
                         QStringLiteral("Confira o valor no sistema de origem: o arquivo não pode ser enviado"
-                                       " com o valor cortado."));
+                                       " com o valor cortado, e a geração não substitui os arquivos da pasta."));
+    m_ctx.cutAmounts.push_back(std::move(cut));
     markIncorrect();
 }
 

@@ -57,7 +57,8 @@ public:
     bool takeBody(PadFileBody& body);
 
     // An amount of the next detail line does not fit its field: the record
-    // goes to the run's error log (file, line, field and value) and the
+    // goes to the run's error log (file and folder, line, record, field and
+    // value) and to the run's cut amounts, so the run publishes nothing; the
     // file's row shows "Dados incorretos". writeRecord calls it itself; a
     // writer that formats its own lines calls it before writeLine.
     void reportOverflow(const PadOverflow& overflow);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <QStringList>
+
 #include "platform/text/Cp1252.h"
 #include "platform/text/FileText.h"
 #include "shell/funcoes/CamposTCE.h"
@@ -367,6 +369,71 @@ QString PadLayout::format(std::span<const PadValue> values) const
 
 namespace {
 
+struct KeyField {
+    const char* field;
+    const char* label;
+};
+
+struct RecordKey {
+    const char* layout;
+    KeyField fields[5];   // up to the first with a null field
+};
+
+// The fields that tell the user which record a line is, by layout.
+const RecordKey kRecordKeys[] = {
+    {"EMPENHO", {{"NUMERO_EMPENHO", "empenho"}}},
+    {"LIQUIDAC", {{"NUMERO_EMPENHO", "empenho"}, {"NUMSUB", "liquidação"}}},
+    {"PAGAMENT", {{"NUMERO_EMPENHO", "empenho"}, {"ORDPGSEQ", "pagamento"}}},
+    {"BAL_DESP", {{"ORGAO", "órgão"}, {"UNIDADE", "unidade"}, {"PROJATIV", "ação"}, {"CATEC", "elemento"}}},
+    {"BRUB_ANT", {{"ORGAO", "órgão"}, {"UNIDADE", "unidade"}, {"CATEC", "rubrica"}}},
+    {"BAL_REC", {{"CODRE", "receita"}, {"UNIORCAM", "unidade orçamentária"}}},
+    {"RECEITA", {{"CODRE", "receita"}, {"UNIORCAM", "unidade orçamentária"}}},
+    {"BREC_ANT", {{"CODRECEITA", "receita"}, {"CODORGAO", "unidade orçamentária"}}},
+    {"REC_ANT", {{"CODRECEITA", "receita"}, {"CODORGAO", "unidade orçamentária"}}},
+    {"BVER_ANT", {{"CODRECEITA", "conta"}, {"CODORGAO", "unidade orçamentária"}}},
+    {"BAL_VER", {{"BALCO", "conta"}, {"UNIORCAM", "unidade orçamentária"}}},
+    {"RD_EXTRA", {{"BALCO", "conta"}, {"UNIORCAM", "unidade orçamentária"}}},
+    {"BVMOVANT", {{"BALCO", "conta"}, {"UNIORCAM", "unidade orçamentária"}}},
+    {"CTA_DISP", {{"BALCO_TCE", "conta"}, {"UNIORCAM", "unidade orçamentária"}}},
+    {"TCE_4111", {{"BALCO", "conta"}, {"SEQ_SAGRES", "lançamento"}}},
+    {"DECRETO", {{"DECRETO", "decreto"}, {"LEI", "lei"}}},
+};
+
+QString fieldText(const QString& line, qsizetype at, int width)
+{
+    return line.mid(at, width).trimmed();
+}
+
+QString fieldText(const QByteArray& line, qsizetype at, int width)
+{
+    return text::fromCp1252(line.mid(at, width)).trimmed();
+}
+
+// The record of the line at `start` of `out`, as recordOf names it.
+template <typename Buffer>
+QString recordAt(const PadLayout& layout, const Buffer& out, qsizetype start)
+{
+    const auto key = std::find_if(std::begin(kRecordKeys), std::end(kRecordKeys), [&](const RecordKey& k) {
+        return std::strcmp(k.layout, layout.name()) == 0;
+    });
+    if (key == std::end(kRecordKeys))
+        return QString();
+    QStringList parts;
+    for (const KeyField& k : key->fields) {
+        if (!k.field)
+            break;
+        qsizetype at = start;
+        for (const PadField& f : layout.fields()) {
+            if (std::strcmp(f.name, k.field) == 0) {
+                parts << QString::fromUtf8(k.label) + u' ' + fieldText(out, at, f.width);
+                break;
+            }
+            at += f.width;
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 void appendField(QString& out, PadEncoding encoding, int width, const PadValue& value)
 {
     appendPadField(out, encoding, width, value);
@@ -404,10 +471,17 @@ std::optional<PadOverflow> appendRecord(const PadLayout& layout, Buffer& out, st
         throw std::logic_error(std::string("layout ") + layout.name() + ": line of " + std::to_string(made)
                                + " characters, expected " + std::to_string(layout.length()));
     }
+    if (overflow)
+        overflow->record = recordAt(layout, out, start);
     return overflow;
 }
 
 } // namespace
+
+QString PadLayout::recordOf(const QString& line) const
+{
+    return recordAt(*this, line, 0);
+}
 
 std::optional<PadOverflow> PadLayout::appendTo(QString& line, std::span<const PadValue> values) const
 {

@@ -34,14 +34,16 @@ struct PadField {
     PadEncoding encoding;
 };
 
-// A value too large for its field: the field's name and width and the value
-// as the user knows it ("1.000.000.000.000,00"). The line still comes out at
-// its length, so the writer reports the record instead of writing a cut
-// amount without a word.
+// A value too large for its field: the field's name and width, the value
+// as the user knows it ("1.000.000.000.000,00") and the record as the line
+// names it ("empenho 0002024000012"; empty for a layout without a key). The
+// line still comes out at its length, so the writer reports the record
+// instead of writing a cut amount without a word.
 struct PadOverflow {
     QString field;
     int width = 0;
     QString value;
+    QString record;
 };
 
 // A fixed-width record layout: the fields in file order and the record's
@@ -57,6 +59,10 @@ public:
     bool isConsistent() const;
     // Number of values `format` expects (Zeros and Blanks fields take none).
     int valueCount() const;
+    // What names the record of a formatted line of this layout (the
+    // commitment, the account and unit...), as "empenho 0002024000012,
+    // liquidação 3"; empty when the layout has no key.
+    QString recordOf(const QString& line) const;
 
     // The record line (without line end) from the values of the fields that
     // take one, in layout order. Throws std::logic_error when the number of

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 #include "export/run/RunFileSet.h"
@@ -21,6 +23,18 @@ class PreviousYearServices;
 // Which pass of a run is writing: the normal pass into the run folder, or
 // the MGS pass (linked-resource columns added) into the MGS folder.
 enum class RunPass { None, Normal, Mgs };
+
+// An amount that a file of the run would carry cut: the file and its folder,
+// the line and the record it names, the field and the value.
+struct CutAmount {
+    QString file;
+    QString folder;
+    bool mgs = false;
+    int line = 0;
+    QString record;
+    QString field;
+    QString value;
+};
 
 // One SIAPC run: its database, dialogs and screen, what the caller asks
 // (params, settings), the preparation the checks returned, the error log and
@@ -59,6 +73,10 @@ public:
     // row is added.
     void ADICIONA_ERRO(const QString& seq, const QString& tipo, const QString& id,
                        const QString& erro, const QString& solucao);
+
+    // Amounts the run's files would carry cut: a run with any publishes
+    // nothing (PadFile::reportOverflow adds them).
+    std::vector<CutAmount> cutAmounts;
 
     // Folder the current pass writes into, with a final "/".
     QString passFolder() const;

@@ -167,6 +167,39 @@ void keepPreviousSet(RunContext& ctx)
     ctx.runFiles.discard();
 }
 
+// The log's rows on the "Erros" page, shown.
+void listLoggedErrors(RunContext& ctx)
+{
+    RunView& view = ctx.view();
+    for (const ErrorLog::Row& r : ctx.errorLog.rows()) {
+        view.appendErrorMemo(QStringLiteral("TIPO: ") + r.tipo);
+        view.appendErrorMemo(QStringLiteral("ID: ") + r.id);
+        view.appendErrorMemo(QStringLiteral("ERRO: ") + r.erro);
+        view.appendErrorMemo(QStringLiteral("SOLUCAO: ") + r.solucao);
+        view.appendErrorMemo(QStringLiteral(" "));
+    }
+    view.showPage(RunPage::Errors);
+}
+
+// The message of a run whose files would carry amounts cut: each file,
+// record and value (the first ones; the error log has them all).
+QString cutAmountsText(const std::vector<CutAmount>& cuts, const QString& whereErrorsAreShown)
+{
+    constexpr std::size_t kShown = 10;
+    QString text = QStringLiteral("Valores que não cabem nos seus campos: os arquivos sairiam com os valores"
+                                  " cortados.\r");
+    for (std::size_t i = 0; i < cuts.size() && i < kShown; ++i) {
+        const CutAmount& c = cuts[i];
+        text += QStringLiteral("\r%1 (pasta %2), linha %3%4: %5 no campo %6.")
+                    .arg(c.file, c.mgs ? QStringLiteral("MGS") : QStringLiteral("PAD"))
+                    .arg(c.line)
+                    .arg(c.record.isEmpty() ? QString() : QStringLiteral(", ") + c.record, c.value, c.field);
+    }
+    if (cuts.size() > kShown)
+        text += QStringLiteral("\r... e mais %1.").arg(cuts.size() - kShown);
+    return text + QStringLiteral("\r\rConfira os erros %1.").arg(whereErrorsAreShown);
+}
+
 // The run's folders, made when the run starts (the checks make nothing).
 bool makeRunFolders(RunContext& ctx)
 {
@@ -363,6 +396,7 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx, const Preparation& prep)
     view.setStatusLabel(QString());
 
     ctx.clearErrorsLogged();
+    ctx.cutAmounts.clear();
     view.resetCancel();
     view.setRunning(true);
     ViewRestore restore{view};
@@ -415,6 +449,14 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
             next = current;
         }
         ctx.pass = RunPass::Mgs;
+        // A file with an amount cut is never published, nor the rest of its
+        // set: the folders keep the previous run's files.
+        if (!ctx.cutAmounts.empty()) {
+            keepPreviousSet(ctx);
+            listLoggedErrors(ctx);
+            reportStop(ctx, cutAmountsText(ctx.cutAmounts, view.whereErrorsAreShown()), QString());
+            return RunOutcome::Failed;
+        }
         // The run's files take their final names together.
         ctx.runFiles.publish();
     } catch (const RunCancelled&) {
@@ -446,14 +488,7 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
         shell::Mensagem(ctx.dialogs(),
                         QStringLiteral("Arquivos Gerados Com Erro, confira os erros %1!").arg(view.whereErrorsAreShown()),
                         DialogType::Warning);
-        for (const ErrorLog::Row& r : ctx.errorLog.rows()) {
-            view.appendErrorMemo(QStringLiteral("TIPO: ") + r.tipo);
-            view.appendErrorMemo(QStringLiteral("ID: ") + r.id);
-            view.appendErrorMemo(QStringLiteral("ERRO: ") + r.erro);
-            view.appendErrorMemo(QStringLiteral("SOLUCAO: ") + r.solucao);
-            view.appendErrorMemo(QStringLiteral(" "));
-        }
-        view.showPage(RunPage::Errors);
+        listLoggedErrors(ctx);
         return RunOutcome::ErrorsLogged;
     }
     if (ctx.ARQUIVOEXPORTAR) {

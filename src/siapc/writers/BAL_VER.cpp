@@ -14,6 +14,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/BudgetUnits.h"
 #include "siapc/writers/JournalScan.h"
 #include "siapc/writers/TCE_4111.h"
 #include "siapc/writers/TrialBalanceSums.h"
@@ -90,10 +91,9 @@ void readJournal(db::Transaction& tr, const RunContext& ctx, std::map<int, balan
 // The first trial balance of a run's normal pass reads the journal once for
 // every file that carries from it: the trial balances' sums and, when the
 // run writes TCE_4111, that file's lines, in its order.
-void readShared(db::Transaction& tr, RunContext& ctx, balance::Carry& carry)
+void readShared(db::Transaction& tr, RunContext& ctx, balance::Carry& carry, const journal::EntityUnits& units)
 {
     auto chart = std::make_shared<const journal::Chart>(journal::readChart(tr));
-    const journal::EntityUnits units = journal::readEntityUnits(tr, ctx.prep.filter);
     std::map<int, balance::Accumulator> sums;
     for (const int highest : carry.wanted())
         sums.try_emplace(highest, ctx, highest, *chart, units);
@@ -351,10 +351,12 @@ void writeAnalytic(PadFile& file, const std::vector<AnalyticGroup>& groups)
 void BAL_VER::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const BudgetUnits units(ctx, tr);
+    units.reportJournalEntities(file, ctx, tr);
     std::optional<balance::Carry::Taken> carried;
     if (m_carry && !ctx.isMgsPass()) {
         if (!m_carry->read())
-            readShared(tr, ctx, *m_carry);
+            readShared(tr, ctx, *m_carry, units.runUnits());
         carried = m_carry->take(highestKind(), ctx.prep.DtFim);
     }
     std::shared_ptr<const journal::Chart> chart;
@@ -365,7 +367,7 @@ void BAL_VER::writeDetails(PadFile& file, RunContext& ctx)
     } else {
         chart = std::make_shared<const journal::Chart>(journal::readChart(tr));
         std::map<int, balance::Accumulator> own;
-        own.try_emplace(highestKind(), ctx, highestKind(), *chart, journal::readEntityUnits(tr, ctx.prep.filter));
+        own.try_emplace(highestKind(), ctx, highestKind(), *chart, units.runUnits());
         readJournal(tr, ctx, own);
         sums = own.begin()->second.take();
     }

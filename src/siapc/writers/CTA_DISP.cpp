@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/funcoes/CamposTCE.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/BudgetUnits.h"
 
 namespace volda::siapc {
 
@@ -84,17 +85,25 @@ QString numeroContaCTA_DISP(const QString& banco, const QString& conta)
 void CTA_DISP::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const BudgetUnits units(ctx, tr);
     db::Statement st(tr, query(ctx));
     ctx.prep.filter.bind(st);
     st.bind("MES", ctx.prep.Mes_Fim);
     st.open();
-    while (st.next())
+    while (st.next()) {
+        const std::optional<QString> unit = journal::nullableText(st, st.columnIndex("UNIORCAM"));
+        if (!units.isCode(unit)) {
+            units.reportUnit(file, ctx, unit);
+            file.skipRow();
+            continue;
+        }
         file.writeRecord(kLayout, {
             st.value("BALCO_TCE"), st.value("UNIORCAM"), st.value("FONTE"), st.value("BANCO"),
             st.value("AGENCIA"), numeroContaCTA_DISP(st.text("BANCO"), st.text("CONTA")),
             st.value("TIPO"), st.value("CLASSIF"), st.value("COMPLEMENTO_RECURSO_VINCULADO"),
             st.value("FONTE_RECURSO"), st.value("COMPLEMENTO_FONTE_RECURSO"),
         });
+    }
 }
 
 } // namespace volda::siapc

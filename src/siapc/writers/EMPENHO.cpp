@@ -18,6 +18,7 @@
 #include "siapc/writers/DeclaredText.h"
 #include "siapc/writers/JournalScan.h"
 #include "siapc/writers/ExpenditureFiles.h"
+#include "siapc/writers/RUBRICA.h"
 
 namespace volda::siapc {
 
@@ -377,6 +378,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     // none is an error of its record, never a line left out in silence.
     const auto allocationKeys = expenditure::keysOf(tr, QStringLiteral("SELECT FICHA FROM DESDIS"));
     const auto supplierKeys = expenditure::keysOf(tr, QStringLiteral("SELECT CODIF FROM DESFOR"));
+    const ListedHeadings listed(ctx, tr);
     db::Statement st(tr, query(declared));
     st.open();
     const auto broken = [&](expenditure::BrokenReference what, const QString& value = QString()) {
@@ -527,6 +529,17 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             heading.append(QString(6 - std::min<qsizetype>(sub.size(), 6), u'0'));
         }
         const QString courtHeading = (zeroAfter ? heading + u'0' : u'0' + heading).left(15);
+        const QString commitment = expenditure::commitmentNumber(ctx.settings, year, b.entity, st.text(col::NEMPG));
+        // A heading the chart lacks would name in EMPENHO what RUBRICA never lists.
+        if (!listed.contains(heading, courtHeading)) {
+            ctx.ADICIONA_ERRO(QStringLiteral("RUBRICA"), fileName(), QStringLiteral("Empenho ") + commitment,
+                              QStringLiteral("A rubrica %1 do empenho %2 não está em RUBRICA.txt: o plano de contas da"
+                                             " despesa não tem essa rubrica como válida.")
+                                  .arg(heading.isEmpty() ? QStringLiteral("(vazia)") : heading, commitment),
+                              QStringLiteral("Cadastre a rubrica no plano de contas da despesa (TABCATEC) ou corrija a"
+                                             " classificação do empenho."));
+            file.markIncorrect();
+        }
 
         const Procurement& procurementRow = procurements.of(st, col::NUMLIC);
         const QString kind = procurementRow.objectKind
@@ -552,8 +565,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             code(carried(cfpro, 1, 2, b.funcao)), code(carried(cfpro, 4, 3, b.subfuncao)),
             code(carried(cfpro, 8, 4, b.programa)), code(carried(cfpro, 13, 4, b.projativ)),
             courtHeading, source, counterpart,
-            expenditure::commitmentNumber(ctx.settings, year, b.entity, st.text(col::NEMPG)),
-            date, amount, amount, st.value(col::CODIF), peculiar,
+            commitment, date, amount, amount, st.value(col::CODIF), peculiar,
             procurementRow.priceRegister, procurement, procurementRow.year,
             PadValue(), kind, QString(), kindFlag(heading),
             sharedFlag, shared ? sharedProcurements.cnpj(st, col::FK_CADLIC_COMPARTILHADA) : QString(), linkedComplement,

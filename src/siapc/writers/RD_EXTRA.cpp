@@ -5,6 +5,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/BudgetUnits.h"
 
 namespace volda::siapc {
 
@@ -54,6 +55,7 @@ const PadLayout& RD_EXTRA_layout()
 void RD_EXTRA::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const BudgetUnits units(ctx, tr);
     db::Statement st(tr, QStringLiteral("SELECT BALCO, UNIORCAM, IDENT, TIPO, SALDO_FINAL FROM (")
                              + side(ctx, "D", "DEBIT") + QStringLiteral(" UNION ALL ")
                              + side(ctx, "R", "CREDI") + QStringLiteral(") ORDER BY 1, 2, 3"));
@@ -61,9 +63,16 @@ void RD_EXTRA::writeDetails(PadFile& file, RunContext& ctx)
     st.bind("INI", QDate(ctx.prep.ANO.trimmed().toInt(), 1, 1));
     st.bind("FIM", ctx.prep.DtFim);
     st.open();
-    while (st.next())
+    while (st.next()) {
+        const std::optional<QString> unit = journal::nullableText(st, 1);
+        if (!units.isCode(unit)) {
+            units.reportUnit(file, ctx, unit);
+            file.skipRow();
+            continue;
+        }
         file.writeRecord(kLayout, {st.value("BALCO"), st.value("UNIORCAM"), st.decimal("SALDO_FINAL"),
                                    st.value("IDENT"), st.value("TIPO")});
+    }
 }
 
 } // namespace volda::siapc

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -332,13 +333,13 @@ void writeRow(PadFile& file, const RevenueLineKey& key, const YearRow& row, int 
     values.emplace_back(key.uniorcam);
     for (int m = 0; m < 12; ++m)
         values.emplace_back(m < lastMonth ? row.realizada[m] : Decimal());
+    std::optional<PadOverflow> cut;
     for (std::size_t b = 0; b < row.prevBim.size(); ++b) {
         const Decimal& prev = row.prevBim[b];
         // Formatted here, so the formatter cannot see the amount: the same
         // test it makes (a deduction always gives one position to "-").
-        if (!padFieldFits(deducao ? E::Amount : E::SignedAmount, deducao ? 11 : 12, prev))
-            file.reportOverflow({QStringLiteral("PREV_BIM_%1").arg(b + 1), 12,
-                                 shell::FormataValorRelatorio(prev)});
+        if (!cut && !padFieldFits(deducao ? E::Amount : E::SignedAmount, deducao ? 11 : 12, prev))
+            cut = PadOverflow{QStringLiteral("PREV_BIM_%1").arg(b + 1), 12, shell::FormataValorRelatorio(prev), {}};
         values.emplace_back(RECEITA_previsaoBimestre(prev, deducao));
     }
     values.emplace_back(key.codreRef);
@@ -346,6 +347,12 @@ void writeRow(PadFile& file, const RevenueLineKey& key, const YearRow& row, int 
     values.emplace_back(key.res.complementoRecursoVinculado);
     values.emplace_back(key.res.fonteRecurso);
     values.emplace_back(key.res.complementoFonteRecurso);
+    if (cut) {
+        QString line;
+        (void)kLayout.appendTo(line, values);
+        cut->record = kLayout.recordOf(line);
+        file.reportOverflow(*cut);
+    }
     file.writeRecord(kLayout, values);
 }
 

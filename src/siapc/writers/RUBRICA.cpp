@@ -1,6 +1,7 @@
 #include "siapc/writers/RUBRICA.h"
 
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "shell/funcoes/CamposTCE.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/run/RunContext.h"
@@ -81,6 +82,54 @@ std::vector<PadValue> RUBRICA::suiteRecord(const db::Statement& row, const RunCo
     const QString catec = row.text("CATEC");
     return {row.value("ANO"), courtHeading(ctx.settings, catec), row.value("NOME"),
             row.value("TIPO_CAT"), NIVEL_RUBRICA(catec)};
+}
+
+namespace {
+
+// The digits of a heading, as the files write them.
+QString digitsOf(const QString& code)
+{
+    QString digits;
+    digits.reserve(code.size());
+    for (const QChar c : code)
+        if (c.isDigit())
+            digits += c;
+    return digits;
+}
+
+} // namespace
+
+ListedHeadings::ListedHeadings(RunContext& ctx, db::Transaction& tr)
+{
+    // The headings of RUBRICA's query without their names and years: the
+    // commitments' distinct classifications alone are sorted.
+    db::Statement chart(tr, QStringLiteral(
+        "SELECT A.CATEGORIA||A.GRUPO||A.MODALIDADE||A.ELEMENTO||A.DESDOBRO||'000000' FROM TABCATEC A"
+        " WHERE A.VALIDO = 'S' "
+        "UNION "
+        "SELECT A.CATEGORIA||A.GRUPO||A.MODALIDADE||A.ELEMENTO||COALESCE(B.DESDOBRO, A.DESDOBRO)"
+        "||RPAD(COALESCE(REPLACE(B.SUBDESDOBRO,'.',''), ''), 6, '0') FROM TABCATEC A"
+        " INNER JOIN (SELECT DISTINCT CATEC, DESDOBRO, SUBDESDOBRO FROM DESPES) B ON B.CATEC = A.CATEC"
+        " WHERE A.VALIDO = 'S'"));
+    chart.open();
+    while (chart.next())
+        m_chart.insert(digitsOf(chart.text(0)));
+
+    db::Statement own(tr, QStringLiteral("SELECT RUBRCOD FROM VOLDA_RUBRICA WHERE RUBRTIPO = :TIPO"
+                                         " AND RUBRCODENTGRP = :ENTGRP"));
+    own.bind("TIPO", ctx.prep.TipoEntidade);
+    own.bind("ENTGRP", ctx.prep.CodGrpEnt);
+    own.open();
+    while (own.next())
+        m_own.insert(shell::NUMERICOTCE(own.text(0), 15));
+}
+
+bool ListedHeadings::contains(const QString& heading, const QString& written) const
+{
+    const QString digits = digitsOf(heading);
+    return m_chart.contains(digits) || m_own.contains(shell::NUMERICOTCE(written, 15))
+           || m_own.contains(shell::NUMERICOTCE(digits + u'0', 15))
+           || m_own.contains(shell::NUMERICOTCE(u'0' + digits, 15));
 }
 
 } // namespace volda::siapc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "siapc/writers/RegisterWriter.h"
 
 namespace volda::siapc {
@@ -27,5 +29,21 @@ protected:
 };
 
 const PadLayout& RUBRICA_layout();
+
+// The headings RUBRICA.txt lists for a run, read once: the chart's valid
+// headings and those its commitments give them (by their fourteen digits,
+// as the two files put the added zero each in its own place), and the own
+// register's codes as written.
+class ListedHeadings {
+public:
+    ListedHeadings(RunContext& ctx, db::Transaction& tr);
+
+    // Whether the 14-digit heading, written `written` in its file, is listed.
+    bool contains(const QString& heading, const QString& written) const;
+
+private:
+    std::set<QString> m_chart;
+    std::set<QString> m_own;
+};
 
 } // namespace volda::siapc

@@ -56,7 +56,10 @@ void RegisterWriter::writeDetails(PadFile& file, RunContext& ctx)
         st.open();
         while (st.next()) {
             const std::vector<PadValue> values = ownRecord(st, ctx);
-            file.writeRecord(layout(), values);
+            if (accepts(values, file, ctx))
+                file.writeRecord(layout(), values);
+            else
+                file.skipRow();
         }
     }
 
@@ -65,7 +68,10 @@ void RegisterWriter::writeDetails(PadFile& file, RunContext& ctx)
     st.open();
     while (st.next()) {
         const std::vector<PadValue> values = suiteRecord(st, ctx);
-        file.writeRecord(layout(), values);
+        if (accepts(values, file, ctx))
+            file.writeRecord(layout(), values);
+        else
+            file.skipRow();
     }
 }
 

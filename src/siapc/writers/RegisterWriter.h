@@ -61,6 +61,9 @@ protected:
 
     virtual std::vector<PadValue> ownRecord(const db::Statement& row, const RunContext& ctx) const;
     virtual std::vector<PadValue> suiteRecord(const db::Statement& row, const RunContext& ctx) const;
+    // Whether the record goes into the file; a file that refuses one logs
+    // why (the row is then read but not written).
+    virtual bool accepts(const std::vector<PadValue>&, PadFile&, RunContext&) const { return true; }
 
     // The values of `fields` read from `row`.
     static std::vector<PadValue> valuesOf(const std::vector<RegisterField>& fields,

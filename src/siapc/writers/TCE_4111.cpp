@@ -15,6 +15,7 @@
 #include "shell/funcoes/CamposTCE.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/BudgetUnits.h"
 #include "siapc/writers/JournalScan.h"
 #include "siapc/writers/TrialBalanceSums.h"
 
@@ -439,6 +440,9 @@ void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const jou
 
 void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
 {
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const BudgetUnits units(ctx, tr);
+    units.reportJournalEntities(file, ctx, tr);
     // The trial balances' read of the journal, earlier in the run, may have
     // written this file's lines already, into its body.
     if (m_carry && !ctx.isMgsPass()) {
@@ -448,8 +452,7 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
         if (taken)
             return;
     }
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    readJournal(tr, ctx, journal::readChart(tr), journal::readEntityUnits(tr, ctx.prep.filter),
+    readJournal(tr, ctx, journal::readChart(tr), units.runUnits(),
                 [&](std::span<const PadValue> values) { file.writeRecord(kLayout, values); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/relacoes/RelacionaUniOrcam.h"
 #include "siapc/run/RunContext.h"
 
 namespace volda::siapc {
@@ -75,6 +76,29 @@ std::vector<PadValue> UNIORCAM::suiteRecord(const db::Statement& row, const RunC
         row, ctx);
     values.emplace_back(m_cgc);
     return values;
+}
+
+bool UNIORCAM::accepts(const std::vector<PadValue>& values, PadFile& file, RunContext& ctx) const
+{
+    // ANO, ORGAO, UNIDADE, NOME, IDENTIFICADOR, CNPJ. One digit is the code
+    // zero-filled, as the field writes it.
+    const QString identifier = values.at(4).toText().trimmed();
+    const bool digits = !identifier.isEmpty() && identifier.size() <= 2
+                        && std::all_of(identifier.begin(), identifier.end(), [](QChar c) { return c.isDigit(); });
+    if (digits && shell::RelacionaUniOrcam::CodigosIdentificador().contains(identifier.rightJustified(2, u'0')))
+        return true;
+    const QString unit = values.at(1).toText().trimmed() + u'.' + values.at(2).toText().trimmed();
+    ctx.ADICIONA_ERRO(QStringLiteral("UNIORCAM"), fileName(), QStringLiteral("Unidade ") + unit,
+                      (identifier.isEmpty()
+                           ? QStringLiteral("A unidade orçamentária %1 não tem Identificador").arg(unit)
+                           : QStringLiteral("O Identificador \"%1\" da unidade orçamentária %2 não é um dos"
+                                            " identificadores do Tribunal (01 a 12)")
+                                 .arg(identifier, unit))
+                          + QStringLiteral(": a unidade ficou fora do arquivo."),
+                      QStringLiteral("Informe um Identificador de 01 a 12 para a unidade (em \"Orgãos\", ou no seu"
+                                     " cadastro suplementar) e gere os arquivos de novo."));
+    file.markIncorrect();
+    return false;
 }
 
 } // namespace volda::siapc

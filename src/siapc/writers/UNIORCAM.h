@@ -18,6 +18,9 @@ protected:
     OwnRegister ownRegister() const override;
     QString suiteQuery(RunContext& ctx, db::Transaction& tr) override;
     std::vector<PadValue> suiteRecord(const db::Statement& row, const RunContext& ctx) const override;
+    // A unit whose identifier is not one of the court's ("01" to "12") is
+    // an error of its record, never written as "00".
+    bool accepts(const std::vector<PadValue>& values, PadFile& file, RunContext& ctx) const override;
 
 private:
     QString m_cgc;   // of the run's entity row; empty when there is none

@@ -188,7 +188,8 @@ TEST_F(BalDespFile, AmountTooLargeForItsFieldIsAnErrorOfTheRecord)
     ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
     const auto& row = ctx->errorLog.rows().front();
     EXPECT_EQ(row.tipo, u"BAL_DESP.txt");
-    EXPECT_EQ(row.id, u"Linha 3");
+    EXPECT_TRUE(row.id.startsWith(u"Linha 3, órgão ")) << row.id.toStdString();
+    EXPECT_TRUE(row.id.contains(u", elemento ")) << row.id.toStdString();
     EXPECT_TRUE(row.erro.contains(u"1.000.000.000.000,00")) << row.erro.toStdString();
     EXPECT_TRUE(row.erro.contains(u"DOTAC")) << row.erro.toStdString();
     EXPECT_EQ(lastStatus(), FileStatus::Incorrect);

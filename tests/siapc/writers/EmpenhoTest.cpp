@@ -23,6 +23,11 @@ public:
              " PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONINDUSO, FONCODIGO, FONRO, DOTAC,"
              " EXTRA, CREDITO) values (10, 1, '02', '01', '04', '122', '0002', '2001', '3', '3',"
              " '90', '39', '1500', '1500', '0001', 1000, 'N', 'OR')");
+        // The chart has the commitments' heading, so RUBRICA lists it.
+        exec("delete from TABCATEC");
+        exec("delete from VOLDA_RUBRICA");
+        exec("insert into TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME, TIPO_CAT,"
+             " VALIDO) values ('3.3.90.39.72', '3', '3', '90', '39', '72', 'APOIO', 'A', 'S')");
     }
 
     // Commitments of 2021 and 2023 under an agreement with two counterpart
@@ -42,8 +47,8 @@ public:
     static void commitment(int pkemp, const char* vadem, const QString& cols = {},
                            const QString& vals = {})
     {
-        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, DESDOBRO,"
-                            " SUBDESDOBRO, PRODU%1) values (%2, %3, 10, '2024-03-05', %4, 77, '72',"
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, DESDOBRO,"
+                            " SUBDESDOBRO, PRODU%1) values (%2, %3, 10, '2024-03-05', %4, 77, '3.3.90.39.72', '72',"
                             " '000.001', 'MATERIAL DE ESCRITORIO'%5)")
                  .arg(cols.isEmpty() ? QString() : QStringLiteral(", ") + cols)
                  .arg(pkemp).arg(pkemp * 100 + 23).arg(QLatin1String(vadem))
@@ -262,10 +267,63 @@ TEST_F(EmpenhoFile, CommitmentTooLargeForItsFieldIsLoggedNotCut)
     ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
     const auto& row = ctx->errorLog.rows().front();
     EXPECT_EQ(row.tipo, u"EMPENHO.txt");
-    EXPECT_EQ(row.id, u"Linha 3");
+    EXPECT_EQ(row.id, u"Linha 3, empenho 0002024000223");
     EXPECT_TRUE(row.erro.contains(u"9.999.999.999.999,99")) << row.erro.toStdString();
     EXPECT_TRUE(row.erro.contains(u"VADEM")) << row.erro.toStdString();
     EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+    // The run publishes nothing of a set with a cut amount.
+    ASSERT_EQ(ctx->cutAmounts.size(), 1u);
+    EXPECT_EQ(ctx->cutAmounts[0].record, u"empenho 0002024000223");
+    EXPECT_FALSE(ctx->cutAmounts[0].mgs);
+}
+
+// A heading RUBRICA does not list (the chart lacks it or holds it as not
+// valid) is an error of each commitment that uses it; the chart's heading,
+// a commitment's breakdown of a valid heading or the own register's code
+// lists it.
+TEST_F(EmpenhoFile, AHeadingRubricaDoesNotListIsAnErrorOfItsCommitment)
+{
+    struct Case {
+        const char* name;
+        const char* setUp;
+        bool listed;
+    } cases[] = {
+        {"chart without the heading", "delete from TABCATEC", false},
+        {"heading not valid", "update TABCATEC set VALIDO = 'N'", false},
+        {"breakdown of a valid heading", "update TABCATEC set VALIDO = 'S'", true},
+        {"the chart's own heading", "update DESPES set SUBDESDOBRO = NULL, CATEC = NULL", true},
+        {"own register",
+         "insert into VOLDA_RUBRICA (RUBRANO, RUBRCOD, RUBRNOME, RUBRTPNIVEL, RUBRNUMNIVEL, RUBRTIPO, RUBRCODENTGRP)"
+         " values (2024, '033903972000001', 'PROPRIA', 'A', '07', 'E', 1)",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ctx->prep.TipoEntidade = QStringLiteral("E");
+        ctx->prep.CodGrpEnt = 1;
+        commitment(1, "10");
+        commitment(2, "20");
+        if (QByteArrayView(c.name) == "own register")
+            exec("delete from TABCATEC");
+        exec(c.setUp);
+        EMPENHO w;
+        const QStringList lines = run(w);
+        ASSERT_EQ(lines.size(), 2);   // the lines stay: the log says what to fix
+        if (c.listed) {
+            EXPECT_TRUE(ctx->errorLog.isEmpty());
+            EXPECT_EQ(lastStatus(), FileStatus::Written);
+            continue;
+        }
+        EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+        ASSERT_EQ(ctx->errorLog.rows().size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            const auto& row = ctx->errorLog.rows()[std::size_t(i)];
+            EXPECT_EQ(row.tipo, u"EMPENHO.txt");
+            EXPECT_EQ(row.id, QStringLiteral("Empenho ") + at(lines[i], 45, 57).trimmed());
+            EXPECT_TRUE(row.erro.contains(u"33903972000001")) << row.erro.toStdString();
+        }
+    }
 }
 
 // Rows of one number come in the order of their commitment rows, and two

@@ -58,6 +58,8 @@ public:
             exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         exec("update TABEMPRESA set CGC = '12.345.678/0001-90' where EMPRESA = 1");
         exec("insert into DESFOR (CODIF, NOME) values (77, 'FORNECEDOR')");
+        exec("update or insert into TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME, TIPO_CAT,"
+             " VALIDO) values ('3.3.90.39.01', '3', '3', '90', '39', '01', 'SERVICOS', 'A', 'S') matching (CATEC)");
         exec("insert into VINCODIGO (VINGRUPO, VINCODIGO) values ('1', '100')");
         exec("insert into DESCON (CONTA, BALCO_TCE) values ('5', '111111903')");
         exec("insert into TABORGAO values (1, '01', 'CAMARA MUNICIPAL')");
@@ -83,8 +85,8 @@ public:
     // one payment.
     static void commitment(int pkemp, int ficha, const char* amount, const char* liquidated, const char* paid)
     {
-        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, PRODU)"
-                            " values (%1, %2, %3, '2024-02-01', %4, 77, '3.3.90.39', 'SERVICOS')")
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, DESDOBRO, PRODU)"
+                            " values (%1, %2, %3, '2024-02-01', %4, 77, '3.3.90.39.01', '01', 'SERVICOS')")
                  .arg(pkemp).arg(pkemp * 100 + 23).arg(ficha).arg(QLatin1String(amount)));
         exec(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, NUMLIQ, DATAE, VADEM, PRODU) values"
                             " (%1, 1, 1, '2024-03-10', %2, 'LIQUIDACAO')")
@@ -214,11 +216,12 @@ TEST_F(ExpenditureSet, GroupListsEveryMembersOrgansAndUnits)
     } cases[] = {
         {"executive entity", [this] { entity(1); }, {"02"}, {"0201"}},
         {"legislative entity", [this] { entity(2); }, {"01", "02"}, {"0101"}},
-        {"fund", [this] { entity(3); }, {"01", "02"}, {"0101", "0201", "0202"}},
+        // 02.02 has no identifier: it is an error of its record, never listed.
+        {"fund", [this] { entity(3); }, {"01", "02"}, {"0101", "0201"}},
         {"executive and chamber", [this] { group({1, 2}); }, {"01", "02"}, {"0101", "0201"}},
         {"executive alone", [this] { group({1}); }, {"02"}, {"0201"}},
         {"chamber alone", [this] { group({2}); }, {"01", "02"}, {"0101"}},
-        {"every entity", [this] { group({1, 2, 3}); }, {"01", "02"}, {"0101", "0201", "0202"}},
+        {"every entity", [this] { group({1, 2, 3}); }, {"01", "02"}, {"0101", "0201"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,6 +18,8 @@ public:
             exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         exec("update TABEMPRESA set TIPO_TCE4 = '0001' where EMPRESA = 1");
         exec("update TABEMPRESA set TIPO_TCE4 = '0002' where EMPRESA = 2");
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODTCE) values (10, '00', '01', '01')");
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODTCE) values (10, '00', '02', '02')");
         ctx->prep.Mes_Fim = 3;
     }
 
@@ -150,6 +152,42 @@ TEST_F(ExtraAccountFiles, BankAccountNumberColumnAndEntityClass)
         EXPECT_EQ(at(lines[0], 39, 58), QLatin1String(c.number)) << c.setting;
         EXPECT_EQ(at(lines[0], 59, 60), u"23") << c.setting;
         EXPECT_EQ(at(lines[0], 21, 24), u"0002") << c.setting;
+    }
+}
+
+// A budget unit stored for an entity that is not a code of the register
+// (letters, a unit the register lacks, none) never reaches a line as 0000:
+// the entity's lines are left out and the file logs the entity.
+TEST_F(ExtraAccountFiles, AUnitNotOfTheRegisterLeavesItsEntitysLinesOutWithAnError)
+{
+    ctx->settings.ctaDisp = QStringLiteral("a.CONTA, ");
+    ctx->prep.filter = EntityFilter({1, 2});
+    extra(1, 1, "2188101010000");
+    extra(2, 2, "2188101010000");
+    journal(1, "2024-03-02", "2188101010000", "100", "0");
+    journal(2, "2024-03-02", "2188101010000", "70", "0");
+    bank("1234-5", "1", 1, "001", "1", "1111119010000", "3111", "0", "NULL", "NULL", "NULL", "2024-03-01");
+    bank("1234-6", "1", 2, "001", "1", "1111119020000", "3111", "0", "NULL", "NULL", "NULL", "2024-03-01");
+    struct Case { const char* stored; const char* says; } cases[] = {
+        {"'abcd'", "\"abcd\""}, {"'0901'", "\"0901\""}, {"NULL", "não tem"}, {"''", "não tem"},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("update TABEMPRESA set TIPO_TCE4 = %1 where EMPRESA = 1").arg(QLatin1String(c.stored)));
+        RD_EXTRA extraFile;
+        CTA_DISP bankFile;
+        for (PadWriter* w : std::initializer_list<PadWriter*>{&extraFile, &bankFile}) {
+            ctx->errorLog.clear();
+            const QStringList lines = run(*w);
+            // The unit is at 21..24 in both files.
+            ASSERT_EQ(lines.size(), 1) << c.stored << " " << w->fileName().toStdString();
+            EXPECT_EQ(at(lines[0], 21, 24), u"0002") << c.stored;
+            EXPECT_EQ(lastStatus(), FileStatus::Incorrect) << c.stored;
+            ASSERT_EQ(ctx->errorLog.rows().size(), 1u) << c.stored;
+            const auto& row = ctx->errorLog.rows().front();
+            EXPECT_EQ(row.tipo, w->fileName());
+            EXPECT_EQ(row.id, u"Entidade 1");
+            EXPECT_TRUE(row.erro.contains(QString::fromUtf8(c.says))) << row.erro.toStdString();
+        }
     }
 }
 

@@ -27,6 +27,7 @@ public:
         for (const char* t : {"CONDIA_TCE", "CONPLA_TCE", "VOLDA_CADASTRO"})
             exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         exec("update TABEMPRESA set TIPO_TCE4 = '0001'");
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODTCE) values (10, '00', '01', '01')");
         exec("insert into CONPLA_TCE (BALCO, TIPO, GRUPO, IDENTIFICADOR_SUP_FINAN) values"
              " ('1111119010000', 'A', '1', 'F')");
         exec("insert into CONPLA_TCE (BALCO, TIPO, GRUPO, IDENTIFICADOR_SUP_FINAN) values"

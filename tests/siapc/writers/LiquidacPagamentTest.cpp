@@ -218,7 +218,13 @@ TEST_F(MovementFiles, PaymentMgsPassCopiesTheNormalPassLines)
     EXPECT_EQ(run(reading).size(), 1);
     // Marked by its own overflow: a copied line would leave it written.
     EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
-    EXPECT_EQ(ctx->errorLog.rows().size(), 1u);   // the same record of the same file, once
+    // The same record once per pass, each row saying its pass's folder.
+    ASSERT_EQ(ctx->errorLog.rows().size(), 2u);
+    EXPECT_EQ(ctx->errorLog.rows()[0].tipo, u"PAGAMENT.txt");
+    EXPECT_TRUE(ctx->errorLog.rows()[0].erro.contains(u"pasta PAD")) << ctx->errorLog.rows()[0].erro.toStdString();
+    EXPECT_EQ(ctx->errorLog.rows()[1].tipo, u"PAGAMENT.txt (MGS)");
+    EXPECT_TRUE(ctx->errorLog.rows()[1].erro.contains(u"pasta MGS")) << ctx->errorLog.rows()[1].erro.toStdString();
+    EXPECT_EQ(ctx->errorLog.rows()[1].id, ctx->errorLog.rows()[0].id);
 }
 
 // Each payment carries its own commitment's text, whatever the line before.

@@ -194,6 +194,35 @@ TEST_F(RegisterFiles, EntityRowFiltersUnitsAndGivesTheirCnpj)
     }
 }
 
+// An identifier that is not one of the court's (letters, "00", "13", none),
+// stored in the organ relation or in the own register, never comes out as
+// "00": the unit is an error of its record and stays out of the file.
+TEST_F(RegisterFiles, UnitWithAnIdentifierOfNoKindIsAnErrorNeverZeros)
+{
+    exec("update TABEMPRESA set TIPO = 8 where EMPRESA = 1");   // every unit of the register
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '02', '01', 'SEC', '01')");
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '02', '02', 'UM', '1')");
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '03', '01', 'LETRAS', 'ab')");
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '03', '02', 'ZEROS', '00')");
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '03', '03', 'TREZE', '13')");
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '03', '04', 'NADA', NULL)");
+    exec("insert into VOLDA_UNIORCAM values (2023, '04', '01', 'PROPRIA', 'x', '1', 'E', 1)");
+    UNIORCAM w;
+    QStringList units;
+    for (const QString& l : lines(w))
+        units << at(l, 5, 8) + u'=' + at(l, 89, 90);
+    EXPECT_EQ(units, QStringList({"0201=01", "0202=01"}));
+    EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+    QStringList ids;
+    for (const auto& row : ctx->errorLog.rows()) {
+        EXPECT_EQ(row.tipo, u"UNIORCAM.TXT");
+        ids << row.id;
+    }
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({"Unidade 03.01", "Unidade 03.02", "Unidade 03.03", "Unidade 03.04",
+                                "Unidade 04.01"}));
+}
+
 TEST_F(RegisterFiles, OrgansFilteredOnlyForAnExecutiveEntity)
 {
     exec("insert into TABEMPRESA (EMPRESA, NOME, TIPO) values (3, 'FUNDO', 8)");

@@ -27,6 +27,8 @@ public:
         exec("delete from CONDIA_TCE");
         exec("update TABEMPRESA set TIPO_TCE4 = '0001' where EMPRESA = 1");
         exec("update TABEMPRESA set TIPO_TCE4 = '0002' where EMPRESA = 2");
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODTCE) values (10, '00', '01', '01')");
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODTCE) values (10, '00', '02', '02')");
     }
 
     // The bytes of the file a writer's own run publishes.
@@ -136,6 +138,49 @@ TEST_F(TrialBalance, PeriodAndClosingGoldenLines)
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(at(lines[0], 25, 102), amounts({"100000", "0", "50000", "50000", "100000", "0"}));
     EXPECT_EQ(at(lines[4], 25, 102), amounts({"100000", "0", "50000", "50000", "100000", "0"}));
+}
+
+// An entity whose stored budget unit is not a code of the register has no
+// analytic line in either trial balance nor a line in TCE_4111, read alone or
+// once for all: each file logs the entity, none writes unit 0000 for it.
+TEST_F(TrialBalance, AUnitNotOfTheRegisterLeavesItsEntitysLinesOutOfEveryJournalFile)
+{
+    bankJournal();
+    ctx->prep.filter = EntityFilter({1, 2});
+    exec("update CONDIA_TCE set SEQ_SAGRES = 1, NDOC = '1'");
+    exec("update TABEMPRESA set TIPO_TCE4 = 'abcd' where EMPRESA = 1");
+    const auto unitsOf = [](const QStringList& lines) {
+        QStringList units;
+        for (const QString& l : lines)
+            if (l.mid(7, 13) == u"1111119010000")
+                units << l.mid(20, 4);
+        return units;
+    };
+    const auto logged = [this](const QString& file) {
+        return std::count_if(ctx->errorLog.rows().begin(), ctx->errorLog.rows().end(), [&](const auto& row) {
+            return row.tipo == file && row.id == u"Entidade 1" && row.erro.contains(u"\"abcd\"");
+        });
+    };
+    for (const bool shared : {false, true}) {
+        ctx->errorLog.clear();
+        balance::Carry carry({BAL_VER::highestKind(BAL_VER::Variant::Period), BAL_VER::highestKind(BAL_VER::Variant::Closing)},
+                             true);
+        BAL_VER period(BAL_VER::Variant::Period, shared ? &carry : nullptr);
+        BAL_VER closing(BAL_VER::Variant::Closing, shared ? &carry : nullptr);
+        TCE_4111 journal(shared ? &carry : nullptr);
+        EXPECT_EQ(unitsOf(run(period)), QStringList({"0002"})) << shared;
+        EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+        EXPECT_EQ(unitsOf(run(closing)), QStringList({"0002"})) << shared;
+        EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+        QStringList tce = QString::fromLatin1(bytesOf(journal)).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+        ASSERT_GT(tce.size(), 2);
+        for (const QString& l : tce.mid(1, tce.size() - 2))
+            EXPECT_EQ(l.mid(20, 4), u"0002") << shared;
+        EXPECT_EQ(logged(QStringLiteral("BAL_VER.txt")), 1) << shared;
+        EXPECT_EQ(logged(QStringLiteral("BVER_ENC.txt")), 1) << shared;
+        EXPECT_EQ(logged(QStringLiteral("TCE_4111.txt")), 1) << shared;
+    }
 }
 
 TEST_F(TrialBalance, AnalyticMergeByKey)

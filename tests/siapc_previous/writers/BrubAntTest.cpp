@@ -136,7 +136,10 @@ TEST_F(BrubAnt, ImportedRowsSummedPerGroup)
                             + resources);
     EXPECT_EQ(lines[1].size(), 250);
     ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
-    EXPECT_EQ(ctx->errorLog.rows().front().id, u"Linha 3");
+    EXPECT_TRUE(ctx->errorLog.rows().front().id.startsWith(u"Linha 3, órgão "))
+        << ctx->errorLog.rows().front().id.toStdString();
+    EXPECT_TRUE(ctx->errorLog.rows().front().id.endsWith(u", rubrica 033903039000000"))
+        << ctx->errorLog.rows().front().id.toStdString();
     EXPECT_TRUE(ctx->errorLog.rows().front().erro.contains(u"1.234.567.890,12"))
         << ctx->errorLog.rows().front().erro.toStdString();
     EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
