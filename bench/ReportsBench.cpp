@@ -2,7 +2,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTextStream>
 
 #include "BenchCommon.h"
@@ -174,29 +176,44 @@ int main(int argc, char** argv)
                 const auto r = gen.run();
                 out << QStringLiteral("escala %1: município criado, %2 linhas").arg(scale).arg(r.rows) << Qt::endl;
             }
-            db::ConnectionParams params;
-            params.database = dbPath;
-            params.charset = QStringLiteral("WIN1252");
-            auto atual = db::Connection::open(params);
-            std::unique_ptr<db::Connection> anterior;
-            if (QFileInfo::exists(dbAnt)) {
-                params.database = dbAnt;
-                anterior = db::Connection::open(params);
-            }
+            // The embedded engine holds a database for one process: the
+            // floor's connections close before the program runs.
+            auto medePiso = [&](int mes) {
+                db::ConnectionParams params;
+                params.database = dbPath;
+                params.charset = QStringLiteral("WIN1252");
+                auto atual = db::Connection::open(params);
+                std::unique_ptr<db::Connection> anterior;
+                if (QFileInfo::exists(dbAnt)) {
+                    params.database = dbAnt;
+                    anterior = db::Connection::open(params);
+                }
+                // Warm once, then measure.
+                piso(*atual, anterior.get(), mes, escopo);
+                return piso(*atual, anterior.get(), mes, escopo);
+            };
             const QString pdfs = QDir(options.outDir).absoluteFilePath(QStringLiteral("RELATORIOS-bench"));
             QDir().mkpath(pdfs);
             for (const int mes : meses) {
-                // Warm once, then measure.
-                piso(*atual, anterior.get(), mes, escopo);
-                const Piso p = piso(*atual, anterior.get(), mes, escopo);
+                const Piso p = medePiso(mes);
                 for (const QString relatorio : {QStringLiteral("pessoal"), QStringLiteral("pessoal-modulo")}) {
                     auto roda = [&](const QString& programa, const QString& nome) {
                         const QString pdf = QDir(pdfs).absoluteFilePath(QStringLiteral("%1-%2-%3.pdf").arg(relatorio, mes2(mes), nome));
-                        return bench::runProgram(programa,
-                                                 {QStringLiteral("--relatorio"), relatorio, QStringLiteral("--escopo"), escopo,
+                        const QStringList args = {QStringLiteral("--relatorio"), relatorio, QStringLiteral("--escopo"), escopo,
                                                   QStringLiteral("--mes"), mes2(mes), QStringLiteral("--pdf"), pdf,
-                                                  QStringLiteral("--pasta-kolv"), options.outDir},
-                                                 pdf + QStringLiteral(".log"), {});
+                                                  QStringLiteral("--pasta-kolv"), options.outDir};
+                        // The engine may still hold the database a moment
+                        // after the previous process: that run is repeated.
+                        bench::Run r;
+                        for (int tentativa = 0; tentativa < 3; ++tentativa) {
+                            r = bench::runProgram(programa, args, pdf + QStringLiteral(".log"), {});
+                            QFile saida(pdf + QStringLiteral(".log.out"));
+                            if (r.exitCode != 1 || !saida.open(QIODevice::ReadOnly)
+                                || !QString::fromUtf8(saida.readAll()).contains(QStringLiteral("aberta por outro processo")))
+                                break;
+                            QThread::sleep(2);
+                        }
+                        return r;
                     };
                     std::optional<bench::Run> a;
                     if (!antes.isEmpty())

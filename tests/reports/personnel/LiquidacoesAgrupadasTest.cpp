@@ -73,9 +73,9 @@ TEST_F(PessoalTest, RowsReadTogetherGiveEachRowsOwnFigures)
         }
     }
     EXPECT_GT(linhas, 1000);
-    // The rows were read together: three queries per form (the journal's
-    // row alone), not one per row.
-    EXPECT_LT(agrupadas * 2, linhas);
+    // The rows were read together: five queries per form however many
+    // rows it has (the journal's row alone), not one per row.
+    EXPECT_LT(agrupadas, linhas);
 }
 
 // The figures of the rows read together, against the fixture's own
