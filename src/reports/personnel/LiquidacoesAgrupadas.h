@@ -24,13 +24,13 @@ struct ValoresLinha {
 ValoresLinha executaConsulta(db::Connection& conn, const ConsultaRgf1& consulta);
 
 // Runs the rows' queries; the liquidation queries that read the same
-// window with the same values are read together, the postings of each part
-// once, grouped by the columns their conditions read, and each row sums the
-// groups its conditions keep. Answers in the order of `consultas`.
+// window with the same values are read together: each part's commitments
+// once with every row's condition, its liquidations once into the sums of
+// the rows that count their commitment. Answers in the order of `consultas`.
 std::vector<ValoresLinha> executaConsultas(db::Connection& conn, const std::vector<ConsultaRgf1>& consultas);
 
-// The grouped queries `executaConsultas` runs for `consultas` (each row's
-// own query where it reads alone), with the values they bind.
+// The queries `executaConsultas` runs for `consultas` (each row's own
+// query where it reads alone), with the values they bind.
 std::vector<ConsultaRgf1> consultasAgrupadas(const std::vector<ConsultaRgf1>& consultas);
 
 } // namespace volda::reports::pessoal
