@@ -149,6 +149,15 @@ ConsultaRgf1 consultaLiquidacao(const EstadoAnexoRgf1& e, const FiltroLinha& f, 
 
     ConsultaRgf1 q;
     q.sql = sql;
+    PartesLiquidacao partes;
+    partes.comparacao = c;
+    partes.extra = extra;
+    partes.condicaoMes = despesa + u' ' + filtroEmpresa;
+    partes.limiteApuracao = f.limiteApuracao;
+    partes.condicaoRestos = (despesa.isEmpty() ? QString() : paraRestos(despesa)) + u' ' + filtroEmpresa;
+    partes.condicaoSubselect = (despesa.isEmpty() ? QString() : paraSubselect(despesa)) + u' ' + paraSubselect(filtroEmpresa);
+    partes.excluiAnoAnterior = forma.excluiAnoAnterior;
+    q.partes = partes;
     q.parametros = {
         {QStringLiteral("MES"), mes},
         {QStringLiteral("EXTRA"), e.filtroExtra.trimmed().isEmpty() ? QStringLiteral("N") : e.filtroExtra.trimmed()},

@@ -7,6 +7,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "reports/annex/ComumAnexos.h"
+#include "reports/personnel/LiquidacoesAgrupadas.h"
 
 // The expense rows of the annex: each computed row's months over the
 // 12-month window, from this exercise's postings and from last year's
@@ -15,37 +16,6 @@
 namespace volda::reports::pessoal {
 
 namespace {
-
-// Monthly amounts of one row's query: months 1..12 and the unpaid
-// unprocessed commitments (MES "RE"; none when the query gave null).
-struct ValoresLinha {
-    std::map<int, Decimal> meses;
-    std::optional<Decimal> restos;
-};
-
-ValoresLinha executa(db::Connection& conn, const ConsultaRgf1& consulta)
-{
-    ValoresLinha out;
-    if (consulta.vazia())
-        return out;
-    db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, consulta.sql);
-    consulta.vincula(st);
-    st.open();
-    while (st.next()) {
-        const QString m = st.text(QStringLiteral("MES")).trimmed();
-        if (m == QStringLiteral("RE")) {
-            if (!st.isNull(QStringLiteral("VALORMES")))
-                out.restos = st.decimal(QStringLiteral("VALORMES"));
-            continue;
-        }
-        bool ok = false;
-        const int n = m.toInt(&ok);
-        if (ok && n >= 1 && n <= 12)
-            out.meses[n] += st.decimal(QStringLiteral("VALORMES"));
-    }
-    return out;
-}
 
 // Typed rows of the previous exercise: the legislative power's (added
 // when IMPORTADO) or the scope's own (when last year's database is not
@@ -105,18 +75,42 @@ void TDM_RGF_ANEXO1::CalculaLinhasSql()
     const int m = p.mes;
     const int div = m_opcoes.divisor;
     const auto converte = [div](const Decimal& v) { return divideAnexo(v, div); };
-    for (LinhaAnexo* l : m_linhas.porFiltro(QStringLiteral("SQL"))) {
-        const ValoresLinha atual =
-            executa(m_dep.banco.conexao, TDmMontaAnexoRgf1::GetFiltro(e, l->codigo, true, QStringLiteral("<="), e.mes));
-        if (atual.restos)
-            l->rnproc = converte(*atual.restos);
-        anexo::JanelaMeses janela(*l);
-        janela.preenche(m, atual.meses, converte);
+    // The rows' queries of each database run together: the liquidations
+    // are read once for every row, not once per row.
+    const std::vector<LinhaAnexo*> linhas = m_linhas.porFiltro(QStringLiteral("SQL"));
+    std::vector<ConsultaRgf1> consultas;
+    consultas.reserve(linhas.size());
+    for (const LinhaAnexo* l : linhas)
+        consultas.push_back(TDmMontaAnexoRgf1::GetFiltro(e, l->codigo, true, QStringLiteral("<="), e.mes));
+    const std::vector<ValoresLinha> atuais = executaConsultas(m_dep.banco.conexao, consultas);
+
+    std::vector<anexo::JanelaMeses> janelas;
+    janelas.reserve(linhas.size());
+    std::vector<size_t> doAnoAnterior;
+    consultas.clear();
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        LinhaAnexo* l = linhas[i];
+        if (atuais[i].restos)
+            l->rnproc = converte(*atuais[i].restos);
+        anexo::JanelaMeses& janela = janelas.emplace_back(*l);
+        janela.preenche(m, atuais[i].meses, converte);
+        if (!janela.cheia() && p.temAnoAnterior && !p.temDigitacao) {
+            doAnoAnterior.push_back(i);
+            consultas.push_back(TDmMontaAnexoRgf1::GetFiltro(e, l->codigo, p.forcarFiltroMesReferencia,
+                                                             QStringLiteral(">="), e.mesesAnoAnterior));
+        }
+    }
+    std::vector<ValoresLinha> anteriores;
+    if (!consultas.empty())
+        anteriores = executaConsultas(anterior(), consultas);
+
+    size_t proxima = 0;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        LinhaAnexo* l = linhas[i];
+        anexo::JanelaMeses& janela = janelas[i];
         if (!janela.cheia()) {
-            if (p.temAnoAnterior && !p.temDigitacao) {
-                const ValoresLinha ant =
-                    executa(anterior(), TDmMontaAnexoRgf1::GetFiltro(e, l->codigo, p.forcarFiltroMesReferencia,
-                                                                     QStringLiteral(">="), e.mesesAnoAnterior));
+            if (proxima < doAnoAnterior.size() && doAnoAnterior[proxima] == i) {
+                const ValoresLinha& ant = anteriores[proxima++];
                 const auto legislativo = p.importado ? mesesDigitados(m_dep.banco.conexao, p, l->codigo, true) : std::nullopt;
                 // The legislative power's typed months add to last year's
                 // postings month by month.

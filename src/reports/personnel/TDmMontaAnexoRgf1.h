@@ -77,11 +77,29 @@ struct EstadoAnexoRgf1 {
     std::vector<Categoria> categorias;
 };
 
+// A liquidation row's query in parts, so that rows of the same form read
+// their postings together: each condition is " AND ..." terms on the
+// aliases of its part (months: liquidation A, commitment B, allocation C,
+// entity D; the year's commitments: A, C, D; their liquidations: V, Z, Y,
+// T), empty for none.
+struct PartesLiquidacao {
+    QString comparacao;          // "<=" or ">=" against :MES
+    QString extra;               // "'S'" or ":EXTRA"
+    QString condicaoMes;
+    bool limiteApuracao = false; // B.DT_APURACAO < :DT_APURACAO
+    QString condicaoRestos;
+    QString condicaoSubselect;
+    bool excluiAnoAnterior = false; // liquidations of last year's commitments not subtracted
+};
+
 // The query of one computed row, with the values it binds. Columns MES
 // ("01".."12", or "RE" for the unpaid unprocessed commitments) and VALORMES.
 struct ConsultaRgf1 {
     QString sql;
     std::vector<std::pair<QString, db::Value>> parametros;
+    // The same query in parts, for a liquidation row; a query changed after
+    // it was made drops them.
+    std::optional<PartesLiquidacao> partes;
 
     bool vazia() const { return sql.isEmpty(); }
     // Binds every parameter the text names.

@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <tuple>
+
+#include "reports/personnel/FixturePessoal.h"
+#include "reports/personnel/LiquidacoesAgrupadas.h"
+
+using namespace volda;
+using namespace volda::test;
+using namespace volda::reports::pessoal;
+
+namespace {
+
+// The computed rows' queries of a run, as the annex asks for them.
+std::vector<ConsultaRgf1> consultasDaExecucao(const EstadoAnexoRgf1& e, bool atual)
+{
+    LinhasAnexo linhas;
+    TDmMontaAnexoRgf1::SetLinhasRelatorio(e, linhas);
+    std::vector<ConsultaRgf1> out;
+    for (const LinhaAnexo& l : linhas.linhas()) {
+        if (l.filtro != QStringLiteral("SQL"))
+            continue;
+        out.push_back(atual ? TDmMontaAnexoRgf1::GetFiltro(e, l.codigo, true, QStringLiteral("<="), e.mes)
+                            : TDmMontaAnexoRgf1::GetFiltro(e, l.codigo, false, QStringLiteral(">="), e.mesesAnoAnterior));
+    }
+    return out;
+}
+
+QString descreve(const ValoresLinha& v)
+{
+    QStringList l;
+    for (const auto& [mes, valor] : v.meses)
+        l << QStringLiteral("%1=%2").arg(mes).arg(valor.toString());
+    l << (v.restos ? QStringLiteral("RE=") + v.restos->toString() : QStringLiteral("RE nulo"));
+    return l.join(u' ');
+}
+
+} // namespace
+
+// Every row read together gives what its own query gives: each national
+// layout, every kind of scope, both sides of the window and December (the
+// unpaid commitments), on commitments whose amounts tell which ones a row
+// counted.
+TEST_F(PessoalTest, RowsReadTogetherGiveEachRowsOwnFigures)
+{
+    const std::tuple<const char*, const char*, const char*> escopos[] = {
+        {"C", "", ""}, {"E", "", ""}, {"L", "", ""}, {"UG", "1234", "1"}, {"UG", "2", "2"}, {"UG", "3", "8"}};
+    int linhas = 0;
+    int agrupadas = 0;
+    for (int ano = 2019; ano <= 2024; ++ano) {
+        for (const auto& [escopo, unidade, tipoUg] : escopos) {
+            for (const char* mes : {"05", "12"}) {
+                const EstadoAnexoRgf1 e = estado(ano, QString::fromLatin1(escopo), QString::fromLatin1(unidade),
+                                                 QString::fromLatin1(tipoUg), QString::fromLatin1(mes));
+                for (const bool atual : {true, false}) {
+                    const std::vector<ConsultaRgf1> consultas = consultasDaExecucao(e, atual);
+                    const std::vector<ValoresLinha> juntas = executaConsultas(db().connection(), consultas);
+                    ASSERT_EQ(juntas.size(), consultas.size());
+                    for (size_t i = 0; i < consultas.size(); ++i) {
+                        SCOPED_TRACE(QStringLiteral("%1 %2 mês %3 %4 consulta %5")
+                                         .arg(ano)
+                                         .arg(QString::fromLatin1(escopo))
+                                         .arg(QString::fromLatin1(mes))
+                                         .arg(atual)
+                                         .arg(i)
+                                         .toStdString());
+                        const ValoresLinha sozinha = executaConsulta(db().connection(), consultas[i]);
+                        EXPECT_EQ(descreve(juntas[i]).toStdString(), descreve(sozinha).toStdString());
+                        ++linhas;
+                    }
+                    agrupadas += int(consultasAgrupadas(consultas).size());
+                }
+            }
+        }
+    }
+    EXPECT_GT(linhas, 1000);
+    // The rows were read together: five queries per form however many
+    // rows it has (the journal's row alone), not one per row.
+    EXPECT_LT(agrupadas, linhas);
+}
+
+// The figures of the rows read together, against the fixture's own
+// amounts: the window's months, the unpaid commitments (5000 committed,
+// 1000 liquidated; last year's commitment liquidated this year is not
+// subtracted from 2021 on), a row without commitments and the prior-period
+// limit.
+TEST_F(PessoalTest, RowsReadTogetherGiveTheFixturesFigures)
+{
+    struct Caso {
+        int ano;
+        const char* escopo;
+        const char* mes;
+        int codigo;
+        std::optional<std::map<int, int>> meses; // none: not checked
+        std::optional<int> restos;
+    } casos[] = {
+        {2024, "C", "12", 3, std::map<int, int>{{3, PagaExecutivo + IndenizacaoStn + DeaAnterior + DeaNoPeriodo + AgenteSaude + PagaUnidade + PagaCamara}, {5, 1000}, {7, 700}}, 4000},
+        {2020, "C", "12", 3, std::nullopt, 3300},
+        {2024, "L", "12", 3, std::map<int, int>{{3, PagaCamara}}, 0},
+        {2024, "C", "12", 14, std::map<int, int>{{3, DeaAnterior}}, 0},
+        {2024, "C", "05", 14, std::map<int, int>{}, std::nullopt},
+        {2024, "L", "12", 26, std::map<int, int>{}, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 linha %4").arg(c.ano).arg(QString::fromLatin1(c.escopo), QString::fromLatin1(c.mes)).arg(c.codigo).toStdString());
+        const EstadoAnexoRgf1 e = estado(c.ano, QString::fromLatin1(c.escopo), {}, {}, QString::fromLatin1(c.mes));
+        const std::vector<ConsultaRgf1> consultas = consultasDaExecucao(e, true);
+        LinhasAnexo linhas;
+        TDmMontaAnexoRgf1::SetLinhasRelatorio(e, linhas);
+        std::vector<int> codigos;
+        for (const LinhaAnexo& l : linhas.linhas())
+            if (l.filtro == QStringLiteral("SQL"))
+                codigos.push_back(l.codigo);
+        const auto it = std::find(codigos.begin(), codigos.end(), c.codigo);
+        ASSERT_NE(it, codigos.end());
+        const ValoresLinha v = executaConsultas(db().connection(), consultas)[size_t(it - codigos.begin())];
+        std::map<int, int> meses;
+        for (const auto& [mes, valor] : v.meses)
+            meses[mes] = int(valor.truncated());
+        if (c.meses)
+            EXPECT_EQ(meses, *c.meses);
+        if (c.restos)
+            EXPECT_EQ(v.restos, Decimal::fromInt(*c.restos));
+        else
+            EXPECT_FALSE(v.restos);
+    }
+}
