@@ -116,6 +116,19 @@ void CargaEmpenhosAnt::guardaTexto(char* reg, Texto t, QStringView texto, QStrin
     std::memset(slot + n, 0, std::size_t(m_largura[t] - n));
 }
 
+bool CargaEmpenhosAnt::guardado(const char* reg, Texto t, QStringView texto) const
+{
+    const char* slot = reg + m_inicio[t];
+    const void* fim = std::memchr(slot, 0, std::size_t(m_largura[t]));
+    const qsizetype n = fim ? static_cast<const char*>(fim) - slot : m_largura[t];
+    if (texto.size() != n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (text::toCp1252(texto[i]) != slot[i])
+            return false;
+    return true;
+}
+
 QString CargaEmpenhosAnt::texto(const char* reg, Texto t) const
 {
     const char* slot = reg + m_inicio[t];
@@ -302,6 +315,24 @@ void CargaEmpenhosAnt::linhaEmpenho(const PreviousYearFile& f, const Campos& c)
     if (f.view(chaveSpan.part(0, 4)) != c.ano)
         return;
     qsizetype row = procura(chaveGuardada(f.view(chaveSpan)));
+    if (m_opcoes.grupo && row >= 0
+        && (!guardado(registro(row), tORGAO, f.view(c.orgao))
+            || !guardado(registro(row), tUNIDADE, f.view(c.unidade)))) {
+        // A commitment is known by its entity, year and number. In a group's
+        // set whose numbers leave the entity out, one number under two
+        // budget units is two entities' commitments: the liquidation and
+        // payment lines carry the number alone, so nothing tells whose each
+        // one is, and summing them into one row would move amounts between
+        // entities.
+        const char* reg = registro(row);
+        f.fail(QStringLiteral("o empenho %1 já veio em outra linha com o órgão %2 e a unidade %3, e aqui vem com o "
+                              "órgão %4 e a unidade %5: são empenhos de entidades diferentes com o mesmo ano e "
+                              "número, e LIQUIDAC e PAGAMENT trazem só o número, sem dizer de qual entidade é cada "
+                              "liquidação ou pagamento. Para ler os arquivos de um grupo, o número do empenho "
+                              "precisa trazer a entidade (seção NUMERO_EMPENHO_ENTIDADE do VOLDAMUNICIPIOS.ini).")
+                   .arg(f.text(c.numero), texto(reg, tORGAO), texto(reg, tUNIDADE), f.text(c.orgao),
+                        f.text(c.unidade)));
+    }
     if (row < 0) {
         row = novaLinha(m_chave);
         char* reg = registro(row);

@@ -56,6 +56,9 @@ public:
         int anoAnterior = 0;          // the year the files were written for
         QString cnpj;                 // the run's CNPJ, for the header check
         bool fonteRecurso = true;     // FONTE_RECURSO and its complement on new rows
+        // The files are a group's set: a commitment number may stand for
+        // several entities' commitments, told apart only by their units.
+        bool grupo = false;
     };
 
     // A row as stored; FONTE_RECURSO and its complement are null strings
@@ -122,6 +125,8 @@ private:
     // `texto` then `depois` into the text slot `t`.
     void guardaTexto(char* reg, Texto t, QStringView texto, QStringView depois = {}) const;
     QString texto(const char* reg, Texto t) const;
+    // True when the slot `t` holds `texto` as guardaTexto would put it.
+    bool guardado(const char* reg, Texto t, QStringView texto) const;
 
     Opcoes m_opcoes;
     int m_inicioRubrica = 0;   // heading's start within its field, fixed by the first detail line

@@ -8,6 +8,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/fs/FindFile.h"
+#include "shell/erros/MensagemErroBanco.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc/frame/PadHelpers.h"
@@ -361,6 +362,7 @@ StepResult PreviousYearData::importaEmpenhos(RunContext& ctx, db::Transaction& t
     opcoes.anoAnterior = AnoAnterior(ctx);
     opcoes.cnpj = ctx.prep.CNPJ;
     opcoes.variante = CargaEmpenhosAnt::variante(ctx.settings, QString::number(opcoes.anoAnterior + 1));
+    opcoes.grupo = porGrupo(ctx);
     CargaEmpenhosAnt carga(opcoes);
 
     const bool semPasta = ctx.params.previousYearFolder.trimmed().isEmpty();
@@ -409,8 +411,15 @@ StepResult PreviousYearData::importaEmpenhos(RunContext& ctx, db::Transaction& t
         st.execute();
         carga.store(tr, ctx.prep.TipoEntidade, ctx.prep.CodGrpEnt);
     } catch (const db::DbError& e) {
+        // A row another user holds is told as every held row is; the codes
+        // and SQL go to the log.
+        const shell::ErroBancoTraduzido t = shell::TraduzErroBanco(e);
+        const QString log = ctx.params.errorLogFolder.isEmpty()
+                                ? QString()
+                                : shell::RegistraDetalhesTecnicos(ctx.params.errorLogFolder, t.detalhes);
         return {false, QStringLiteral("Ocorreu erro na gravação dos registros da tabela VOLDA_BRUB_ANT\r")
-                           + e.message()};
+                           + t.mensagem
+                           + (log.isEmpty() ? QString() : QStringLiteral("\rDetalhes técnicos em ") + log + u'.')};
     }
     view.setStatusLabel(QString());
     return {true, QString()};

@@ -61,6 +61,9 @@ PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& 
                                    std::initializer_list<const char*> blankable)
     : m_path(path), m_layout(layout), m_file(path), m_blankable(layout.fields().size(), false)
 {
+    for (const siapc::PadField& f : layout.fields())
+        if (f.encoding == siapc::PadEncoding::Sign)
+            m_signed = true;
     for (const char* name : blankable) {
         bool found = false;
         for (std::size_t i = 0; i < layout.fields().size(); ++i)
@@ -138,6 +141,12 @@ bool PreviousYearFile::readHeader(QString& header)
     m_line = header;
     m_lineControl = true;
     m_lineNumber = m_rawLines;
+    // EF BB BF read as cp1252: a text editor saved the file again as UTF-8,
+    // which moves every accented character of the lines.
+    if (header.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
+        fail(QStringLiteral("o arquivo começa com a marca de UTF-8 (bytes EF BB BF): foi salvo de novo como UTF-8 "
+                            "por um editor de texto. Os arquivos do SIAPC são gravados em Windows-1252, sem essa "
+                            "marca: use o arquivo como a geração do ano anterior o gravou."));
     return true;
 }
 
@@ -213,9 +222,16 @@ void PreviousYearFile::checkField(const siapc::PadField& field, LayoutSpan span)
         return;
     case E::Amount:
     case E::SignedAmount:
-        // Older trial balances carry a negative balance with "-" in front.
-        if (!allDigits(t.startsWith(u'-') ? t.mid(1) : t))
+        // A line that carries its sign in a field of its own (the commitment
+        // files) has unsigned amounts: a "-" there would be taken against
+        // the sign. Older trial balances carry a negative balance with "-"
+        // in front.
+        if (m_signed) {
+            if (!allDigits(t))
+                refuse(QStringLiteral("apenas dígitos (o sinal vem no campo sinal)"));
+        } else if (!allDigits(t.startsWith(u'-') ? t.mid(1) : t)) {
             refuse(QStringLiteral("dígitos, com o sinal - à frente quando negativo"));
+        }
         return;
     case E::NumericX:
         for (QChar c : t)

@@ -45,8 +45,9 @@ private:
 // "FINALIZADOR" followed by ten digits last, counting the detail lines
 // between them. Every detail line must be exactly the layout's width, hold
 // no control character, and every field must be of its layout kind: codes
-// and zeros digits only, a sign "+" or "-", an amount digits with an
-// optional leading "-", a date a real date (or eight zeros).
+// and zeros digits only, a sign "+" or "-", an amount digits (with an
+// optional leading "-" only where the layout has no sign field), a date a
+// real date (or eight zeros).
 // Anything else, an empty file or a file without its trailer throws
 // ReadError naming the file and the line. Only the current line (and the
 // one after it) is held: flat memory for any size.
@@ -142,6 +143,7 @@ private:
     bool m_lineControl = true;
     qint64 m_details = 0;         // detail lines taken so far
     std::vector<bool> m_blankable;   // per layout field
+    bool m_signed = false;           // the layout has a sign field: its amounts are unsigned
 };
 
 } // namespace volda::siapc_previous

@@ -196,8 +196,88 @@ TEST_F(ComposicaoTest, PreviousYearFolderIsCheckedBeforeAnyFileIsWritten)
         EXPECT_EQ(status, exportrun::ExitStatus::Refused) << c.nome;
         EXPECT_TRUE(dialogs.texts().join(u'|').contains(c.mensagem))
             << c.nome << ": " << dialogs.texts().join(u'|').toStdString();
+        // A refusal is an error, on the terminal "[Erro]", never "[Informação]".
+        for (const auto& m : dialogs.shown())
+            if (m.text.contains(c.mensagem))
+                EXPECT_EQ(m.type, ui::DialogType::Error) << c.nome;
         const QDir pad(out.filePath(QStringLiteral("pad/2026_MES_12/UG_1")));
         EXPECT_TRUE(pad.entryList(QDir::Files).isEmpty()) << c.nome << ": " << pad.entryList().join(u' ').toStdString();
+    }
+}
+
+// Without a window nobody answers "use another owner's folder?": a group
+// run pointed at entity 1's last-year folder is refused (exit 3, an error
+// naming the folder and whose it is, no file), unless the option says to
+// use it.
+TEST_F(ComposicaoTest, AnotherOwnersPreviousYearFolderOnlyWhenAskedFor)
+{
+    s_db->exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (7, 'CONSOLIDADO')");
+    s_db->exec("insert into TABEMPREL (GRUPO, EMPRESA) values (7, 1)");
+    const Servicos servicos = ComporServicos(*dm, config);
+    const QString ug1 = QDir(anterior.path()).filePath(QStringLiteral("2025_MES_12/UG_1"));
+    ASSERT_TRUE(QDir().mkpath(ug1));
+    escreve(QDir(ug1).filePath(QStringLiteral("EMPENHO.TXT")), QStringLiteral("2025"),
+            {linha(737, {{1, "02"}, {3, "01"}, {5, "04"}, {7, "122"}, {10, "0001"}, {14, "000"},
+                         {17, "02001"}, {22, "000319011000000"}, {37, "1500"}, {41, "0000"},
+                         {45, "0002025000123"}, {58, "15032025"}, {66, "0000000010000"}, {79, "+"}})});
+    for (const char* nome : {"LIQUIDAC.TXT", "PAGAMENT.TXT"})
+        escreve(QDir(ug1).filePath(QLatin1String(nome)), QStringLiteral("2025"), {});
+
+    const auto roda = [&](bool usar, QString* saida) {
+        QStringList args{"volda", "--siapc", "--mes", "12", "--grupo", "7", "--arquivos", "BRUB_ANT",
+                         "--pasta-ant", ug1, "--pasta-kolv", programa.path()};
+        if (usar)
+            args << "--usar-pasta-ant-de-outro";
+        QString erro;
+        auto options = siapc::parseSiapcOptions(args, &erro);
+        EXPECT_TRUE(options) << erro.toStdString();
+        QTextStream console(saida);
+        dialogs.clear();
+        return siapc::runSiapcFromCommandLine(*options, dm->Conexao(), dialogs, console, out.path(),
+                                              servicos.anoAnterior.get());
+    };
+    const QString brubAnt = out.filePath(QStringLiteral("pad/2026_MES_12/GRUPO_7/BRUB_ANT.txt"));
+
+    QString saida;
+    EXPECT_EQ(roda(false, &saida), exportrun::ExitStatus::Refused) << saida.toStdString();
+    ASSERT_FALSE(dialogs.shown().empty());
+    const auto& recusa = dialogs.shown().front();
+    EXPECT_EQ(recusa.type, ui::DialogType::Error);
+    EXPECT_TRUE(recusa.text.startsWith(QStringLiteral("O diretório do ano anterior ") + ug1
+                                       + QStringLiteral(" pertence à entidade 1 (UG_1), e esta geração é do grupo 7 "
+                                                        "(GRUPO_7).")))
+        << recusa.text.toStdString();
+    EXPECT_TRUE(recusa.text.contains(QStringLiteral("--usar-pasta-ant-de-outro")));
+    for (const auto& m : dialogs.shown())
+        EXPECT_FALSE(m.buttons.testFlag(ui::Button::Yes)) << "perguntou: " << m.text.toStdString();
+    EXPECT_FALSE(QFile::exists(brubAnt));
+
+    saida.clear();
+    EXPECT_EQ(roda(true, &saida), exportrun::ExitStatus::Success) << saida.toStdString();
+    EXPECT_TRUE(QFile::exists(brubAnt)) << saida.toStdString();
+
+    // The screen keeps its question, "Não" by default.
+    siapc::test::RecordingRunView view;
+    siapc::RunContext tela(dm->Conexao(), dialogs, view, servicos.anoAnterior.get());
+    tela.settings = siapc::TdmPAD::loadSettings(dm->Conexao());
+    tela.params.byGroup = true;
+    tela.params.groupCode = QStringLiteral("7");
+    tela.params.month = 12;
+    tela.params.periodStart = QDate(2026, 12, 1);
+    tela.params.periodEnd = QDate(2026, 12, 31);
+    tela.params.previousYearFolder = ug1;
+    tela.params.pad[int(siapc::PadItem::BRUB_ANT)] = true;
+    tela.params.outputFolder = tela.settings.pathExecUg;
+    tela.params.mgsFolder = tela.settings.pathMgsUg;
+    for (const ui::Button resposta : {ui::Button::No, ui::Button::Yes}) {
+        dialogs.clear();
+        dialogs.answerNext(resposta);
+        EXPECT_EQ(siapc::TdmPAD::TEM_ERRO(tela).has_value(), resposta == ui::Button::Yes);
+        ASSERT_FALSE(dialogs.shown().empty());
+        const auto& pergunta = dialogs.shown().front();
+        EXPECT_TRUE(pergunta.text.endsWith(QStringLiteral("Deseja usar este diretório mesmo assim?")))
+            << pergunta.text.toStdString();
+        EXPECT_EQ(pergunta.defaultButton(), ui::Button::No);
     }
 }
 

@@ -21,6 +21,14 @@ TEST(SiapcCommandLine, ParsesARunAndTheHandedOverLogin)
     EXPECT_TRUE(o->pad[int(PadItem::EMPENHO)]);
     EXPECT_FALSE(o->pad[int(PadItem::LIQUIDAC)]);
     EXPECT_TRUE(o->mgs[int(MgsItem::EMPENHO)]);
+    EXPECT_FALSE(o->useOtherOwnerFolder);
+
+    const auto usar = parseSiapcOptions({"volda", "--siapc", "--mes", "12", "--grupo", "1", "--pasta-ant",
+                                         "/PAD/2025_MES_12/UG_1", "--usar-pasta-ant-de-outro"},
+                                        &error);
+    ASSERT_TRUE(usar) << error.toStdString();
+    EXPECT_TRUE(usar->useOtherOwnerFolder);
+    EXPECT_TRUE(siapcUsage().contains(QStringLiteral("--usar-pasta-ant-de-outro")));
 }
 
 TEST(SiapcCommandLine, RefusesBadOptions)

@@ -72,6 +72,10 @@ TEST(PreviousYearFile, OnlyAWholeFileIsTaken)
          "Linha 3 do arquivo X.TXT: o arquivo termina sem a linha final \"FINALIZADOR\" (arquivo incompleto)."},
         {"empty file", {}, {},
          "Linha 1 do arquivo X.TXT: o arquivo está vazio: faltam o cabeçalho e a linha final \"FINALIZADOR\"."},
+        {"UTF-8 mark before the header", "\xEF\xBB\xBF" + header + a + end1, {},
+         QStringLiteral("Linha 1 do arquivo X.TXT: o arquivo começa com a marca de UTF-8 (bytes EF BB BF): foi "
+                        "salvo de novo como UTF-8 por um editor de texto. Os arquivos do SIAPC são gravados em "
+                        "Windows-1252, sem essa marca: use o arquivo como a geração do ano anterior o gravou.")},
         {"header only", "CABECALHO", {},
          "Linha 1 do arquivo X.TXT: o arquivo termina no cabeçalho, sem a linha final \"FINALIZADOR\"."},
         {"trailer counting fewer lines", header + a + "\r\n" + b + end1, {"AAAA", "B"},
@@ -136,7 +140,8 @@ TEST(PreviousYearFile, EveryFieldOfItsLayoutKind)
         {"day zero", 6, "00122025", "DATA"},
         {"month 13", 6, "01132025", "DATA"},
         {"year zero", 6, "01010000", "DATA"},
-        {"minus in front of an amount", 14, "-", nullptr},
+        // The line's sign field signs it: a "-" in front would count against it.
+        {"minus in front of an amount the sign field signs", 14, "-", "VALOR"},
         {"sign inside an amount", 15, "-", "VALOR"},
         {"star as sign", 27, "*", "sinal"},
         {"blank sign", 27, " ", "sinal"},

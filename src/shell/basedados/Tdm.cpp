@@ -163,7 +163,10 @@ bool Tdm::AbreConexaoAnoAnterior(const QString& anoAnt, const QString& pathAnoAn
     const QString caminho = CaminhoPorCodigo(m_ctx, QStringLiteral("DA"));
     const qsizetype barra = std::max(caminho.lastIndexOf(QLatin1Char('/')), caminho.lastIndexOf(QLatin1Char('\\')));
     const QString pasta = caminho.left(barra + 1);
-    if (!QFileInfo::exists(pasta + arquivo))
+    // On a server the database is where the server sees it: this machine
+    // sees the data folder only through Diretorio_Servidor (blank, the path
+    // above is relative to the current folder), so only the server decides.
+    if (!QFileInfo::exists(pasta + arquivo) && LeConfiguracaoKolv(m_ctx).servidor.trimmed().isEmpty())
         return false;
     return TestaConexao(m_ctx, m_credenciais, arquivo, QStringLiteral("DA") + pathAnoAnt);
 }

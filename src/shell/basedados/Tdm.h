@@ -57,8 +57,9 @@ public:
     void ReconectaConexao();
 
     // True when the database of year `anoAnt` exists in the previous-year
-    // data folder and opens; `pathAnoAnt` is the year offset of the path
-    // code ("1" = one year back). Shows nothing.
+    // data folder and opens (on a server install, when the server opens it,
+    // whatever this machine sees); `pathAnoAnt` is the year offset of the
+    // path code ("1" = one year back). Shows nothing.
     bool AbreConexaoAnoAnterior(const QString& anoAnt, const QString& pathAnoAnt, bool mostraMsg = true);
 
     // The entity's CADCLI row ("SELECT * FROM CADCLI"), read at creation.

@@ -45,7 +45,7 @@ QString siapcUsage()
     return QStringLiteral(
         "Uso: volda [--version] [--login L] [--usuario U] [--nivel N] [--codigo C]\n"
         "           --siapc --mes 1..12 (--entidade E | --grupo G)\n"
-        "           [--pasta-kolv PASTA] [--pasta-ant PASTA]\n"
+        "           [--pasta-kolv PASTA] [--pasta-ant PASTA [--usar-pasta-ant-de-outro]]\n"
         "           [--arquivos EMPENHO,LIQUIDAC,...|todos] [--mgs BAL_REC,...|todos]\n");
 }
 
@@ -89,6 +89,8 @@ std::optional<SiapcOptions> parseSiapcOptions(const QStringList& args, QString* 
         } else if (a == u"--pasta-ant") {
             if (!value(i, o.previousFolder))
                 return std::nullopt;
+        } else if (a == u"--usar-pasta-ant-de-outro") {
+            o.useOtherOwnerFolder = true;
         } else if (a == u"--arquivos") {
             if (!value(i, v) || !parseItems(v, o.pad, kPadItemCount, &padItemName, error))
                 return std::nullopt;
@@ -134,6 +136,8 @@ ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& 
     p.groupCode = options.group;
     p.month = options.month;
     p.previousYearFolder = options.previousFolder;
+    // Nobody answers a question here: another owner's folder only when asked for.
+    p.otherOwnerFolder = options.useOtherOwnerFolder ? OtherOwnerFolder::Use : OtherOwnerFolder::Refuse;
     p.pad = options.pad;
     p.mgs = options.mgs;
     p.errorLogFolder = errorLogFolder;

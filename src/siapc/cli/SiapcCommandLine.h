@@ -32,6 +32,7 @@ struct SiapcOptions {
     QString group;             // --grupo
     QString kolvFolder;        // --pasta-kolv: folder holding Kolv.ini
     QString previousFolder;    // --pasta-ant
+    bool useOtherOwnerFolder = false;   // --usar-pasta-ant-de-outro
     PadTicks pad{};            // --arquivos (default: every PAD item)
     MgsTicks mgs{};            // --mgs (default: none)
     QString login, userName, accessLevel, code;

@@ -20,7 +20,7 @@ QString DonoDaPasta(const QString& pasta)
     return {};
 }
 
-QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo)
+QString PastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo)
 {
     const QString daPasta = DonoDaPasta(pasta);
     bool ok = false;
@@ -36,9 +36,16 @@ QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QStr
     const QString geracao = porGrupo ? QStringLiteral("do grupo %1").arg(numero)
                                      : QStringLiteral("da entidade %1").arg(numero);
     return QStringLiteral("O diretório do ano anterior %1 pertence %2 (%3), e esta geração é %4 (%5).\r"
-                          "Os arquivos do ano anterior de outra entidade ou grupo gerariam valores errados.\r"
-                          "Deseja usar este diretório mesmo assim?")
+                          "Os arquivos do ano anterior de outra entidade ou grupo gerariam valores errados.")
         .arg(pasta.trimmed(), deQuem, daPasta, geracao, daGeracao);
+}
+
+QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo)
+{
+    const QString deOutro = PastaDeOutroDono(pasta, porGrupo, codigo);
+    if (deOutro.isEmpty())
+        return {};
+    return deOutro + QStringLiteral("\rDeseja usar este diretório mesmo assim?");
 }
 
 } // namespace volda::siapc

@@ -10,8 +10,10 @@ namespace volda::siapc {
 QString DonoDaPasta(const QString& pasta);
 
 // When last year's folder `pasta` belongs to another owner than the run's
-// (`porGrupo`, `codigo`): the question that names both, asking whether to
-// go on with it; empty when it is the run's own or names no owner.
+// (`porGrupo`, `codigo`): the sentences that name both and say why that is
+// wrong; empty when it is the run's own or names no owner.
+QString PastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo);
+// The same, asking whether to go on with the folder.
 QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo);
 
 } // namespace volda::siapc

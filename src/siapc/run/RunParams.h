@@ -8,6 +8,10 @@
 
 namespace volda::siapc {
 
+// What a run does with last year's folder of another entity or group: the
+// screen asks; a run without a window refuses it unless told to use it.
+enum class OtherOwnerFolder { Ask, Refuse, Use };
+
 // What the generation screen (or the command line) hands to a run.
 struct RunParams {
     int month = 0;             // 1..12; 0 when no month is chosen
@@ -17,6 +21,7 @@ struct RunParams {
     QString entityCode;        // as typed
     QString groupCode;         // as typed
     QString previousYearFolder;  // folder of last December's file set
+    OtherOwnerFolder otherOwnerFolder = OtherOwnerFolder::Ask;
     PadTicks pad{};            // ticks of the "PAD" list
     MgsTicks mgs{};            // ticks of the "MGS" list
     // Configured output folders as the screen loaded them from the

@@ -21,10 +21,10 @@ namespace {
 
 using ui::DialogType;
 
-// A message shown and the same line on the "Erros" memo.
+// A refusal shown as an error and the same line on the "Erros" memo.
 void fail(RunContext& ctx, const QString& message, const QString& memoLine = QString())
 {
-    shell::Mensagem(ctx.dialogs(), message, DialogType::Information);
+    shell::Mensagem(ctx.dialogs(), message, DialogType::Error);
     ctx.view().appendErrorMemo(memoLine.isEmpty() ? message : memoLine);
 }
 
@@ -126,7 +126,7 @@ exportrun::OwnerLookup TdmPAD::lookUpOwner(RunContext& ctx, Preparation& prep)
     exportrun::OwnerLookup found = exportrun::findOwner(ctx.connection(), ctx.params.byGroup, prep.CodGrpEnt);
     if (!found.owner) {
         if (found.emptyGroup)
-            shell::Mensagem(ctx.dialogs(), found.refusal, DialogType::Information);
+            shell::Mensagem(ctx.dialogs(), found.refusal, DialogType::Warning);
         return found;
     }
     prep.filter = found.owner->filter;
@@ -325,13 +325,22 @@ std::optional<Preparation> TdmPAD::TEM_ERRO(RunContext& ctx)
     }
 
     // Last year's files of another entity or group would be read as this
-    // owner's: ask before going on with them.
+    // owner's: the screen asks before going on with them; without a window
+    // nobody answers, so only an explicit option lets them in.
     if (previousFiles && identityLoaded && !result) {
-        const QString pergunta = PerguntaPastaDeOutroDono(prep.CaminhoTXTAnt, p.byGroup,
-                                                          p.byGroup ? p.groupCode : p.entityCode);
-        if (!pergunta.isEmpty()
-            && ctx.dialogs().messageBox(QStringLiteral("Atenção"), pergunta, ui::BoxIcon::Question,
-                                        ui::Button::Yes | ui::Button::No, ui::defaultNo())
+        const QString codigo = p.byGroup ? p.groupCode : p.entityCode;
+        const QString deOutro = PastaDeOutroDono(prep.CaminhoTXTAnt, p.byGroup, codigo);
+        if (!deOutro.isEmpty() && p.otherOwnerFolder == OtherOwnerFolder::Refuse) {
+            fail(ctx, deOutro
+                          + QStringLiteral("\rInforme o diretório dos arquivos do ano anterior de %1, ou dê a opção "
+                                           "--usar-pasta-ant-de-outro para usar este mesmo assim.")
+                                .arg(ownerFolder(p)));
+            result = true;
+        } else if (!deOutro.isEmpty() && p.otherOwnerFolder == OtherOwnerFolder::Ask
+                   && ctx.dialogs().messageBox(QStringLiteral("Atenção"),
+                                            PerguntaPastaDeOutroDono(prep.CaminhoTXTAnt, p.byGroup, codigo),
+                                            ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No,
+                                            ui::defaultNo())
                    != ui::Button::Yes) {
             fail(ctx, QStringLiteral("Informe o diretório dos arquivos do ano anterior de %1.")
                           .arg(ownerFolder(p)));

@@ -2,6 +2,7 @@
 
 #include "shell/basedados/Tdm.h"
 #include "shell/config/CaminhoPorCodigo.h"
+#include "shell/config/KolvIni.h"
 
 namespace volda::siapc_previous {
 
@@ -14,8 +15,16 @@ db::Connection* BaseAnoAnteriorTdm::abre(const QString& ano)
 
 QString BaseAnoAnteriorTdm::local(const QString& ano) const
 {
-    return shell::CaminhoPorCodigo(m_dm.contexto(), QStringLiteral("BA")) + QStringLiteral("KOLV") + ano
-           + QStringLiteral(".FDB");
+    const QString caminho = shell::CaminhoPorCodigo(m_dm.contexto(), QStringLiteral("BA")) + QStringLiteral("KOLV")
+                            + ano + QStringLiteral(".FDB");
+    const shell::ConfiguracaoKolv k = shell::LeConfiguracaoKolv(m_dm.contexto());
+    if (k.servidor.trimmed().isEmpty() || !k.diretorioServidor.trimmed().isEmpty())
+        return caminho;
+    // The folders this machine reads beside the server's are found through
+    // that entry: name it where the database is missing.
+    return caminho + QStringLiteral(" (procurada no servidor %1; o Kolv.ini desta máquina não informa "
+                                    "Diretorio_Servidor, a pasta de dados do servidor como esta máquina a vê)")
+                         .arg(k.servidor.trimmed());
 }
 
 } // namespace volda::siapc_previous

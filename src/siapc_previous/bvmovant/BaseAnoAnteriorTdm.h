@@ -16,7 +16,9 @@ public:
     explicit BaseAnoAnteriorTdm(shell::Tdm& dm) : m_dm(dm) {}
 
     db::Connection* abre(const QString& ano) override;
-    // Path code "BA" followed by the database file name.
+    // Path code "BA" followed by the database file name; on a server
+    // install whose Kolv.ini leaves Diretorio_Servidor blank, also where it
+    // was looked for and that entry's name.
     QString local(const QString& ano) const override;
 
 private:

@@ -168,6 +168,7 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
     opcoes.anoAnterior = AnoAnterior(ctx);
     opcoes.cnpj = ctx.prep.CNPJ;
     opcoes.fonteRecurso = false;
+    opcoes.grupo = ctx.prep.TipoEntidade == u"G";
     // Dropped once stored: the grouping's sort comes after it.
     std::optional<Carga> carga(std::in_place, opcoes);
     for (int i = 0; i < 3; ++i) {
@@ -189,25 +190,23 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
         }
     }
 
-    try {
-        db::Transaction tr(ctx.connection());
-        // A run that reads the same files again finds their rows stored and
-        // writes nothing: replacing them would rewrite every row and make
-        // the commit wait on the disk for each page.
-        if (!carga->isStored(tr, ctx.prep.TipoEntidade, ctx.prep.CodGrpEnt)) {
-            db::Statement del(tr, QStringLiteral(
-                "DELETE FROM VOLDA_BRUB_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"));
-            del.bind("TIPO", ctx.prep.TipoEntidade);
-            del.bind("CODENTGRP", ctx.prep.CodGrpEnt);
-            del.execute();
-            carga->store(tr, ctx.prep.TipoEntidade, ctx.prep.CodGrpEnt);
-        }
-        carga.reset();
-        writeGroups(tr, file, ctx);
-        tr.commit();
-    } catch (const db::DbError& e) {
-        throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r") + e.message());
+    // A database error (a row another user holds...) reaches the run, which
+    // tells it in Portuguese and logs its codes.
+    db::Transaction tr(ctx.connection());
+    // A run that reads the same files again finds their rows stored and
+    // writes nothing: replacing them would rewrite every row and make the
+    // commit wait on the disk for each page.
+    if (!carga->isStored(tr, ctx.prep.TipoEntidade, ctx.prep.CodGrpEnt)) {
+        db::Statement del(tr, QStringLiteral(
+            "DELETE FROM VOLDA_BRUB_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"));
+        del.bind("TIPO", ctx.prep.TipoEntidade);
+        del.bind("CODENTGRP", ctx.prep.CodGrpEnt);
+        del.execute();
+        carga->store(tr, ctx.prep.TipoEntidade, ctx.prep.CodGrpEnt);
     }
+    carga.reset();
+    writeGroups(tr, file, ctx);
+    tr.commit();
 }
 
 const PadLayout& BRUB_ANT_layout() { return kLayout; }

@@ -47,6 +47,11 @@ TEST(PastaAnoAnterior, AGroupRunIsAskedAboutAnEntitysFolder)
                   c.pergunta)
             << c.pasta << " " << c.codigo;
 
+    // The refusal without a window says the same, without the question.
+    EXPECT_EQ(PastaDeOutroDono("/PAD/2025_MES_12/UG_1", true, "1"),
+              QStringLiteral("O diretório do ano anterior /PAD/2025_MES_12/UG_1 pertence à entidade 1 (UG_1), e esta "
+                             "geração é do grupo 1 (GRUPO_1).\rOs arquivos do ano anterior de outra entidade ou grupo "
+                             "gerariam valores errados."));
     EXPECT_EQ(PerguntaPastaDeOutroDono("/PAD/2025_MES_12/UG_1", true, "1"),
               QStringLiteral("O diretório do ano anterior /PAD/2025_MES_12/UG_1 pertence à entidade 1 (UG_1), e esta "
                              "geração é do grupo 1 (GRUPO_1).\rOs arquivos do ano anterior de outra entidade ou grupo "

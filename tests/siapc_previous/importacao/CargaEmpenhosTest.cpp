@@ -1,6 +1,7 @@
 // Import of last year's commitments, liquidations and payments.
 #include "ImportacaoFixture.h"
 
+#include "platform/db/Connection.h"
 #include "siapc_previous/CargaEmpenhosAnt.h"
 
 namespace volda::siapc_previous::test {
@@ -269,6 +270,12 @@ TEST_F(CargaEmpenhosTest, OnlyWholeFilesOfTheRightKindsAreTaken)
         {"PAGAMENT without trailer", "PAGAMENT.TXT", {pago}, false, 2},
         {"payment on no real date", "PAGAMENT.TXT",
          {pagamento("0002025000123", "31132025", "0000000001000", "+")}, true, 2},
+        // The sign field signs the amount: a "-" in front would subtract a "+".
+        {"minus in front of a commitment's amount", "EMPENHO.TXT", {comLetra(&Empenho::valor, 0, u'-')}, true, 2},
+        {"minus in front of a payment's amount", "PAGAMENT.TXT",
+         {pago, pagamento("0002025000123", "31122025", "-000000001000", "+")}, true, 3},
+        {"minus in front of a liquidation's amount", "LIQUIDAC.TXT",
+         {movimento("0002025000123", "31122025", "-000000001000", "+")}, true, 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -292,6 +299,98 @@ TEST_F(CargaEmpenhosTest, OnlyWholeFilesOfTheRightKindsAreTaken)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.contains("o arquivo está vazio")) << r.message.toStdString();
     EXPECT_EQ(valores("2025000123"), antes);
+}
+
+// A group's set: the executive (organ 02) and the chamber (organ 01) each
+// number their commitments. Where the number carries the entity, each keeps
+// its row and its movements; where it does not, a number under two units
+// is refused, since the movement lines could go to either.
+TEST_F(CargaEmpenhosTest, AGroupsCommitmentsKeepTheirEntity)
+{
+    ctx->prep.TipoEntidade = QStringLiteral("G");
+    ctx->prep.CodGrpEnt = 5;
+    const auto valoresDoGrupo = [](const QString& chave) {
+        QString sql = QStringLiteral("select ORGAO || ' ' || ");
+        for (const char* p : {"EMPANTBIM", "LIQANTBIM"})
+            for (int b = 1; b <= 6; ++b)
+                sql += QStringLiteral("cast(%1%2 * 100 as bigint) || ' ' || ").arg(QLatin1String(p)).arg(b);
+        sql += QStringLiteral("'' from VOLDA_BRUB_ANT where EMPENHO = '%1' and TIPO = 'G' and CODENTGRP = 5").arg(chave);
+        return valor(sql).trimmed();
+    };
+
+    // "000" + year + entity + number of 5: the entity in the key.
+    Empenho prefeitura;
+    prefeitura.numero = QStringLiteral("0002025100123");
+    Empenho camara = prefeitura;
+    camara.numero = QStringLiteral("0002025200123");
+    camara.orgao = QStringLiteral("01");
+    camara.valor = QStringLiteral("0000000004000");
+    escreve("EMPENHO.TXT", {empenho(prefeitura), empenho(camara)});
+    escreve("LIQUIDAC.TXT", {movimento("0002025200123", "20032025", "0000000001500", "+"),
+                             movimento("0002025100123", "20032025", "0000000000700", "+")});
+    escreve("PAGAMENT.TXT", {});
+    ASSERT_TRUE(services.BRUB_ANT_IMPORTAR(*ctx).ok);
+    EXPECT_EQ(conta("VOLDA_BRUB_ANT"), 2);
+    EXPECT_EQ(valoresDoGrupo("2025100123"), "02 0 10000 0 0 0 0 0 700 0 0 0 0");
+    EXPECT_EQ(valoresDoGrupo("2025200123"), "01 0 4000 0 0 0 0 0 1500 0 0 0 0");
+
+    // The same number under the chamber's unit: refused, naming file and
+    // line; the group's rows stay as they were.
+    Empenho mesmoNumero = camara;
+    mesmoNumero.numero = QStringLiteral("0002025000123");
+    prefeitura.numero = QStringLiteral("0002025000123");
+    Empenho reforco = prefeitura;   // the executive's own second line is taken
+    reforco.data = QStringLiteral("20042025");
+    escreve("EMPENHO.TXT", {empenho(prefeitura), empenho(reforco), empenho(mesmoNumero)});
+    escreve("LIQUIDAC.TXT", {movimento("0002025000123", "20032025", "0000000001500", "+")});
+    const siapc::StepResult r = services.BRUB_ANT_IMPORTAR(*ctx);
+    EXPECT_FALSE(r.ok);
+    const QString caminho = pasta.path() + QStringLiteral("/EMPENHO.TXT");
+    EXPECT_TRUE(r.message.startsWith("Ocorreu erro na carga do arquivo : " + caminho + "\rLinha 4 do arquivo "
+                                     + caminho + ": o empenho 0002025000123 já veio em outra linha com o órgão 02 "
+                                                 "e a unidade 01, e aqui vem com o órgão 01 e a unidade 01: são "
+                                                 "empenhos de entidades diferentes"))
+        << r.message.toStdString();
+    EXPECT_EQ(conta("VOLDA_BRUB_ANT"), 2);
+    EXPECT_EQ(valoresDoGrupo("2025200123"), "01 0 4000 0 0 0 0 0 1500 0 0 0 0");
+
+    // An entity's own files keep taking a later line into the first one's row.
+    ctx->prep.TipoEntidade = QStringLiteral("E");
+    ctx->prep.CodGrpEnt = 1;
+    ASSERT_TRUE(services.BRUB_ANT_IMPORTAR(*ctx).ok);
+    EXPECT_EQ(conta("VOLDA_BRUB_ANT", "TIPO = 'E'"), 1);
+}
+
+// A row of the owner that another user holds: the import says it as every
+// held row is said, and its codes go to the details log.
+TEST_F(CargaEmpenhosTest, AHeldRowIsToldInPortuguese)
+{
+    exec("insert into VOLDA_BRUB_ANT (EMPENHO, TIPO, CODENTGRP) values ('2025000999', 'E', 1)");
+    escreve("EMPENHO.TXT", {empenho(Empenho{})});
+    auto other = db::Connection::open(s_db->params());
+    db::Transaction holding(*other);
+    db::Statement hold(holding, "update VOLDA_BRUB_ANT set ORGAO = '01' where EMPENHO = '2025000999'");
+    hold.execute();
+    db::ConnectionParams p = s_db->params();
+    p.lockTimeoutSeconds = 1;
+    auto waiting = db::Connection::open(p);
+    siapc::RunContext held(*waiting, dialogs, view, &services);
+    held.params = ctx->params;
+    held.params.errorLogFolder = pasta.path();
+    held.prep = ctx->prep;
+
+    const siapc::StepResult r = services.BRUB_ANT_IMPORTAR(held);
+    holding.rollback();
+
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Ocorreu erro na gravação dos registros da tabela VOLDA_BRUB_ANT\r"
+                                                    "Outro usuário está com os mesmos registros em uso")))
+        << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains(QStringLiteral("deadlock"))) << r.message.toStdString();
+    QFile log(QDir(pasta.path()).filePath(QStringLiteral("VOLDA_DETALHES_ERROS.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("VOLDA_BRUB_ANT"));
+    EXPECT_EQ(conta("VOLDA_BRUB_ANT"), 1);
 }
 
 // The stored rows stand for the files only when they are exactly the rows

@@ -3,8 +3,11 @@
 // from last December's EMPENHO, LIQUIDAC and PAGAMENT files.
 #include "PreviousWriterFixture.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "shell/erros/MensagemErroBanco.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/writers/EMPENHO.h"
 #include "siapc/writers/LIQUIDAC.h"
@@ -222,6 +225,74 @@ TEST_F(BrubAnt, RefusedHeaderEndsTheRunAndKeepsTheStoredRows)
     }
     EXPECT_EQ(count("EMPENHO = 'OLD'"), 1);
     EXPECT_EQ(count("TIPO = 'E'"), 1);
+}
+
+// A group's files whose number stands for two entities' commitments (two
+// budget units): the run stops naming file and line, and the group's rows
+// stay as they were, rather than summing one entity's amounts under the
+// other's classification.
+TEST_F(BrubAnt, AGroupsNumberOfTwoEntitiesEndsTheRun)
+{
+    ctx->prep.TipoEntidade = QStringLiteral("G");
+    ctx->prep.CodGrpEnt = 3;
+    exec(brubRow("OLD", "31900000000000", "0001", "1, 1, 1, 1", "'G', 3"));
+    const auto commitment = [](const char* organ) {
+        return compose(EMPENHO_layout(), {
+            {"ORGAO", organ}, {"UNIDADE", "01"}, {"FUNCAO", "04"}, {"SUBFUNCAO", "122"}, {"PROGRAMA", "0001"},
+            {"PROJATIV", "02001"}, {"RUBRICA_DESPESA", "033903039000000"}, {"FONTE", "1500"},
+            {"NUMERO_EMPENHO", "0002025000001"}, {"DATAE", "10032025"}, {"VADEM", *Decimal::parse(QStringLiteral("100.00"))},
+            {"sinal", *Decimal::parse(QStringLiteral("100.00"))}, {"PRODU", "MATERIAL"}});
+    };
+    writePrevious(QStringLiteral("EMPENHO.TXT"), {commitment("02"), commitment("01")});
+    writePrevious(QStringLiteral("LIQUIDAC.TXT"), {});
+    writePrevious(QStringLiteral("PAGAMENT.TXT"), {});
+    BRUB_ANT writer;
+    try {
+        writer.run(*ctx);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Linha 3 do arquivo ") + previous.filePath("EMPENHO.TXT")
+                                         + QStringLiteral(": o empenho 0002025000001 já veio em outra linha com o "
+                                                          "órgão 02")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(count("TIPO = 'G' and CODENTGRP = 3"), 1);
+    EXPECT_EQ(count("EMPENHO = 'OLD'"), 1);
+}
+
+// An owner row another user holds: the database error reaches the run as
+// it is (the run tells it in Portuguese and logs its codes), never as the
+// engine's own text under "Erro ao importar arquivo.".
+TEST_F(BrubAnt, AHeldRowReachesTheRunAsADatabaseError)
+{
+    exec(brubRow("OLD", "31900000000000", "0001", "1, 1, 1, 1"));
+    writeCommitmentFiles();
+    auto other = db::Connection::open(s_db->params());
+    db::Transaction holding(*other);
+    db::Statement hold(holding, "update VOLDA_BRUB_ANT set CATEC = '1' where TIPO = 'E' and CODENTGRP = 1");
+    hold.execute();
+    db::ConnectionParams p = s_db->params();
+    p.lockTimeoutSeconds = 1;
+    auto waiting = db::Connection::open(p);
+    siapc::RunContext held(*waiting, dialogs, view);
+    held.prep = ctx->prep;
+    held.pass = siapc::RunPass::Normal;
+
+    BRUB_ANT writer;
+    bool lockConflict = false;
+    try {
+        writer.run(held);
+        ADD_FAILURE() << "no error";
+    } catch (const db::DbError& e) {
+        lockConflict = e.isLockConflict();
+        EXPECT_TRUE(shell::TraduzErroBanco(e).mensagem.startsWith(
+            QStringLiteral("Outro usuário está com os mesmos registros em uso")));
+    } catch (const RunError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    holding.rollback();
+    EXPECT_TRUE(lockConflict);
+    EXPECT_EQ(count("EMPENHO = 'OLD'"), 1);
 }
 
 TEST_F(BrubAnt, EachMissingFileEndsTheRun)
