@@ -9,6 +9,9 @@
 
 namespace volda::exportrun {
 
+// The exercise of the database (CADCLI.MEXER, trimmed), empty without a row.
+QString exerciseOf(db::Connection& connection);
+
 // One check a court-file run passes before it writes anything: a table row
 // that says what the check is called, what it reads and what it refuses,
 // with the messages it can show (the texts as shown, "%1"... filled from
@@ -42,7 +45,5 @@ bool runPreChecks(const std::vector<PreCheck<State>>& checks, State& state)
     return refused;
 }
 
-// The exercise of the database (CADCLI.MEXER, trimmed), empty without a row.
-QString exerciseOf(db::Connection& connection);
 
 } // namespace volda::exportrun
