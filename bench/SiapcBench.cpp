@@ -111,13 +111,7 @@ int main(int argc, char** argv)
                                     QStringLiteral("DIR"), QStringLiteral("bench-demo"));
     const QCommandLineOption reuseOpt(QStringLiteral("reuse"), QStringLiteral("Usa os municípios já criados na pasta."));
     const QCommandLineOption appOpt(QStringLiteral("volda"), QStringLiteral("Executável do programa."),
-                                    QStringLiteral("FILE"),
-#ifdef VOLDA_APP_PATH
-                                    QStringLiteral(VOLDA_APP_PATH)
-#else
-                                    QStringLiteral("build/app/volda")
-#endif
-    );
+                                    QStringLiteral("FILE"), QStringLiteral(VOLDA_APP_PATH));
     const QCommandLineOption fullOpt(QStringLiteral("completo"),
                                      QStringLiteral("Mede também a execução completa de dezembro (todos os arquivos)."));
     parser.addOptions({scalesOpt, scaleOpt, outOpt, reuseOpt, appOpt, fullOpt});

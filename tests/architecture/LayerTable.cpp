@@ -115,6 +115,14 @@ const Layer* LayerTable::layerOf(const std::string& path) const
     return best;
 }
 
+const Layer* LayerTable::layerOfTarget(const std::string& target) const
+{
+    for (const auto& l : layers)
+        if (std::find(l.targets.begin(), l.targets.end(), target) != l.targets.end())
+            return &l;
+    return nullptr;
+}
+
 LayerTable parseLayerTable(const std::string& markdown)
 {
     LayerTable table;
@@ -208,6 +216,64 @@ std::optional<std::string> includeViolation(const LayerTable& table, const std::
         return from + " (" + fromLayer->name + (isForms(from) ? " forms" : " core") + ") includes " + to +
                " (" + toLayer->name + ")";
     return std::nullopt;
+}
+
+namespace {
+
+bool isFormsTarget(const std::string& target)
+{
+    const std::string suffix = "_forms";
+    return target.size() > suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+std::optional<std::string> linkViolation(const LayerTable& table, const std::string& target,
+                                         const std::string& dependency,
+                                         const std::vector<std::string>& widgetLibraries)
+{
+    const Layer* fromLayer = table.layerOfTarget(target);
+    if (!fromLayer)
+        return target + " stands in no row of the layer table";
+    if (fromLayer->usesEverything)
+        return std::nullopt;
+    const bool forms = isFormsTarget(target);
+    const std::string kind = forms ? " forms" : " core";
+    if (!forms && std::find(widgetLibraries.begin(), widgetLibraries.end(), dependency) != widgetLibraries.end())
+        return target + " (" + fromLayer->name + kind + ") links " + dependency + ", a widget library";
+    const Layer* toLayer = table.layerOfTarget(dependency);
+    if (!toLayer) {
+        // Qt's resource objects of the target itself; any other library of
+        // ours must stand in the table, outside libraries are not judged.
+        if (dependency.rfind("volda_", 0) != 0 || dependency.rfind(target + "_resources_", 0) == 0)
+            return std::nullopt;
+        return target + " links " + dependency + ", which no row of the layer table names";
+    }
+    if (!forms && isFormsTarget(dependency))
+        return target + " (" + fromLayer->name + " core) links " + dependency + " (forms)";
+    if (!reachable(table, *fromLayer, forms).count(toLayer->name))
+        return target + " (" + fromLayer->name + kind + ") links " + dependency + " (" + toLayer->name + ")";
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> parseLinkGraph(const std::string& text)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> out;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto colon = line.find(": ");
+        if (colon == std::string::npos || colon == 0)
+            continue;
+        std::vector<std::string> deps;
+        std::stringstream rest(line.substr(colon + 2));
+        std::string d;
+        while (std::getline(rest, d, ';'))
+            if (!trim(d).empty())
+                deps.push_back(trim(d));
+        out.emplace_back(trim(line.substr(0, colon)), deps);
+    }
+    return out;
 }
 
 } // namespace volda::architecture

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace volda::architecture {
@@ -30,6 +31,8 @@ struct LayerTable {
     // deepest folder wins), or nullptr.
     const Layer* layerOf(const std::string& path) const;
     const Layer* find(const std::string& name) const;
+    // The layer whose row names the CMake target, or nullptr.
+    const Layer* layerOfTarget(const std::string& target) const;
 };
 
 LayerTable parseLayerTable(const std::string& markdown);
@@ -42,5 +45,18 @@ LayerTable parseLayerTable(const std::string& markdown);
 // include goes against the table.
 std::optional<std::string> includeViolation(const LayerTable& table, const std::string& from,
                                             const std::string& to);
+
+// Whether a target of the table may link another directly: the same
+// layers as an include (a `_forms` target as a forms file, any other as a
+// core), a core never links a `_forms` target nor a widget library
+// (`widgetLibraries`, e.g. Qt6::Widgets); the layer that uses everything
+// links anything. A volda_* name no row gives is an error; other outside
+// libraries are not judged. Returns the reason.
+std::optional<std::string> linkViolation(const LayerTable& table, const std::string& target,
+                                         const std::string& dependency,
+                                         const std::vector<std::string>& widgetLibraries);
+
+// "target: a;b;c" lines, as the configure step writes the link graph.
+std::vector<std::pair<std::string, std::vector<std::string>>> parseLinkGraph(const std::string& text);
 
 } // namespace volda::architecture

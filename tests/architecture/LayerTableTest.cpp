@@ -83,6 +83,49 @@ TEST(LayerTable, TellsWhichIncludesGoAgainstTheTable)
     }
 }
 
+TEST(LayerTable, TellsWhichLinksGoAgainstTheTable)
+{
+    const LayerTable t = parseLayerTable(kSmallTable);
+    const std::vector<std::string> widgets{"Qt6::Widgets"};
+    struct Case {
+        const char* name;
+        const char* target;
+        const char* dependency;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a layer it uses", "x_mid", "x_base", true},
+        {"through a layer it uses", "x_top", "x_base", true},
+        {"an outside library", "x_base", "Qt6::Core", true},
+        {"up a layer", "x_base", "x_mid", false},
+        {"sideways", "x_kit", "x_mid", false},
+        {"back down and up again: a cycle", "x_deep", "x_top", false},
+        {"forms into their core", "x_kit_forms", "x_kit", true},
+        {"core into forms of its own layer", "x_kit", "x_kit_forms", false},
+        {"forms-only use from a core", "x_mid", "x_kit", false},
+        {"forms-only use from a core, forms target", "x_mid", "x_kit_forms", false},
+        {"a widget library from a core", "x_kit", "Qt6::Widgets", false},
+        {"a widget library from forms", "x_kit_forms", "Qt6::Widgets", true},
+        {"a volda target no row names", "x_base", "volda_nosuch", false},
+        {"a target no row names", "x_other", "x_base", false},
+        {"the composition root links everything", "x_app", "x_kit_forms", true},
+    };
+    for (const auto& c : cases) {
+        const auto v = linkViolation(t, c.target, c.dependency, widgets);
+        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
+    }
+}
+
+TEST(LayerTable, ReadsTheLinkGraph)
+{
+    const auto g = parseLinkGraph("a: Qt6::Core;b\nempty: \nnoise\nc: $<LINK_ONLY:d>;e\n");
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(g[0].first, "a");
+    EXPECT_EQ(g[0].second, (std::vector<std::string>{"Qt6::Core", "b"}));
+    EXPECT_TRUE(g[1].second.empty());
+    EXPECT_EQ(g[2].second, (std::vector<std::string>{"$<LINK_ONLY:d>", "e"}));
+}
+
 TEST(LayerTable, SaysWhatItCannotRead)
 {
     EXPECT_FALSE(parseLayerTable("# Doc\n\nno table\n").problems.empty());
@@ -205,6 +248,101 @@ TEST(ProjectLayers, TheTableNamesEveryFolderAndTarget)
     for (const auto& e : fs::recursive_directory_iterator(kRoot / "src"))
         if (e.is_regular_file() && isSource(e.path()))
             EXPECT_TRUE(t.layerOf(repoPath(e.path()))) << repoPath(e.path()) << " lies in no layer's folder";
+}
+
+// The link graph the configure step wrote: every direct link of a target
+// the table names goes where its row allows, no core links widgets, and
+// every target of the table is built.
+TEST(ProjectLayers, EveryLinkOfATargetFollowsTheTable)
+{
+    const LayerTable t = projectTable();
+    ASSERT_TRUE(t.problems.empty()) << t.problems.front();
+    const std::string text = readFile(VOLDA_LINK_GRAPH);
+    ASSERT_FALSE(text.empty()) << VOLDA_LINK_GRAPH << " is missing or empty: configure again";
+    const std::vector<std::string> widgets{"Qt6::Widgets", "Qt6::PrintSupport", "Qt6::OpenGLWidgets"};
+
+    std::set<std::string> seen;
+    int checked = 0;
+    for (const auto& [target, deps] : parseLinkGraph(text)) {
+        if (!t.layerOfTarget(target))
+            continue;
+        seen.insert(target);
+        for (std::string d : deps) {
+            static const std::regex linkOnly(R"(^\$<LINK_ONLY:(.*)>$)");
+            d = std::regex_replace(d, linkOnly, "$1");
+            ++checked;
+            const auto v = linkViolation(t, target, d, widgets);
+            EXPECT_FALSE(v) << *v;
+        }
+    }
+    for (const auto& l : t.layers)
+        for (const auto& target : l.targets)
+            EXPECT_TRUE(seen.count(target)) << "layer " << l.name << " names " << target
+                                            << ", which the link graph does not hold";
+    EXPECT_GT(checked, 30) << "the link graph holds too few links to be this project's";
+}
+
+// The names of Qt's widget headers, read from their folders, less those
+// that Qt Core or Gui also has (Qt 6 left forwarding headers such as
+// qaction.h behind in QtWidgets).
+std::set<std::string> widgetHeaders()
+{
+    std::set<std::string> names;
+    std::stringstream dirs(VOLDA_WIDGET_HEADER_DIRS);
+    std::string dir;
+    while (std::getline(dirs, dir, '|')) {
+        const fs::path folder(dir);
+        names.insert(folder.filename().string());
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (!fs::exists(folder.parent_path() / "QtGui" / name) && !fs::exists(folder.parent_path() / "QtCore" / name))
+                names.insert(name);
+        }
+    }
+    return names;
+}
+
+bool isWidgetHeader(const std::set<std::string>& names, const std::string& include)
+{
+    const auto slash = include.find('/');
+    if (slash != std::string::npos) {
+        const std::string module = include.substr(0, slash);
+        return module == "QtWidgets" || module == "QtPrintSupport" || module == "QtOpenGLWidgets";
+    }
+    return names.count(include) > 0;
+}
+
+TEST(ProjectLayers, NoCoreIncludesAWidgetHeader)
+{
+    const std::set<std::string> names = widgetHeaders();
+    struct Case {
+        const char* include;
+        bool widget;
+    };
+    const Case cases[] = {
+        {"QWidget", true},        {"QDialog", true},        {"qlineedit.h", true}, {"QtWidgets", true},
+        {"QtWidgets/QLabel", true}, {"QPrinter", true},     {"QtPrintSupport/QPrinter", true},
+        {"QString", false},       {"QAction", false},       {"QImage", false},     {"QtGui/QPainter", false},
+        {"qaction.h", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isWidgetHeader(names, c.include), c.widget) << c.include;
+
+    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    int cores = 0;
+    for (const auto& e : fs::recursive_directory_iterator(kRoot / "src")) {
+        if (!e.is_regular_file() || !isSource(e.path()) || repoPath(e.path()).find("/forms/") != std::string::npos)
+            continue;
+        ++cores;
+        std::ifstream in(e.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (std::regex_search(line, m, include) && isWidgetHeader(names, m[1]))
+                ADD_FAILURE() << repoPath(e.path()) << " (core) includes the widget header <" << m[1] << ">";
+        }
+    }
+    EXPECT_GT(cores, 500);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
+#include "support/MessageTemplate.h"
 
 using namespace volda;
 using namespace volda::licitacon;
@@ -160,6 +161,69 @@ TEST_F(LicitaconChecks, CommitteeWithoutOrdinanceIsRefusedOncePerProcurement)
     db().exec("update COMISSAO set PORTARIA = '12/2024'");
     view.memo.clear();
     EXPECT_TRUE(prepare());
+}
+
+namespace {
+
+// A run that refuses at each check of the table, by the check's name.
+struct TableCase {
+    const char* name;   // the check's
+    std::function<void(LicitaconChecks&)> setup;
+    friend std::ostream& operator<<(std::ostream& o, const TableCase& c) { return o << c.name; }
+};
+
+const TableCase kTableCases[] = {
+    {"data-final", [](LicitaconChecks& t) { t.request.endDateText = QStringLiteral("31/02/2024"); }},
+    {"exercicio", [](LicitaconChecks& t) { t.db().exec("update CADCLI set MEXER = '24'"); }},
+    {"entidade", [](LicitaconChecks& t) { t.request.entityCode = QStringLiteral(" "); }},
+    {"pasta", [](LicitaconChecks& t) { t.request.folder = t.out.path() + QStringLiteral("/falta"); }},
+    {"portaria",
+     [](LicitaconChecks&) {
+         LicitaconChecks::addProcurement(1, {{"PROCLIC", "000001/24"}});
+         LicitaconChecks::addEvent(1);
+         LicitaconChecks::insert("COMISSAO", {{"CODCOMISS", 7}, {"DATA", QDate(2024, 1, 10)}, {"PORTARIA", ""}});
+         LicitaconChecks::insert("MEMBROS", {{"CODCOMISS", 7}, {"CODIGO", 1}, {"CPF", "1"}});
+         LicitaconChecks::insert("LICITCOMISS", {{"NUMLIC", 1}, {"CODCOMISS", 7}});
+     }},
+};
+
+class LicitaconCheckTable : public LicitaconChecks, public ::testing::WithParamInterface<TableCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Checks, LicitaconCheckTable, ::testing::ValuesIn(kTableCases));
+
+} // namespace
+
+// The table holds the checks in the order the run asks them, each named
+// once, and a test case refuses at each.
+TEST(LicitaconCheckTableRows, EveryCheckHasACaseInTheTablesOrder)
+{
+    QStringList names, cases;
+    for (const TdmLicitacon::PreCheck& c : TdmLicitacon::preChecks()) {
+        names << QString::fromUtf8(c.name);
+        EXPECT_FALSE(c.messages.isEmpty()) << c.name;
+        EXPECT_TRUE(c.reads && *c.reads && c.refuses && *c.refuses) << c.name;
+    }
+    for (const TableCase& c : kTableCases)
+        cases << QString::fromUtf8(c.name);
+    EXPECT_EQ(names, cases);
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), cases.size());
+}
+
+// Each check refuses with one of its own messages, and no other check of
+// the table refuses.
+TEST_P(LicitaconCheckTable, EachCheckRefusesWithItsOwnMessage)
+{
+    const TableCase& c = GetParam();
+    c.setup(*this);
+    EXPECT_FALSE(prepare());
+    for (const TdmLicitacon::PreCheck& check : TdmLicitacon::preChecks()) {
+        const QStringList filled = volda::test::filledFrom(view.memo, check.messages);
+        if (QByteArray(check.name) == c.name)
+            EXPECT_FALSE(filled.isEmpty()) << check.name << ": " << memoText().toStdString();
+        else
+            EXPECT_TRUE(filled.isEmpty()) << check.name << " refused too: " << filled.join(u'|').toStdString();
+    }
 }
 
 // The checks change nothing; the run remembers the folder, and its error
@@ -588,14 +652,21 @@ TEST_F(LicitaconChecks, RecordWithAnErrorStaysUnsent)
     EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = '0001/2024'"), QStringLiteral("2024-12-31"));
 }
 
-// One error in any file of a procurement's or contract's records keeps that
-// one unsent, while a whole procurement and a whole contract of the same
-// run are marked.
-TEST_F(LicitaconChecks, AnErrorInAnyFileOfItsRecordsKeepsItUnsent)
-{
+namespace {
+
+struct HeldCase {
+    const char* file;
+    bool ofContract;
+    std::function<void()> setUp;
+    friend std::ostream& operator<<(std::ostream& o, const HeldCase& c) { return o << c.file; }
+};
+
+class LicitaconHeld : public LicitaconChecks, public ::testing::WithParamInterface<HeldCase> {
+public:
     // A procurement 1 held on 10/02 with one item in its latest stage, of
     // budget record `ficha`.
-    const auto procurementWithItem = [](int ficha) {
+    static void procurementWithItem(int ficha)
+    {
         addProcurement(1, {{"DTREAL", QDateTime(QDate(2024, 2, 10), QTime(0, 0))},
                            {"DISCR7", "MENOR PRECO POR ITEM"}});
         insert("CADEST", {{"CADPRO", "P1"}});
@@ -604,76 +675,88 @@ TEST_F(LicitaconChecks, AnErrorInAnyFileOfItsRecordsKeepsItUnsent)
         insert("CADPROLIC_DETALHE", {{"NUMLIC", 1}, {"ITEM_CADPROLIC", 1}, {"ITEM", 1}, {"CADPRO", "P1"},
                                      {"ID_CADORC", 1}, {"ITEMORC", 1}});
         insert("CADPRO_STATUS", {{"NUMLIC", 1}, {"SESSAO", 1}, {"ITEMP", 1}, {"ITEM", 1}});
-    };
-    const auto budget = [](int ficha, const db::Value& projeto) {
+    }
+    static void budget(int ficha, const db::Value& projeto)
+    {
         insert("DESDIS", {{"FICHA", ficha}, {"EMPRESA", 1}, {"PROJATIV", projeto}, {"FONCODIGO", "0001"},
                           {"VINGRUPO", "001"}, {"VINCODIGO", "0001"}, {"CATEGORIA", "3"}, {"GRUPO", "3"},
                           {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
-    };
+    }
     // Contract C1 of procurement 1, concluded, with its budget line.
-    const auto contract = [](const QString& codigo, const Columns& columns) {
+    static void contract(const QString& codigo, const Columns& columns)
+    {
         addContract(codigo, 1, merged({{"CODIF", 50}, {"VALCON", decimal("1000.00")}, {"INSTRUMENTO", "C"},
                                        {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)}},
                                       columns));
         addContractEvent(codigo, {{"TIPO_EVENTO", "CON"}});
         insert("CONTRATOS_DOTACAO", {{"CONTRATO", codigo}, {"FICHA", 1}});
-    };
-    const struct {
-        const char* file;
-        bool ofContract;
-        std::function<void()> setUp;
-    } cases[] = {
-        {"LICITANTE", false, [&] { procurementWithItem(1); }},   // nobody bids: no document
-        {"DOTACAO_LIC", false, [&] { procurementWithItem(9); budget(9, db::Value()); }},
-        {"CONTRATO", true, [&] { contract("C1", {{"VALCON", db::Value()}}); }},
-        {"DOCUMENTO_CON", true, [&] {
-             contract("C1", {});
-             const int pub = addContractEvent("C1");
-             insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 1}, {"CODEVENTO", pub}, {"ARQDIGITAL", QByteArray("%PDF")}});
-         }},
-        {"RESPONSAVEL_CON", true, [&] {
-             contract("C1", {});
-             insert("CONTRATOS_RESPONSAVEL", {{"NUMERO", "C1"}, {"CODIF", 53}, {"TIPO", "FI"}});
-         }},
-        {"LOTE_CON", true, [&] {
-             contract("C1", {});
-             insert("CONTRATOSITEMLICIT", {{"CONTRATO", "C1"}, {"ITEM", 1}, {"LOTELIC", "X"}, {"QTD", decimal("1")},
-                                           {"VLUNIT", decimal("1")}, {"VLTOTAL", decimal("1")}});
-         }},
-        {"ALTERACAO", true, [&] {
-             contract("C1", {});
-             const QDate d(2024, 6, 3);   // an extension without its dates
-             insert("CONTRATOSADITAMENTO", {{"CONTRATO", "C1"}, {"TERMO", "1/2024"}, {"DTLAN", d}, {"TIPO_TCE", "11"},
-                                            {"VALOR", decimal("0")}});
-             addContractEvent("C1", {{"TIPO_EVENTO", "TAD"}, {"TIPO_DOCUMENTO", "TAD"}, {"TERMO", "1/2024"},
-                                     {"DTLAN", d}, {"DT_EVENTO", d}});
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        SetUp();
-        addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"AUDESP_NUMERO", "11222333000181"}});
-        insert("DESFOR", {{"CODIF", 53}, {"NOME", "SEM DOCUMENTO"}, {"CODTIP", "09"}});
-        budget(1, "2001");
-        c.setUp();
-        if (c.ofContract)
-            addProcurement(1);
-        else
-            addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
-        addEvent(1);
-        // Whole beside it: procurement 2 and contract C2.
-        addProcurement(2);
-        addEvent(2);
-        addEvent(2, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
-        contract("C2", {});
-
-        EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
-        EXPECT_FALSE(logged(QString::fromLatin1(c.file)).isEmpty()) << memoText().toStdString();
-        if (c.ofContract)
-            EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = 'C1'"), QString());
-        else
-            EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
-        EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 2"), QStringLiteral("2024-12-31"));
-        EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = 'C2'"), QStringLiteral("2024-12-31"));
     }
+};
+
+std::vector<HeldCase> heldCases()
+{
+    using F = LicitaconHeld;
+    return {
+        {"LICITANTE", false, [] { F::procurementWithItem(1); }},   // nobody bids: no document
+        {"DOTACAO_LIC", false, [] { F::procurementWithItem(9); F::budget(9, db::Value()); }},
+        {"CONTRATO", true, [] { F::contract("C1", {{"VALCON", db::Value()}}); }},
+        {"DOCUMENTO_CON", true, [] {
+             F::contract("C1", {});
+             const int pub = F::addContractEvent("C1");
+             F::insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", 1}, {"CODEVENTO", pub}, {"ARQDIGITAL", QByteArray("%PDF")}});
+         }},
+        {"RESPONSAVEL_CON", true, [] {
+             F::contract("C1", {});
+             F::insert("CONTRATOS_RESPONSAVEL", {{"NUMERO", "C1"}, {"CODIF", 53}, {"TIPO", "FI"}});
+         }},
+        {"LOTE_CON", true, [] {
+             F::contract("C1", {});
+             F::insert("CONTRATOSITEMLICIT", {{"CONTRATO", "C1"}, {"ITEM", 1}, {"LOTELIC", "X"},
+                                              {"QTD", F::decimal("1")}, {"VLUNIT", F::decimal("1")},
+                                              {"VLTOTAL", F::decimal("1")}});
+         }},
+        {"ALTERACAO", true, [] {
+             F::contract("C1", {});
+             const QDate d(2024, 6, 3);   // an extension without its dates
+             F::insert("CONTRATOSADITAMENTO", {{"CONTRATO", "C1"}, {"TERMO", "1/2024"}, {"DTLAN", d},
+                                               {"TIPO_TCE", "11"}, {"VALOR", F::decimal("0")}});
+             F::addContractEvent("C1", {{"TIPO_EVENTO", "TAD"}, {"TIPO_DOCUMENTO", "TAD"}, {"TERMO", "1/2024"},
+                                        {"DTLAN", d}, {"DT_EVENTO", d}});
+         }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LicitaconHeld, ::testing::ValuesIn(heldCases()));
+
+} // namespace
+
+// One error in any file of a procurement's or contract's records keeps that
+// one unsent, while a whole procurement and a whole contract of the same
+// run are marked.
+TEST_P(LicitaconHeld, AnErrorInAnyFileOfItsRecordsKeepsItUnsent)
+{
+    const HeldCase& c = GetParam();
+    addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"AUDESP_NUMERO", "11222333000181"}});
+    insert("DESFOR", {{"CODIF", 53}, {"NOME", "SEM DOCUMENTO"}, {"CODTIP", "09"}});
+    budget(1, "2001");
+    c.setUp();
+    if (c.ofContract)
+        addProcurement(1);
+    else
+        addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    addEvent(1);
+    // Whole beside it: procurement 2 and contract C2.
+    addProcurement(2);
+    addEvent(2);
+    addEvent(2, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    contract("C2", {});
+
+    EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
+    EXPECT_FALSE(logged(QString::fromLatin1(c.file)).isEmpty()) << memoText().toStdString();
+    if (c.ofContract)
+        EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = 'C1'"), QString());
+    else
+        EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), QString());
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CADLIC where NUMLIC = 2"), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(sentDate("select DTENVIO_TCE from CONTRATOS where CODIGO = 'C2'"), QStringLiteral("2024-12-31"));
 }

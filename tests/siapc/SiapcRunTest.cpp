@@ -17,6 +17,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "support/FixtureDatabase.h"
+#include "support/MessageTemplate.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/WriteHookGuard.h"
 #include "siapc/frame/PadFile.h"
@@ -440,6 +441,117 @@ TEST_P(SeveralInvoices, ALiquidationWithSeveralInvoicesIsNamedOnTheMemo)
 }
 
 INSTANTIATE_TEST_SUITE_P(SiapcRun, SeveralInvoices, ::testing::ValuesIn(kInvoiceCases), caseName<InvoiceCase>);
+
+// Last year's services with files missing from the folder.
+class MissingPreviousFiles : public PreviousYearTables {
+public:
+    QStringList ArquivosAusentes(RunContext&) override { return {QStringLiteral("BAL_REC.TXT")}; }
+};
+
+// A run that refuses at each check of the table, by the check's name.
+struct TableCase {
+    const char* name;   // the check's
+    std::function<void(SiapcRun&)> setup;
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckTable : public SiapcRun, public ::testing::WithParamInterface<TableCase> {
+public:
+    void SetUp() override
+    {
+        SiapcRun::SetUp();
+        SeveralInvoices::clear();
+    }
+    void TearDown() override { SeveralInvoices::clear(); }
+    // Last year's files ticked, read from `folder` (made when `make`).
+    void previousFilesIn(const QString& folder, bool make)
+    {
+        tick(PadItem::BRUB_ANT);
+        ctx->params.previousYearFolder = out.filePath(folder);
+        if (make)
+            QDir().mkpath(out.filePath(folder));
+    }
+    // The run's context over other previous-year services.
+    void useServices(PreviousYearServices& services)
+    {
+        const RunParams params = ctx->params;
+        ctx = std::make_unique<RunContext>(db().connection(), dialogs, view, &services);
+        ctx->params = params;
+    }
+    MissingPreviousFiles missing;
+};
+
+const TableCase kTableCases[] = {
+    {"arquivos", [](SiapcRun& t) { t.ctx->params.pad.fill(false); }},
+    {"pasta", [](SiapcRun& t) { t.db().exec("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = null"); }},
+    {"pasta-mgs", [](SiapcRun& t) { t.db().exec("update VOLDA_PARAM set PATH_ARQUIVO_MGS_UG = null"); }},
+    {"mes", [](SiapcRun& t) { t.ctx->params.month = 0; }},
+    {"exercicio", [](SiapcRun& t) { t.db().exec("update CADCLI set MEXER = '24'"); }},
+    {"periodo", [](SiapcRun& t) { t.ctx->params.periodStart = QDate(); }},
+    {"pasta-ano-anterior", [](SiapcRun& t) { static_cast<CheckTable&>(t).previousFilesIn("ANT/UG_1", false); }},
+    {"entidade", [](SiapcRun& t) { t.ctx->params.entityCode = QStringLiteral(" "); }},
+    {"arquivos-ano-anterior",
+     [](SiapcRun& t) {
+         auto& f = static_cast<CheckTable&>(t);
+         f.useServices(f.missing);
+         f.previousFilesIn("ANT/UG_1", true);
+     }},
+    {"dono-ano-anterior",
+     [](SiapcRun& t) {
+         static_cast<CheckTable&>(t).previousFilesIn("ANT/UG_2", true);
+         t.dialogs.answerNext(ui::Button::No);
+     }},
+    {"notas",
+     [](SiapcRun&) {
+         SeveralInvoices::seed();
+         SeveralInvoices::liquidation(31, 1, "2024-02-01", 2);
+     }},
+    {"sequencia-contabil",
+     [](SiapcRun& t) {
+         t.tick(PadItem::TCE_4111);
+         t.db().exec("insert into CONPLA_TCE (BALCO) values ('111110100')");
+         t.db().exec("insert into CONDIA_TCE (UG, DATAE, IE, BALCO) values (1, '2024-03-10', 5, '111110100')");
+     }},
+};
+
+// The table holds the checks in the order the run asks them, each named
+// once, and a test case refuses at each.
+TEST(SiapcCheckTable, EveryCheckHasACaseInTheTablesOrder)
+{
+    QStringList names, cases;
+    for (const TdmPAD::PreCheck& c : TdmPAD::preChecks()) {
+        names << QString::fromUtf8(c.name);
+        EXPECT_FALSE(c.messages.isEmpty()) << c.name;
+        EXPECT_TRUE(c.reads && *c.reads && c.refuses && *c.refuses) << c.name;
+    }
+    for (const TableCase& c : kTableCases)
+        cases << QString::fromUtf8(c.name);
+    EXPECT_EQ(names, cases);
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), cases.size());
+}
+
+// Each check refuses with one of its own messages, and no other check
+// of the table refuses.
+TEST_P(CheckTable, EachCheckRefusesWithItsOwnMessage)
+{
+    const TableCase& c = GetParam();
+    dialogs.clear();
+    c.setup(*this);
+    loadFolders();
+    EXPECT_FALSE(TdmPAD::TEM_ERRO(*ctx).has_value());
+    const QStringList said = view.memo + dialogs.texts();
+    for (const TdmPAD::PreCheck& check : TdmPAD::preChecks()) {
+        const QStringList filled = volda::test::filledFrom(said, check.messages);
+        if (QByteArray(check.name) == c.name)
+            EXPECT_FALSE(filled.isEmpty()) << check.name << ": " << said.join(u'|').toStdString();
+        else
+            EXPECT_TRUE(filled.isEmpty()) << check.name << " refused too: " << filled.join(u'|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SiapcRun, CheckTable, ::testing::ValuesIn(kTableCases), caseName<TableCase>);
 
 TEST_F(SiapcRun, MissingCodeIsRefusedBeforeAnyCheck)
 {

@@ -23,7 +23,7 @@ public:
         int year = 2024;
         bool runSchema = true;                          // false: an empty database
         QString charset = QStringLiteral("UTF8");       // connection charset
-        // A server that opens it ("127.0.0.1/3099", see TestServer.h) and
+        // A server that opens it ("127.0.0.1/PORT", see TestServer.h) and
         // SYSDBA's password there; empty: the embedded engine. Every
         // attachment then goes through the server.
         QString server;

@@ -7,7 +7,7 @@
 namespace volda::test {
 
 // The Firebird server the two-user tests run on: the one scripts/test
-// starts (scripts/test-server), named by VOLDA_TEST_SERVER ("127.0.0.1/3099")
+// starts (scripts/test-server), named by VOLDA_TEST_SERVER ("127.0.0.1/PORT")
 // and VOLDA_TEST_SERVER_PASSWORD (SYSDBA's password there).
 struct TestServer {
     QString address;

@@ -12,4 +12,14 @@ enum class RunOutcome {
     Refused,          // another run holds the database or the folder, or the set would lose sent records: nothing written
 };
 
+// Whether a generation screen closes the program after its run: only a run
+// that went to its end without an error does. One stopped by an error or
+// refused stays on screen like one with logged errors (the user has to act
+// on it), and a cancelled one stays too: the user stopped it to change
+// something and run again.
+inline bool closesProgram(RunOutcome outcome, bool errorsLogged)
+{
+    return !errorsLogged && (outcome == RunOutcome::Success || outcome == RunOutcome::NothingToExport);
+}
+
 } // namespace volda::exportrun

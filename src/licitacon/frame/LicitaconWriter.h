@@ -11,11 +11,13 @@ class RunContext;
 
 // One LicitaCon file writer. The frame (run()) is the same for every file:
 //   1. REGISTRA_STATUS_ARQUIVO(name, "2"): a status row in state 2;
-//   2. the file opened in the run's folder (prep.folder + fileName());
+//   2. the file of prep.folder + fileName() opened where the run's file set
+//      (exportrun::RunFileSet) stages it; the folder is untouched;
 //   3. the status label shows caption();
 //   4. writeRecords() runs the writer's query and writes its records;
 //   5. overall progress + 1, the file finished (header with the count,
-//      renamed to its final name);
+//      then the records) in its staged place; at its end the run stages
+//      the switch of the whole set, commits its sent-marking, then switches;
 //   6. the row gets its final status ("1", "0" a check failed, "3" nothing
 //      found) with lines, date, size and path;
 //   7. the screen handles pending input; a cancel request throws

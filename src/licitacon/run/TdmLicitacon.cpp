@@ -42,14 +42,6 @@ struct ViewRestore {
     }
 };
 
-QString exercise(db::Connection& connection)
-{
-    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, QStringLiteral("select MEXER from CADCLI"));
-    st.open();
-    return st.next() ? st.text(0).trimmed() : QString();
-}
-
 QString withSeparator(QString folder)
 {
     folder = folder.trimmed();
@@ -222,18 +214,116 @@ bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const SentLeftOut& le
 
 } // namespace
 
+// What the checks of a run share: its context and request, the
+// preparation they build and the texts of their refusals.
+struct TdmLicitacon::PreCheckState {
+    RunContext& ctx;
+    const RunRequest& req;
+    Preparation prep;
+    bool ownerFound = false;
+
+    // A refusal: on the error memo, followed by an empty line.
+    bool fail(const QString& text)
+    {
+        ctx.view().appendErrorMemo(text);
+        ctx.view().appendErrorMemo(QString());
+        return true;
+    }
+};
+
+const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
+{
+    using State = PreCheckState;
+    static const std::vector<PreCheck> kChecks = {
+        // Records are sent for a period that has happened: a later end
+        // date would mark as sent what the court has not yet been told of.
+        {"data-final", "the end date typed and today's date",
+         "an end date that is not a real dd/mm/yyyy date, or one after today",
+         {QStringLiteral("Data final inválida: \"%1\". Informe a data no formato dd/mm/aaaa."),
+          QStringLiteral("Data final %1 posterior à data de hoje (%2): não é possível enviar ao "
+                         "Tribunal um período que ainda não terminou.")},
+         [](State& s, const PreCheck& c) {
+             bool refused = false;
+             if (!s.prep.fim.isValid())
+                 refused = s.fail(c.messages[0].arg(s.req.endDateText.trimmed()));
+             else if (s.prep.fim > s.prep.today)
+                 refused = s.fail(c.messages[1].arg(dateText(s.prep.fim), dateText(s.prep.today)));
+             // The generation page shows the run's progress and errors.
+             s.ctx.view().showPage(exportrun::RunPage::Generation);
+             return refused;
+         }},
+        {"exercicio", "CADCLI.MEXER", "an exercise that is not a four-digit year",
+         {QStringLiteral("O Exercício (%1) não é Válido.")},
+         [](State& s, const PreCheck& c) {
+             const QString mexer = exportrun::exerciseOf(s.ctx.connection());
+             return mexer.size() != 4 && s.fail(c.messages[0].arg(mexer));
+         }},
+        // An unknown entity or a group without members is a failure:
+        // nothing of another entity may be written or marked.
+        {"entidade", "the entity or group typed, TABEMPRESA, TABEMPGRUPO",
+         "no code, a code that is not a number, an unknown entity or group, an empty group, an owner "
+         "without CNPJ or name",
+         {shell::RecusaCampoVazio(QStringLiteral("a Entidade Contábil")),
+          shell::RecusaCampoVazio(QStringLiteral("o Grupo de Entidade Contábil")),
+          shell::RecusaEntidadeNaoEncontrada(QStringLiteral("%1")), shell::RecusaGrupoNaoEncontrado(QStringLiteral("%1"))},
+         [](State& s, const PreCheck& c) {
+             const bool group = s.req.byGroup;
+             const QString code = (group ? s.req.groupCode : s.req.entityCode).trimmed();
+             if (code.isEmpty())
+                 return s.fail(c.messages[group ? 1 : 0]);
+             const auto number = exportrun::parseCode(code);
+             if (!number)
+                 return s.fail(c.messages[group ? 3 : 2].arg(code));
+             exportrun::OwnerLookup found = exportrun::findOwner(s.ctx.connection(), group, *number);
+             if (!found.owner) {
+                 // The owner look-up's own sentences.
+                 if (found.emptyGroup)
+                     shell::Mensagem(s.ctx.dialogs(), found.refusal, DialogType::Information);
+                 return s.fail(found.refusal);
+             }
+             s.prep.filter = found.owner->filter;
+             s.prep.CNPJ = found.owner->CNPJ;
+             s.prep.NOMEENTIDADE = found.owner->NOMEENTIDADE;
+             s.ownerFound = true;
+             return false;
+         }},
+        {"pasta", "the folder typed", "no folder, a file in its place, a folder that is not there",
+         {QStringLiteral("Informe a pasta em que serão salvos os arquivos do LicitaCon."),
+          QStringLiteral("%1 é um arquivo, não uma pasta: informe a pasta em que serão salvos os "
+                         "arquivos do LicitaCon."),
+          QStringLiteral("Diretório %1 não encontrado ou inacessível!")},
+         [](State& s, const PreCheck& c) {
+             const QString& folder = s.prep.folder;
+             if (folder.isEmpty())
+                 return s.fail(c.messages[0]);
+             if (const QFileInfo where(withoutSeparator(folder)); where.exists() && !where.isDir())
+                 return s.fail(c.messages[1].arg(s.req.folder.trimmed()));
+             if (!QFileInfo(folder).isDir())
+                 return s.fail(c.messages[2].arg(s.req.folder.trimmed()));
+             return false;
+         }},
+        {"portaria", "the committees of the owner's documented, unsent procurements up to the end date",
+         "a procurement whose committee has no ordinance",
+         {QStringLiteral("A licitação: %1 está sem portária informada.")},
+         [](State& s, const PreCheck& c) {
+             if (!s.ownerFound || !s.prep.fim.isValid())
+                 return false;
+             bool refused = false;
+             for (const QString& proc : withoutOrdinance(s.ctx.connection(), s.prep))
+                 refused = s.fail(c.messages[0].arg(proc));
+             return refused;
+         }},
+    };
+    return kChecks;
+}
+
 std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequest& req)
 {
     LicitaconView& view = ctx.view();
     view.clearErrorMemo();
-    QStringList failures;
-    auto fail = [&](const QString& text) {
-        failures << text;
-        view.appendErrorMemo(text);
-        view.appendErrorMemo(QString());
-    };
 
-    Preparation prep;
+    PreCheckState s{ctx, req, {}};
+    Preparation& prep = s.prep;
     prep.settings = req.settings;
     prep.folder = withSeparator(req.folder);
     prep.today = req.today.isValid() ? req.today : QDate::currentDate();
@@ -247,80 +337,21 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
     prep.ifSentRecordsLost = req.ifSentRecordsLost;
     view.setOverallProgress(0, RunContext::kFilesTotal);
     view.processEvents();
-    // Dates. An end date that is not a real dd/mm/yyyy date is refused.
     prep.fim = QDate::fromString(req.endDateText.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!prep.fim.isValid()) {
-        fail(QStringLiteral("Data final inválida: \"%1\". Informe a data no formato dd/mm/aaaa.")
-                 .arg(req.endDateText.trimmed()));
-    } else {
+    if (prep.fim.isValid()) {
         prep.ANO = QString::number(prep.fim.year()).rightJustified(4, u'0');
         // The month's last day in the end date's own year (29/02 in a leap year).
         prep.ultimoDia = QDate(prep.fim.year(), prep.fim.month(), prep.fim.daysInMonth());
         // The end date chooses the layout version of every file.
         prep.layout = layoutFor(prep.fim);
-        // Records are sent for a period that has happened: a later end date
-        // would mark as sent what the court has not yet been told of.
-        if (prep.fim > prep.today)
-            fail(QStringLiteral("Data final %1 posterior à data de hoje (%2): não é possível enviar ao "
-                                "Tribunal um período que ainda não terminou.")
-                     .arg(dateText(prep.fim), dateText(prep.today)));
     }
-    // The generation page shows the run's progress and errors.
-    view.showPage(exportrun::RunPage::Generation);
-    // The database's exercise must be a four-digit year.
-    const QString mexer = exercise(ctx.connection());
-    if (mexer.size() != 4)
-        fail(QStringLiteral("O Exercício (") + mexer + QStringLiteral(") não é Válido."));
-    // Scope, entities, CNPJ and name. An unknown entity or a group
-    // without members is a failure: nothing of another entity may be
-    // written or marked.
-    std::optional<exportrun::Owner> owner;
-    const QString code = (req.byGroup ? req.groupCode : req.entityCode).trimmed();
-    if (code.isEmpty()) {
-        fail(req.byGroup ? shell::RecusaCampoVazio(QStringLiteral("o Grupo de Entidade Contábil"))
-                         : shell::RecusaCampoVazio(QStringLiteral("a Entidade Contábil")));
-    } else if (const auto number = exportrun::parseCode(code)) {
-        exportrun::OwnerLookup found = exportrun::findOwner(ctx.connection(), req.byGroup, *number);
-        if (found.owner) {
-            owner = std::move(found.owner);
-        } else {
-            if (found.emptyGroup)
-                shell::Mensagem(ctx.dialogs(), found.refusal, DialogType::Information);
-            fail(found.refusal);
-        }
-    } else {
-        fail(req.byGroup ? shell::RecusaGrupoNaoEncontrado(code) : shell::RecusaEntidadeNaoEncontrada(code));
-    }
-    if (owner) {
-        prep.filter = owner->filter;
-        prep.CNPJ = owner->CNPJ;
-        prep.NOMEENTIDADE = owner->NOMEENTIDADE;
-    }
-    // The folder the files go to must be there, and be a folder.
-    if (prep.folder.isEmpty()) {
-        fail(QStringLiteral("Informe a pasta em que serão salvos os arquivos do LicitaCon."));
-    } else if (const QFileInfo where(withoutSeparator(prep.folder)); where.exists() && !where.isDir()) {
-        fail(QStringLiteral("%1 é um arquivo, não uma pasta: informe a pasta em que serão salvos os "
-                            "arquivos do LicitaCon.")
-                 .arg(req.folder.trimmed()));
-    } else if (!QFileInfo(prep.folder).isDir()) {
-        fail(QStringLiteral("Diretório ") + req.folder.trimmed()
-             + QStringLiteral(" não encontrado ou inacessível!"));
-    }
-    // The header of every file, without its record count.
-    if (prep.fim.isValid()) {
-        prep.CABECALHO = joinRecord({shell::PreencheZerosEsq(prep.CNPJ, 14),
-                                     QStringLiteral("01/01/") + prep.ANO, dateText(prep.ultimoDia),
-                                     dateText(prep.today), prep.NOMEENTIDADE})
-                         + u'|';
-    }
-    // A procurement whose committee has no ordinance stops the run.
-    if (owner && prep.fim.isValid()) {
-        for (const QString& proc : withoutOrdinance(ctx.connection(), prep))
-            fail(QStringLiteral("A licitação: ") + proc + QStringLiteral(" está sem portária informada."));
-    }
-    if (!failures.isEmpty())
+
+    if (exportrun::runPreChecks(preChecks(), s))
         return std::nullopt;
+    // The header of every file, without its record count.
+    prep.CABECALHO = joinRecord({shell::PreencheZerosEsq(prep.CNPJ, 14), QStringLiteral("01/01/") + prep.ANO,
+                                 dateText(prep.ultimoDia), dateText(prep.today), prep.NOMEENTIDADE})
+                     + u'|';
     return prep;
 }
 

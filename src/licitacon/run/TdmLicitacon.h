@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
+#include "export/run/PreChecks.h"
 #include "export/run/RunOutcome.h"
 #include "licitacon/run/Preparation.h"
 #include "licitacon/run/RunContext.h"
@@ -27,6 +29,10 @@ public:
     // goes to the error memo followed by an empty line. Changes nothing.
     // Returns the run's preparation, or nullopt when a check failed.
     static std::optional<Preparation> TEM_ERRO(RunContext& ctx, const RunRequest& request);
+    // The checks TEM_ERRO runs, in their order: one row each.
+    struct PreCheckState;
+    using PreCheck = exportrun::PreCheck<PreCheckState>;
+    static const std::vector<PreCheck>& preChecks();
 
     // The run for a preparation TEM_ERRO returned: refused while another run
     // holds the database or the folder; the folder as CAMINHOLC in the

@@ -46,7 +46,6 @@
 #include "siapc/screen/ConfiguracaoTela.h"
 #include "export/screen/ConsultasTela.h"
 #include "siapc/screen/PeriodoMes.h"
-#include "siapc/writers/MunicipalityLists.h"
 
 namespace volda::siapc {
 
@@ -128,6 +127,7 @@ TfrmGeraArquivoTXT::TfrmGeraArquivoTXT(Dependencias deps, QWidget* parent)
         m_deps.encerraPrograma = [] { QCoreApplication::quit(); };
     if (m_deps.pastaLogErros.isEmpty())
         m_deps.pastaLogErros = m_deps.config.pastaPrograma;
+    m_sessao = std::make_unique<SessaoGeracao>(m_deps.dm, m_deps.dialogs, *m_deps.anoAnterior);
     m_cadastros = std::make_unique<CadastrosProprios>(m_deps.dm);
     montaTela();
 
@@ -490,44 +490,34 @@ void TfrmGeraArquivoTXT::FormShow()
     edCaminhoAnt->setText(cfg.caminhoAnt);
     restauraEscolha(cfg.geraPadPor);
 
-    m_settings = TdmPAD::loadSettings(m_deps.dm.Conexao());
-    MunicipalityLists::load(m_deps.config.pastaPrograma, m_settings);
-    if (m_settings.hasGeneralRow) {
-        m_formaImportaArqAux = m_settings.formaImportaArqAux;
-        m_caminhoPadrao = m_settings.pathExecUg;
-        edCaminho->setText(m_caminhoPadrao);
-    }
-    if (!m_caminhoPadrao.trimmed().isEmpty()) {
+    const SessaoGeracao::Abertura a = m_sessao->abre(m_deps.config.pastaPrograma);
+    if (a.caminho)
+        edCaminho->setText(*a.caminho);
+    if (a.marcaTodos) {
         ckTodos->setChecked(true);
         ckTodosClick();
     } else {
-        shell::Mensagem(m_deps.dialogs,
-                        QStringLiteral("Atenção.! Caminho padrão para geração dos arquivos, não foi definido \n"
-                                       "Acesse Menu Principal\\Configuração\\Parâmetros"),
-                        DialogType::Information);
+        shell::Mensagem(m_deps.dialogs, SessaoGeracao::avisoSemCaminho(), DialogType::Information);
     }
 }
 
 void TfrmGeraArquivoTXT::FormActivate()
 {
-    if (m_formaImportaArqAux == u"N") {
-        m_chamou = QStringLiteral("Abertura");
+    if (m_sessao->aoAtivar() == SessaoGeracao::Tecla::F7)
         TeclaF7();
-    } else {
+    else
         TeclaF8();
-    }
 }
 
 void TfrmGeraArquivoTXT::TeclaF7()
 {
-    m_impArqAntTabela = true;
-    const bool esconde = m_formaImportaArqAux == u"N" && m_chamou == u"Abertura";
+    m_sessao->usaTabelasAnoAnterior(true);
+    const bool visiveis = m_sessao->controlesAnoAnteriorVisiveis();
     for (QWidget* w : {static_cast<QWidget*>(gbArqAnt), static_cast<QWidget*>(btnArqAuxAnt),
                        static_cast<QWidget*>(btnCarregarArquivoBMOVANT),
                        static_cast<QWidget*>(btnCarregarArquivoAnoAnt),
                        static_cast<QWidget*>(GroupBoxArquivosAnt), static_cast<QWidget*>(btnExcluiRegAnt)})
-        w->setVisible(!esconde);
-    m_chamou.clear();
+        w->setVisible(visiveis);
     GroupBoxArquivosAnt->setTitle(QStringLiteral("Arquivos principais do exercício anterior : ")
                                   + QString::number(m_deps.dm.Mexer().trimmed().toInt() - 1));
     BREC_ANTLabel->setText(QStringLiteral("BREC_ANT - 0 Registro(s)"));
@@ -548,7 +538,7 @@ void TfrmGeraArquivoTXT::TeclaF8()
                        static_cast<QWidget*>(btnCarregarArquivoAnoAnt),
                        static_cast<QWidget*>(GroupBoxArquivosAnt), static_cast<QWidget*>(btnExcluiRegAnt)})
         w->hide();
-    m_impArqAntTabela = false;
+    m_sessao->usaTabelasAnoAnterior(false);
 }
 
 void TfrmGeraArquivoTXT::CboMesSIAPCChange()
@@ -564,15 +554,8 @@ void TfrmGeraArquivoTXT::entidadeConfirmada()
 {
     if (!AtualizaAnoAnterior())
         return;
-    bool vazio = true;
-    for (int i = 0; i <= 4; ++i)
-        vazio = vazio && m_retorno[i] == 0;
-    if (vazio)
-        shell::Mensagem(m_deps.dialogs,
-                        QStringLiteral("A configuração no parâmetro, para geração dos arquivos auxiliares "
-                                       "esta como (N)ova \nporém não há dados importados nas tabelas de "
-                                       "movimentos anteriores"),
-                        DialogType::Information);
+    if (m_sessao->semMovimentoAnterior())
+        shell::Mensagem(m_deps.dialogs, SessaoGeracao::avisoSemMovimentoAnterior(), DialogType::Information);
 }
 
 void TfrmGeraArquivoTXT::grupoConfirmado()
@@ -589,15 +572,15 @@ bool TfrmGeraArquivoTXT::AtualizaAnoAnterior()
         appendErrorMemo(m);
         return false;
     }
-    if (m_formaImportaArqAux != u"N")
+    if (!m_sessao->importaDeTabelas())
         return false;
     PreviousYearServices& ant = *m_deps.anoAnterior;
     btnArqAuxAnt->setVisible(ant.HabilitaArqAuxCadAnt(*ctx));
     gbArqAnt->setVisible(ant.HabilitaArqAuxMovAnt(*ctx));
-    m_impArqAntTabela = ctx->prep.ImpArqAntTabela;
+    m_sessao->usaTabelasAnoAnterior(ctx->prep.ImpArqAntTabela);
     if (btnCarregarArquivoAnoAnt->isVisibleTo(this))
         MostrarQtdeRegistrosAnt();
-    m_retorno = ant.GetQtdeRegistrosAnt(*ctx);
+    m_sessao->guardaContagens(ant.GetQtdeRegistrosAnt(*ctx));
     return true;
 }
 
@@ -643,19 +626,17 @@ RunParams TfrmGeraArquivoTXT::parametrosDaTela() const
         p.pad[i] = ckItens->item(i)->checkState() == Qt::Checked;
     for (int i = 0; i < kMgsItemCount; ++i)
         p.mgs[i] = ckItensMGS->item(i)->checkState() == Qt::Checked;
-    p.outputFolder = m_caminhoPadrao;
-    p.mgsFolder = m_settings.pathMgsUg;
-    p.errorLogFolder = m_deps.pastaLogErros;
-    return p;
+    return m_sessao->completa(p, m_deps.pastaLogErros);
+}
+
+bool TfrmGeraArquivoTXT::impArqAntTabela() const
+{
+    return m_sessao->impArqAntTabela();
 }
 
 std::unique_ptr<RunContext> TfrmGeraArquivoTXT::novoContexto()
 {
-    auto ctx = std::make_unique<RunContext>(m_deps.dm.Conexao(), m_deps.dialogs, *this, m_deps.anoAnterior);
-    ctx->params = parametrosDaTela();
-    ctx->settings = m_settings;
-    ctx->prep.ImpArqAntTabela = m_impArqAntTabela;
-    return ctx;
+    return m_sessao->contexto(*this, parametrosDaTela());
 }
 
 void TfrmGeraArquivoTXT::gravaConfiguracao()
@@ -671,33 +652,20 @@ void TfrmGeraArquivoTXT::btnGeraArqClick()
         shell::Mensagem(m_deps.dialogs, kCadastroEmEdicao, DialogType::Warning);
         return;
     }
-    RunOutcome resultado;
-    bool comErros = false;
+    SessaoGeracao::Execucao execucao;
     try {
         auto ctx = novoContexto();
-        if (!TdmPAD::ValidaGerarPADPor(*ctx))
-            return;
-        const std::optional<Preparation> prep = TdmPAD::TEM_ERRO(*ctx);
-        if (!prep) {
-            showPage(RunPage::Errors);
-            edCaminho->setText(m_caminhoPadrao);
-            return;
-        }
-        gravaConfiguracao();
-        TdmPAD::applyOwnContract(ctx->connection(), ctx->params, ctx->settings);
-        resultado = TdmPAD::GERA_PAD(*ctx, *prep);
-        comErros = ctx->errorsLogged();
-        m_impArqAntTabela = ctx->prep.ImpArqAntTabela;
+        execucao = m_sessao->gera(*ctx, [this] { gravaConfiguracao(); });
     } catch (...) {
         relata(std::current_exception());
         return;
     }
-    edCaminho->setText(m_caminhoPadrao);
-    // Only a run that went to its end without an error closes the program.
-    // One stopped by an error or refused stays on screen like one with
-    // logged errors (the user has to act on it), and a cancelled one stays
-    // too: the user stopped it to change something and run again.
-    if (!comErros && (resultado == RunOutcome::Success || resultado == RunOutcome::NothingToExport))
+    if (execucao.fim == SessaoGeracao::Execucao::Fim::SemDono)
+        return;
+    if (execucao.fim == SessaoGeracao::Execucao::Fim::Recusada)
+        showPage(RunPage::Errors);
+    edCaminho->setText(m_sessao->caminhoPadrao());
+    if (execucao.encerra())
         m_deps.encerraPrograma();
 }
 
@@ -715,17 +683,16 @@ void TfrmGeraArquivoTXT::btnCarregarArquivoClick()
 {
     try {
         auto ctx = novoContexto();
-        const std::optional<Preparation> dono = TdmPAD::ValidaGerarPADPor(*ctx);
-        if (!dono)
-            return;
-        if (VerificaPanelEdicao()) {
+        const std::optional<StepResult> r = m_sessao->importaAuxiliares(*ctx, [this] {
+            if (!VerificaPanelEdicao())
+                return true;
             shell::Mensagem(m_deps.dialogs, kCadastroEmEdicao, DialogType::Warning);
+            return false;
+        });
+        if (!r)
             return;
-        }
-        ctx->prep = TdmPAD::CarregarCNPJ(*ctx, *dono);
-        const StepResult r = m_deps.anoAnterior->CarregaArquivosAuxiliares(*ctx);
-        if (!r.ok) {
-            shell::Mensagem(m_deps.dialogs, r.message, DialogType::Warning);
+        if (!r->ok) {
+            shell::Mensagem(m_deps.dialogs, r->message, DialogType::Warning);
             return;
         }
         // The imported rows show in their tabs.
@@ -741,13 +708,11 @@ void TfrmGeraArquivoTXT::btnCarregarArquivoANTClick()
 {
     try {
         auto ctx = novoContexto();
-        const std::optional<Preparation> dono = TdmPAD::ValidaGerarPADPor(*ctx);
-        if (!dono)
+        const std::optional<StepResult> r = m_sessao->importaAnoAnterior(*ctx);
+        if (!r)
             return;
-        ctx->prep = TdmPAD::CarregarCNPJ(*ctx, *dono);
-        const StepResult r = m_deps.anoAnterior->CarregaArquivosANT(*ctx);
-        if (!r.ok) {
-            shell::Mensagem(m_deps.dialogs, r.message, DialogType::Warning);
+        if (!r->ok) {
+            shell::Mensagem(m_deps.dialogs, r->message, DialogType::Warning);
             return;
         }
         shell::Mensagem(m_deps.dialogs, QStringLiteral("Arquivos do ano anterior importados com sucesso!"),
@@ -762,10 +727,7 @@ void TfrmGeraArquivoTXT::btnExcluiRegAntClick()
 {
     try {
         auto ctx = novoContexto();
-        const QString codigo = (porGrupo() ? edgrupo->text() : edEmpresa->text()).trimmed();
-        ctx->prep.TipoEntidade = porGrupo() ? QStringLiteral("G") : QStringLiteral("E");
-        ctx->prep.CodGrpEnt = codigo.toInt();
-        const StepResult r = m_deps.anoAnterior->ExcluiArquivosANT(*ctx);
+        const StepResult r = m_sessao->excluiAnoAnterior(*ctx);
         if (!r.ok) {
             shell::Mensagem(m_deps.dialogs, r.message, DialogType::Warning);
             return;
@@ -794,7 +756,7 @@ void TfrmGeraArquivoTXT::btnCarregarArquivoBMOVANTClick()
         if (!TdmPAD::ValidaGerarPADPor(*ctx))
             return;
         const std::optional<Preparation> prep = TdmPAD::TEM_ERRO(*ctx);
-        edCaminho->setText(m_caminhoPadrao);
+        edCaminho->setText(m_sessao->caminhoPadrao());
         if (!prep) {
             showPage(RunPage::Errors);
             return;
@@ -815,28 +777,16 @@ void TfrmGeraArquivoTXT::MostrarQtdeRegistrosAnt()
 {
     if (!btnCarregarArquivoAnoAnt->isVisibleTo(this))
         return;
-    const QString codigo = (porGrupo() ? edgrupo->text() : edEmpresa->text()).trimmed();
-    bool ok = false;
-    const int c = codigo.toInt(&ok);
-    m_retorno.fill(0);
-    if (ok) {
-        // The counts of the entity or group typed, without the messages of
-        // the run's identity check.
-        auto ctx = novoContexto();
-        ctx->prep.TipoEntidade = porGrupo() ? QStringLiteral("G") : QStringLiteral("E");
-        ctx->prep.CodGrpEnt = c;
-        m_retorno = m_deps.anoAnterior->GetQtdeRegistrosAnt(*ctx);
-    }
+    // The counts of the entity or group typed, without the messages of the
+    // run's identity check.
+    auto ctx = novoContexto();
+    m_sessao->contaAnoAnterior(*ctx);
     GroupBoxArquivosAnt->show();
-    const auto texto = [this](const char* nome, int i) {
-        return QLatin1String(nome) + QStringLiteral(" - ") + QString::number(m_retorno[i])
-               + QStringLiteral(" Registro(s)");
-    };
-    BREC_ANTLabel->setText(texto("BREC_ANT", 0));
-    REC_ANTLabel->setText(texto("REC_ANT", 1));
-    BRUB_ANTLabel->setText(texto("BRUB_ANT", 2));
-    BVER_ANTLabel->setText(texto("BVER_ANT", 3));
-    BVMOVANTLabel->setText(texto("BVMOVANT", 4));
+    BREC_ANTLabel->setText(m_sessao->textoContagem("BREC_ANT", 0));
+    REC_ANTLabel->setText(m_sessao->textoContagem("REC_ANT", 1));
+    BRUB_ANTLabel->setText(m_sessao->textoContagem("BRUB_ANT", 2));
+    BVER_ANTLabel->setText(m_sessao->textoContagem("BVER_ANT", 3));
+    BVMOVANTLabel->setText(m_sessao->textoContagem("BVMOVANT", 4));
 }
 
 } // namespace volda::siapc

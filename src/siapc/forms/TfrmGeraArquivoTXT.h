@@ -15,6 +15,7 @@
 #include "siapc/registros/DefinicaoCadastro.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunParams.h"
+#include "siapc/run/SessaoGeracao.h"
 #include "siapc/run/RunFrameNames.h"
 
 class QCheckBox;
@@ -116,7 +117,7 @@ public:
 
     // The run's parameters as the widgets hold them now.
     RunParams parametrosDaTela() const;
-    bool impArqAntTabela() const { return m_impArqAntTabela; }
+    bool impArqAntTabela() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -148,12 +149,8 @@ private:
 
     Dependencias m_deps;
     std::unique_ptr<PreviousYearServices> m_anoAnteriorProprio;
-    RunSettings m_settings;
-    QString m_caminhoPadrao;       // CaminhoPadraodoArquivo
-    QString m_formaImportaArqAux;  // FORMA_IMPORTA_ARQAUX
-    QString m_chamou;              // "Abertura" between activation and its F7
-    PreviousYearCounts m_retorno{};
-    bool m_impArqAntTabela = false;
+    // What the screen keeps and decides apart from its widgets.
+    std::unique_ptr<SessaoGeracao> m_sessao;
     std::unique_ptr<CadastrosProprios> m_cadastros;
     std::array<AbaCadastroProprio*, kCadastroProprioCount> m_abas{};
 

@@ -10,7 +10,9 @@ class RunContext;
 
 // One PAD file writer. The frame (run()) is the same for every file:
 //   1. a status row "2" for the file, in the folder of the current pass;
-//   2. the old file replaced by a new one holding the header;
+//   2. a new file holding the header, written where the run's file set
+//      (exportrun::RunFileSet) stages it: the folder's earlier file stays
+//      as it is until the run publishes its whole set at its end;
 //   3. the status label shows caption();
 //   4. writeDetails() runs the writer's query and writes its lines;
 //   5. overall progress + 1, trailer, file closed;

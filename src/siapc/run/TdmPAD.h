@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "export/run/Owner.h"
+#include "export/run/PreChecks.h"
 #include "siapc/run/RunContext.h"
 
 namespace volda::siapc {
@@ -29,6 +30,10 @@ public:
     // folders). Returns the run's preparation (owner, period, folders), or
     // nullopt when a check failed.
     static std::optional<Preparation> TEM_ERRO(RunContext& ctx);
+    // The checks TEM_ERRO runs, in their order: one row each.
+    struct PreCheckState;
+    using PreCheck = exportrun::PreCheck<PreCheckState>;
+    static const std::vector<PreCheck>& preChecks();
 
     // True when accounting entries up to the period end lack their sequence.
     static bool CHECA_SEQ_SAGRES(RunContext& ctx, const Preparation& prep);

@@ -2,6 +2,7 @@
 #include "siapc/run/TdmPAD.h"
 
 #include <memory>
+#include <utility>
 
 #include <QDir>
 
@@ -11,6 +12,7 @@
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesSistema.h"
 #include "export/run/Owner.h"
+#include "export/run/PreChecks.h"
 #include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "shell/funcoes/Recusas.h"
@@ -76,6 +78,68 @@ bool anyLiquidationWithSeveralInvoices(RunContext& ctx)
                                         " GROUP BY PKEMP, NUMSUB HAVING COUNT(*) > 1"));
     st.open();
     return st.next();
+}
+
+// The first liquidation of the owner, up to the period end, with more than
+// one invoice: its commitment number and sub-number.
+std::optional<std::pair<QString, QString>> liquidationWithSeveralInvoices(RunContext& ctx, const Preparation& prep)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(
+        tr, QStringLiteral(
+                "SELECT   p.NEMPG, a.PKEMP, a.NUMSUB, COUNT(*) as QTD FROM VIEWLIQ A"
+                "   INNER JOIN DESPES P    ON P.PKEMP = A.PKEMP"
+                "   INNER JOIN DESDIS B    ON B.FICHA = P.FICHA"
+                "   INNER JOIN DESFOR C    ON C.CODIF = P.CODIF"
+                "   INNER JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
+                "   LEFT JOIN NOTA N       ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
+                " WHERE  (A.DATAE <= :FIM)"
+                "AND ((B.EXTRA = 'N') "
+                "OR ((B.EXTRA = 'S') AND (B.BALCO LIKE '3211%' OR B.BALCO LIKE '3212%')))"
+                " AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) "
+                " AND (A.VADEM <> 0.00) ")
+                + prep.filter.andSql(QStringLiteral("B"))
+                + QStringLiteral(" GROUP BY 1,2,3 HAVING COUNT(*) > 1"));
+    st.bind("FIM", prep.DtFim);
+    prep.filter.bind(st);
+    st.open();
+    if (!st.next())
+        return std::nullopt;
+    return std::make_pair(st.text("NEMPG").trimmed(), st.text("NUMSUB").trimmed());
+}
+
+// What the checks read of the run before they start: the exercise, the
+// period and the run's folders (the run makes them when it starts, so a
+// refused run leaves none), shown in the folder edit.
+void derivePeriodAndFolders(RunContext& ctx, Preparation& prep)
+{
+    const RunParams& p = ctx.params;
+    prep.ANO = exportrun::exerciseOf(ctx.connection());
+    prep.CaminhoTXTAnt = plainFolder(p.previousYearFolder);
+    prep.DtIni = p.periodStart;
+    prep.DtFim = p.periodEnd;
+
+    // Both folders always start again from the configured ones; without a
+    // configured folder there is nothing to build on (a check refuses it).
+    const bool month = p.month >= 1 && p.month <= 12;
+    const QString base = plainFolder(p.outputFolder);
+    const QString mgsBase = plainFolder(p.mgsFolder);
+    prep.CaminhoTXT = base;
+    prep.CaminhoTXTMGS = mgsBase;
+    if (month && prep.DtIni.isValid()) {
+        prep.CaminhoTXT = base + u'/' + periodFolder(prep) + u'/' + ownerFolder(p);
+        prep.CaminhoTXTMGS = mgsBase + u'/' + periodFolder(prep) + u'/' + ownerFolder(p);
+    }
+    if (base.isEmpty())
+        prep.CaminhoTXT.clear();
+    if (mgsBase.isEmpty())
+        prep.CaminhoTXTMGS.clear();
+    ctx.view().setOutputFolderText(prep.CaminhoTXT + u'/');
+
+    if (month) {
+        prep.sDtFim = prep.DtFim.toString(QStringLiteral("dd.MM.yyyy"));
+        prep.Mes_Fim = prep.DtFim.month();
+    }
 }
 
 bool anyTicked(const RunParams& p)
@@ -151,241 +215,265 @@ bool TdmPAD::CHECA_SEQ_SAGRES(RunContext& ctx, const Preparation& prep)
     return st.next() && st.int64(0) > 0;
 }
 
-std::optional<Preparation> TdmPAD::TEM_ERRO(RunContext& ctx)
-{
-    bool result = false;
+// What the checks of a run share: its context, the preparation they build
+// and what earlier checks found.
+struct TdmPAD::PreCheckState {
+    RunContext& ctx;
     Preparation prep;
-    // What the screen found when it opened; the previous-year check below
-    // decides it again when last year's files are ticked.
-    prep.ImpArqAntTabela = ctx.prep.ImpArqAntTabela;
-    RunView& view = ctx.view();
-    const RunParams& p = ctx.params;
-    view.clearErrorMemo();
-    const std::optional<Preparation> owner = ownerTyped(p);
-    if (owner) {
-        prep.TipoEntidade = owner->TipoEntidade;
-        prep.CodGrpEnt = owner->CodGrpEnt;
-    }
-    // The previous-year services read the owner from a run context: they
-    // get one of their own, so the checks leave the caller's as it was.
-    const auto probe = [&] {
+    std::optional<Preparation> owner;   // the kind and code typed
+    bool ticked = false;
+    bool month = false;
+    std::optional<RunSettings> general;
+    bool previousTicked = false;
+    bool previousFiles = false;         // last year's files are read from the folder
+    bool identityLoaded = false;
+
+    // A context of its own for the previous-year services, which read the
+    // owner from one: the checks leave the caller's as it was.
+    std::unique_ptr<RunContext> probe() const
+    {
         auto c = std::make_unique<RunContext>(ctx.connection(), ctx.dialogs(), ctx.view(), ctx.previousYear());
         c->params = ctx.params;
         c->settings = ctx.settings;
         c->prep = prep;
         return c;
-    };
-
-    const bool ticked = anyTicked(p);
-    if (!ticked) {
-        fail(ctx, QStringLiteral("Marque pelo menos um Arquivo para Gerar !"),
-             QStringLiteral("Marque pelo menos um Arquivo para Gerar"));
-        view.showPage(RunPage::Files);
-        result = true;
-    } else {
-        const RunSettings general = loadSettings(ctx.connection());
-        if (general.pathExecUg.trimmed().isEmpty()) {
-            fail(ctx,
-                 QStringLiteral("Caminho padrão para geração dos arquivos, não foi definido. \n"
-                                "Acesse Menu Principal\\Configuração\\Parâmetros"),
-                 QStringLiteral("Caminho padrão para geração dos arquivos, não foi definido, "
-                                "Acesse Menu Principal\\Configuração\\Parâmetros."));
-            result = true;
-        }
-        if (general.pathMgsUg.trimmed().isEmpty()) {
-            fail(ctx,
-                 QStringLiteral("Caminho padrão para geração dos arquivos MGS, não foi definido. \n"
-                                "Acesse Menu Principal\\Configuração\\Parâmetros"),
-                 QStringLiteral("Caminho padrão para geração dos arquivos MGS, não foi definido, "
-                                "Acesse Menu Principal\\Configuração\\Parâmetros."));
-            result = true;
-        }
     }
-    view.showPage(RunPage::Generation);
-
+    const RunSettings& settings()
     {
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, QStringLiteral("SELECT MEXER FROM CADCLI"));
-        st.open();
-        prep.ANO = st.next() ? st.text(0).trimmed() : QString();
+        if (!general)
+            general = loadSettings(ctx.connection());
+        return *general;
     }
+};
 
-    const bool month = p.month >= 1 && p.month <= 12;
-    if (!month) {
-        fail(ctx, QStringLiteral("Informe o Mês de Referência !"),
-             QStringLiteral("Informe o Mês de Referência"));
-        result = true;
-    }
-    if (prep.ANO.size() != 4) {
-        fail(ctx, QStringLiteral("O Exercício (%1) não é Válido!").arg(prep.ANO));
-        result = true;
-    }
-
-    prep.CaminhoTXTAnt = plainFolder(p.previousYearFolder);
-    prep.DtIni = p.periodStart;
-    prep.DtFim = p.periodEnd;
-
-    // Both folders always start again from the configured ones.
-    const QString base = plainFolder(p.outputFolder);
-    const QString mgsBase = plainFolder(p.mgsFolder);
-    const bool period = month && prep.DtIni.isValid();
-    prep.CaminhoTXT = base;
-    prep.CaminhoTXTMGS = mgsBase;
-    if (period) {
-        prep.CaminhoTXT = base + u'/' + periodFolder(prep) + u'/' + ownerFolder(p);
-        prep.CaminhoTXTMGS = mgsBase + u'/' + periodFolder(prep) + u'/' + ownerFolder(p);
-    }
-    // The run makes its folders when it starts: a refused run leaves none.
-    // Without a configured folder there is nothing to build on (already a
-    // failed check above).
-    if (base.isEmpty())
-        prep.CaminhoTXT.clear();
-    if (mgsBase.isEmpty())
-        prep.CaminhoTXTMGS.clear();
-
-    // A period that ends before it starts, or outside the month, would
-    // replace the month's files with another period's.
-    if (month && prep.DtIni.isValid() && prep.DtFim.isValid()) {
-        if (prep.DtFim < prep.DtIni) {
-            fail(ctx, shell::RecusaPeriodoInvertido(prep.DtIni.toString(QStringLiteral("dd/MM/yyyy")),
-                               prep.DtFim.toString(QStringLiteral("dd/MM/yyyy"))));
-            result = true;
-        } else if (prep.DtIni.month() != p.month || prep.DtFim.month() != p.month
-                   || prep.DtIni.year() != prep.DtFim.year()) {
-            fail(ctx, QStringLiteral("O período %1 a %2 sai do mês de referência (%3/%4).")
-                          .arg(prep.DtIni.toString(QStringLiteral("dd/MM/yyyy")),
-                               prep.DtFim.toString(QStringLiteral("dd/MM/yyyy")))
-                          .arg(p.month, 2, 10, QLatin1Char('0'))
-                          .arg(prep.DtIni.year()));
-            result = true;
-        }
-    } else if (month && (!prep.DtIni.isValid() || !prep.DtFim.isValid())) {
-        fail(ctx, QStringLiteral("Informe o período (De e Até) dentro do mês de referência."));
-        result = true;
-    }
-
-    const bool previousTicked = p.pad[int(PadItem::BREC_ANT)] || p.pad[int(PadItem::REC_ANT)]
-                                || p.pad[int(PadItem::BRUB_ANT)] || p.pad[int(PadItem::BVER_ANT)];
-    // Last year's files are checked once the owner is known (below).
-    bool previousFiles = false;
-    if (previousTicked && ctx.previousYear()) {
-        const auto c = probe();
-        const bool fromFiles = ctx.previousYear()->HabilitaArqAuxMovAnt(*c);
-        prep.ImpArqAntTabela = c->prep.ImpArqAntTabela;
-        if (fromFiles && !prep.CaminhoTXTAnt.isEmpty() && !QDir(prep.CaminhoTXTAnt).exists()) {
-            fail(ctx, QStringLiteral("Diretório ") + prep.CaminhoTXTAnt
-                          + QStringLiteral(" não encontrado ou inacessível!"));
-            result = true;
-        } else {
-            previousFiles = fromFiles;
-        }
-    }
-
-    view.setOutputFolderText(prep.CaminhoTXT + u'/');
-
-    if (month) {
-        prep.sDtFim = prep.DtFim.toString(QStringLiteral("dd.MM.yyyy"));
-        prep.Mes_Fim = prep.DtFim.month();
-    }
-
-    bool identityLoaded = false;
-    if (owner) {
-        const exportrun::OwnerLookup found = lookUpOwner(ctx, prep);
-        identityLoaded = found.owner.has_value();
-        if (!identityLoaded) {
-            // A run without entities, or whose headers would carry no CNPJ
-            // or name, would write files nobody can send.
-            if (p.byGroup && found.refusal.startsWith(QStringLiteral("Nenhuma Empresa")))
-                view.appendErrorMemo(found.refusal);
-            else
-                fail(ctx, found.refusal);
-        }
-    } else {
-        view.appendErrorMemo(shell::RecusaCampoVazio(p.byGroup ? QStringLiteral("o Grupo de Entidade Contábil")
-                                                               : QStringLiteral("a Entidade Contábil")));
-    }
-    if (!identityLoaded)
-        result = true;
-
-    // A run that reads last year's files needs all of them before it writes
-    // anything: a missing one would stop it halfway.
-    if (previousFiles && identityLoaded) {
-        const QStringList missing = ctx.previousYear()->ArquivosAusentes(*probe());
-        if (!missing.isEmpty() && prep.CaminhoTXTAnt.isEmpty()) {
-            fail(ctx, QStringLiteral("Diretório dos arquivos auxiliares não informado! Informe o diretório com "
-                                     "os arquivos do ano anterior: ")
-                          + missing.join(QStringLiteral(", ")) + u'.');
-            result = true;
-        } else if (!missing.isEmpty()) {
-            fail(ctx, QStringLiteral("Arquivos do ano anterior não encontrados no diretório ") + prep.CaminhoTXTAnt
-                          + QStringLiteral(": ") + missing.join(QStringLiteral(", "))
-                          + QStringLiteral(". Verifique o diretório dos arquivos auxiliares."));
-            result = true;
-        }
-    }
-
-    // Last year's files of another entity or group would be read as this
-    // owner's: the screen asks before going on with them; without a window
-    // nobody answers, so only an explicit option lets them in.
-    if (previousFiles && identityLoaded && !result) {
-        const QString codigo = p.byGroup ? p.groupCode : p.entityCode;
-        const QString deOutro = PastaDeOutroDono(prep.CaminhoTXTAnt, p.byGroup, codigo);
-        if (!deOutro.isEmpty() && p.otherOwnerFolder == OtherOwnerFolder::Refuse) {
-            fail(ctx, deOutro
-                          + QStringLiteral("\rInforme o diretório dos arquivos do ano anterior de %1, ou dê a opção "
-                                           "--usar-pasta-ant-de-outro para usar este mesmo assim.")
-                                .arg(ownerFolder(p)));
-            result = true;
-        } else if (!deOutro.isEmpty() && p.otherOwnerFolder == OtherOwnerFolder::Ask
-                   && ctx.dialogs().messageBox(QStringLiteral("Atenção"),
-                                            PerguntaPastaDeOutroDono(prep.CaminhoTXTAnt, p.byGroup, codigo),
+const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
+{
+    using State = PreCheckState;
+    static const std::vector<PreCheck> kChecks = {
+        {"arquivos", "the PAD and MGS items ticked", "a run with no file ticked",
+         {QStringLiteral("Marque pelo menos um Arquivo para Gerar !"),
+          QStringLiteral("Marque pelo menos um Arquivo para Gerar")},
+         [](State& s, const PreCheck& c) {
+             if (s.ticked)
+                 return false;
+             fail(s.ctx, c.messages[0], c.messages[1]);
+             s.ctx.view().showPage(RunPage::Files);
+             return true;
+         }},
+        {"pasta", "VOLDA_PARAM: the general row's PAD folder", "a run with files ticked and no PAD folder set",
+         {QStringLiteral("Caminho padrão para geração dos arquivos, não foi definido. \n"
+                         "Acesse Menu Principal\\Configuração\\Parâmetros"),
+          QStringLiteral("Caminho padrão para geração dos arquivos, não foi definido, "
+                         "Acesse Menu Principal\\Configuração\\Parâmetros.")},
+         [](State& s, const PreCheck& c) {
+             if (!s.ticked || !s.settings().pathExecUg.trimmed().isEmpty())
+                 return false;
+             fail(s.ctx, c.messages[0], c.messages[1]);
+             return true;
+         }},
+        {"pasta-mgs", "VOLDA_PARAM: the general row's MGS folder", "a run with files ticked and no MGS folder set",
+         {QStringLiteral("Caminho padrão para geração dos arquivos MGS, não foi definido. \n"
+                         "Acesse Menu Principal\\Configuração\\Parâmetros"),
+          QStringLiteral("Caminho padrão para geração dos arquivos MGS, não foi definido, "
+                         "Acesse Menu Principal\\Configuração\\Parâmetros.")},
+         [](State& s, const PreCheck& c) {
+             const bool refused = s.ticked && s.settings().pathMgsUg.trimmed().isEmpty();
+             if (refused)
+                 fail(s.ctx, c.messages[0], c.messages[1]);
+             // The generation page shows the checks from here on.
+             s.ctx.view().showPage(RunPage::Generation);
+             return refused;
+         }},
+        {"mes", "the reference month chosen", "a run without a month",
+         {QStringLiteral("Informe o Mês de Referência !"), QStringLiteral("Informe o Mês de Referência")},
+         [](State& s, const PreCheck& c) {
+             if (s.month)
+                 return false;
+             fail(s.ctx, c.messages[0], c.messages[1]);
+             return true;
+         }},
+        {"exercicio", "CADCLI.MEXER", "an exercise that is not a four-digit year",
+         {QStringLiteral("O Exercício (%1) não é Válido!")},
+         [](State& s, const PreCheck& c) {
+             if (s.prep.ANO.size() == 4)
+                 return false;
+             fail(s.ctx, c.messages[0].arg(s.prep.ANO));
+             return true;
+         }},
+        // A period that ends before it starts, or outside the month, would
+        // replace the month's files with another period's.
+        {"periodo", "the period's dates (De, Até) and the month",
+         "a period that ends before it starts, leaves the month, or lacks a date",
+         {QStringLiteral("O período começa depois de terminar: %1 a %2."),
+          QStringLiteral("O período %1 a %2 sai do mês de referência (%3/%4)."),
+          QStringLiteral("Informe o período (De e Até) dentro do mês de referência.")},
+         [](State& s, const PreCheck& c) {
+             const Preparation& prep = s.prep;
+             const int month = s.ctx.params.month;
+             if (!s.month)
+                 return false;
+             if (!prep.DtIni.isValid() || !prep.DtFim.isValid()) {
+                 fail(s.ctx, c.messages[2]);
+                 return true;
+             }
+             const QString ini = prep.DtIni.toString(QStringLiteral("dd/MM/yyyy"));
+             const QString fim = prep.DtFim.toString(QStringLiteral("dd/MM/yyyy"));
+             if (prep.DtFim < prep.DtIni) {
+                 fail(s.ctx, shell::RecusaPeriodoInvertido(ini, fim));
+                 return true;
+             }
+             if (prep.DtIni.month() != month || prep.DtFim.month() != month
+                 || prep.DtIni.year() != prep.DtFim.year()) {
+                 fail(s.ctx, c.messages[1].arg(ini, fim).arg(month, 2, 10, QLatin1Char('0')).arg(prep.DtIni.year()));
+                 return true;
+             }
+             return false;
+         }},
+        // Last year's files are checked once the owner is known (below).
+        {"pasta-ano-anterior", "the previous-year items ticked, last year's tables, the folder of its files",
+         "a folder of last year's files that is not there",
+         {QStringLiteral("Diretório %1 não encontrado ou inacessível!")},
+         [](State& s, const PreCheck& c) {
+             if (!s.previousTicked || !s.ctx.previousYear())
+                 return false;
+             const auto probe = s.probe();
+             const bool fromFiles = s.ctx.previousYear()->HabilitaArqAuxMovAnt(*probe);
+             s.prep.ImpArqAntTabela = probe->prep.ImpArqAntTabela;
+             if (fromFiles && !s.prep.CaminhoTXTAnt.isEmpty() && !QDir(s.prep.CaminhoTXTAnt).exists()) {
+                 fail(s.ctx, c.messages[0].arg(s.prep.CaminhoTXTAnt));
+                 return true;
+             }
+             s.previousFiles = fromFiles;
+             return false;
+         }},
+        // A run without entities, or whose headers would carry no CNPJ or
+        // name, would write files nobody can send.
+        {"entidade", "the entity or group typed, TABEMPRESA, TABEMPGRUPO",
+         "no code, an unknown entity or group, an empty group, an owner without CNPJ or name",
+         {shell::RecusaCampoVazio(QStringLiteral("a Entidade Contábil")),
+          shell::RecusaCampoVazio(QStringLiteral("o Grupo de Entidade Contábil"))},
+         [](State& s, const PreCheck& c) {
+             const bool group = s.ctx.params.byGroup;
+             if (!s.owner) {
+                 s.ctx.view().appendErrorMemo(group ? c.messages[1] : c.messages[0]);
+                 return true;
+             }
+             const exportrun::OwnerLookup found = lookUpOwner(s.ctx, s.prep);
+             s.identityLoaded = found.owner.has_value();
+             if (s.identityLoaded)
+                 return false;
+             // The owner look-up's own sentences.
+             if (group && found.refusal.startsWith(QStringLiteral("Nenhuma Empresa")))
+                 s.ctx.view().appendErrorMemo(found.refusal);
+             else
+                 fail(s.ctx, found.refusal);
+             return true;
+         }},
+        // A run that reads last year's files needs all of them before it
+        // writes anything: a missing one would stop it halfway.
+        {"arquivos-ano-anterior", "last year's files the ticked items read, in their folder",
+         "a missing file of last year, or no folder for them",
+         {QStringLiteral("Diretório dos arquivos auxiliares não informado! Informe o diretório com "
+                         "os arquivos do ano anterior: %1."),
+          QStringLiteral("Arquivos do ano anterior não encontrados no diretório %1: %2. "
+                         "Verifique o diretório dos arquivos auxiliares.")},
+         [](State& s, const PreCheck& c) {
+             if (!s.previousFiles || !s.identityLoaded)
+                 return false;
+             const QStringList missing = s.ctx.previousYear()->ArquivosAusentes(*s.probe());
+             if (missing.isEmpty())
+                 return false;
+             const QString names = missing.join(QStringLiteral(", "));
+             if (s.prep.CaminhoTXTAnt.isEmpty())
+                 fail(s.ctx, c.messages[0].arg(names));
+             else
+                 fail(s.ctx, c.messages[1].arg(s.prep.CaminhoTXTAnt, names));
+             return true;
+         }},
+        // Last year's files of another entity or group would be read as
+        // this owner's: ask before going on with them.
+        {"dono-ano-anterior", "the owner last year's folder is named for",
+         "last year's files of another entity or group, unless the user goes on",
+         {QStringLiteral("Informe o diretório dos arquivos do ano anterior de %1."),
+          QStringLiteral("\rInforme o diretório dos arquivos do ano anterior de %1, ou dê a opção "
+                         "--usar-pasta-ant-de-outro para usar este mesmo assim.")},
+         // The screen asks; without a window nobody answers, so only an
+         // explicit option lets them in.
+         [](State& s, const PreCheck& c) {
+             const RunParams& p = s.ctx.params;
+             if (!s.previousFiles || !s.identityLoaded)
+                 return false;
+             const QString codigo = p.byGroup ? p.groupCode : p.entityCode;
+             const QString deOutro = PastaDeOutroDono(s.prep.CaminhoTXTAnt, p.byGroup, codigo);
+             if (deOutro.isEmpty() || p.otherOwnerFolder == OtherOwnerFolder::Use)
+                 return false;
+             if (p.otherOwnerFolder == OtherOwnerFolder::Refuse) {
+                 fail(s.ctx, deOutro + c.messages[1].arg(ownerFolder(p)));
+                 return true;
+             }
+             if (s.ctx.dialogs().messageBox(QStringLiteral("Atenção"),
+                                            PerguntaPastaDeOutroDono(s.prep.CaminhoTXTAnt, p.byGroup, codigo),
                                             ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No,
                                             ui::defaultNo())
-                   != ui::Button::Yes) {
-            fail(ctx, QStringLiteral("Informe o diretório dos arquivos do ano anterior de %1.")
-                          .arg(ownerFolder(p)));
-            result = true;
-        }
-    }
+                 == ui::Button::Yes)
+                 return false;
+             fail(s.ctx, c.messages[0].arg(ownerFolder(p)));
+             return true;
+         },
+         true},
+        {"notas", "NOTA, VIEWLIQ and the owner's commitments up to the period end",
+         "a liquidation with more than one invoice",
+         {QStringLiteral("ERRO: Empenho/Liquidação: %1/%2 com mais de uma nota informada.")},
+         [](State& s, const PreCheck& c) {
+             if (s.prep.sDtFim.isEmpty() || !s.identityLoaded || !anyLiquidationWithSeveralInvoices(s.ctx))
+                 return false;
+             const auto found = liquidationWithSeveralInvoices(s.ctx, s.prep);
+             if (!found)
+                 return false;
+             s.ctx.view().appendErrorMemo(c.messages[0].arg(found->first, found->second));
+             s.ctx.view().appendErrorMemo(QString());
+             return true;
+         }},
+        {"sequencia-contabil", "CONDIA_TCE, when TCE_4111 is ticked",
+         "accounting entries up to the period end without their sequence",
+         {QStringLiteral("O registro TCE_4111, esta marcado para geração, porém existem "
+                         "lançamentos sem Sequêncial Contábil gerado, acesse Menu Principal "
+                         "-> Configuração -> Sequência Contábil!")},
+         [](State& s, const PreCheck& c) {
+             if (!s.ctx.params.pad[int(PadItem::TCE_4111)] || !s.identityLoaded
+                 || !CHECA_SEQ_SAGRES(s.ctx, s.prep))
+                 return false;
+             fail(s.ctx, c.messages[0]);
+             return true;
+         }},
+    };
+    return kChecks;
+}
 
-    if (!prep.sDtFim.isEmpty() && identityLoaded && anyLiquidationWithSeveralInvoices(ctx)) {
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-        db::Statement st(
-            tr, QStringLiteral(
-                    "SELECT   p.NEMPG, a.PKEMP, a.NUMSUB, COUNT(*) as QTD FROM VIEWLIQ A"
-                    "   INNER JOIN DESPES P    ON P.PKEMP = A.PKEMP"
-                    "   INNER JOIN DESDIS B    ON B.FICHA = P.FICHA"
-                    "   INNER JOIN DESFOR C    ON C.CODIF = P.CODIF"
-                    "   INNER JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
-                    "   LEFT JOIN NOTA N       ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
-                    " WHERE  (A.DATAE <= :FIM)"
-                    "AND ((B.EXTRA = 'N') "
-                    "OR ((B.EXTRA = 'S') AND (B.BALCO LIKE '3211%' OR B.BALCO LIKE '3212%')))"
-                    " AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) "
-                    " AND (A.VADEM <> 0.00) ")
-                    + prep.filter.andSql(QStringLiteral("B"))
-                    + QStringLiteral(" GROUP BY 1,2,3 HAVING COUNT(*) > 1"));
-        st.bind("FIM", prep.DtFim);
-        prep.filter.bind(st);
-        st.open();
-        if (st.next()) {
-            view.appendErrorMemo(QStringLiteral("ERRO: Empenho/Liquidação: ") + st.text("NEMPG").trimmed()
-                                 + u'/' + st.text("NUMSUB").trimmed()
-                                 + QStringLiteral(" com mais de uma nota informada."));
-            view.appendErrorMemo(QString());
-            result = true;
-        }
-    }
+std::optional<Preparation> TdmPAD::TEM_ERRO(RunContext& ctx)
+{
+    RunView& view = ctx.view();
+    const RunParams& p = ctx.params;
+    view.clearErrorMemo();
 
-    if (p.pad[int(PadItem::TCE_4111)] && identityLoaded && CHECA_SEQ_SAGRES(ctx, prep)) {
-        fail(ctx, QStringLiteral("O registro TCE_4111, esta marcado para geração, porém existem "
-                                 "lançamentos sem Sequêncial Contábil gerado, acesse Menu Principal "
-                                 "-> Configuração -> Sequência Contábil!"));
-        result = true;
+    PreCheckState s{ctx, {}};
+    // What the screen found when it opened; the previous-year check
+    // decides it again when last year's files are ticked.
+    s.prep.ImpArqAntTabela = ctx.prep.ImpArqAntTabela;
+    s.owner = ownerTyped(p);
+    if (s.owner) {
+        s.prep.TipoEntidade = s.owner->TipoEntidade;
+        s.prep.CodGrpEnt = s.owner->CodGrpEnt;
     }
-    if (result)
+    s.ticked = anyTicked(p);
+    s.month = p.month >= 1 && p.month <= 12;
+    s.previousTicked = p.pad[int(PadItem::BREC_ANT)] || p.pad[int(PadItem::REC_ANT)]
+                       || p.pad[int(PadItem::BRUB_ANT)] || p.pad[int(PadItem::BVER_ANT)];
+    derivePeriodAndFolders(ctx, s.prep);
+
+    if (exportrun::runPreChecks(preChecks(), s))
         return std::nullopt;
-    return prep;
+    return s.prep;
 }
 
 } // namespace volda::siapc

@@ -149,32 +149,35 @@ TEST_F(MemTableTest, ApplyByAllOldValuesIsNullSafe)
                                      QStringLiteral("4:Obras:OB:3.00")}));
 }
 
-TEST_F(MemTableTest, RowChangedByAnotherUserIsRefusedWhereAllButNotByKey)
-{
-    for (auto mode : {MemTable::UpdateMode::WhereAll, MemTable::UpdateMode::WhereKeyOnly}) {
-        SetUp();
-        MemTable t = loaded();
-        t.setKeyColumns({QStringLiteral("COD")});
-        t.setValue(0, QStringLiteral("SIGLA"), QStringLiteral("CAM"));
-        s_db->exec(QStringLiteral("UPDATE ORGAO SET NOME = 'Outro' WHERE COD = 1"));
+class MemTableByMode : public MemTableTest, public ::testing::WithParamInterface<MemTable::UpdateMode> {};
 
-        std::vector<MemTable::ApplyError> seen;
-        const int errors = t.applyUpdates(conn(), {QStringLiteral("ORGAO"), mode},
-                                          [&](const MemTable::ApplyError& e) {
-                                              seen.push_back(e);
-                                              return MemTable::ReconcileAction::Skip;
-                                          });
-        if (mode == MemTable::UpdateMode::WhereAll) {
-            EXPECT_EQ(errors, 1);
-            ASSERT_EQ(seen.size(), 1u);
-            EXPECT_EQ(seen[0].kind, MemTable::ChangeKind::Modify);
-            EXPECT_EQ(seen[0].error.message(), QStringLiteral("Registro não encontrado ou alterado por outro usuário."));
-            EXPECT_EQ(t.changeCount(), 1);   // still pending
-            EXPECT_EQ(stored().first(), QStringLiteral("1:Outro:CM:10.50"));
-        } else {
-            EXPECT_EQ(errors, 0);
-            EXPECT_EQ(stored().first(), QStringLiteral("1:Outro:CAM:10.50"));
-        }
+INSTANTIATE_TEST_SUITE_P(UpdateModes, MemTableByMode,
+                         ::testing::Values(MemTable::UpdateMode::WhereAll, MemTable::UpdateMode::WhereKeyOnly));
+
+TEST_P(MemTableByMode, RowChangedByAnotherUserIsRefusedWhereAllButNotByKey)
+{
+    const MemTable::UpdateMode mode = GetParam();
+    MemTable t = loaded();
+    t.setKeyColumns({QStringLiteral("COD")});
+    t.setValue(0, QStringLiteral("SIGLA"), QStringLiteral("CAM"));
+    s_db->exec(QStringLiteral("UPDATE ORGAO SET NOME = 'Outro' WHERE COD = 1"));
+
+    std::vector<MemTable::ApplyError> seen;
+    const int errors = t.applyUpdates(conn(), {QStringLiteral("ORGAO"), mode},
+                                      [&](const MemTable::ApplyError& e) {
+                                          seen.push_back(e);
+                                          return MemTable::ReconcileAction::Skip;
+                                      });
+    if (mode == MemTable::UpdateMode::WhereAll) {
+        EXPECT_EQ(errors, 1);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].kind, MemTable::ChangeKind::Modify);
+        EXPECT_EQ(seen[0].error.message(), QStringLiteral("Registro não encontrado ou alterado por outro usuário."));
+        EXPECT_EQ(t.changeCount(), 1);   // still pending
+        EXPECT_EQ(stored().first(), QStringLiteral("1:Outro:CM:10.50"));
+    } else {
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(stored().first(), QStringLiteral("1:Outro:CAM:10.50"));
     }
 }
 

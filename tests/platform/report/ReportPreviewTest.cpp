@@ -109,7 +109,11 @@ TEST(ReportPreview, EnterInTheSearchBoxOnlySearches)
     closer.start(50);
     QTest::keyClick(preview->searchBox(), Qt::Key_Return);
     QTest::keyClick(preview->searchBox(), Qt::Key_Enter);
-    QTest::qWait(150);
+    // The search is done once it shows its match; a dialog the keys queued
+    // would open while the posted events are handled, and be closed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->matchPage() == 1; }, 5000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     closer.stop();
 
     EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();

@@ -74,41 +74,47 @@ protected:
 
 } // namespace
 
-TEST_F(Principal, SchemaGateRefusesBelowTheMinimumWithItsMessage)
+namespace {
+
+struct CasoVersao {
+    const char* nome;
+    const char* sql;
+    bool aceito;
+    int script;
+    friend std::ostream& operator<<(std::ostream& o, const CasoVersao& c) { return o << c.nome; }
+};
+
+class PrincipalVersao : public Principal, public ::testing::WithParamInterface<CasoVersao> {};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PrincipalVersao,
+                         ::testing::Values(CasoVersao{"19248", "update VERSAO set NROSCRIPT = 19248", false, 19248},
+                                           CasoVersao{"19249", "update VERSAO set NROSCRIPT = 19249", true, 0},
+                                           CasoVersao{"newer", "update VERSAO set NROSCRIPT = 20500", true, 0},
+                                           CasoVersao{"no row", "delete from VERSAO", false, 0}));
+
+} // namespace
+
+TEST_P(PrincipalVersao, SchemaGateRefusesBelowTheMinimumWithItsMessage)
 {
-    struct Case {
-        const char* nome;
-        const char* sql;
-        bool aceito;
-        int script;
-    } cases[] = {
-        {"19248", "update VERSAO set NROSCRIPT = 19248", false, 19248},
-        {"19249", "update VERSAO set NROSCRIPT = 19249", true, 0},
-        {"newer", "update VERSAO set NROSCRIPT = 20500", true, 0},
-        {"no row", "delete from VERSAO", false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.nome);
-        SetUp();
-        db().exec(c.sql);
-        dialogs.clear();
-        EXPECT_EQ(VerificaVersaoBase(db().connection(), dialogs, true), c.aceito);
-        if (c.aceito) {
-            EXPECT_TRUE(dialogs.shown().empty());
-            continue;
-        }
-        ASSERT_EQ(dialogs.shown().size(), 1u);
-        EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
-        EXPECT_EQ(dialogs.shown()[0].icon, ui::BoxIcon::Information);
-        EXPECT_EQ(dialogs.shown()[0].text,
-                  QStringLiteral("Para utilizar essa versão do Gerador TCE! É necessário ATUALIZAR O TABDEF no "
-                                 "mínimo para o script 19249 !\rO script atual do seu banco de dados é %1.\r"
-                                 "O módulo será finalizado!")
-                      .arg(c.script));
-        dialogs.clear();
-        EXPECT_FALSE(VerificaVersaoBase(db().connection(), dialogs, false));
+    const CasoVersao& c = GetParam();
+    db().exec(c.sql);
+    dialogs.clear();
+    EXPECT_EQ(VerificaVersaoBase(db().connection(), dialogs, true), c.aceito);
+    if (c.aceito) {
         EXPECT_TRUE(dialogs.shown().empty());
+        return;
     }
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogs.shown()[0].icon, ui::BoxIcon::Information);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral("Para utilizar essa versão do Gerador TCE! É necessário ATUALIZAR O TABDEF no "
+                             "mínimo para o script 19249 !\rO script atual do seu banco de dados é %1.\r"
+                             "O módulo será finalizado!")
+                  .arg(c.script));
+    dialogs.clear();
+    EXPECT_FALSE(VerificaVersaoBase(db().connection(), dialogs, false));
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(Principal, EmptyParameterTableGetsExactlyOneGeneralRow)
@@ -125,31 +131,42 @@ TEST_F(Principal, EmptyParameterTableGetsExactlyOneGeneralRow)
     EXPECT_EQ(r[0].licano, "2031");
     EXPECT_EQ(r[0].contrato, "C");
     EXPECT_EQ(r[0].municipio, "SAO JOSE");
+}
 
-    SetUp();
+TEST_F(Principal, WithoutTheClientRowTheGeneralRowHasNoMunicipality)
+{
     db().exec("delete from CADCLI");
     SemeiaParametroGeral(db().connection(), QDate(2031, 5, 6));
     ASSERT_EQ(linhas().size(), 1u);
     EXPECT_TRUE(linhas()[0].municipioNulo);
 }
 
-TEST_F(Principal, EmptySiapcMarkOfTheFirstRowBecomesF)
+namespace {
+
+struct CasoMarca {
+    const char* valor;
+    const char* esperado;
+    friend std::ostream& operator<<(std::ostream& o, const CasoMarca& c) { return o << c.valor; }
+};
+
+class PrincipalMarcaSiapc : public Principal, public ::testing::WithParamInterface<CasoMarca> {};
+
+INSTANTIATE_TEST_SUITE_P(Valores, PrincipalMarcaSiapc,
+                         ::testing::Values(CasoMarca{"null", "F"}, CasoMarca{"' '", "F"}, CasoMarca{"'F'", "F"},
+                                           CasoMarca{"'C'", "C"}));
+
+} // namespace
+
+TEST_P(PrincipalMarcaSiapc, EmptySiapcMarkOfTheFirstRowBecomesF)
 {
-    struct Case {
-        const char* valor;
-        const char* esperado;
-    } cases[] = {{"null", "F"}, {"' '", "F"}, {"'F'", "F"}, {"'C'", "C"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.valor);
-        SetUp();
-        db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, SIAPC, RUBZEROS) values ('C', %1, '00')")
-                      .arg(QLatin1String(c.valor)));
-        SemeiaParametroGeral(db().connection(), QDate(2031, 5, 6));
-        const auto r = linhas();
-        ASSERT_EQ(r.size(), 1u);
-        EXPECT_EQ(r[0].siapc, QLatin1String(c.esperado));
-        EXPECT_EQ(r[0].rubzeros, "00");  // nothing else touched
-    }
+    const CasoMarca& c = GetParam();
+    db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, SIAPC, RUBZEROS) values ('C', %1, '00')")
+                  .arg(QLatin1String(c.valor)));
+    SemeiaParametroGeral(db().connection(), QDate(2031, 5, 6));
+    const auto r = linhas();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].siapc, QLatin1String(c.esperado));
+    EXPECT_EQ(r[0].rubzeros, "00");  // nothing else touched
 }
 
 TEST(AcessoParametros, WhoSeesParameters)

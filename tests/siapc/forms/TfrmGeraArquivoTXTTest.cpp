@@ -193,15 +193,19 @@ TEST_F(TelaGeracao, CheckAllBoxesOfTheTwoListsExcludeEachOther)
     EXPECT_EQ(t.parametrosDaTela().mgs, todos);
 }
 
-TEST_F(TelaGeracao, RunButtonRefusesWithEachCheckMessage)
+namespace {
+
+struct CasoRecusa {
+    const char* nome;
+    std::function<void(TelaGeracao&)> prepara;
+    QString mensagem;
+    bool abaErros;
+    friend std::ostream& operator<<(std::ostream& o, const CasoRecusa& c) { return o << c.nome; }
+};
+
+std::vector<CasoRecusa> casosRecusa()
 {
-    struct Case {
-        const char* nome;
-        std::function<void(TelaGeracao&)> prepara;
-        QString mensagem;
-        bool abaErros;
-    };
-    const Case cases[] = {
+    return {
         {"no entity", [](TelaGeracao& f) { f.prepara(3, QString(), {PadItem::CTA_OPER}); },
          QStringLiteral("Informe a Entidade Contábil!"), false},
         {"no month",
@@ -223,25 +227,31 @@ TEST_F(TelaGeracao, RunButtonRefusesWithEachCheckMessage)
                         "Acesse Menu Principal\\Configuração\\Parâmetros"),
          true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.nome);
-        TearDown();
-        SetUp();
-        TfrmGeraArquivoTXT& t = abre();
-        c.prepara(*this);
-        dialogs.clear();
-        t.btnGeraArqClick();
-        EXPECT_TRUE(dialogs.texts().contains(c.mensagem)) << dialogs.texts().join(" | ").toStdString();
-        EXPECT_EQ(abaErrosVisivel(), c.abaErros);
-        if (c.abaErros) {
-            EXPECT_EQ(t.pgPrincipal->currentWidget(), t.tsErro);
-        }
-        // Nothing written, the configured folder shown again, program open.
-        EXPECT_EQ(t.lstStatus->topLevelItemCount(), 0);
-        EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/CTA_OPER.txt")));
-        EXPECT_EQ(t.edCaminho->text(), padFolder());
-        EXPECT_EQ(encerrou, 0);
+}
+
+class TelaGeracaoRecusa : public TelaGeracao, public ::testing::WithParamInterface<CasoRecusa> {};
+
+INSTANTIATE_TEST_SUITE_P(Verificacoes, TelaGeracaoRecusa, ::testing::ValuesIn(casosRecusa()));
+
+} // namespace
+
+TEST_P(TelaGeracaoRecusa, RunButtonRefusesWithEachCheckMessage)
+{
+    const CasoRecusa& c = GetParam();
+    TfrmGeraArquivoTXT& t = abre();
+    c.prepara(*this);
+    dialogs.clear();
+    t.btnGeraArqClick();
+    EXPECT_TRUE(dialogs.texts().contains(c.mensagem)) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(abaErrosVisivel(), c.abaErros);
+    if (c.abaErros) {
+        EXPECT_EQ(t.pgPrincipal->currentWidget(), t.tsErro);
     }
+    // Nothing written, the configured folder shown again, program open.
+    EXPECT_EQ(t.lstStatus->topLevelItemCount(), 0);
+    EXPECT_FALSE(QFile::exists(runFolder() + QStringLiteral("/CTA_OPER.txt")));
+    EXPECT_EQ(t.edCaminho->text(), padFolder());
+    EXPECT_EQ(encerrou, 0);
 }
 
 TEST_F(TelaGeracao, WholeRunFillsTheStatusListAndClosesTheProgram)

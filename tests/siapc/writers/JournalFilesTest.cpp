@@ -98,14 +98,19 @@ TEST_F(JournalFiles, DebitAndCreditLinesOfAnEntry)
     EXPECT_TRUE(ctx->ARQUIVOEXPORTAR);
 }
 
-TEST_F(JournalFiles, DocumentKindsSourcesAndHistory)
+namespace {
+
+struct JournalLineCase {
+    const char* name;
+    const char* change;   // applied to the one debit line
+    int from, to;
+    QString expected;
+    friend std::ostream& operator<<(std::ostream& o, const JournalLineCase& c) { return o << c.name; }
+};
+
+std::vector<JournalLineCase> journalLineCases()
 {
-    struct Case {
-        const char* name;
-        const char* change;   // applied to the one debit line
-        int from, to;
-        QString expected;
-    } cases[] = {
+    return {
         {"payment event: document as stored, kind 2", "EVENTO = '3.R.040', NDOC = '77'", 53, 65, "0000000000077"},
         {"payment event kind", "EVENTO = '3.R.0511'", 254, 254, "2"},
         {"liquidation event kind", "EVENTO = '3.R.020.1'", 254, 254, "3"},
@@ -121,17 +126,24 @@ TEST_F(JournalFiles, DocumentKindsSourcesAndHistory)
          "DISCRI = 'LINHA UM' || ASCII_CHAR(10) || 'LINHA DOIS' || LPAD('', 200, 'X')", 104, 253,
          ("LINHA UM LINHA DOIS" + QString(131, u'X'))},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        entry(1, "5", "1111119010000", "10", "0");
-        exec(QStringLiteral("update CONDIA_TCE set %1").arg(QLatin1String(c.change)));
-        TCE_4111 w;
-        const QStringList l = supplementary(w);
-        ASSERT_EQ(l.size(), 1);
-        EXPECT_EQ(l[0].size(), 272);
-        EXPECT_EQ(l[0].mid(c.from - 1, c.to - c.from + 1), c.expected);
-    }
+}
+
+class JournalFilesLine : public JournalFiles, public ::testing::WithParamInterface<JournalLineCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Fields, JournalFilesLine, ::testing::ValuesIn(journalLineCases()));
+
+} // namespace
+
+TEST_P(JournalFilesLine, DocumentKindsSourcesAndHistory)
+{
+    const JournalLineCase& c = GetParam();
+    entry(1, "5", "1111119010000", "10", "0");
+    exec(QStringLiteral("update CONDIA_TCE set %1").arg(QLatin1String(c.change)));
+    TCE_4111 w;
+    const QStringList l = supplementary(w);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].size(), 272);
+    EXPECT_EQ(l[0].mid(c.from - 1, c.to - c.from + 1), c.expected);
 }
 
 TEST_F(JournalFiles, EntriesInSequenceOrderWithOneHistoryEach)

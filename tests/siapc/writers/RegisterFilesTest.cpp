@@ -63,16 +63,21 @@ public:
 
 } // namespace
 
-TEST_F(RegisterFiles, OwnRowsOfTheRunBeforeTheSuiteRows)
+namespace {
+
+struct OwnRowsCase {
+    const char* name;
+    std::function<std::unique_ptr<RegisterWriter>()> make;
+    const char* own;        // insert of the run's own row (values)
+    const char* otherOwn;   // an own row of another entity or kind: not listed
+    const char* suite;      // insert of one suite row
+    QString ownLine, suiteLine;
+    friend std::ostream& operator<<(std::ostream& o, const OwnRowsCase& c) { return o << c.name; }
+};
+
+std::vector<OwnRowsCase> ownRowsCases()
 {
-    struct Case {
-        const char* name;
-        std::function<std::unique_ptr<RegisterWriter>()> make;
-        const char* own;        // insert of the run's own row (values)
-        const char* otherOwn;   // an own row of another entity or kind: not listed
-        const char* suite;      // insert of one suite row
-        QString ownLine, suiteLine;
-    } cases[] = {
+    return {
         {"functions", [] { return std::make_unique<FUNCAO>(); },
          "insert into VOLDA_FUNCAO values (2023, '4', 'ADMINISTRACAO', 'E', 1)",
          "insert into VOLDA_FUNCAO values (2023, '5', 'OUTRA', 'G', 1)",
@@ -113,19 +118,26 @@ TEST_F(RegisterFiles, OwnRowsOfTheRunBeforeTheSuiteRows)
          "2023000000000339039" + pad("SERVICOS", 110) + "S04",
          "2024339039010000000" + pad("CONSULTORIA", 110) + "A06"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        exec(c.own);
-        exec(c.otherOwn);
-        for (const QString& sql : QString::fromUtf8(c.suite).split(u';'))
-            exec(sql);
-        auto w = c.make();
-        const QStringList l = lines(*w);
-        EXPECT_EQ(l, QStringList({c.ownLine, c.suiteLine}));
-        EXPECT_EQ(lastStatus(), FileStatus::Written);
-        EXPECT_TRUE(ctx->ARQUIVOEXPORTAR);
-    }
+}
+
+class RegisterFilesOwnRows : public RegisterFiles, public ::testing::WithParamInterface<OwnRowsCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, RegisterFilesOwnRows, ::testing::ValuesIn(ownRowsCases()));
+
+} // namespace
+
+TEST_P(RegisterFilesOwnRows, OwnRowsOfTheRunBeforeTheSuiteRows)
+{
+    const OwnRowsCase& c = GetParam();
+    exec(c.own);
+    exec(c.otherOwn);
+    for (const QString& sql : QString::fromUtf8(c.suite).split(u';'))
+        exec(sql);
+    auto w = c.make();
+    const QStringList l = lines(*w);
+    EXPECT_EQ(l, QStringList({c.ownLine, c.suiteLine}));
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
+    EXPECT_TRUE(ctx->ARQUIVOEXPORTAR);
 }
 
 TEST_F(RegisterFiles, EmptyOwnOnlyAndTheSameCodeTwice)
@@ -150,48 +162,63 @@ TEST_F(RegisterFiles, EmptyOwnOnlyAndTheSameCodeTwice)
     EXPECT_EQ(lines(both), QStringList({"202310" + pad("SAUDE", 80), "202410" + pad("SAUDE", 80)}));
 }
 
-TEST_F(RegisterFiles, EntityRowFiltersUnitsAndGivesTheirCnpj)
+namespace {
+
+struct EntityRowCase {
+    const char* name;
+    std::function<void(RegisterFiles&)> setUp;
+    QStringList units;   // organ+unit of the lines
+    const char* cnpj;
+    friend std::ostream& operator<<(std::ostream& o, const EntityRowCase& c) { return o << c.name; }
+};
+
+std::vector<EntityRowCase> entityRowCases()
 {
-    struct Case {
-        const char* name;
-        std::function<void()> setUp;
-        QStringList units;   // organ+unit of the lines
-        const char* cnpj;
-    } cases[] = {
-        {"executive entity: no legislative unit", [] {}, {"0201"}, "12345678000190"},
+    return {
+        {"executive entity: no legislative unit", [](RegisterFiles&) {}, {"0201"}, "12345678000190"},
         {"legislative entity: only legislative units",
-         [this] { ctx->prep.CodGrpEnt = 2; ctx->prep.filter = EntityFilter({2}); }, {"0101"}, "98765432000110"},
-        {"other entity type: every unit", [this] { ctx->prep.CodGrpEnt = 3; ctx->prep.filter = EntityFilter({3}); },
+         [](RegisterFiles& f) { f.ctx->prep.CodGrpEnt = 2; f.ctx->prep.filter = EntityFilter({2}); },
+         {"0101"}, "98765432000110"},
+        {"other entity type: every unit",
+         [](RegisterFiles& f) { f.ctx->prep.CodGrpEnt = 3; f.ctx->prep.filter = EntityFilter({3}); },
          {"0101", "0201"}, "33333333000133"},
         {"group without executive: every member's units, the first other entity's CNPJ",
-         [this] { group(7, {3, 2}); }, {"0101", "0201"}, "98765432000110"},
-        {"group with executive: every member's units, the executive's CNPJ", [this] { group(7, {2, 1}); },
-         {"0101", "0201"}, "12345678000190"},
-        {"no entity row: zeros, every unit", [this] { ctx->prep.CodGrpEnt = 99; ctx->prep.filter = EntityFilter({99}); },
+         [](RegisterFiles& f) { f.group(7, {3, 2}); }, {"0101", "0201"}, "98765432000110"},
+        {"group with executive: every member's units, the executive's CNPJ",
+         [](RegisterFiles& f) { f.group(7, {2, 1}); }, {"0101", "0201"}, "12345678000190"},
+        {"no entity row: zeros, every unit",
+         [](RegisterFiles& f) { f.ctx->prep.CodGrpEnt = 99; f.ctx->prep.filter = EntityFilter({99}); },
          {"0101", "0201"}, "00000000000000"},
         {"units with allocations only",
-         [this] {
-             ctx->settings.cadRelacFicha = QStringLiteral("S");
-             exec("insert into DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE) values (1, 1, 10, '02', '01')");
+         [](RegisterFiles& f) {
+             f.ctx->settings.cadRelacFicha = QStringLiteral("S");
+             f.exec("insert into DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE) values (1, 1, 10, '02', '01')");
          },
          {"0201"}, "12345678000190"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        exec("insert into TABEMPRESA (EMPRESA, NOME, TIPO, CGC) values (3, 'FUNDO', 8, '33.333.333/0001-33')");
-        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '01', '01', 'CAMARA', '02')");
-        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '02', '01', 'SEC', '01')");
-        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (90, '03', '01', 'FORA', '01')");
-        c.setUp();
-        UNIORCAM w;
-        QStringList units;
-        for (const QString& l : lines(w)) {
-            units << at(l, 5, 8);
-            EXPECT_EQ(at(l, 91, 104), QLatin1String(c.cnpj));
-        }
-        EXPECT_EQ(units, c.units);
+}
+
+class RegisterFilesEntityRow : public RegisterFiles, public ::testing::WithParamInterface<EntityRowCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Entities, RegisterFilesEntityRow, ::testing::ValuesIn(entityRowCases()));
+
+} // namespace
+
+TEST_P(RegisterFilesEntityRow, EntityRowFiltersUnitsAndGivesTheirCnpj)
+{
+    const EntityRowCase& c = GetParam();
+    exec("insert into TABEMPRESA (EMPRESA, NOME, TIPO, CGC) values (3, 'FUNDO', 8, '33.333.333/0001-33')");
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '01', '01', 'CAMARA', '02')");
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (10, '02', '01', 'SEC', '01')");
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (90, '03', '01', 'FORA', '01')");
+    c.setUp(*this);
+    UNIORCAM w;
+    QStringList units;
+    for (const QString& l : lines(w)) {
+        units << at(l, 5, 8);
+        EXPECT_EQ(at(l, 91, 104), QLatin1String(c.cnpj));
     }
+    EXPECT_EQ(units, c.units);
 }
 
 // An identifier that is not one of the court's (letters, "00", "13", none),

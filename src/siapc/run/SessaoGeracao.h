@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include "export/run/RunOutcome.h"
+#include "siapc/run/PreviousYearServices.h"
+#include "siapc/run/RunContext.h"
+#include "siapc/run/RunParams.h"
+
+namespace volda::shell {
+class Tdm;
+}
+namespace volda::ui {
+class MessageDialogs;
+}
+
+namespace volda::siapc {
+
+// What the SIAPC generation screen keeps between its events and decides
+// from them, apart from its widgets: the run values of the parameter
+// table, the configured folders, how last year's files are imported, the
+// counts of last year's tables, and the run a button starts. The screen
+// hands it the values its widgets hold (RunParams) and shows what it says.
+class SessaoGeracao {
+public:
+    // The database is the data module's as it stands at each call (it
+    // reconnects).
+    SessaoGeracao(shell::Tdm& dm, ui::MessageDialogs& dialogs, PreviousYearServices& anoAnterior);
+
+    // On opening: the run values and municipality lists (from the program's
+    // folder). The folder to show, when the parameter table has a general
+    // row; whether every PAD item starts ticked (a folder is configured).
+    struct Abertura {
+        std::optional<QString> caminho;
+        bool marcaTodos = false;
+    };
+    Abertura abre(const QString& pastaPrograma);
+    // The message shown on opening without a configured folder.
+    static QString avisoSemCaminho();
+
+    // On activation: last year's files come from tables (F7, their import
+    // controls) when the parameter says "N", else from files (F8).
+    enum class Tecla { F7, F8 };
+    Tecla aoAtivar();
+    // Whether F7 shows the import controls: not on the activation that
+    // chose it, where they wait for an entity or group.
+    bool controlesAnoAnteriorVisiveis();
+    void usaTabelasAnoAnterior(bool tabelas) { m_impArqAntTabela = tabelas; }
+    bool impArqAntTabela() const { return m_impArqAntTabela; }
+    bool importaDeTabelas() const { return m_formaImportaArqAux == u"N"; }
+
+    // The screen's parameters completed with the configured folders and
+    // the error log's folder.
+    RunParams completa(RunParams params, const QString& pastaLogErros) const;
+    // A context for a run or a button over those parameters.
+    std::unique_ptr<RunContext> contexto(RunView& view, RunParams params) const;
+    const QString& caminhoPadrao() const { return m_caminhoPadrao; }
+
+    // The owner typed (kind and code) in `ctx`, without the messages of the
+    // run's identity check; false when the code is not a number.
+    static bool donoDigitado(RunContext& ctx);
+
+    // Counts of last year's tables for the owner typed (zeros when the code
+    // is not a number), kept for the labels.
+    const PreviousYearCounts& contaAnoAnterior(RunContext& ctx);
+    const PreviousYearCounts& contagens() const { return m_retorno; }
+    void guardaContagens(const PreviousYearCounts& c) { m_retorno = c; }
+    // No movement of last year imported for the owner.
+    bool semMovimentoAnterior() const;
+    static QString avisoSemMovimentoAnterior();
+    // "BREC_ANT - 3 Registro(s)" for the count `i`.
+    QString textoContagem(const char* nome, int i) const;
+
+    // The buttons of last year's data, for the owner in `ctx`: the
+    // register files (once `podeSeguir` allows it: no register in edition),
+    // last year's files, or the removal of what was imported. Nothing
+    // (nullopt) without an owner or when not allowed; otherwise what the
+    // import said.
+    std::optional<StepResult> importaAuxiliares(RunContext& ctx, const std::function<bool()>& podeSeguir);
+    std::optional<StepResult> importaAnoAnterior(RunContext& ctx);
+    StepResult excluiAnoAnterior(RunContext& ctx);
+
+    // The generation button: the owner and the checks, then `antesDeGerar`
+    // (the screen keeps its choices), the owner's contract column and the
+    // run. Without an owner, or refused by a check, nothing runs (the
+    // checks have said why).
+    struct Execucao {
+        enum class Fim { SemDono, Recusada, Executada } fim = Fim::SemDono;
+        exportrun::RunOutcome resultado = exportrun::RunOutcome::Refused;
+        bool comErros = false;
+        // The screen closes the program after it.
+        bool encerra() const { return fim == Fim::Executada && exportrun::closesProgram(resultado, comErros); }
+    };
+    Execucao gera(RunContext& ctx, const std::function<void()>& antesDeGerar);
+
+private:
+    shell::Tdm& m_dm;
+    ui::MessageDialogs& m_dialogs;
+    PreviousYearServices& m_anoAnterior;
+    RunSettings m_settings;
+    QString m_caminhoPadrao;       // CaminhoPadraodoArquivo
+    QString m_formaImportaArqAux;  // FORMA_IMPORTA_ARQAUX
+    bool m_naAbertura = false;     // between activation and its F7
+    PreviousYearCounts m_retorno{};
+    bool m_impArqAntTabela = false;
+};
+
+} // namespace volda::siapc

@@ -1,0 +1,196 @@
+// What the generation screen keeps and decides apart from its widgets: the
+// folder and ticks it opens with, where last year's files come from, the
+// counts of last year's tables, and when a run ends the program.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QDir>
+
+#include "export/run/RunOutcome.h"
+#include "shell/basedados/Tdm.h"
+#include "siapc/run/PreviousYearTables.h"
+#include "siapc/run/SessaoGeracao.h"
+#include "siapc/RecordingRunView.h"
+#include "support/TdmSuite.h"
+
+using namespace volda;
+using namespace volda::siapc;
+using exportrun::RunOutcome;
+
+namespace {
+
+class Sessao : public volda::test::TdmSuite {
+public:
+    void SetUp() override
+    {
+        esvazia({"CADCLI", "TABEMPRESA", "VOLDA_PARAM"});
+        db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
+        abreTdm();
+    }
+    SessaoGeracao nova() { return SessaoGeracao(*dm, dialogs, anterior); }
+
+    PreviousYearTables anterior;
+    volda::siapc::test::RecordingRunView view;
+};
+
+} // namespace
+
+TEST_F(Sessao, OpensWithTheConfiguredFolderTickingEveryFileOnlyWhenThereIsOne)
+{
+    struct Case {
+        const char* name;
+        const char* insert;   // the general row, or none
+        std::optional<QString> caminho;
+        bool marcaTodos;
+    };
+    const Case cases[] = {
+        {"folder configured", "insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG) values ('C', '/dados/pad')",
+         QStringLiteral("/dados/pad"), true},
+        {"blank folder", "insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG) values ('C', '  ')",
+         QStringLiteral("  "), false},
+        {"no general row", nullptr, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from VOLDA_PARAM");
+        if (c.insert)
+            db().exec(c.insert);
+        SessaoGeracao s = nova();
+        const SessaoGeracao::Abertura a = s.abre(pastaPrograma());
+        EXPECT_EQ(a.caminho, c.caminho);
+        EXPECT_EQ(a.marcaTodos, c.marcaTodos);
+        // A run's parameters carry the configured folders.
+        EXPECT_EQ(s.completa(RunParams(), QStringLiteral("/log")).outputFolder, c.caminho.value_or(QString()));
+        EXPECT_EQ(s.completa(RunParams(), QStringLiteral("/log")).errorLogFolder, QStringLiteral("/log"));
+    }
+}
+
+// "N" reads last year's movements from tables: F7, whose controls wait for
+// an entity on the activation that chose it; any other value: F8.
+TEST_F(Sessao, ActivationChoosesWhereLastYearsFilesComeFrom)
+{
+    db().exec("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, FORMA_IMPORTA_ARQAUX) values ('C', '/p', 'N')");
+    SessaoGeracao tabelas = nova();
+    tabelas.abre(pastaPrograma());
+    EXPECT_EQ(tabelas.aoAtivar(), SessaoGeracao::Tecla::F7);
+    EXPECT_FALSE(tabelas.controlesAnoAnteriorVisiveis());
+    EXPECT_TRUE(tabelas.controlesAnoAnteriorVisiveis());   // F7 pressed later
+
+    db().exec("update VOLDA_PARAM set FORMA_IMPORTA_ARQAUX = 'A'");
+    SessaoGeracao arquivos = nova();
+    arquivos.abre(pastaPrograma());
+    EXPECT_EQ(arquivos.aoAtivar(), SessaoGeracao::Tecla::F8);
+    EXPECT_TRUE(arquivos.controlesAnoAnteriorVisiveis());
+}
+
+// The owner typed, entity or group; a code that is not a number counts
+// nothing and says last year has no movement.
+TEST_F(Sessao, CountsLastYearOfTheOwnerTyped)
+{
+    SessaoGeracao s = nova();
+    s.guardaContagens({1, 2, 3, 4, 5});
+    EXPECT_FALSE(s.semMovimentoAnterior());
+    EXPECT_EQ(s.textoContagem("BRUB_ANT", 2), QStringLiteral("BRUB_ANT - 3 Registro(s)"));
+
+    struct Case {
+        bool grupo;
+        const char* codigo;
+        const char* tipo;
+        int cod;
+        bool numero;
+    };
+    for (const Case& c : {Case{false, " 7 ", "E", 7, true}, Case{true, "10", "G", 10, true},
+                          Case{false, "x", "E", 0, false}}) {
+        SCOPED_TRACE(c.codigo);
+        RunParams p;
+        p.byGroup = c.grupo;
+        (c.grupo ? p.groupCode : p.entityCode) = QString::fromLatin1(c.codigo);
+        auto ctx = s.contexto(view, p);
+        EXPECT_EQ(SessaoGeracao::donoDigitado(*ctx), c.numero);
+        EXPECT_EQ(ctx->prep.TipoEntidade, QLatin1String(c.tipo));
+        EXPECT_EQ(ctx->prep.CodGrpEnt, c.cod);
+        s.guardaContagens({1, 1, 1, 1, 1});
+        s.contaAnoAnterior(*ctx);
+        EXPECT_TRUE(s.semMovimentoAnterior());   // nothing imported, or not a number
+    }
+}
+
+namespace {
+
+// Last year's services that note what each import was asked for.
+class ImportsNoted : public PreviousYearTables {
+public:
+    StepResult CarregaArquivosAuxiliares(RunContext& ctx) override { return note("auxiliares", ctx); }
+    StepResult CarregaArquivosANT(RunContext& ctx) override { return note("ano anterior", ctx); }
+    StepResult ExcluiArquivosANT(RunContext& ctx) override { return note("exclui", ctx); }
+    QStringList calls;
+
+private:
+    StepResult note(const char* what, RunContext& ctx)
+    {
+        calls << QLatin1String(what) + u':' + ctx.prep.TipoEntidade + QString::number(ctx.prep.CodGrpEnt) + u':'
+                     + ctx.prep.CNPJ;
+        return {true, QString()};
+    }
+};
+
+} // namespace
+
+// The imports run for the owner typed, with its CNPJ; without an owner, or
+// while a register is being edited, nothing is imported.
+TEST_F(Sessao, LastYearsButtonsImportForTheOwnerTyped)
+{
+    db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO) values (1, 'PREFEITURA', '12.345.678/0001-90', 1)");
+    ImportsNoted noted;
+    SessaoGeracao s(*dm, dialogs, noted);
+    struct Case {
+        const char* name;
+        const char* entity;
+        bool podeSeguir;
+        std::function<bool(SessaoGeracao&, RunContext&, bool)> press;
+        QStringList calls;
+    };
+    const auto aux = [](SessaoGeracao& ss, RunContext& c, bool pode) {
+        return ss.importaAuxiliares(c, [pode] { return pode; }).has_value();
+    };
+    const auto ant = [](SessaoGeracao& ss, RunContext& c, bool) { return ss.importaAnoAnterior(c).has_value(); };
+    const auto exclui = [](SessaoGeracao& ss, RunContext& c, bool) { return ss.excluiAnoAnterior(c).ok; };
+    const Case cases[] = {
+        {"register files", "1", true, aux, {"auxiliares:E1:12345678000190"}},
+        {"register files while editing", "1", false, aux, {}},
+        {"register files without an owner", "", true, aux, {}},
+        {"last year's files", "1", true, ant, {"ano anterior:E1:12345678000190"}},
+        {"last year's files without an owner", "", true, ant, {}},
+        {"removal: the code typed, no look-up", "5", true, exclui, {"exclui:E5:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        noted.calls.clear();
+        RunParams p;
+        p.entityCode = QString::fromLatin1(c.entity);
+        auto ctx = s.contexto(view, p);
+        EXPECT_EQ(c.press(s, *ctx, c.podeSeguir), !c.calls.isEmpty());
+        EXPECT_EQ(noted.calls, c.calls);
+    }
+}
+
+// Only a run that went to its end without an error closes the program.
+TEST(ClosesProgram, OnlyARunThatWentToItsEndWithoutAnError)
+{
+    struct Case {
+        RunOutcome outcome;
+        bool errorsLogged;
+        bool closes;
+    };
+    const Case cases[] = {
+        {RunOutcome::Success, false, true},        {RunOutcome::NothingToExport, false, true},
+        {RunOutcome::Success, true, false},        {RunOutcome::ErrorsLogged, true, false},
+        {RunOutcome::Cancelled, false, false},     {RunOutcome::Failed, false, false},
+        {RunOutcome::Refused, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(exportrun::closesProgram(c.outcome, c.errorsLogged), c.closes) << int(c.outcome);
+    SessaoGeracao::Execucao semDono;
+    EXPECT_FALSE(semDono.encerra());
+}
