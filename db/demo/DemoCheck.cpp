@@ -425,9 +425,14 @@ void checkGroupSet(const QDir& dir, int year)
             codes.insert(field(l, from, to));
         return codes;
     };
-    const std::set<QByteArray> organs = listed("ORGAO.txt", 5, 6);
-    const std::set<QByteArray> units = listed("UNIORCAM.txt", 5, 8);
-    const std::set<QByteArray> headings = listed("RUBRICA.txt", 5, 19);
+    const std::set<QByteArray> organs = listed("ORGAO.TXT", 5, 6);
+    const std::set<QByteArray> units = listed("UNIORCAM.TXT", 5, 8);
+    // The heading's 14 digits: the files add a "0" in front or behind (the
+    // two files on different sides), and no category starts with 0.
+    const auto heading = [](const QByteArray& code) { return code.startsWith('0') ? code.mid(1) : code.left(14); };
+    std::set<QByteArray> headings;
+    for (const QByteArray& code : listed("RUBRICA.txt", 5, 19))
+        headings.insert(heading(code));
     std::set<QByteArray> missingOrgans, missingUnits, missingHeadings;
     std::set<QByteArray> named;
     for (const char* file : {"EMPENHO.txt", "BAL_DESP.txt"})
@@ -439,8 +444,8 @@ void checkGroupSet(const QDir& dir, int year)
                 missingUnits.insert(field(l, 1, 4));
         }
     for (const QByteArray& l : detailLines(y.file("EMPENHO.txt")))
-        if (!headings.count(field(l, 22, 36)))
-            missingHeadings.insert(field(l, 22, 36));
+        if (!headings.count(heading(field(l, 22, 36))))
+            missingHeadings.insert(heading(field(l, 22, 36)));
     const auto list = [](const std::set<QByteArray>& codes) {
         QStringList out;
         for (const QByteArray& c : codes)

@@ -164,8 +164,8 @@ enum RowColumn { R_FICHA, R_NEMPG, R_NUMSUB, R_DATAE, R_DATAEMP, R_PRODU, R_NOTA
                  R_EXISTECT, R_VADEM, R_CONTRATO, R_CODIF, R_PKEMP };
 
 // Which rows the file takes: those of an allocation of the run's entities
-// that passes the file's condition and has its linked resource, and of a
-// known supplier. Allocations and suppliers are few; each is read once.
+// that passes the file's condition and has its linked resource. Allocations
+// and suppliers are few; each is read once.
 class FileRows {
 public:
     FileRows(db::Transaction& tr, RunContext& ctx)
@@ -201,8 +201,9 @@ public:
         return it == m_entityOf.end() ? std::nullopt : std::optional(it->second);
     }
 
-    // Reports what the liquidation's commitment lacks, in a row of the run
-    // (`entity`) or of no allocation at all (nobody's: every run names it).
+    // Reports what the liquidation's commitment lacks: its supplier or date
+    // in a row of the run (`ofRun`), its allocation in a row of no allocation
+    // that exists (nobody's: every run names it).
     void reportBroken(RunContext& ctx, PadFile& file, const db::Statement& st, bool ofRun) const
     {
         using expenditure::BrokenReference;
@@ -446,10 +447,10 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
     const GroupedTexts texts = groupedTexts(tr, ctx.settings);
     if (!texts.bytewise) {
+        reportBrokenRows(tr, ctx, file);
         const QString grouped = groupedQuery(ctx, longestDescription(tr));
         // Cast outside the grouping, the groups and their order stay the
         // engine's own.
-        reportBrokenRows(tr, ctx, file);
         db::Statement st(tr, texts.cp1252 ? storedQuery(tr, grouped) : grouped);
         ctx.prep.filter.bind(st);
         st.bind("FIM", ctx.prep.DtFim);

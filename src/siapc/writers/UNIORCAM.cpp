@@ -52,10 +52,8 @@ QString UNIORCAM::suiteQuery(RunContext& ctx, db::Transaction& tr)
         kinds = groupMemberKinds(ctx, tr);
     else if (entity.found)
         kinds = {entity.tipo};
-    const bool onlyExecutiveOrLegislative =
-        !kinds.empty() && std::all_of(kinds.begin(), kinds.end(), [](int k) { return k == 1 || k == 2; });
     QString filter;
-    if (onlyExecutiveOrLegislative && kinds.size() == 2)
+    if (kinds == std::set<int>{1, 2})
         filter += QStringLiteral(" AND CODTCE IS NOT NULL ");
     else if (kinds == std::set<int>{1})
         filter += QStringLiteral(" AND CODTCE <> '02' ");
