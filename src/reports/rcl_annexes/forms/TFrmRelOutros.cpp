@@ -100,7 +100,8 @@ void TFrmRelOutros::leParametros()
     QStringList erros;
     const ParametrosAnexo5 p = LeParametrosAnexo5(m_deps.arquivoParametros, &erros);
     for (const QString& e : erros)
-        m_deps.dialogs.messageDlg(e, ui::DialogType::Warning, ui::Button::Ok);
+        m_deps.dialogs.messageDlg(e + QStringLiteral(" Corrija-o na aba \"Parâmetros\" e feche a tela para gravá-lo."),
+                                  ui::DialogType::Warning, ui::Button::Ok);
     m_habitantes->setText(p.habitantes);
     if (m_habitantes->Value().isZero())
         m_habitantes->setText(_dmRelOutros->ambiente().habitantes);
