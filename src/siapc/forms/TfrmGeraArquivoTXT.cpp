@@ -85,23 +85,12 @@ ui::DialogOptions OpcoesEscolhaBVMOVANT(const QString& exercicio)
     return o;
 }
 
-// The flat look's bar on white, the percentage in dark text so it reads over
-// both; the legend follows a file's way through the run.
+// The legend follows a file's way through the run.
 PainelExecucao::Aparencia AparenciaSiapc()
 {
     PainelExecucao::Aparencia a;
     a.legenda = {FileStatus::Writing, FileStatus::Written, FileStatus::Incorrect, FileStatus::NothingFound,
                  FileStatus::NotWritten};
-    a.corBarras = [](controls::TEvGauge& g) {
-        g.setBoxColor(controls::xpColor(controls::XPColor::clProgressBar));
-        g.setColor(controls::xpColor(controls::XPColor::clProgressBackground));
-        QPalette pal = g.palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        g.setPalette(pal);
-        QFont f = g.font();
-        f.setBold(true);
-        g.setFont(f);
-    };
     return a;
 }
 
@@ -564,8 +553,10 @@ void TfrmGeraArquivoTXT::entidadeConfirmada()
 {
     if (!AtualizaAnoAnterior())
         return;
+    // What was imported for the entity; BRUB_ANT is the run's own working
+    // table (refilled from last year's files at every run), not an import.
     bool vazio = true;
-    for (int i = 0; i <= 4; ++i)
+    for (const int i : {0, 1, 3, 4})
         vazio = vazio && m_retorno[i] == 0;
     if (vazio)
         shell::Mensagem(m_deps.dialogs,
@@ -591,6 +582,9 @@ bool TfrmGeraArquivoTXT::AtualizaAnoAnterior()
     }
     if (m_formaImportaArqAux != u"N")
         return false;
+    // The counts of the entity or group typed, as F7 lists them.
+    ctx->prep.TipoEntidade = porGrupo() ? QStringLiteral("G") : QStringLiteral("E");
+    ctx->prep.CodGrpEnt = (porGrupo() ? edgrupo->text() : edEmpresa->text()).trimmed().toInt();
     PreviousYearServices& ant = *m_deps.anoAnterior;
     btnArqAuxAnt->setVisible(ant.HabilitaArqAuxCadAnt(*ctx));
     gbArqAnt->setVisible(ant.HabilitaArqAuxMovAnt(*ctx));
@@ -834,7 +828,7 @@ void TfrmGeraArquivoTXT::MostrarQtdeRegistrosAnt()
     };
     BREC_ANTLabel->setText(texto("BREC_ANT", 0));
     REC_ANTLabel->setText(texto("REC_ANT", 1));
-    BRUB_ANTLabel->setText(texto("BRUB_ANT", 2));
+    BRUB_ANTLabel->setText(texto("BRUB_ANT", 2) + QStringLiteral(" (da própria geração, não importados)"));
     BVER_ANTLabel->setText(texto("BVER_ANT", 3));
     BVMOVANTLabel->setText(texto("BVMOVANT", 4));
 }
