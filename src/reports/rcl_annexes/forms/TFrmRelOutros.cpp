@@ -76,6 +76,11 @@ TFrmRelOutros::TFrmRelOutros(DependenciasRelatorio deps, QWidget* parent)
     };
     m_paginas->addTab(m_frame, QStringLiteral("Anexos"));
     m_paginas->addTab(parametros, QStringLiteral("Parâmetros"));
+    // The pages take the window's colour, as Saúde and Ensino show it: the
+    // group boxes paint their titles in that colour, which would otherwise
+    // stand out as a grey patch on the tab's lighter pane.
+    for (QWidget* pagina : std::initializer_list<QWidget*>{m_frame, parametros, anexo5})
+        pagina->setAutoFillBackground(true);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_paginas);
