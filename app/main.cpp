@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include "app/Composicao.h"
+#include "platform/process/SinaisTermino.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/personnel/ModuloRelatorioRgf1.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
@@ -80,24 +81,24 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
          anexos::relatorioVereadoresHeadless, mesEEntidade},
         {QStringLiteral("anexo4"), QStringLiteral("RREO anexo IV - Operações de crédito e despesas de capital"),
          anexos::relatorioAnexo4Headless, mesEEntidade},
-        {QStringLiteral("rgf3"), QStringLiteral("RGF anexo III - Disponibilidade de caixa (--escopo executivo, legislativo ou rpps)"),
+        {QStringLiteral("rgf3"), QStringLiteral("RGF anexo III - Disponibilidade de caixa"),
          anexos::relatorioRgf3Headless, escopoRgf,
          anexos::rgf3TemValores},
         {QStringLiteral("rgf4"), QStringLiteral("RGF anexo IV - Dívida consolidada líquida (quadrimestre de --mes)"),
          anexos::relatorioRgf4Headless, soMes},
-        {QStringLiteral("rgf5"), QStringLiteral("RGF anexo V - Garantias e contragarantias (--escopo executivo, legislativo ou rpps)"),
+        {QStringLiteral("rgf5"), QStringLiteral("RGF anexo V - Garantias e contragarantias"),
          anexos::relatorioRgf5Headless, escopoRgf,
          anexos::rgf5TemValores},
-        {QStringLiteral("rgf6"), QStringLiteral("RGF anexo VI - Operações de crédito (--escopo executivo, legislativo ou rpps)"),
+        {QStringLiteral("rgf6"), QStringLiteral("RGF anexo VI - Operações de crédito"),
          anexos::relatorioRgf6Headless, escopoRgf,
          anexos::rgf6TemValores},
-        {QStringLiteral("rgf7"), QStringLiteral("RGF anexo VII - Restos a pagar (--escopo executivo, legislativo ou rpps)"),
+        {QStringLiteral("rgf7"), QStringLiteral("RGF anexo VII - Restos a pagar"),
          anexos::relatorioRgf7Headless, escopoRgf,
          anexos::rgf7TemValores},
-        {QStringLiteral("pessoal"), QStringLiteral("RGF anexo 1 - Despesa com pessoal (--escopo)"),
+        {QStringLiteral("pessoal"), QStringLiteral("RGF anexo 1 - Despesa com pessoal"),
          comLog(reports::pessoal::relatorioPessoalHeadless), escopoPessoal},
         {QStringLiteral("pessoal-modulo"),
-         QStringLiteral("RGF anexo 1 - relatório do módulo, guardado, limites mês a mês e trajetória (--escopo)"),
+         QStringLiteral("RGF anexo 1 - relatório do módulo, guardado, limites mês a mês e trajetória"),
          comLog(reports::pessoal::relatorioPessoalModuloHeadless), escopoPessoal},
     };
 }
@@ -182,6 +183,9 @@ int runLicitacon(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Held back until the composition installs the program's handlers: a
+    // signal during start-up then ends the entry as interrupted.
+    platform::BloqueiaSinaisTermino();
     {
         QStringList args;
         for (int i = 0; i < argc; ++i)

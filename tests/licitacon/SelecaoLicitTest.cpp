@@ -116,6 +116,22 @@ TEST(PesquisaLicitacao, UnreadableDateIsRefused)
     EXPECT_FALSE(filtroContrato({.DtEnvioAte = "12/2024"}, &erro));
 }
 
+// A send-date period that ends before it starts is refused with the
+// sentence every screen uses; a period of one day is a period.
+TEST(PesquisaLicitacao, ReversedSendPeriodIsRefused)
+{
+    const exportrun::EntityFilter entidades({1});
+    const QString recusa = QStringLiteral("O período começa depois de terminar: 01/07/2024 a 30/06/2024.");
+    QString erro;
+    EXPECT_FALSE(filtroLicitacao(entidades, {.DtEnvioDe = "01/07/2024", .DtEnvioAte = "30/06/2024"}, &erro));
+    EXPECT_EQ(erro, recusa);
+    erro.clear();
+    EXPECT_FALSE(filtroContrato({.DtEnvioDe = "01/07/2024", .DtEnvioAte = "30/06/2024"}, &erro));
+    EXPECT_EQ(erro, recusa);
+    EXPECT_TRUE(filtroLicitacao(entidades, {.DtEnvioDe = "30/06/2024", .DtEnvioAte = "30/06/2024"}, &erro));
+    EXPECT_TRUE(filtroContrato({.DtEnvioDe = "30/06/2024", .DtEnvioAte = "30/06/2024"}, &erro));
+}
+
 TEST(PesquisaContrato, EachTermOverTheRowsRead)
 {
     auto contrato = [](const char* codigo, const char* num, const char* proclic, const char* objeto, QDate envio) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/fs/AtomicFileWriter.h"
@@ -142,12 +143,24 @@ TEST(AtomicFileWriter, TemporariesOfAKilledRunGoAtTheNextOpen)
     old(mine);
     put(dir.filePath(".OUTRO.txt.2147483646-1.tmp"), "another name");
     old(".OUTRO.txt.2147483646-1.tmp");
+    // A writer of this machine names the machine in its temporary: one left
+    // by a gone process goes at once, however recent; another machine's
+    // recent one stays.
     AtomicFileWriter w(path);
+    w.open();
+    const QString temporario = QFileInfo(w.temporaryPath()).fileName();
+    const QString maquina = temporario.mid(temporario.lastIndexOf(u'@') + 1).chopped(4);
+    ASSERT_FALSE(maquina.isEmpty()) << temporario.toStdString();
+    w.discard();
+    const QString morto = QStringLiteral(".EMPENHO.txt.2147483646-5@%1.tmp").arg(maquina);
+    put(dir.filePath(morto), "cut by a kill a moment ago");
+    put(dir.filePath(".EMPENHO.txt.2147483646-6@outra-maquina.tmp"), "recent, of another machine");
     w.open();
     w.write("whole");
     w.commit();
     QStringList expected({".EMPENHO.txt." + QString::number(QCoreApplication::applicationPid()) + "-999.tmp",
-                          ".EMPENHO.txt.2147483646-4.tmp", ".OUTRO.txt.2147483646-1.tmp", "EMPENHO.txt"});
+                          ".EMPENHO.txt.2147483646-4.tmp", ".EMPENHO.txt.2147483646-6@outra-maquina.tmp",
+                          ".OUTRO.txt.2147483646-1.tmp", "EMPENHO.txt"});
     QStringList left = entries(dir);
     expected.sort();
     left.sort();

@@ -52,6 +52,8 @@ QString FixtureDatabase::root() const
 
 void FixtureDatabase::exec(const QString& sql)
 {
+    if (!m_conn)
+        m_conn = db::Connection::open(params());
     m_conn->executeImmediate(sql);
 }
 

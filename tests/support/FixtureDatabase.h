@@ -34,7 +34,12 @@ public:
     explicit FixtureDatabase(const Options& options);
     ~FixtureDatabase();
 
-    db::Connection& connection() { return *m_conn; }
+    db::Connection& connection()
+    {
+        if (!m_conn)
+            m_conn = db::Connection::open(params());
+        return *m_conn;
+    }
     // Parameters that open this database (e.g. a second connection).
     db::ConnectionParams params() const;
     QString path() const { return m_path; }
@@ -42,8 +47,12 @@ public:
     QString root() const;
     int year() const { return m_options.year; }
 
-    // Runs one statement for seeding, committed at once.
+    // Runs one statement for seeding, committed at once (attaching again
+    // after detach()).
     void exec(const QString& sql);
+    // Closes this process's attachment, so that another process opens the
+    // database alone (the embedded engine lets one process have a file).
+    void detach() { m_conn.reset(); }
 
     // Writes <folder>/Kolv.ini (section KOLV, Linux separators; the server
     // when the database has one) so that the path codes B and D resolve to

@@ -5,14 +5,17 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controls/XPPalette.h"
 #include "controls/forms/TEvGauge.h"
 #include "shell/config/Ambiente.h"
 #include "shell/funcoes/FuncoesTexto.h"
@@ -40,14 +43,22 @@ QString LegendaEstado(FileStatus estado)
     return QString();
 }
 
-controls::TEvGauge* barra(const char* nome, const std::function<void(controls::TEvGauge&)>& cor)
+// Every run's bars in one look, the flat look's green bar on white (as the
+// numbering's): the percentage in bold dark text reads over both parts.
+controls::TEvGauge* barra(const char* nome)
 {
     auto* g = nomeado(new controls::TEvGauge, nome);
     g->setGaugeStyle(controls::TEvGaugeStyle::gsBar);
     g->setAutoSize(false);
     g->setFixedHeight(16);
-    if (cor)
-        cor(*g);
+    g->setBoxColor(controls::xpColor(controls::XPColor::clProgressBar));
+    g->setColor(controls::xpColor(controls::XPColor::clProgressBackground));
+    QPalette pal = g->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    g->setPalette(pal);
+    QFont f = g->font();
+    f.setBold(true);
+    g->setFont(f);
     g->setShowPercent(true);
     g->Initialize(0, 1);
     g->setProgress(0);
@@ -61,8 +72,8 @@ PainelExecucao::PainelExecucao(Aparencia aparencia)
 {
     lblStatus = nomeado(new QLabel, "lblStatus");
     lblStatus->setStyleSheet(QStringLiteral("font-weight: bold; color: #004040;"));
-    gParte = barra("gParte", m_aparencia.corBarras);
-    GTodos = barra("GTodos", m_aparencia.corBarras);
+    gParte = barra("gParte");
+    GTodos = barra("GTodos");
 
     tsGerador = nomeado(new QWidget, "tsGerador");
     lstStatus = nomeado(new QTreeWidget, "lstStatus");

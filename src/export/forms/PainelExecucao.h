@@ -35,8 +35,6 @@ public:
     struct Aparencia {
         // The states in the legend under the status list, in the order shown.
         std::vector<FileStatus> legenda;
-        // The colours of both progress bars.
-        std::function<void(controls::TEvGauge&)> corBarras;
     };
 
     explicit PainelExecucao(Aparencia aparencia);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -305,6 +306,19 @@ QTableView* TFrmSelecaoLicit::montaGrade(QAbstractItemModel& modelo, bool licita
     return grade;
 }
 
+namespace {
+
+template <class Linha>
+QList<QStringList> valoresDasColunas(const ModeloEnviados<Linha>& modelo)
+{
+    QList<QStringList> valores;
+    for (const ColunaEnviados<Linha>& c : modelo.colunas())
+        valores << c.valores;
+    return valores;
+}
+
+} // namespace
+
 bool TFrmSelecaoLicit::FormShow()
 {
     if (!m_deps.dados.defineEscopo(m_escopo.porGrupo, m_escopo.entidade, m_escopo.grupo)) {
@@ -313,11 +327,20 @@ bool TFrmSelecaoLicit::FormShow()
     }
     m_deps.dados.AbreTabela_SelecaoLicit();
     mostraPesquisas();
-    for (QTableView* g : {DBGrid3, DBGrid1}) {
-        // Titles and values whole; a long object is cut, not the grid.
+    const std::pair<QTableView*, QList<QStringList>> grades[] = {
+        {DBGrid3, valoresDasColunas(m_deps.dados.licitacoes())}, {DBGrid1, valoresDasColunas(m_deps.dados.contratos())}};
+    for (const auto& [g, valores] : grades) {
+        // Titles and values whole; a long object is cut, not the grid. A
+        // column of few values fits the longest of them, so that a later
+        // search does not cut what the first one did not list.
         g->resizeColumnsToContents();
-        for (int c = 0; c < g->model()->columnCount(); ++c)
-            g->setColumnWidth(c, std::clamp(g->columnWidth(c) + 8, 48, 360));
+        const int margem = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            int largura = g->columnWidth(c);
+            for (const QString& v : valores.value(c))
+                largura = std::max(largura, g->fontMetrics().horizontalAdvance(v) + margem);
+            g->setColumnWidth(c, std::clamp(largura + 8, 48, 360));
+        }
         if (g->model()->rowCount() > 0)
             g->setCurrentIndex(g->model()->index(0, 0));
     }

@@ -71,14 +71,6 @@ exportrun::PainelExecucao::Aparencia AparenciaLicitacon()
     exportrun::PainelExecucao::Aparencia a;
     a.legenda = {FileStatus::Incorrect, FileStatus::Written, FileStatus::NothingFound, FileStatus::Writing,
                  FileStatus::NotWritten};
-    a.corBarras = [](controls::TEvGauge& g) {
-        g.setBoxColor(QColor(0, 128, 128));
-        // The percentage in black whatever colour the screen's text takes:
-        // it is read over the light empty part as over the filled one.
-        QPalette pal = g.palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        g.setPalette(pal);
-    };
     return a;
 }
 

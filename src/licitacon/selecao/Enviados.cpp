@@ -90,6 +90,12 @@ bool limitesEnvio(const QString& de, const QString& ate, std::optional<QDate>& i
         }
         *destino = d;
     }
+    if (inicio && fim && *inicio > *fim) {
+        if (erro)
+            *erro = QStringLiteral("O período começa depois de terminar: %1 a %2.")
+                        .arg(inicio->toString(QStringLiteral("dd/MM/yyyy")), fim->toString(QStringLiteral("dd/MM/yyyy")));
+        return false;
+    }
     return true;
 }
 
@@ -144,13 +150,20 @@ const std::vector<Situacao>& tabelaSituacoes()
 
 } // namespace
 
+const QStringList& situacoesDoComp()
+{
+    static const QStringList nomes = {QStringLiteral("INICIADA"),  QStringLiteral("ABERTA"),
+                                      QStringLiteral("CLASSIFICADA"), QStringLiteral("ENCERRADA"),
+                                      QStringLiteral("ANULADA"),   QStringLiteral("DESERTA"),
+                                      QStringLiteral("FRACASSADA"), QStringLiteral("REVOGADA")};
+    return nomes;
+}
+
 QString situacaoDoComp(const QString& comp)
 {
-    static const char16_t* const kNomes[] = {u"INICIADA", u"ABERTA",  u"CLASSIFICADA", u"ENCERRADA",
-                                             u"ANULADA",  u"DESERTA", u"FRACASSADA",   u"REVOGADA"};
     const QString c = comp.trimmed();
     if (c.size() == 1 && c[0] >= u'0' && c[0] <= u'7')
-        return QString::fromUtf16(kNomes[c[0].unicode() - u'0']);
+        return situacoesDoComp()[c[0].unicode() - u'0'];
     return QString();
 }
 

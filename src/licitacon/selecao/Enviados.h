@@ -58,6 +58,8 @@ std::vector<ContratoEnviado> leContratosEnviados(db::Connection& connection, con
 
 // SITUACAO of a procurement by its COMP ("0" INICIADA ... "7" REVOGADA).
 QString situacaoDoComp(const QString& comp);
+// Every SITUACAO a procurement can have, by COMP.
+const QStringList& situacoesDoComp();
 // TIPOLIC: "LOTE" when the judgement (DISCR7) is global and every item has
 // a lot, "GLOBAL" when it is global otherwise, else "ITEM".
 QString tipoLicitacao(const QString& discr7, bool todosItensComLote);

@@ -19,6 +19,9 @@ struct ColunaEnviados {
     std::function<QString(const Linha&)> texto;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
     bool negrito = false;
+    // Every text the column can show, when they are few: the grid is as
+    // wide as the longest of them whatever rows are listed.
+    QStringList valores;
 };
 
 // Read-only rows of a sent list, one grid column per ColunaEnviados.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>
@@ -30,13 +31,29 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
+// This machine's name as a temporary carries it: letters, digits and '-'.
+const QString& estaMaquina()
+{
+    static const QString nome = [] {
+        char buf[256] = {};
+        QString n;
+        if (::gethostname(buf, sizeof buf - 1) == 0)
+            for (const char c : std::string_view(buf))
+                if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')
+                    n += QLatin1Char(c);
+        return n;
+    }();
+    return nome;
+}
+
 // Temporaries of this name left by a process that no longer runs (killed
-// mid-file) are removed. A process id is only known on this machine, so a
-// temporary must also be an hour old: a writer on another machine sharing
-// the folder keeps its file growing.
+// mid-file) are removed. A process id is only known on the machine that
+// wrote it: a temporary named with this machine goes as soon as its process
+// is gone; one of another machine, or without a machine's name, must also be
+// an hour old, as a writer there may still be growing it in a shared folder.
 void removeStaleTemporaries(const QFileInfo& info)
 {
-    const QRegularExpression pattern(QStringLiteral("^\\.%1\\.(\\d+)-\\d+\\.tmp$")
+    const QRegularExpression pattern(QStringLiteral("^\\.%1\\.(\\d+)-\\d+(?:@([A-Za-z0-9-]*))?\\.tmp$")
                                          .arg(QRegularExpression::escape(info.fileName())));
     const QDir dir = info.dir();
     const QString prefix = u'.' + info.fileName() + u'.';
@@ -48,7 +65,8 @@ void removeStaleTemporaries(const QFileInfo& info)
         if (pid == ::getpid() || pid <= 0)
             continue;
         const QFileInfo temp(dir.filePath(entry));
-        if (temp.lastModified().secsTo(QDateTime::currentDateTime()) < 3600)
+        const bool daqui = m.hasCaptured(2) && !estaMaquina().isEmpty() && m.captured(2) == estaMaquina();
+        if (!daqui && temp.lastModified().secsTo(QDateTime::currentDateTime()) < 3600)
             continue;
         if (::kill(pid, 0) != 0 && errno == ESRCH)
             ::unlink(native(temp.filePath()).constData());
@@ -123,10 +141,11 @@ void AtomicFileWriter::open()
     static std::atomic<unsigned> counter{0};
     const QFileInfo info(m_finalPath);
     removeStaleTemporaries(info);
-    m_tempPath = info.dir().filePath(QStringLiteral(".%1.%2-%3.tmp")
+    m_tempPath = info.dir().filePath(QStringLiteral(".%1.%2-%3@%4.tmp")
                                          .arg(info.fileName())
                                          .arg(::getpid())
-                                         .arg(++counter));
+                                         .arg(++counter)
+                                         .arg(estaMaquina()));
     m_fd = ::open(native(m_tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         const int e = errno;

@@ -34,7 +34,8 @@ QString fileErrorReason(int errorNumber);
 // final name is always whole: a write error, an exception, a kill or a
 // concurrent writer of the same name never leave a partial final file.
 // Destroyed without commit(), the temporary is removed; temporaries of the
-// same name left by a killed process are removed by the next open(). Not
+// same name left by a killed process are removed by the next open() (at once
+// when this machine wrote them, after an hour when another may have). Not
 // copyable.
 class AtomicFileWriter {
 public:

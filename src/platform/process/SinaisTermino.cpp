@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <ibase.h>
@@ -46,6 +47,25 @@ int recusaDesligamentoPorSinal(const int razao, const int, void*)
 
 } // namespace
 
+namespace {
+
+sigset_t sinaisTermino()
+{
+    sigset_t s;
+    sigemptyset(&s);
+    for (const int sinal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&s, sinal);
+    return s;
+}
+
+} // namespace
+
+void BloqueiaSinaisTermino()
+{
+    const sigset_t s = sinaisTermino();
+    ::pthread_sigmask(SIG_BLOCK, &s, nullptr);
+}
+
 void InstalaSinaisTermino()
 {
     if (g_pipe[0] < 0) {
@@ -63,6 +83,9 @@ void InstalaSinaisTermino()
     acao.sa_flags = SA_RESTART;
     for (const int s : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(s, &acao, nullptr);
+    // A signal held back since start-up is delivered now, to this handler.
+    const sigset_t s = sinaisTermino();
+    ::pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
 }
 
 int SinalTerminoRecebido()

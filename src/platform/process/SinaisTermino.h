@@ -14,8 +14,15 @@ namespace volda::platform {
 // attachments. InstalaSinaisTermino is therefore called once the database is
 // attached (its handlers replace the engine's), and it also refuses the
 // engine's shutdown on a signal should the engine's handler still run.
-// Calling it again is harmless.
+// Calling it again is harmless. It unblocks the three signals, so one that
+// came since BloqueiaSinaisTermino reaches the handler now.
 void InstalaSinaisTermino();
+
+// Called first thing in main: holds SIGTERM, SIGINT and SIGHUP back (in
+// this thread and the threads it starts) until InstalaSinaisTermino, so
+// that a signal during start-up neither kills the program nor reaches the
+// engine's handler while the database is being opened.
+void BloqueiaSinaisTermino();
 
 // The signal received (SIGTERM, SIGINT or SIGHUP), 0 while none came.
 int SinalTerminoRecebido();

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+
+#include "platform/report/ReportError.h"
 
 namespace volda::report {
 
@@ -47,8 +50,16 @@ const QFontMetricsF& metricsOf(const ReportFont& font)
     thread_local QHash<QString, QFontMetricsF> known;
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.pointSize).arg(font.bold).arg(font.italic);
     auto it = known.find(key);
-    if (it == known.end())
+    if (it == known.end()) {
+        // Another face would be measured and drawn in its place without a
+        // word, and the layouts were drawn for this one's widths.
+        if (!QFontDatabase::hasFamily(font.family))
+            throw ReportError(QStringLiteral("A fonte \"%1\" dos relatórios não está instalada neste computador. "
+                                             "Instale o pacote fonts-liberation (sudo apt install fonts-liberation) "
+                                             "e gere o relatório de novo.")
+                                  .arg(font.family));
         it = known.insert(key, QFontMetricsF(qtFont(font), &measuringDevice()));
+    }
     return *it;
 }
 

@@ -12,7 +12,8 @@ constexpr double kSmallestPointSize = 4.0;
 
 // Size in millimetres that `text` takes in `font` as the PDF and the
 // printer draw it; with `width` > 0 and `wrap`, broken into lines inside
-// that width (a word longer than the width sticks out).
+// that width (a word longer than the width sticks out). A font whose family
+// is not installed throws ReportError naming it and the package to install.
 QSizeF textSize(const ReportFont& font, const QString& text, double width = 0.0, bool wrap = false);
 
 // Makes a text item's whole text show inside its rect. A text that fits on

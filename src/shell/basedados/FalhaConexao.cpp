@@ -48,25 +48,29 @@ QString servidorDe(const QString& caminho)
     return servidor;
 }
 
-// True when the server's machine refuses a TCP connection on the
-// database's port ("host/port:path", 3050 by default) within a few seconds.
-bool PortaRecusaConexao(const QString& caminho)
+// The database's port: "host/port:path", 3050 when none is given.
+quint16 portaDe(const QString& caminho)
 {
     QString c = caminho.trimmed();
-    const qsizetype dois = c.indexOf(u':');
-    if (dois <= 0)
-        return false;
-    c = c.left(dois);
-    quint16 porta = kPortaFirebird;
+    if (const qsizetype dois = c.indexOf(u':'); dois > 0)
+        c = c.left(dois);
     if (const qsizetype barra = c.indexOf(u'/'); barra > 0) {
         bool ok = false;
         const uint p = c.mid(barra + 1).toUInt(&ok);
         if (ok && p > 0 && p <= 65535)
-            porta = quint16(p);
-        c = c.left(barra);
+            return quint16(p);
     }
+    return kPortaFirebird;
+}
+
+// True when the server's machine refuses a TCP connection on the
+// database's port within a few seconds.
+bool PortaRecusaConexao(const QString& caminho)
+{
+    if (caminho.trimmed().indexOf(u':') <= 0)
+        return false;
     QTcpSocket s;
-    s.connectToHost(c, porta);
+    s.connectToHost(servidorDe(caminho), portaDe(caminho));
     if (s.waitForConnected(kEsperaBatidaMs)) {
         s.abort();
         return false;
@@ -152,7 +156,9 @@ QString causaDoBanco(CausaFalhaConexao causa, const QString& caminho)
         return QStringLiteral("O servidor recusou o usuário ou a senha da Base de Dados ") + caminho
                + QStringLiteral(" !!! Verifique a senha configurada.");
     case CausaFalhaConexao::ServidorAusente:
-        return QStringLiteral("Nenhum servidor Firebird atende no endereço ") + servidorDe(caminho)
+        return QStringLiteral("Nenhum servidor Firebird atende no endereço %1, porta %2")
+                   .arg(servidorDe(caminho))
+                   .arg(portaDe(caminho))
                + QStringLiteral(" (a conexão foi recusada) !!! Verifique o nome do servidor no Kolv.ini e se o "
                                 "serviço do Firebird está ativo nele.");
     case CausaFalhaConexao::NomeNaoEncontrado:

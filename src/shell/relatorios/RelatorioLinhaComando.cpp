@@ -69,11 +69,26 @@ std::optional<OpcoesRelatorio> parseOpcoesRelatorio(const QStringList& args, QSt
 QString usoRelatorio(const QList<RelatorioHeadless>& registro)
 {
     QString s = QStringLiteral(
-        "Uso: volda --relatorio NOME --mes MM --pdf ARQUIVO [--pasta-kolv PASTA] [--entidade N]\n"
-        "       [--escopo consolidado|executivo|legislativo|unidade|rpps]\n"
-        "Relatórios:\n");
-    for (const RelatorioHeadless& r : registro)
-        s += QStringLiteral("  %1  %2\n").arg(r.nome, -12).arg(r.descricao);
+        "Uso: volda --relatorio NOME --pdf ARQUIVO [--pasta-kolv PASTA] [as opções do relatório]\n"
+        "Relatórios e as opções que cada um aceita:\n");
+    for (const RelatorioHeadless& r : registro) {
+        // Each report with the options it takes, so that the usage never
+        // offers one the report would refuse.
+        const OpcoesAceitas& a = r.aceita;
+        QStringList opcoes;
+        if (a.mes)
+            opcoes << QStringLiteral("[--mes MM]");
+        if (a.entidade)
+            opcoes << (a.escopoComEntidade.isEmpty()
+                           ? QStringLiteral("[--entidade N]")
+                           : QStringLiteral("[--entidade N (com --escopo %1)]").arg(a.escopoComEntidade));
+        if (!a.escopos.isEmpty())
+            opcoes << QStringLiteral("[--escopo %1]").arg(a.escopos.join(u'|'));
+        s += QStringLiteral("  %1  %2\n").arg(r.nome, -14).arg(r.descricao);
+        s += QStringLiteral("  %1  %2\n")
+                 .arg(QString(), -14)
+                 .arg(opcoes.isEmpty() ? QStringLiteral("(sem opções)") : opcoes.join(u' '));
+    }
     return s;
 }
 

@@ -84,23 +84,12 @@ ui::DialogOptions OpcoesEscolhaBVMOVANT(const QString& exercicio)
     return o;
 }
 
-// The flat look's bar on white, the percentage in dark text so it reads over
-// both; the legend follows a file's way through the run.
+// The legend follows a file's way through the run.
 PainelExecucao::Aparencia AparenciaSiapc()
 {
     PainelExecucao::Aparencia a;
     a.legenda = {FileStatus::Writing, FileStatus::Written, FileStatus::Incorrect, FileStatus::NothingFound,
                  FileStatus::NotWritten};
-    a.corBarras = [](controls::TEvGauge& g) {
-        g.setBoxColor(controls::xpColor(controls::XPColor::clProgressBar));
-        g.setColor(controls::xpColor(controls::XPColor::clProgressBackground));
-        QPalette pal = g.palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        g.setPalette(pal);
-        QFont f = g.font();
-        f.setBold(true);
-        g.setFont(f);
-    };
     return a;
 }
 
@@ -574,6 +563,9 @@ bool TfrmGeraArquivoTXT::AtualizaAnoAnterior()
     }
     if (!m_sessao->importaDeTabelas())
         return false;
+    // The counts of the entity or group typed, as F7 lists them.
+    ctx->prep.TipoEntidade = porGrupo() ? QStringLiteral("G") : QStringLiteral("E");
+    ctx->prep.CodGrpEnt = (porGrupo() ? edgrupo->text() : edEmpresa->text()).trimmed().toInt();
     PreviousYearServices& ant = *m_deps.anoAnterior;
     btnArqAuxAnt->setVisible(ant.HabilitaArqAuxCadAnt(*ctx));
     gbArqAnt->setVisible(ant.HabilitaArqAuxMovAnt(*ctx));

@@ -83,7 +83,9 @@ const PreviousYearCounts& SessaoGeracao::contaAnoAnterior(RunContext& ctx)
 
 bool SessaoGeracao::semMovimentoAnterior() const
 {
-    for (int i = 0; i <= 4; ++i)
+    // BRUB_ANT (2) is the run's own working table, refilled from last year's
+    // files at every run: not an import.
+    for (const int i : {0, 1, 3, 4})
         if (m_retorno[i] != 0)
             return false;
     return true;
@@ -99,7 +101,8 @@ QString SessaoGeracao::avisoSemMovimentoAnterior()
 QString SessaoGeracao::textoContagem(const char* nome, int i) const
 {
     return QLatin1String(nome) + QStringLiteral(" - ") + QString::number(m_retorno[i])
-           + QStringLiteral(" Registro(s)");
+           + QStringLiteral(" Registro(s)")
+           + (i == 2 ? QStringLiteral(" (da própria geração, não importados)") : QString());
 }
 
 std::optional<StepResult> SessaoGeracao::importaAuxiliares(RunContext& ctx, const std::function<bool()>& podeSeguir)

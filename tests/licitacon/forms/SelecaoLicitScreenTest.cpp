@@ -128,6 +128,30 @@ TEST_F(SelecaoLicitScreen, ReopenedScreenShowsTheSearchInForce)
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
+// The situation column fits every situation a procurement can have, though
+// the first list shows only the shortest one; a reversed send period is
+// refused with a message and leaves the list as it was.
+TEST_F(SelecaoLicitScreen, SituationColumnFitsEveryValueAndReversedPeriodIsRefused)
+{
+    enviada(1, "5");
+    auto tela = abre({false, QStringLiteral("1"), QString()});
+    ASSERT_TRUE(tela->FormShow());
+    QTableView* grade = tela->DBGrid3;
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    const int coluna = dados.licitacoes().colunaDoCampo("SITUACAO");
+    ASSERT_GE(coluna, 0);
+    EXPECT_EQ(grade->model()->data(grade->model()->index(0, coluna)).toString(), QStringLiteral("DESERTA"));
+    for (const QString& s : situacoesDoComp())
+        EXPECT_GE(grade->columnWidth(coluna), grade->fontMetrics().horizontalAdvance(s) + 8) << s.toStdString();
+
+    tela->DtEnvioDe->setDateText(QStringLiteral("01/07/2024"));
+    tela->DtEnvioAte->setDateText(QStringLiteral("01/06/2024"));
+    tela->btnPesquisaClick();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("O período começa depois de terminar: 01/07/2024 a 01/06/2024.")});
+    EXPECT_EQ(grade->model()->rowCount(), 1);
+}
+
 TEST_F(SelecaoLicitScreen, GroupWithoutEntitiesIsRefused)
 {
     auto tela = abre({true, QString(), QStringLiteral("11")});

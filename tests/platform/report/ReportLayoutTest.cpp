@@ -223,3 +223,20 @@ TEST(ReportLayout, ASubReportKeptTogetherStartsOnANewPageWhenItWouldBreak)
         EXPECT_TRUE(doc.texts(1).contains(QStringLiteral("Página 2 de 2")));
     }
 }
+
+// Without the report face installed the layout stops and says which font
+// is missing and how to install it, instead of measuring another face.
+TEST(ReportLayout, AMissingFontIsNamedWithItsPackage)
+{
+    ReportFont instalada;
+    EXPECT_GT(textSize(instalada, QStringLiteral("1.234,56")).width(), 0.0);
+    ReportFont ausente;
+    ausente.family = QStringLiteral("Fonte Ausente Do Teste");
+    try {
+        textSize(ausente, QStringLiteral("1.234,56"));
+        ADD_FAILURE() << "measured with a face that is not installed";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Fonte Ausente Do Teste\""))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("fonts-liberation"))) << e.message().toStdString();
+    }
+}

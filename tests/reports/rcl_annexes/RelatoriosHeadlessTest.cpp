@@ -3,14 +3,18 @@
 // scope without its entity, a period without data.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "platform/ini/IniFile.h"
 #include "reports/rcl_annexes/FixtureAnexos.h"
 #include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
 #include "reports/rcl_annexes/rgf/RelatoriosRgfHeadless.h"
 #include "reports/rcl_annexes/forms/TelasDeTeste.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/config/VoldaParam.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 
 using namespace volda;
@@ -100,6 +104,30 @@ TEST_F(MunicipioTest, HeadlessReportsRefuseWhatTheyDoNotTakeAndTellWhenThereIsNo
     });
     EXPECT_EQ(vazio.codigo, NadaARelatar);
     EXPECT_EQ(vazio.erro.trimmed(), QStringLiteral("Nada a imprimir."));
+}
+
+// The usage names, under each report, the options it takes and no other:
+// --mes only where a month applies.
+TEST(UsoRelatorio, ListsUnderEachReportTheOptionsItTakes)
+{
+    const auto nada = [](ContextoRelatorio&) { return true; };
+    const QStringList linhas = usoRelatorio({{"rgf7", "restos", nada, kEscopoRgf},
+                                             {"ensino", "ensino", nada, kMesEEntidade},
+                                             {"pessoal", "pessoal", nada, kPessoal},
+                                             {"fixo", "fixo", nada, {}}})
+                                   .split(u'\n');
+    EXPECT_FALSE(linhas.first().contains(QStringLiteral("--mes")));
+    const auto opcoesDe = [&](const char* nome) {
+        for (int i = 0; i + 1 < linhas.size(); ++i)
+            if (linhas[i].trimmed().startsWith(QString::fromLatin1(nome) + u' '))
+                return linhas[i + 1].trimmed();
+        return QString();
+    };
+    EXPECT_EQ(opcoesDe("rgf7"), QStringLiteral("[--escopo executivo|legislativo|rpps]"));
+    EXPECT_EQ(opcoesDe("ensino"), QStringLiteral("[--mes MM] [--entidade N]"));
+    EXPECT_EQ(opcoesDe("pessoal"), QStringLiteral("[--mes MM] [--entidade N (com --escopo unidade)] "
+                                                  "[--escopo consolidado|executivo|legislativo|unidade]"));
+    EXPECT_EQ(opcoesDe("fixo"), QStringLiteral("(sem opções)"));
 }
 
 TEST_F(MunicipioTest, HeadlessReportOfAnExerciseWithoutDataIsNothingToReport)
@@ -233,4 +261,37 @@ TEST_F(MunicipioTest, HeadlessReportPrintsWhenAnyOfItsFiguresHasAValue)
     db().exec(QStringLiteral("DELETE FROM DESPES WHERE PKEMP = 901"));
     db().exec(QStringLiteral("DELETE FROM DESDIS WHERE FICHA = 901"));
     db().exec(QStringLiteral("DELETE FROM TABEMPRESA WHERE EMPRESA = 3"));
+}
+
+// Without a window the councillors' inputs come from VOLDAPARAM.ini: a bad
+// value is refused naming the key and the file, not a tab of a screen.
+TEST_F(MunicipioTest, HeadlessCouncillorsReportNamesTheFileOfABadValue)
+{
+    test::Telas t(db());
+    const QString arquivo = ArquivoVoldaParamCompartilhado(t.dm->contexto());
+    QTemporaryDir pasta;
+    OpcoesRelatorio o = opcoes("vereadores", "06");
+    o.pdf = pasta.filePath(QStringLiteral("vereadores.pdf"));
+    const QList<RelatorioHeadless> registro = {
+        {"vereadores", "vereadores", anexos::relatorioVereadoresHeadless, kMesEEntidade}};
+    struct Caso {
+        const char* chave;
+        const char* valor;
+    } const casos[] = {{"QUADRO1_A", "1000,00;abc;"}, {"HABITANTES", "doze mil"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave);
+        ini::IniFile::writeValue(arquivo, "ANEXO_5", "QUADRO1_A", "");
+        ini::IniFile::writeValue(arquivo, "ANEXO_5", "HABITANTES", "");
+        ini::IniFile::writeValue(arquivo, "ANEXO_5", c.chave, c.valor);
+        t.dialogs.clear();
+        QString saida, erro;
+        QTextStream out(&saida), err(&erro);
+        EXPECT_NE(executaRelatorio(o, registro, *t.dm, t.dialogs, out, err, {}), RelatorioGravado);
+        const QString texto = (t.dialogs.texts() + QStringList{saida, erro}).join(u'\n');
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(c.chave))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(arquivo)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("aba"))) << texto.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(o.pdf));
+    }
+    QFile::remove(arquivo);
 }

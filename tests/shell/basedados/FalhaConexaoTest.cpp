@@ -119,9 +119,13 @@ TEST(FalhaConexao, RefusedConnectionAndUnknownHostAreToldApartFromNoAnswer)
     p.connectTimeoutSeconds = 2;
     EXPECT_EQ(causaAoAbrir(p), CausaFalhaConexao::ServidorAusente);
     EXPECT_EQ(MensagemFalhaConexao(CausaFalhaConexao::ServidorAusente, p.database),
-              QStringLiteral("Nenhum servidor Firebird atende no endereço 127.0.0.1 (a conexão foi recusada) !!! "
-                             "Verifique o nome do servidor no Kolv.ini e se o serviço do Firebird está ativo nele. "
-                             "O Sistema será finalizado."));
+              QStringLiteral("Nenhum servidor Firebird atende no endereço 127.0.0.1, porta %1 (a conexão foi "
+                             "recusada) !!! Verifique o nome do servidor no Kolv.ini e se o serviço do Firebird está "
+                             "ativo nele. O Sistema será finalizado.")
+                  .arg(porta));
+    // Without a port the engine's own is the one tried, and named.
+    EXPECT_TRUE(MensagemFalhaConexao(CausaFalhaConexao::ServidorAusente, QStringLiteral("srv:/dados/KOLV2024.FDB"))
+                    .startsWith(QStringLiteral("Nenhum servidor Firebird atende no endereço srv, porta 3050 (")));
 
     p.database = QStringLiteral("servidor-inexistente.invalid:/dados/KOLV2024.FDB");
     EXPECT_EQ(causaAoAbrir(p), CausaFalhaConexao::NomeNaoEncontrado);

@@ -364,3 +364,36 @@ TEST_F(TelaGeracao, PreviousYearControlsSurviveAModalWindowClosing)
         sub->close();
     }
 }
+
+// With the "new" way of last year's data, a confirmed entity is told that
+// nothing was imported only when nothing was imported for it, the panel
+// offers the import by the same counts, and F7 lists BRUB_ANT as the run's
+// own rows, not as an import.
+TEST_F(TelaGeracao, PreviousYearPanelAndListAgreeOnWhatWasImported)
+{
+    esvazia({"VOLDA_BRUB_ANT", "VOLDA_BVER_ANT"});
+    db().exec("update VOLDA_PARAM set FORMA_IMPORTA_ARQAUX = 'N'");
+    db().exec("insert into VOLDA_BRUB_ANT (EMPENHO, TIPO, CODENTGRP) values ('1', 'E', 1)");
+    const QString semImportacao = QStringLiteral("não há dados importados");
+    struct Caso {
+        const char* nome;
+        bool importado;
+    } const casos[] = {{"only the run's own BRUB_ANT rows", false}, {"BVER_ANT imported", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.importado)
+            db().exec("insert into VOLDA_BVER_ANT (CODRECEITA, CODORGAO, ESPECCONTABAL, TPNIVCONTA, NUMNIVCONTA, "
+                      "CODCONTROLE, ESCRITURACAO, NATINFORMACAO, INDSUPFIN, TIPO, CODENTGRP) values "
+                      "('111', '01', 'CAIXA', 'A', '01', 'N', 'S', 'P', 'F', 'E', 1)");
+        auto& t = abre();
+        dialogs.clear();
+        t.edEmpresa->setText(QStringLiteral("1"));
+        t.edEmpresaExit();
+        EXPECT_EQ(dialogs.texts().join(u'\n').contains(semImportacao), !c.importado)
+            << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(t.gbArqAnt->isVisibleTo(&t), !c.importado);
+        t.TeclaF7();
+        EXPECT_EQ(t.BRUB_ANTLabel->text(), QStringLiteral("BRUB_ANT - 1 Registro(s) (da própria geração, não importados)"));
+        EXPECT_EQ(t.BVER_ANTLabel->text(), QStringLiteral("BVER_ANT - %1 Registro(s)").arg(c.importado ? 1 : 0));
+    }
+}

@@ -91,7 +91,12 @@ TEST_F(Sessao, CountsLastYearOfTheOwnerTyped)
     SessaoGeracao s = nova();
     s.guardaContagens({1, 2, 3, 4, 5});
     EXPECT_FALSE(s.semMovimentoAnterior());
-    EXPECT_EQ(s.textoContagem("BRUB_ANT", 2), QStringLiteral("BRUB_ANT - 3 Registro(s)"));
+    EXPECT_EQ(s.textoContagem("BRUB_ANT", 2),
+              QStringLiteral("BRUB_ANT - 3 Registro(s) (da própria geração, não importados)"));
+    // BRUB_ANT alone is the run's own table: nothing was imported.
+    s.guardaContagens({0, 0, 9, 0, 0});
+    EXPECT_TRUE(s.semMovimentoAnterior());
+    s.guardaContagens({1, 2, 3, 4, 5});
 
     struct Case {
         bool grupo;

@@ -22,8 +22,7 @@ std::array<Decimal, 13> leLista(const ini::IniFile& f, const QString& chave)
     if (partes.last().trimmed().isEmpty())
         partes.removeLast();
     const auto invalido = [&](const QString& detalhe) {
-        return ErroRelatorio(QStringLiteral("O valor de %1 na seção [ANEXO_5] do arquivo %2 está inválido (%3). "
-                                            "Corrija-o na aba \"Parâmetros\" e feche a tela para gravá-lo.")
+        return ErroRelatorio(QStringLiteral("O valor de %1 na seção [ANEXO_5] do arquivo %2 está inválido (%3).")
                                  .arg(chave, f.path(), detalhe));
     };
     if (partes.size() > 13)

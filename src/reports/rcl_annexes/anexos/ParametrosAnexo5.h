@@ -22,7 +22,8 @@ struct ParametrosAnexo5 {
 
 // Reads the section. An empty key leaves its thirteen values at 0, a short
 // list leaves the missing months at 0. A piece that is not an amount (or a
-// list of more than thirteen) throws ErroRelatorio naming the key; with
+// list of more than thirteen) throws ErroRelatorio naming the key and the
+// file (where to correct it is the caller's to say); with
 // `erros`, the message is added there instead and that key's values stay
 // at 0 while the other keys are read.
 ParametrosAnexo5 LeParametrosAnexo5(const QString& arquivo, QStringList* erros = nullptr);

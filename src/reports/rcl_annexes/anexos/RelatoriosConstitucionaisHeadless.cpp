@@ -71,7 +71,15 @@ bool relatorioVereadoresHeadless(shell::ContextoRelatorio& ctx)
     const QString arquivo = shell::ArquivoVoldaParamCompartilhado(ctx.dm.contexto());
     return executa<TdmRelOutros>(ctx, [&arquivo](TdmRelOutros& m, report::ReportViewer& v) {
         const ParametrosAnexo5 p = LeParametrosAnexo5(arquivo);
-        int habitantes = HabitantesInformados(p.habitantes);
+        int habitantes = 0;
+        try {
+            habitantes = HabitantesInformados(p.habitantes);
+        } catch (const ErroRelatorio&) {
+            // Without a window the value comes from the file: name it there.
+            throw ErroRelatorio(QStringLiteral("O valor de HABITANTES na seção [ANEXO_5] do arquivo %1 está inválido "
+                                               "(\"%2\"): informe um número inteiro.")
+                                    .arg(arquivo, p.habitantes));
+        }
         if (habitantes == 0)
             habitantes = HabitantesInformados(m.ambiente().habitantes);
         m.imprimeAnexo5(p, habitantes, v);

@@ -17,6 +17,7 @@
 #include "platform/ui/MessageDialogs.h"
 #include "reports/rcl_annexes/anexos/ModuloRelatorio.h"
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "reports/rcl_annexes/consultas/ArgumentosRelatorio.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/TfrmAguardeVista.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
@@ -147,6 +148,9 @@ bool FrameRelatorio::executa(std::optional<int> indice)
         aguarde->Exibe();
         m_modulo.DefinePeriodo(m_edEmpresa->text(), m_dtIni->DateText(), m_dtFim->DateText());
         if (indice) {
+            // A period typed backwards is told as such, before it is taken
+            // for a period without data.
+            PeriodoInformado(m_modulo.dtIni, m_modulo.dtFim);
             if (const auto motivo = semDados()) {
                 aguarde.reset();
                 m_deps.dialogs.messageDlg(*motivo, ui::DialogType::Information, ui::Button::Ok);

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -89,13 +91,18 @@ QTreeWidget* TFrmAnexosLC101::montaLista(const QList<ItemAnexoLC101>& itens, con
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->setCursor(Qt::PointingHandCursor);
     lista->header()->resizeSection(0, 110);
-    // The opened mark fits the text line and every row keeps one height, so
-    // marking a row never moves the rows below it under the pointer.
+    // Every row holds an icon of the mark's size from the start (a blank one
+    // until it is opened): the mark then changes no row's height nor its
+    // text's place, and a click lands on the row that was under it.
     const int linha = lista->fontMetrics().height();
     lista->setIconSize(QSize(linha, linha));
     lista->setUniformRowHeights(true);
+    QPixmap vazio(linha, linha);
+    vazio.fill(Qt::transparent);
+    const QIcon semMarca(vazio);
     for (const ItemAnexoLC101& i : itens) {
         auto* item = new QTreeWidgetItem(lista, {i.anexo, i.descricao});
+        item->setIcon(0, semMarca);
         if (!i.abre) {
             item->setDisabled(true);
             item->setToolTip(1, QStringLiteral("Ainda não disponível nesta versão."));

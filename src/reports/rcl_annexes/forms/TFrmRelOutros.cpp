@@ -76,6 +76,11 @@ TFrmRelOutros::TFrmRelOutros(DependenciasRelatorio deps, QWidget* parent)
     };
     m_paginas->addTab(m_frame, QStringLiteral("Anexos"));
     m_paginas->addTab(parametros, QStringLiteral("Parâmetros"));
+    // The pages take the window's colour, as Saúde and Ensino show it: the
+    // group boxes paint their titles in that colour, which would otherwise
+    // stand out as a grey patch on the tab's lighter pane.
+    for (QWidget* pagina : std::initializer_list<QWidget*>{m_frame, parametros, anexo5})
+        pagina->setAutoFillBackground(true);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_paginas);
@@ -100,7 +105,8 @@ void TFrmRelOutros::leParametros()
     QStringList erros;
     const ParametrosAnexo5 p = LeParametrosAnexo5(m_deps.arquivoParametros, &erros);
     for (const QString& e : erros)
-        m_deps.dialogs.messageDlg(e, ui::DialogType::Warning, ui::Button::Ok);
+        m_deps.dialogs.messageDlg(e + QStringLiteral(" Corrija-o na aba \"Parâmetros\" e feche a tela para gravá-lo."),
+                                  ui::DialogType::Warning, ui::Button::Ok);
     m_habitantes->setText(p.habitantes);
     if (m_habitantes->Value().isZero())
         m_habitantes->setText(_dmRelOutros->ambiente().habitantes);

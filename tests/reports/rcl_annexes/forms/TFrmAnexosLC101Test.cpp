@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QTabWidget>
 #include <QTimer>
@@ -42,36 +43,42 @@ TEST(TFrmAnexosLC101, OpensBuiltAnnexesMarksThemAndKeepsTheOthersDisabled)
     EXPECT_TRUE(TFrmAnexosLC101::marcado(anexoI));
 }
 
-// Marking a row as opened keeps every row where it was: a click where ANEXO
-// VI is drawn still opens ANEXO VI.
+// Marking a row as opened keeps every row where it was, whichever row is
+// marked (the first row sets the height of all): a click where ANEXO VI is
+// drawn still opens ANEXO VI.
 TEST(TFrmAnexosLC101, MarkedRowsKeepTheirHeight)
 {
-    int abertoVI = 0;
-    DialogosLC101 d;
-    auto fecha = [](QWidget* parent) {
-        auto* dlg = new QDialog(parent);
-        QTimer::singleShot(0, dlg, &QDialog::reject);
-        return dlg;
-    };
-    d.rgfAnexoV = fecha;
-    d.rgfAnexoVI = [&](QWidget* parent) {
-        ++abertoVI;
-        return fecha(parent);
-    };
-    TFrmAnexosLC101 menu(d);
-    menu.resize(800, 500);
-    menu.show();
-    QTreeWidget* lista = menu.LstRGF();
-    QList<QRect> antes;
-    for (int i = 0; i < lista->topLevelItemCount(); ++i)
-        antes << lista->visualItemRect(lista->topLevelItem(i));
-    ASSERT_GT(antes[4].height(), 0);
+    for (const int marcada : {0, 3}) { // ANEXO II, ANEXO V
+        SCOPED_TRACE(marcada);
+        int abertoVI = 0;
+        DialogosLC101 d;
+        auto fecha = [](QWidget* parent) {
+            auto* dlg = new QDialog(parent);
+            QTimer::singleShot(0, dlg, &QDialog::reject);
+            return dlg;
+        };
+        d.rgfAnexoII = fecha;
+        d.rgfAnexoV = fecha;
+        d.rgfAnexoVI = [&](QWidget* parent) {
+            ++abertoVI;
+            return fecha(parent);
+        };
+        TFrmAnexosLC101 menu(d);
+        menu.resize(800, 500);
+        menu.show();
+        QTreeWidget* lista = menu.LstRGF();
+        QList<QRect> antes;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            antes << lista->visualItemRect(lista->topLevelItem(i));
+        ASSERT_GT(antes[4].height(), 0);
 
-    menu.abreItem(lista, lista->topLevelItem(3)); // ANEXO V
-    ASSERT_TRUE(TFrmAnexosLC101::marcado(lista->topLevelItem(3)));
-    for (int i = 0; i < lista->topLevelItemCount(); ++i)
-        EXPECT_EQ(lista->visualItemRect(lista->topLevelItem(i)), antes[i]) << i;
-    EXPECT_EQ(lista->itemAt(antes[4].center()), lista->topLevelItem(4));
-    menu.abreItem(lista, lista->itemAt(antes[4].center()));
-    EXPECT_EQ(abertoVI, 1);
+        menu.abreItem(lista, lista->topLevelItem(marcada));
+        ASSERT_TRUE(TFrmAnexosLC101::marcado(lista->topLevelItem(marcada)));
+        QCoreApplication::processEvents();
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            EXPECT_EQ(lista->visualItemRect(lista->topLevelItem(i)), antes[i]) << i;
+        EXPECT_EQ(lista->itemAt(antes[4].center()), lista->topLevelItem(4));
+        menu.abreItem(lista, lista->itemAt(antes[4].center()));
+        EXPECT_EQ(abertoVI, 1);
+    }
 }

@@ -12,6 +12,7 @@
 #include "platform/report/PageDocument.h"
 #include "platform/report/Report.h"
 #include "reports/rcl_annexes/FixtureAnexos.h"
+#include "reports/rcl_annexes/forms/DialogosRgf.h"
 #include "reports/rcl_annexes/forms/TFrmRelEnsino.h"
 #include "reports/rcl_annexes/forms/TelasDeTeste.h"
 #include "reports/rcl_annexes/forms/TFrmRelOutros.h"
@@ -110,6 +111,25 @@ TEST_F(MunicipioTest, TelasSemDadosNoPeriodoDizemQueNadaHaAImprimir)
     t.clica(f, 0);
     EXPECT_TRUE(t.dialogs.texts().isEmpty()) << t.dialogs.texts().join(u'\n').toStdString();
     EXPECT_TRUE(t.impresso.contains(QStringLiteral("Período de 01/01/2024 a 29/02/2024")));
+}
+
+// A period typed backwards is told as such on every statement screen (not
+// taken for a period without data), and nothing prints.
+TEST_F(MunicipioTest, TelasRecusamPeriodoInvertido)
+{
+    Telas t(db());
+    TFrmRelSaude saude(t.deps());
+    TFrmRelEnsino ensino(t.deps());
+    TFrmAnexo4 anexo4(t.deps());
+    for (FrameRelatorio* f : {saude.frame(), ensino.frame(), anexo4.frame()}) {
+        f->dtIni()->setDateText(QStringLiteral("30/06/2024"));
+        f->dtFim()->setDateText(QStringLiteral("01/01/2024"));
+        t.clica(*f, 0);
+        EXPECT_EQ(t.dialogs.texts(),
+                  QStringList{QStringLiteral("O período começa depois de terminar: 30/06/2024 a 01/01/2024.")});
+        EXPECT_TRUE(t.impresso.isEmpty());
+        EXPECT_TRUE(f->ListView1()->topLevelItem(0)->icon(0).isNull());
+    }
 }
 
 // The health screen keeps only entities that exist: a code of no entity
