@@ -16,6 +16,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
 #include "support/MessageTemplate.h"
+#include "support/PreCheckTable.h"
 
 using namespace volda;
 using namespace volda::licitacon;
@@ -197,17 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, LicitaconCheckTable, ::testing::ValuesIn(kTable
 // once, and a test case refuses at each.
 TEST(LicitaconCheckTableRows, EveryCheckHasACaseInTheTablesOrder)
 {
-    QStringList names, cases;
-    for (const TdmLicitacon::PreCheck& c : TdmLicitacon::preChecks()) {
-        names << QString::fromUtf8(c.name);
-        EXPECT_FALSE(c.messages.isEmpty()) << c.name;
-        EXPECT_TRUE(c.reads && *c.reads && c.refuses && *c.refuses) << c.name;
-    }
-    for (const TableCase& c : kTableCases)
-        cases << QString::fromUtf8(c.name);
-    EXPECT_EQ(names, cases);
-    names.removeDuplicates();
-    EXPECT_EQ(names.size(), cases.size());
+    volda::test::expectOneCasePerCheck(TdmLicitacon::preChecks(), kTableCases);
 }
 
 // Each check refuses with one of its own messages, and no other check of

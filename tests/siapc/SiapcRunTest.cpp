@@ -18,6 +18,7 @@
 #include "platform/fs/AtomicFileWriter.h"
 #include "support/FixtureDatabase.h"
 #include "support/MessageTemplate.h"
+#include "support/PreCheckTable.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/WriteHookGuard.h"
 #include "siapc/frame/PadFile.h"
@@ -519,17 +520,7 @@ const TableCase kTableCases[] = {
 // once, and a test case refuses at each.
 TEST(SiapcCheckTable, EveryCheckHasACaseInTheTablesOrder)
 {
-    QStringList names, cases;
-    for (const TdmPAD::PreCheck& c : TdmPAD::preChecks()) {
-        names << QString::fromUtf8(c.name);
-        EXPECT_FALSE(c.messages.isEmpty()) << c.name;
-        EXPECT_TRUE(c.reads && *c.reads && c.refuses && *c.refuses) << c.name;
-    }
-    for (const TableCase& c : kTableCases)
-        cases << QString::fromUtf8(c.name);
-    EXPECT_EQ(names, cases);
-    names.removeDuplicates();
-    EXPECT_EQ(names.size(), cases.size());
+    volda::test::expectOneCasePerCheck(TdmPAD::preChecks(), kTableCases);
 }
 
 // Each check refuses with one of its own messages, and no other check
