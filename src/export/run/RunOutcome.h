@@ -1,5 +1,13 @@
 #pragma once
 
+#include <functional>
+
+#include <QString>
+
+namespace volda::ui {
+class MessageDialogs;
+}
+
 namespace volda::exportrun {
 
 // How a court-file run ended (the outcome message it showed).
@@ -21,5 +29,11 @@ inline bool closesProgram(RunOutcome outcome, bool errorsLogged)
 {
     return !errorsLogged && (outcome == RunOutcome::Success || outcome == RunOutcome::NothingToExport);
 }
+
+// The message that ends a run that went to its end, and its outcome: logged
+// errors first (`listErrors` shows them, `whereErrorsAreShown` says where),
+// then files written, then nothing to export.
+RunOutcome announceEnd(ui::MessageDialogs& dialogs, bool errorsLogged, bool exported,
+                       const QString& whereErrorsAreShown, const std::function<void()>& listErrors);
 
 } // namespace volda::exportrun

@@ -469,22 +469,10 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         return RunOutcome::Failed;
     }
 
-    if (ctx.HOUVE_ERRO) {
-        shell::Mensagem(ctx.dialogs(),
-                        QStringLiteral("Arquivos Gerados Com Erro, confira os erros %1!").arg(view.whereErrorsAreShown()),
-                        DialogType::Warning);
-        showErrorRows(ctx);
-        return RunOutcome::ErrorsLogged;
-    }
-    view.setPrintErrorsVisible(false);
-    if (ctx.ARQUIVOEXPORTAR) {
-        shell::Mensagem(ctx.dialogs(), QStringLiteral("Arquivos Gerados Com Sucesso!"),
-                        DialogType::Information);
-        return RunOutcome::Success;
-    }
-    shell::Mensagem(ctx.dialogs(), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
-                    DialogType::Warning);
-    return RunOutcome::NothingToExport;
+    if (!ctx.HOUVE_ERRO)
+        view.setPrintErrorsVisible(false);
+    return exportrun::announceEnd(ctx.dialogs(), ctx.HOUVE_ERRO, ctx.ARQUIVOEXPORTAR, view.whereErrorsAreShown(),
+                                  [&] { showErrorRows(ctx); });
 }
 
 bool TdmLicitacon::reportStop(RunContext& ctx, const QString& errorLogFolder, std::exception_ptr error)

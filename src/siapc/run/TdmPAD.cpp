@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "export/run/RunLock.h"
+#include "export/run/RunOutcome.h"
 #include "platform/db/DbError.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/db/Statement.h"
@@ -484,21 +485,8 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
         return RunOutcome::Failed;
     }
 
-    if (ctx.errorsLogged()) {
-        shell::Mensagem(ctx.dialogs(),
-                        QStringLiteral("Arquivos Gerados Com Erro, confira os erros %1!").arg(view.whereErrorsAreShown()),
-                        DialogType::Warning);
-        listLoggedErrors(ctx);
-        return RunOutcome::ErrorsLogged;
-    }
-    if (ctx.ARQUIVOEXPORTAR) {
-        shell::Mensagem(ctx.dialogs(), QStringLiteral("Arquivos Gerados Com Sucesso!"),
-                        DialogType::Information);
-        return RunOutcome::Success;
-    }
-    shell::Mensagem(ctx.dialogs(), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
-                    DialogType::Warning);
-    return RunOutcome::NothingToExport;
+    return exportrun::announceEnd(ctx.dialogs(), ctx.errorsLogged(), ctx.ARQUIVOEXPORTAR, view.whereErrorsAreShown(),
+                                  [&] { listLoggedErrors(ctx); });
 }
 
 } // namespace volda::siapc
