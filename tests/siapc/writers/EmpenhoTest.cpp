@@ -281,48 +281,57 @@ TEST_F(EmpenhoFile, CommitmentTooLargeForItsFieldIsLoggedNotCut)
 // valid) is an error of each commitment that uses it; the chart's heading,
 // a commitment's breakdown of a valid heading or the own register's code
 // lists it.
-TEST_F(EmpenhoFile, AHeadingRubricaDoesNotListIsAnErrorOfItsCommitment)
+namespace {
+
+struct HeadingCase {
+    const char* name;
+    const char* setUp;
+    bool listed;
+    friend std::ostream& operator<<(std::ostream& o, const HeadingCase& c) { return o << c.name; }
+};
+
+const HeadingCase kHeadingCases[] = {
+    {"chart without the heading", "delete from TABCATEC", false},
+    {"heading not valid", "update TABCATEC set VALIDO = 'N'", false},
+    {"breakdown of a valid heading", "update TABCATEC set VALIDO = 'S'", true},
+    {"the chart's own heading", "update DESPES set SUBDESDOBRO = NULL, CATEC = NULL", true},
+    {"own register",
+     "insert into VOLDA_RUBRICA (RUBRANO, RUBRCOD, RUBRNOME, RUBRTPNIVEL, RUBRNUMNIVEL, RUBRTIPO, RUBRCODENTGRP)"
+     " values (2024, '033903972000001', 'PROPRIA', 'A', '07', 'E', 1)",
+     true},
+};
+
+class EmpenhoHeading : public EmpenhoFile, public ::testing::WithParamInterface<HeadingCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmpenhoHeading, ::testing::ValuesIn(kHeadingCases));
+
+} // namespace
+
+TEST_P(EmpenhoHeading, NotListedByRubricaIsAnErrorOfItsCommitment)
 {
-    struct Case {
-        const char* name;
-        const char* setUp;
-        bool listed;
-    } cases[] = {
-        {"chart without the heading", "delete from TABCATEC", false},
-        {"heading not valid", "update TABCATEC set VALIDO = 'N'", false},
-        {"breakdown of a valid heading", "update TABCATEC set VALIDO = 'S'", true},
-        {"the chart's own heading", "update DESPES set SUBDESDOBRO = NULL, CATEC = NULL", true},
-        {"own register",
-         "insert into VOLDA_RUBRICA (RUBRANO, RUBRCOD, RUBRNOME, RUBRTPNIVEL, RUBRNUMNIVEL, RUBRTIPO, RUBRCODENTGRP)"
-         " values (2024, '033903972000001', 'PROPRIA', 'A', '07', 'E', 1)",
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ctx->prep.TipoEntidade = QStringLiteral("E");
-        ctx->prep.CodGrpEnt = 1;
-        commitment(1, "10");
-        commitment(2, "20");
-        if (QByteArrayView(c.name) == "own register")
-            exec("delete from TABCATEC");
-        exec(c.setUp);
-        EMPENHO w;
-        const QStringList lines = run(w);
-        ASSERT_EQ(lines.size(), 2);   // the lines stay: the log says what to fix
-        if (c.listed) {
-            EXPECT_TRUE(ctx->errorLog.isEmpty());
-            EXPECT_EQ(lastStatus(), FileStatus::Written);
-            continue;
-        }
-        EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
-        ASSERT_EQ(ctx->errorLog.rows().size(), 2u);
-        for (int i = 0; i < 2; ++i) {
-            const auto& row = ctx->errorLog.rows()[std::size_t(i)];
-            EXPECT_EQ(row.tipo, u"EMPENHO.txt");
-            EXPECT_EQ(row.id, QStringLiteral("Empenho ") + at(lines[i], 45, 57).trimmed());
-            EXPECT_TRUE(row.erro.contains(u"33903972000001")) << row.erro.toStdString();
-        }
+    const HeadingCase& c = GetParam();
+    ctx->prep.TipoEntidade = QStringLiteral("E");
+    ctx->prep.CodGrpEnt = 1;
+    commitment(1, "10");
+    commitment(2, "20");
+    if (QByteArrayView(c.name) == "own register")
+        exec("delete from TABCATEC");
+    exec(c.setUp);
+    EMPENHO w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 2);   // the lines stay: the log says what to fix
+    if (c.listed) {
+        EXPECT_TRUE(ctx->errorLog.isEmpty());
+        EXPECT_EQ(lastStatus(), FileStatus::Written);
+        return;
+    }
+    EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
+    ASSERT_EQ(ctx->errorLog.rows().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const auto& row = ctx->errorLog.rows()[std::size_t(i)];
+        EXPECT_EQ(row.tipo, u"EMPENHO.txt");
+        EXPECT_EQ(row.id, QStringLiteral("Empenho ") + at(lines[i], 45, 57).trimmed());
+        EXPECT_TRUE(row.erro.contains(u"33903972000001")) << row.erro.toStdString();
     }
 }
 

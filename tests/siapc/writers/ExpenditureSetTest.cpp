@@ -249,11 +249,49 @@ TEST_F(ExpenditureSet, GroupListsEveryMembersOrgansAndUnits)
         }
 }
 
+namespace {
+
+// seq of the error each file logs ("" none), and whether commitment 123
+// keeps its line there.
+struct Expect {
+    const char* seq;
+    bool line;
+};
+struct BrokenCase {
+    const char* name;
+    const char* breakIt;
+    Expect empenho, liquidac, pagament;
+    int runEntity = 1;
+    friend std::ostream& operator<<(std::ostream& o, const BrokenCase& c) { return o << c.name; }
+} kBrokenCases[] = {
+    {"no amount", "update DESPES set VADEM = NULL where PKEMP = 1",
+     {"EMP_VALOR", false}, {"", true}, {"EMP_VALOR", true}},
+    {"no date", "update DESPES set DATAE = NULL, ANO_RESTO = '2024' where PKEMP = 1",
+     {"EMP_DATA", false}, {"EMP_DATA", true}, {"EMP_DATA", true}},
+    {"allocation that does not exist", "update DESPES set FICHA = 99 where PKEMP = 1",
+     {"EMP_FICHA", false}, {"EMP_FICHA", false}, {"EMP_FICHA", false}},
+    {"no allocation", "update DESPES set FICHA = NULL where PKEMP = 1",
+     {"EMP_FICHA", false}, {"EMP_FICHA", false}, {"EMP_FICHA", false}},
+    {"no allocation, in the chamber's run", "update DESPES set FICHA = NULL where PKEMP = 1",
+     {"EMP_FICHA", false}, {"EMP_FICHA", false}, {"EMP_FICHA", false}, 2},
+    {"no supplier", "update DESPES set CODIF = NULL where PKEMP = 1",
+     {"EMP_CREDOR", true}, {"EMP_CREDOR", true}, {"", true}},
+    {"supplier not registered", "update DESPES set CODIF = 55 where PKEMP = 1",
+     {"EMP_CREDOR", true}, {"EMP_CREDOR", true}, {"", true}},
+};
+
+class BrokenReference : public ExpenditureSet, public ::testing::WithParamInterface<BrokenCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenReference, ::testing::ValuesIn(kBrokenCases));
+
+} // namespace
+
 // A commitment whose allocation, amount, date or supplier is missing is an
 // error of its record in every file it touches, naming it; the other
 // commitments keep their bytes, and every file still agrees with the balance.
-TEST_F(ExpenditureSet, BrokenReferenceIsAnErrorOfItsRecord)
+TEST_P(BrokenReference, IsAnErrorOfItsRecord)
 {
+    const BrokenCase& c = GetParam();
     commitment(1, 10, "900", "500", "300");   // the one broken below: number 123
     commitment(2, 10, "700", "400", "250");   // stays whole: number 223
     EMPENHO e;
@@ -269,85 +307,52 @@ TEST_F(ExpenditureSet, BrokenReferenceIsAnErrorOfItsRecord)
     const QStringList whole[] = {linesOf223(e), linesOf223(l), linesOf223(p)};
     ASSERT_FALSE(ctx->errorsLogged());
 
-    // seq of the error each file logs ("" none), and whether commitment 123
-    // keeps its line there.
-    struct Expect {
-        const char* seq;
-        bool line;
-    };
-    struct Case {
-        const char* name;
-        const char* breakIt;
-        Expect empenho, liquidac, pagament;
-        int runEntity = 1;
-    } cases[] = {
-        {"no amount", "update DESPES set VADEM = NULL where PKEMP = 1",
-         {"EMP_VALOR", false}, {"", true}, {"EMP_VALOR", true}},
-        {"no date", "update DESPES set DATAE = NULL, ANO_RESTO = '2024' where PKEMP = 1",
-         {"EMP_DATA", false}, {"EMP_DATA", true}, {"EMP_DATA", true}},
-        {"allocation that does not exist", "update DESPES set FICHA = 99 where PKEMP = 1",
-         {"EMP_FICHA", false}, {"EMP_FICHA", false}, {"EMP_FICHA", false}},
-        {"no allocation", "update DESPES set FICHA = NULL where PKEMP = 1",
-         {"EMP_FICHA", false}, {"EMP_FICHA", false}, {"EMP_FICHA", false}},
-        {"no allocation, in the chamber's run", "update DESPES set FICHA = NULL where PKEMP = 1",
-         {"EMP_FICHA", false}, {"EMP_FICHA", false}, {"EMP_FICHA", false}, 2},
-        {"no supplier", "update DESPES set CODIF = NULL where PKEMP = 1",
-         {"EMP_CREDOR", true}, {"EMP_CREDOR", true}, {"", true}},
-        {"supplier not registered", "update DESPES set CODIF = 55 where PKEMP = 1",
-         {"EMP_CREDOR", true}, {"EMP_CREDOR", true}, {"", true}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        commitment(1, 10, "900", "500", "300");
-        commitment(2, 10, "700", "400", "250");
-        exec(c.breakIt);
-        entity(c.runEntity);
-        const std::pair<PadWriter*, Expect> files[] = {{&e, c.empenho}, {&l, c.liquidac}, {&p, c.pagament}};
-        for (std::size_t i = 0; i < std::size(files); ++i) {
-            auto [w, expect] = files[i];
-            SCOPED_TRACE(w->fileName().toStdString());
-            ctx->errorLog.clear();
-            ctx->clearErrorsLogged();
-            const QStringList lines = run(*w);
-            QStringList seqs;
-            for (const auto& row : ctx->errorLog.rows()) {
-                seqs << row.seq;
-                EXPECT_TRUE(row.id.contains(u"EMPENHO 123")) << row.id.toStdString();
-                EXPECT_TRUE(row.erro.contains(u"O empenho 123 (chave 1)")) << row.erro.toStdString();
-                EXPECT_TRUE(row.tipo.startsWith(w->fileName())) << row.tipo.toStdString();
-            }
-            EXPECT_EQ(seqs, *expect.seq ? QStringList{QLatin1String(expect.seq)} : QStringList{});
-            EXPECT_EQ(ctx->errorsLogged(), *expect.seq != 0);
-            if (!lines.isEmpty()) {
-                EXPECT_EQ(lastStatus(), *expect.seq ? FileStatus::Incorrect : FileStatus::Written);
-            }
-            bool has123 = false;
+    exec(c.breakIt);
+    entity(c.runEntity);
+    const std::pair<PadWriter*, Expect> files[] = {{&e, c.empenho}, {&l, c.liquidac}, {&p, c.pagament}};
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        auto [w, expect] = files[i];
+        SCOPED_TRACE(w->fileName().toStdString());
+        ctx->errorLog.clear();
+        ctx->clearErrorsLogged();
+        const QStringList lines = run(*w);
+        QStringList seqs;
+        for (const auto& row : ctx->errorLog.rows()) {
+            seqs << row.seq;
+            EXPECT_TRUE(row.id.contains(u"EMPENHO 123")) << row.id.toStdString();
+            EXPECT_TRUE(row.erro.contains(u"O empenho 123 (chave 1)")) << row.erro.toStdString();
+            EXPECT_TRUE(row.tipo.startsWith(w->fileName())) << row.tipo.toStdString();
+        }
+        EXPECT_EQ(seqs, *expect.seq ? QStringList{QLatin1String(expect.seq)} : QStringList{});
+        EXPECT_EQ(ctx->errorsLogged(), *expect.seq != 0);
+        if (!lines.isEmpty()) {
+            EXPECT_EQ(lastStatus(), *expect.seq ? FileStatus::Incorrect : FileStatus::Written);
+        }
+        bool has123 = false;
+        for (const QString& line : lines)
+            has123 = has123 || line.contains(u"0002024000123");
+        if (c.runEntity == 1) {
+            EXPECT_EQ(has123, expect.line);
+            QStringList of223;
             for (const QString& line : lines)
-                has123 = has123 || line.contains(u"0002024000123");
-            if (c.runEntity == 1) {
-                EXPECT_EQ(has123, expect.line);
-                QStringList of223;
-                for (const QString& line : lines)
-                    if (line.contains(u"0002024000223"))
-                        of223 << line;
-                EXPECT_EQ(of223, whole[i]);
-            } else {
-                EXPECT_FALSE(has123);
-            }
+                if (line.contains(u"0002024000223"))
+                    of223 << line;
+            EXPECT_EQ(of223, whole[i]);
+        } else {
+            EXPECT_FALSE(has123);
         }
-        // Whatever the files keep, they agree with the balance.
-        std::map<QString, UnitSums> files4 = sumsPerUnit();
-        std::map<QString, UnitSums> balance = balancePerUnit();
-        // Payments and liquidations of a commitment EMPENHO cannot show stay
-        // under "??": the balance counts them under the allocation's unit.
-        if (const auto unknown = files4.find(QStringLiteral("??")); unknown != files4.end()) {
-            UnitSums& own = files4[QStringLiteral("0201")];
-            own.liquidated += unknown->second.liquidated;
-            own.paid += unknown->second.paid;
-            files4.erase(QStringLiteral("??"));
-        }
-        std::erase_if(files4, [](const auto& s) { return s.second == UnitSums{}; });
-        EXPECT_EQ(files4, balance);
     }
+    // Whatever the files keep, they agree with the balance.
+    std::map<QString, UnitSums> files4 = sumsPerUnit();
+    std::map<QString, UnitSums> balance = balancePerUnit();
+    // Payments and liquidations of a commitment EMPENHO cannot show stay
+    // under "??": the balance counts them under the allocation's unit.
+    if (const auto unknown = files4.find(QStringLiteral("??")); unknown != files4.end()) {
+        UnitSums& own = files4[QStringLiteral("0201")];
+        own.liquidated += unknown->second.liquidated;
+        own.paid += unknown->second.paid;
+        files4.erase(QStringLiteral("??"));
+    }
+    std::erase_if(files4, [](const auto& s) { return s.second == UnitSums{}; });
+    EXPECT_EQ(files4, balance);
 }
