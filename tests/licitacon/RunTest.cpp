@@ -579,6 +579,9 @@ TEST_F(LicitaconChecks, SetWithSentRecordsIsReplacedOnlyWhenChosen)
     EXPECT_EQ(dialogs.shown()[0].defaultButton(), ui::Button::No);
     EXPECT_TRUE(dialogs.shown()[0].text.contains(count));
     EXPECT_EQ(bytes("LICITACAO.txt"), sent);
+    // The refusal's line is on the "Erros" page, which comes forward.
+    ASSERT_FALSE(view.pages.empty());
+    EXPECT_EQ(view.pages.back(), exportrun::RunPage::Errors);
 
     // Another end date into the same folder loses them just the same.
     request.ifSentRecordsLost = SentRecordsLost::Refuse;

@@ -424,6 +424,8 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         const PublishedSet before = readPublishedSet(prep.folder);
         if (const SentLeftOut left = recordsLeftOut(ctx, prep, before); left.total() > 0 && !mayLeaveOut(ctx, prep, left)) {
             keepPreviousSet(ctx);
+            // The refusal's line waits on the "Erros" page.
+            ctx.view().showPage(exportrun::RunPage::Errors);
             return RunOutcome::Refused;
         }
         // The documents of the folder's set go with it.
