@@ -13,18 +13,13 @@ namespace volda::siapc {
 BudgetUnits::BudgetUnits(RunContext& ctx, db::Transaction& tr)
     : m_codes(shell::CodigosUnidadesOrcamentarias(ctx.connection()))
 {
-    {
-        db::Statement st(tr, QStringLiteral("SELECT EMPRESA, TIPO_TCE4 FROM TABEMPRESA"));
-        st.open();
-        while (st.next())
-            m_all.emplace(st.int64(0), journal::nullableText(st, 1));
-    }
-    db::Statement st(tr, QStringLiteral("SELECT B.EMPRESA, B.TIPO_TCE4 FROM TABEMPRESA B WHERE 1 = 1")
-                             + ctx.prep.filter.andSql(QStringLiteral("B")));
-    ctx.prep.filter.bind(st);
+    db::Statement st(tr, QStringLiteral("SELECT EMPRESA, TIPO_TCE4 FROM TABEMPRESA"));
     st.open();
     while (st.next())
-        m_run.emplace(st.int64(0), journal::nullableText(st, 1));
+        m_all.emplace(st.int64(0), journal::nullableText(st, 1));
+    // In entity order: the file reports them in that order.
+    const journal::EntityUnits run = journal::readEntityUnits(tr, ctx.prep.filter);
+    m_run.insert(run.begin(), run.end());
 }
 
 bool BudgetUnits::isCode(const std::optional<QString>& unit) const
