@@ -19,6 +19,15 @@
 
 namespace volda::bench {
 
+MunicipioOptions municipioOptions(const QString& defaultScales, const QString& defaultOut)
+{
+    return {QCommandLineOption(QStringLiteral("scales"), QStringLiteral("Escalas do município, separadas por vírgula."),
+                               QStringLiteral("N,N"), defaultScales),
+            QCommandLineOption(QStringLiteral("out"), QStringLiteral("Pasta dos municípios; cada escala em escala-N (recriada)."),
+                               QStringLiteral("DIR"), defaultOut),
+            QCommandLineOption(QStringLiteral("reuse"), QStringLiteral("Usa os municípios já criados na pasta."))};
+}
+
 Streamed stream(db::Transaction& tr, const QString& sql)
 {
     QElapsedTimer t;

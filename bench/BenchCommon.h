@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +11,7 @@ namespace volda::db {
 class Transaction;
 }
 
-// Pieces both SIAPC benchmarks share: streaming a query as a writer would,
+// Pieces the benchmarks share: streaming a query as a writer would,
 // running the program with its reports timed, and the table formats.
 namespace volda::bench {
 
@@ -39,6 +40,15 @@ Run runProgram(const QString& volda, const QStringList& args, const QString& log
 // User + system CPU seconds this process has used so far (the embedded
 // engine's threads included).
 double ownCpuSeconds();
+
+// The options every bench over demo municipalities takes: the scales, the
+// folder they are made in, and whether to use the ones already there.
+struct MunicipioOptions {
+    QCommandLineOption scales;
+    QCommandLineOption out;
+    QCommandLineOption reuse;
+};
+MunicipioOptions municipioOptions(const QString& defaultScales, const QString& defaultOut);
 
 QString secs(double s);
 QString ratio(double run, double floor);

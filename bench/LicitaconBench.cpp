@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "BenchCommon.h"
 #include "DemoGenerator.h"
 #include "licitacon/frame/WriterRegistry.h"
 #include "licitacon/run/LicitaconView.h"
@@ -85,17 +86,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption scalesOpt(QStringLiteral("scales"), QStringLiteral("Escalas do município, separadas por vírgula."),
-                                       QStringLiteral("N,N"), QStringLiteral("1,10,100"));
-    const QCommandLineOption outOpt(QStringLiteral("out"),
-                                    QStringLiteral("Pasta dos municípios; cada escala em escala-N (recriada)."),
-                                    QStringLiteral("DIR"), QStringLiteral("bench-lic"));
-    const QCommandLineOption reuseOpt(QStringLiteral("reuse"), QStringLiteral("Usa os municípios já criados na pasta."));
-    parser.addOptions({scalesOpt, outOpt, reuseOpt});
+    const bench::MunicipioOptions municipio = bench::municipioOptions(QStringLiteral("1,10,100"), QStringLiteral("bench-lic"));
+    parser.addOptions({municipio.scales, municipio.out, municipio.reuse});
     parser.process(app);
 
     QList<int> scales;
-    for (const QString& s : parser.value(scalesOpt).split(u',', Qt::SkipEmptyParts)) {
+    for (const QString& s : parser.value(municipio.scales).split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const int n = s.trimmed().toInt(&ok);
         if (!ok || n < 1) {
@@ -108,11 +104,11 @@ int main(int argc, char** argv)
     QStringList table;
     for (const int scale : scales) {
         demo::DemoOptions options;
-        options.outDir = QDir(parser.value(outOpt)).absoluteFilePath(QStringLiteral("escala-%1").arg(scale));
+        options.outDir = QDir(parser.value(municipio.out)).absoluteFilePath(QStringLiteral("escala-%1").arg(scale));
         options.scale = scale;
         const QString dbPath = demo::DemoGenerator::databasePath(options.outDir, options.year);
         try {
-            if (!parser.isSet(reuseOpt) || !QFileInfo::exists(dbPath)) {
+            if (!parser.isSet(municipio.reuse) || !QFileInfo::exists(dbPath)) {
                 QDir(options.outDir).removeRecursively();
                 QElapsedTimer t;
                 t.start();

@@ -117,26 +117,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption scalesOpt(QStringLiteral("scales"), QStringLiteral("Escalas do município, separadas por vírgula."),
-                                       QStringLiteral("N,N"), QStringLiteral("10,30"));
+    const bench::MunicipioOptions municipio = bench::municipioOptions(QStringLiteral("10,30"), QStringLiteral("bench-relatorios"));
     const QCommandLineOption mesesOpt(QStringLiteral("meses"), QStringLiteral("Meses de referência, separados por vírgula."),
                                       QStringLiteral("MM,MM"), QStringLiteral("06,12"));
-    const QCommandLineOption outOpt(QStringLiteral("out"),
-                                    QStringLiteral("Pasta dos municípios; cada escala em escala-N (recriada)."),
-                                    QStringLiteral("DIR"), QStringLiteral("bench-relatorios"));
-    const QCommandLineOption reuseOpt(QStringLiteral("reuse"), QStringLiteral("Usa os municípios já criados na pasta."));
     const QCommandLineOption voldaOpt(QStringLiteral("volda"), QStringLiteral("O programa medido."), QStringLiteral("PROGRAMA"),
-#ifdef VOLDA_APP_PATH
-                                      QStringLiteral(VOLDA_APP_PATH)
-#else
-                                      QString()
-#endif
-    );
+                                      QStringLiteral(VOLDA_APP_PATH));
     const QCommandLineOption antesOpt(QStringLiteral("antes"), QStringLiteral("Outro programa, medido ao lado."),
                                       QStringLiteral("PROGRAMA"));
     const QCommandLineOption escopoOpt(QStringLiteral("escopo"), QStringLiteral("consolidado, executivo ou legislativo."),
                                        QStringLiteral("ESCOPO"), QStringLiteral("consolidado"));
-    parser.addOptions({scalesOpt, mesesOpt, outOpt, reuseOpt, voldaOpt, antesOpt, escopoOpt});
+    parser.addOptions({municipio.scales, mesesOpt, municipio.out, municipio.reuse, voldaOpt, antesOpt, escopoOpt});
     parser.process(app);
 
     auto numeros = [](const QString& lista, int minimo, int maximo, QList<int>& saida) {
@@ -150,7 +140,7 @@ int main(int argc, char** argv)
         return true;
     };
     QList<int> scales, meses;
-    if (!numeros(parser.value(scalesOpt), 1, 1000, scales) || !numeros(parser.value(mesesOpt), 1, 12, meses)) {
+    if (!numeros(parser.value(municipio.scales), 1, 1000, scales) || !numeros(parser.value(mesesOpt), 1, 12, meses)) {
         out << "Escala ou mês inválido." << Qt::endl;
         return 2;
     }
@@ -165,12 +155,12 @@ int main(int argc, char** argv)
     QStringList tabela;
     for (const int scale : scales) {
         demo::DemoOptions options;
-        options.outDir = QDir(parser.value(outOpt)).absoluteFilePath(QStringLiteral("escala-%1").arg(scale));
+        options.outDir = QDir(parser.value(municipio.out)).absoluteFilePath(QStringLiteral("escala-%1").arg(scale));
         options.scale = scale;
         const QString dbPath = demo::DemoGenerator::databasePath(options.outDir, options.year);
         const QString dbAnt = demo::DemoGenerator::databasePath(options.outDir, options.year - 1);
         try {
-            if (!parser.isSet(reuseOpt) || !QFileInfo::exists(dbPath)) {
+            if (!parser.isSet(municipio.reuse) || !QFileInfo::exists(dbPath)) {
                 QDir(options.outDir).removeRecursively();
                 demo::DemoGenerator gen(options, QStringLiteral(VOLDA_DB_DIR "/schema"));
                 const auto r = gen.run();
@@ -196,7 +186,7 @@ int main(int argc, char** argv)
             QDir().mkpath(pdfs);
             for (const int mes : meses) {
                 const Piso p = medePiso(mes);
-                for (const QString relatorio : {QStringLiteral("pessoal"), QStringLiteral("pessoal-modulo")}) {
+                for (const QString& relatorio : {QStringLiteral("pessoal"), QStringLiteral("pessoal-modulo")}) {
                     auto roda = [&](const QString& programa, const QString& nome) {
                         const QString pdf = QDir(pdfs).absoluteFilePath(QStringLiteral("%1-%2-%3.pdf").arg(relatorio, mes2(mes), nome));
                         const QStringList args = {QStringLiteral("--relatorio"), relatorio, QStringLiteral("--escopo"), escopo,

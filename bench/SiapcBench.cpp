@@ -102,23 +102,18 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption scalesOpt(QStringLiteral("scales"), QStringLiteral("Escalas do município, separadas por vírgula."),
-                                       QStringLiteral("N,N"), QStringLiteral("10"));
+    const MunicipioOptions municipio = municipioOptions(QStringLiteral("10"), QStringLiteral("bench-demo"));
     const QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("Uma escala (o mesmo que --scales N)."),
                                       QStringLiteral("N"));
-    const QCommandLineOption outOpt(QStringLiteral("out"),
-                                    QStringLiteral("Pasta dos municípios; cada escala em escala-N (recriada)."),
-                                    QStringLiteral("DIR"), QStringLiteral("bench-demo"));
-    const QCommandLineOption reuseOpt(QStringLiteral("reuse"), QStringLiteral("Usa os municípios já criados na pasta."));
     const QCommandLineOption appOpt(QStringLiteral("volda"), QStringLiteral("Executável do programa."),
                                     QStringLiteral("FILE"), QStringLiteral(VOLDA_APP_PATH));
     const QCommandLineOption fullOpt(QStringLiteral("completo"),
                                      QStringLiteral("Mede também a execução completa de dezembro (todos os arquivos)."));
-    parser.addOptions({scalesOpt, scaleOpt, outOpt, reuseOpt, appOpt, fullOpt});
+    parser.addOptions({municipio.scales, scaleOpt, municipio.out, municipio.reuse, appOpt, fullOpt});
     parser.process(app);
 
     QList<int> scales;
-    for (const QString& s : (parser.isSet(scaleOpt) ? parser.value(scaleOpt) : parser.value(scalesOpt))
+    for (const QString& s : (parser.isSet(scaleOpt) ? parser.value(scaleOpt) : parser.value(municipio.scales))
                                 .split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const int n = s.trimmed().toInt(&ok);
@@ -139,12 +134,12 @@ int main(int argc, char** argv)
     QStringList table;
     for (const int scale : scales) {
         volda::demo::DemoOptions options;
-        options.outDir = QDir(parser.value(outOpt)).absoluteFilePath(QStringLiteral("escala-%1").arg(scale));
+        options.outDir = QDir(parser.value(municipio.out)).absoluteFilePath(QStringLiteral("escala-%1").arg(scale));
         options.scale = scale;
         const QString dbPath = volda::demo::DemoGenerator::databasePath(options.outDir, options.year);
         Floor floor;
         const bool ready = reportingErrors([&] {
-            if (!parser.isSet(reuseOpt) || !QFileInfo::exists(dbPath)) {
+            if (!parser.isSet(municipio.reuse) || !QFileInfo::exists(dbPath)) {
                 QDir(options.outDir).removeRecursively();
                 QElapsedTimer t;
                 t.start();

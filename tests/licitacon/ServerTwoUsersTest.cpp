@@ -63,6 +63,14 @@ protected:
         p.lockTimeoutSeconds = 1;
         return db::Connection::open(p);
     }
+    // The procurement's row held by `other` until the transaction ends.
+    static std::unique_ptr<db::Transaction> holdProcurementRow(db::Connection& other)
+    {
+        auto held = std::make_unique<db::Transaction>(other);
+        db::Statement hold(*held, QStringLiteral("update CADLIC set NUMPRO = NUMPRO where NUMLIC = 1"));
+        hold.execute();
+        return held;
+    }
     // The program's headless run into the test's folder, as user "bruno".
     void startProgram(QProcess& program)
     {
@@ -141,15 +149,13 @@ TEST_F(LicitaconServer, SecondProgramIsRefusedWhileOneRuns)
 TEST_F(LicitaconServer, HeldRowDuringTheMarkingOfAnotherProgram)
 {
     auto other = otherUser();
-    db::Transaction held(*other);
-    db::Statement hold(held, QStringLiteral("update CADLIC set NUMPRO = NUMPRO where NUMLIC = 1"));
-    hold.execute();
+    auto held = holdProcurementRow(*other);
 
     QProcess program;
     startProgram(program);
     QString text;
     EXPECT_EQ(finished(program, &text), 5) << text.toStdString();
-    held.rollback();
+    held->rollback();
     EXPECT_TRUE(text.contains("Outro usuário está com os mesmos registros em uso")) << text.toStdString();
     // The list the program ends with calls no file of its set "Gerado".
     const QStringList lines = text.split(u'\n');
@@ -171,11 +177,7 @@ TEST_F(LicitaconServer, HeldRowDuringTheMarkingOfAnotherProgram)
 TEST_F(LicitaconServer, KilledProgramLeavesThePreviousSetWhole)
 {
     auto other = otherUser();
-    auto held = std::make_unique<db::Transaction>(*other);
-    {
-        db::Statement hold(*held, QStringLiteral("update CADLIC set NUMPRO = NUMPRO where NUMLIC = 1"));
-        hold.execute();
-    }
+    auto held = holdProcurementRow(*other);
 
     QProcess program;
     ASSERT_NO_FATAL_FAILURE(startProgramThatWaitsToMark(program));
@@ -202,11 +204,7 @@ TEST_F(LicitaconServer, KilledProgramLeavesThePreviousSetWhole)
 TEST_F(LicitaconServer, TerminationSignalStopsTheRunAsACancel)
 {
     auto other = otherUser();
-    auto held = std::make_unique<db::Transaction>(*other);
-    {
-        db::Statement hold(*held, QStringLiteral("update CADLIC set NUMPRO = NUMPRO where NUMLIC = 1"));
-        hold.execute();
-    }
+    auto held = holdProcurementRow(*other);
 
     QProcess program;
     ASSERT_NO_FATAL_FAILURE(startProgramThatWaitsToMark(program));

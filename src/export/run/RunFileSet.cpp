@@ -71,6 +71,25 @@ bool isDirectory(const QString& path)
     return ::lstat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A folder stands where a file of the set would go.
+RunFileError folderInTheWay(const QString& path)
+{
+    return RunFileError(QStringLiteral("Não foi possível publicar o arquivo %1: já existe uma pasta com "
+                                       "esse nome. Renomeie ou remova a pasta e gere os arquivos de novo.")
+                            .arg(shown(path)));
+}
+
+// A file of the switch itself (a list or the ready mark) in `folder`.
+void writePublishing(const QString& path, const QByteArray& bytes, const QString& folder)
+{
+    try {
+        fs::AtomicFileWriter::writeWhole(path, bytes);
+    } catch (const fs::FileWriteError& e) {
+        throw RunFileError(QStringLiteral("Não foi possível publicar os arquivos em %1: %2.")
+                               .arg(shown(folder), e.reason()));
+    }
+}
+
 // Every name in a folder, hidden ones included, "." and ".." not.
 QStringList namesIn(const QString& folder)
 {
@@ -288,9 +307,7 @@ void RunFileSet::prepareExchange(Folder& folder)
         if (isRunTemporary(entry) || !isDirectory(path))
             continue;
         if (containsName(setNames, entry))
-            throw RunFileError(QStringLiteral("Não foi possível publicar o arquivo %1: já existe uma pasta com "
-                                              "esse nome. Renomeie ou remova a pasta e gere os arquivos de novo.")
-                                   .arg(shown(path)));
+            throw folderInTheWay(path);
         // A sub-folder cannot be carried into the new folder as a link.
         stageInPlace(folder);
         prepareList(folder);
@@ -320,12 +337,7 @@ void RunFileSet::prepareExchange(Folder& folder)
             return;
         }
     }
-    try {
-        fs::AtomicFileWriter::writeWhole(QDir(folder.staging).filePath(kReadyName), m_id.toUtf8() + '\n');
-    } catch (const fs::FileWriteError& e) {
-        throw RunFileError(QStringLiteral("Não foi possível publicar os arquivos em %1: %2.")
-                               .arg(shown(folder.path), e.reason()));
-    }
+    writePublishing(QDir(folder.staging).filePath(kReadyName), m_id.toUtf8() + '\n', folder.path);
 }
 
 void RunFileSet::prepareList(Folder& folder)
@@ -334,9 +346,7 @@ void RunFileSet::prepareList(Folder& folder)
     QStringList setNames;
     for (File* f : filesOf(folder)) {
         if (isDirectory(f->finalPath))
-            throw RunFileError(QStringLiteral("Não foi possível publicar o arquivo %1: já existe uma pasta com "
-                                              "esse nome. Renomeie ou remova a pasta e gere os arquivos de novo.")
-                                   .arg(shown(f->finalPath)));
+            throw folderInTheWay(f->finalPath);
         setNames << QFileInfo(f->finalPath).fileName();
         text += (QFileInfo(f->stagedPath).fileName() + u'\t' + QFileInfo(f->finalPath).fileName()).toUtf8() + '\n';
     }
@@ -346,12 +356,7 @@ void RunFileSet::prepareList(Folder& folder)
             text += (u'\t' + name).toUtf8() + '\n';
     }
     const QString list = QDir(folder.path).filePath(kListPrefix + m_id + kListSuffix);
-    try {
-        fs::AtomicFileWriter::writeWhole(list, text);
-    } catch (const fs::FileWriteError& e) {
-        throw RunFileError(QStringLiteral("Não foi possível publicar os arquivos em %1: %2.")
-                               .arg(shown(folder.path), e.reason()));
-    }
+    writePublishing(list, text, folder.path);
     folder.list = list;
 }
 

@@ -152,6 +152,22 @@ Mascaras leMascaras(db::Transaction& tr, const ConsultaRgf1& q, int n)
     return out;
 }
 
+// Streams `liquidacoes` (commitment key first) and hands each one of a
+// commitment some row counts, with that commitment's masks, to `soma`.
+template <typename F>
+void somaPorMascara(db::Transaction& tr, const ConsultaRgf1& mascarasQ, const ConsultaRgf1& liquidacoes, int n, F&& soma)
+{
+    const Mascaras mascaras = leMascaras(tr, mascarasQ, n);
+    db::Statement st(tr, liquidacoes.sql);
+    liquidacoes.vincula(st);
+    st.open();
+    while (st.next()) {
+        const auto it = mascaras.find(st.int64(0));
+        if (it != mascaras.end())
+            soma(st, it->second);
+    }
+}
+
 // Adds `valor` to `alvo(k)` for every row k of each mask.
 template <typename F>
 void distribui(const std::vector<std::uint64_t>& mascaras, F&& alvo)
@@ -201,23 +217,14 @@ std::vector<ValoresLinha> executaConsultas(db::Connection& conn, const std::vect
         const int n = int(lote.linhas.size());
         auto linha = [&](int k) -> ValoresLinha& { return out[lote.linhas[size_t(k)]]; };
         db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
-        {
-            const Mascaras mascaras = leMascaras(tr, q.mascarasMes, n);
-            db::Statement st(tr, q.liquidacoesMes.sql);
-            q.liquidacoesMes.vincula(st);
-            st.open();
-            while (st.next()) {
-                const auto it = mascaras.find(st.int64(0));
-                if (it == mascaras.end())
-                    continue;
-                const int mes = int(st.int64(1));
-                if (mes < 1 || mes > 12)
-                    continue;
-                // A month whose amounts are all null still shows, as zero.
-                const Decimal v = st.isNull(2) ? Decimal() : st.decimal(2);
-                distribui(it->second, [&](int k) { linha(k).meses[mes] += v; });
-            }
-        }
+        somaPorMascara(tr, q.mascarasMes, q.liquidacoesMes, n, [&](db::Statement& st, const auto& mascaras) {
+            const int mes = int(st.int64(1));
+            if (mes < 1 || mes > 12)
+                return;
+            // A month whose amounts are all null still shows, as zero.
+            const Decimal v = st.isNull(2) ? Decimal() : st.decimal(2);
+            distribui(mascaras, [&](int k) { linha(k).meses[mes] += v; });
+        });
         // The year's commitments: a row without any (or only null amounts)
         // has no unpaid figure.
         std::vector<std::optional<Decimal>> empenhado(static_cast<size_t>(n));
@@ -237,19 +244,12 @@ std::vector<ValoresLinha> executaConsultas(db::Connection& conn, const std::vect
         if (std::none_of(empenhado.begin(), empenhado.end(), [](const auto& v) { return v.has_value(); }))
             continue;
         std::vector<Decimal> liquidado(static_cast<size_t>(n));
-        {
-            const Mascaras mascaras = leMascaras(tr, q.mascarasRestos, n);
-            db::Statement st(tr, q.liquidacoesRestos.sql);
-            q.liquidacoesRestos.vincula(st);
-            st.open();
-            while (st.next()) {
-                const auto it = mascaras.find(st.int64(0));
-                if (it == mascaras.end() || st.isNull(1))
-                    continue;
-                const Decimal v = st.decimal(1);
-                distribui(it->second, [&](int k) { liquidado[size_t(k)] += v; });
-            }
-        }
+        somaPorMascara(tr, q.mascarasRestos, q.liquidacoesRestos, n, [&](db::Statement& st, const auto& mascaras) {
+            if (st.isNull(1))
+                return;
+            const Decimal v = st.decimal(1);
+            distribui(mascaras, [&](int k) { liquidado[size_t(k)] += v; });
+        });
         for (int k = 0; k < n; ++k)
             if (empenhado[size_t(k)])
                 linha(k).restos = *empenhado[size_t(k)] - liquidado[size_t(k)];
