@@ -21,7 +21,9 @@
 // module report (`pessoal-modulo`) of the demo municipality, for each scale
 // and month given, against their floor: the annex's own grouped queries
 // (this year's and, before December, last year's) streamed by Firebird
-// alone, warm. Each report runs as the headless program does, one run per
+// alone, warm, in this process; and the same queries streamed by a process
+// of their own (`--so-piso`: start, attach, stream, exit), as the program's
+// run is one. Each report runs as the headless program does, one run per
 // program; `--antes` runs another build of the program beside it.
 //
 //   volda_reports_bench --scales 10,30 --meses 06,12 --out DIR [--reuse]
@@ -84,8 +86,8 @@ Piso piso(db::Connection& atual, db::Connection* anterior, int mes, const QStrin
                                                               QStringLiteral(">="), e.mesesAnoAnterior));
     }
     Piso p;
-    auto le = [&p](db::Connection& conn, const std::vector<ConsultaRgf1>& consultas) {
-        for (const ConsultaRgf1& q : consultasAgrupadas(consultas)) {
+    auto le = [&p](db::Connection& conn, const std::vector<ConsultaRgf1>& consultas, bool restos) {
+        for (const ConsultaRgf1& q : consultasAgrupadas(consultas, restos)) {
             db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
             QElapsedTimer t;
             t.start();
@@ -103,9 +105,9 @@ Piso piso(db::Connection& atual, db::Connection* anterior, int mes, const QStrin
         }
     };
     const double cpu = bench::ownCpuSeconds();
-    le(atual, desteAno);
+    le(atual, desteAno, true);
     if (!doAnterior.empty() && anterior)
-        le(*anterior, doAnterior);
+        le(*anterior, doAnterior, false);
     p.cpu = bench::ownCpuSeconds() - cpu;
     return p;
 }
@@ -126,7 +128,11 @@ int main(int argc, char** argv)
                                       QStringLiteral("PROGRAMA"));
     const QCommandLineOption escopoOpt(QStringLiteral("escopo"), QStringLiteral("consolidado, executivo ou legislativo."),
                                        QStringLiteral("ESCOPO"), QStringLiteral("consolidado"));
-    parser.addOptions({municipio.scales, mesesOpt, municipio.out, municipio.reuse, voldaOpt, antesOpt, escopoOpt});
+    // The floor in a process of its own: this program with the database,
+    // last year's and the month.
+    const QCommandLineOption soPisoOpt(QStringLiteral("so-piso"), QStringLiteral("Só o piso, num processo: BANCO,BANCO_ANTERIOR,MÊS."),
+                                       QStringLiteral("BANCO,ANTERIOR,MES"));
+    parser.addOptions({municipio.scales, mesesOpt, municipio.out, municipio.reuse, voldaOpt, antesOpt, escopoOpt, soPisoOpt});
     parser.process(app);
 
     auto numeros = [](const QString& lista, int minimo, int maximo, QList<int>& saida) {
@@ -143,6 +149,28 @@ int main(int argc, char** argv)
     if (!numeros(parser.value(municipio.scales), 1, 1000, scales) || !numeros(parser.value(mesesOpt), 1, 12, meses)) {
         out << "Escala ou mês inválido." << Qt::endl;
         return 2;
+    }
+    if (parser.isSet(soPisoOpt)) {
+        const QStringList partes = parser.value(soPisoOpt).split(u',');
+        if (partes.size() != 3)
+            return 2;
+        try {
+            db::ConnectionParams params;
+            params.database = partes[0];
+            params.charset = QStringLiteral("WIN1252");
+            auto atual = db::Connection::open(params);
+            std::unique_ptr<db::Connection> anterior;
+            if (QFileInfo::exists(partes[1])) {
+                params.database = partes[1];
+                anterior = db::Connection::open(params);
+            }
+            const Piso p = piso(*atual, anterior.get(), partes[2].toInt(), parser.value(escopoOpt));
+            out << p.linhas << Qt::endl;
+            return 0;
+        } catch (const std::exception& e) {
+            out << "Erro: " << e.what() << Qt::endl;
+            return 1;
+        }
     }
     const QString volda = parser.value(voldaOpt);
     const QString antes = parser.value(antesOpt);
@@ -186,6 +214,13 @@ int main(int argc, char** argv)
             QDir().mkpath(pdfs);
             for (const int mes : meses) {
                 const Piso p = medePiso(mes);
+                const bench::Run processo = bench::runProgram(
+                    QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--so-piso"), QStringList{dbPath, dbAnt, QString::number(mes)}.join(u','),
+                     QStringLiteral("--escopo"), escopo},
+                    QDir(pdfs).absoluteFilePath(QStringLiteral("piso-%1.log").arg(mes2(mes))), {});
+                if (processo.exitCode != 0)
+                    throw std::runtime_error("o piso num processo próprio falhou");
                 for (const QString& relatorio : {QStringLiteral("pessoal"), QStringLiteral("pessoal-modulo")}) {
                     auto roda = [&](const QString& programa, const QString& nome) {
                         const QString pdf = QDir(pdfs).absoluteFilePath(QStringLiteral("%1-%2-%3.pdf").arg(relatorio, mes2(mes), nome));
@@ -213,14 +248,16 @@ int main(int argc, char** argv)
                         out << QStringLiteral("%1 %2: o programa terminou com o código %3").arg(relatorio, mes2(mes)).arg(d.exitCode)
                             << Qt::endl;
                     const QString linha =
-                        QStringLiteral("| %1 | %2 | %3 | %4 (%5 consultas, %6 linhas) | %7 | %8 | %9 | %10 | %11 |")
+                        QStringLiteral("| %1 | %2 | %3 | %4 (%5 consultas, %6 linhas) | %7 | %8 | %9 | %10 | %11 | %12 |")
                             .arg(scale)
                             .arg(mes2(mes), relatorio, bench::secs(p.segundos))
                             .arg(p.consultas)
                             .arg(bench::rows(p.linhas))
-                            .arg(a ? bench::secs(a->seconds) + QStringLiteral(" (") + bench::ratio(a->seconds, p.segundos) + u')'
+                            .arg(bench::secs(processo.seconds),
+                                 a ? bench::secs(a->seconds) + QStringLiteral(" (") + bench::ratio(a->seconds, p.segundos) + u')'
                                    : QStringLiteral("-"),
-                                 bench::secs(d.seconds) + QStringLiteral(" (") + bench::ratio(d.seconds, p.segundos) + u')',
+                                 bench::secs(d.seconds) + QStringLiteral(" (") + bench::ratio(d.seconds, p.segundos)
+                                     + QStringLiteral("; ") + bench::ratio(d.seconds, processo.seconds) + u')',
                                  bench::ratio(d.cpuSeconds, p.cpu),
                                  a ? QStringLiteral("%1 MB").arg(a->peakKb / 1024) : QStringLiteral("-"),
                                  QStringLiteral("%1 MB").arg(d.peakKb / 1024));
@@ -236,8 +273,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    out << QStringLiteral("\n| escala | mês | relatório | piso | antes | depois | CPU depois / piso | pico antes | pico depois |\n"
-                          "|---|---|---|---|---|---|---|---|---|\n")
+    out << QStringLiteral("\n| escala | mês | relatório | piso | piso, processo próprio | antes (× piso) | depois (× piso; × processo) "
+                          "| CPU depois / piso | pico antes | pico depois |\n"
+                          "|---|---|---|---|---|---|---|---|---|---|\n")
         << tabela.join(u'\n') << Qt::endl;
     return 0;
 }

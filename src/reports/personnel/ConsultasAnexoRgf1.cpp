@@ -15,6 +15,22 @@ QString troca(QString texto, const Trocas& pares)
     return texto;
 }
 
+// `pares` with each target on the month query's aliases: the unpaid part's
+// commitment (A, Z) is B, its allocation in the sub-select (Y) is C. The
+// commitments are then read once for every part.
+QString trocaNoMes(QString texto, const Trocas& pares)
+{
+    for (const auto& [de, para] : pares) {
+        QString alvo = QString::fromLatin1(para);
+        if (alvo.startsWith(QStringLiteral("A.")) || alvo.startsWith(QStringLiteral("Z.")))
+            alvo[0] = u'B';
+        else if (alvo.startsWith(QStringLiteral("Y.")))
+            alvo[0] = u'C';
+        texto.replace(QString::fromLatin1(de), alvo);
+    }
+    return texto;
+}
+
 QString comparacao(const QString& filtroAno)
 {
     return filtroAno.trimmed() == QStringLiteral(">=") ? QStringLiteral(">=") : QStringLiteral("<=");
@@ -154,8 +170,9 @@ ConsultaRgf1 consultaLiquidacao(const EstadoAnexoRgf1& e, const FiltroLinha& f, 
     partes.extra = extra;
     partes.condicaoMes = despesa + u' ' + filtroEmpresa;
     partes.limiteApuracao = f.limiteApuracao;
-    partes.condicaoRestos = (despesa.isEmpty() ? QString() : paraRestos(despesa)) + u' ' + filtroEmpresa;
-    partes.condicaoSubselect = (despesa.isEmpty() ? QString() : paraSubselect(despesa)) + u' ' + paraSubselect(filtroEmpresa);
+    partes.condicaoEmpenhado = (despesa.isEmpty() ? QString() : trocaNoMes(despesa, forma.restos)) + u' ' + filtroEmpresa;
+    partes.condicaoLiquidado = (despesa.isEmpty() ? QString() : trocaNoMes(despesa, forma.subselect)) + u' '
+        + trocaNoMes(filtroEmpresa, forma.subselect);
     partes.excluiAnoAnterior = forma.excluiAnoAnterior;
     q.partes = partes;
     q.parametros = {

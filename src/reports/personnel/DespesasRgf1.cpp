@@ -100,9 +100,10 @@ void TDM_RGF_ANEXO1::CalculaLinhasSql()
                                                              QStringLiteral(">="), e.mesesAnoAnterior));
         }
     }
+    // Last year's rows fill months only: their unpaid figure is not shown.
     std::vector<ValoresLinha> anteriores;
     if (!consultas.empty())
-        anteriores = executaConsultas(anterior(), consultas);
+        anteriores = executaConsultas(anterior(), consultas, false);
 
     size_t proxima = 0;
     for (size_t i = 0; i < linhas.size(); ++i) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include <QByteArray>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/db/Connection.h"
@@ -14,19 +16,24 @@
 // category conditions. Read row by row, each row scans and joins the year's
 // liquidations (and in December the year's commitments and their
 // liquidations again). Read together, the rows' conditions are evaluated by
-// the engine once per commitment (the same SQL on the same joined values,
-// so NULLs, LIKE patterns and collations answer as they did), kept as a
-// mask per commitment of the rows it counts for, and the liquidations are
-// streamed once, unsorted, each adding its amount to the rows of its
-// commitment's mask. Sums stay exact decimals; memory holds the masks of
-// the commitments some row counts.
+// the engine once per kind of commitment: the commitments' distinct values
+// of the columns the conditions read, joined to their allocations and
+// entities as each row's query joins them (the same SQL on the same joined
+// values, so NULLs, LIKE patterns and collations answer as they did). Per
+// join, three masks of rows: whose months count the commitment's
+// liquidations, whose unpaid figure counts its amount, and whose subtracts
+// its liquidations. The commitments are then streamed with those columns,
+// each taking its kind's masks, and the liquidations streamed once,
+// unsorted, each adding its amount to the rows of its commitment's masks.
+// Sums stay exact decimals; memory holds the kinds and the masks of the
+// commitments some row counts.
 
 namespace volda::reports::pessoal {
 
 namespace {
 
-// Rows read together, at most one mask's bits.
-constexpr size_t kMaxLote = 64;
+// Rows read together, at most one mask's bits (a BIGINT, sign bit spared).
+constexpr size_t kMaxLote = 62;
 
 // Rows read together: the same form and the same bound values.
 bool mesmoLote(const ConsultaRgf1& a, const ConsultaRgf1& b)
@@ -48,61 +55,114 @@ ConsultaRgf1 comValores(const ConsultaRgf1& modelo, QString sql)
     return q;
 }
 
-// The queries of a batch: the commitments' masks and the liquidations of
-// the window's months; the year's commitments with their rows' flags; the
-// commitments' masks and the year's liquidations for what was liquidated
-// of them. Flags are columns F<k>, 1 when row k counts the record.
+// The three queries of a batch. The kinds: the key columns (`chave`
+// first), then masks MES, EMP and LIQ, bit k set when row k counts the
+// join: its liquidations in the window's months; its amount committed in
+// :ANO_RESTOS; its liquidations of :ANO_RESTOS subtracted. A kind with no
+// allocation or entity comes once with no bit. The commitments: key,
+// amount, then the key columns. The liquidations: key, amount, the month
+// when in the window (else 0), and NO_ANO, 1 when of :ANO_RESTOS. Without
+// the unpaid figure EMP and LIQ are 0 and only the window's liquidations
+// are read.
 struct ConsultasDoLote {
-    ConsultaRgf1 mascarasMes;
-    ConsultaRgf1 liquidacoesMes;
-    ConsultaRgf1 empenhado;
-    ConsultaRgf1 mascarasRestos;
-    ConsultaRgf1 liquidacoesRestos;
+    ConsultaRgf1 tipos;
+    ConsultaRgf1 empenhos;
+    ConsultaRgf1 liquidacoes;
+    int chave = 0;
 };
 
-QString bandeira(const QString& condicao, int k)
+// Sum of CASE terms, one bit per row, as a BIGINT.
+QString mascara(const QStringList& condicoes, const QString& nome)
 {
-    return QStringLiteral("CASE WHEN 1 = 1 %1 THEN 1 ELSE 0 END F%2").arg(condicao).arg(k);
+    QStringList termos;
+    for (int k = 0; k < condicoes.size(); ++k)
+        termos << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(condicoes[k]).arg(std::uint64_t(1) << k);
+    return QStringLiteral("CAST(0 AS BIGINT) + ") + termos.join(QStringLiteral(" + ")) + u' ' + nome;
 }
 
-ConsultasDoLote montaLote(const std::vector<ConsultaRgf1>& consultas, const Lote& lote)
+// The commitment's columns (alias B) that `textos` read, the allocation key
+// always.
+QStringList colunasDoEmpenho(const QStringList& textos)
+{
+    static const QRegularExpression coluna(QStringLiteral("(?<![A-Za-z0-9_$])B\\.([A-Za-z_][A-Za-z0-9_$]*)"));
+    QStringList out{QStringLiteral("FICHA")};
+    for (const QString& t : textos) {
+        for (auto it = coluna.globalMatch(t); it.hasNext();) {
+            const QString c = it.next().captured(1).toUpper();
+            if (!out.contains(c))
+                out << c;
+        }
+    }
+    return out;
+}
+
+ConsultasDoLote montaLote(const std::vector<ConsultaRgf1>& consultas, const Lote& lote, bool calculaRestos)
 {
     const ConsultaRgf1& primeira = consultas[lote.linhas.front()];
     const PartesLiquidacao& forma = *primeira.partes;
-    QStringList mes, restos, subselect;
+    QStringList textos, mes, empenhado, liquidado;
+    bool apuracao = false;
     for (size_t k = 0; k < lote.linhas.size(); ++k) {
         const PartesLiquidacao& p = *consultas[lote.linhas[k]].partes;
-        mes << bandeira(p.condicaoMes + (p.limiteApuracao ? QStringLiteral(" AND B.DT_APURACAO < :DT_APURACAO") : QString()),
-                        int(k));
-        restos << bandeira(p.condicaoRestos, int(k));
-        subselect << bandeira(p.condicaoSubselect
-                                  + (p.excluiAnoAnterior
-                                         ? QStringLiteral(" AND NOT EXTRACT(YEAR FROM Z.DATAE) = :ANO_RESTOS_ANTERIOR")
-                                         : QString()),
-                              int(k));
+        textos << p.condicaoMes << p.condicaoEmpenhado << p.condicaoLiquidado;
+        apuracao = apuracao || p.limiteApuracao;
+        mes << QStringLiteral("C.EXTRA = 'N' ") + p.condicaoMes
+                + (p.limiteApuracao ? QStringLiteral(" AND B.ANTES_APURACAO = 1") : QString());
+        empenhado << QStringLiteral("B.ANO_DATAE = :ANO_RESTOS AND C.EXTRA = ") + forma.extra + u' '
+                + p.condicaoEmpenhado;
+        liquidado << QStringLiteral("C.EXTRA = ") + forma.extra + u' ' + p.condicaoLiquidado
+                + (p.excluiAnoAnterior ? QStringLiteral(" AND NOT B.ANO_DATAE = :ANO_RESTOS_ANTERIOR") : QString());
+    }
+    // The key, as the kinds' table gives it (`doTipo`), as it is made from
+    // the commitments (`distintos`, the lengths apart so that values equal
+    // but for trailing blanks stay apart) and as the commitments give it
+    // (`doEmpenho`): the columns as stored, the year and the prior-period
+    // limit as the rows compare them.
+    QStringList doTipo, distintos, doEmpenho;
+    for (const QString& c : colunasDoEmpenho(textos)) {
+        doTipo << QStringLiteral("B.") + c;
+        distintos << QStringLiteral("B.") + c << QStringLiteral("OCTET_LENGTH(B.%1) L_%1").arg(c);
+        doEmpenho << QStringLiteral("B.") + c;
+    }
+    const QString ano = QStringLiteral("EXTRACT(YEAR FROM B.DATAE)");
+    const QString antes = QStringLiteral("CASE WHEN B.DT_APURACAO < :DT_APURACAO THEN 1 ELSE 0 END");
+    if (calculaRestos) {
+        doTipo << QStringLiteral("B.ANO_DATAE");
+        distintos << ano + QStringLiteral(" ANO_DATAE");
+        doEmpenho << ano;
+    }
+    if (apuracao) {
+        doTipo << QStringLiteral("B.ANTES_APURACAO");
+        distintos << antes + QStringLiteral(" ANTES_APURACAO");
+        doEmpenho << antes;
     }
     const QString sep = QStringLiteral(", ");
+    const QString mascaras = calculaRestos ? mascara(mes, QStringLiteral("MES")) + sep
+            + mascara(empenhado, QStringLiteral("EMP")) + sep + mascara(liquidado, QStringLiteral("LIQ"))
+                                           : mascara(mes, QStringLiteral("MES"))
+            + QStringLiteral(", CAST(0 AS BIGINT) EMP, CAST(0 AS BIGINT) LIQ");
+    // The allocation and entity join as in each row's query; a kind they
+    // leave out still comes, every CASE failing on the missing allocation.
     ConsultasDoLote out;
-    out.mascarasMes = comValores(
-        primeira, QStringLiteral("SELECT B.PKEMP, ") + mes.join(sep)
-                      + QStringLiteral(" FROM DESPES B INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-                                       "INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA WHERE C.EXTRA = 'N'"));
-    out.liquidacoesMes = comValores(
-        primeira, QStringLiteral("SELECT A.PKEMP, EXTRACT(MONTH FROM A.DATAE) MES, A.VADEM FROM VIEWLIQ A "
-                                 "WHERE EXTRACT(MONTH FROM A.DATAE) ")
-                      + forma.comparacao + QStringLiteral(" :MES"));
-    out.empenhado = comValores(
-        primeira, QStringLiteral("SELECT A.VADEM, ") + restos.join(sep)
-                      + QStringLiteral(" FROM DESPES A INNER JOIN DESDIS C ON C.FICHA = A.FICHA "
-                                       "INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA WHERE C.EXTRA = ")
-                      + forma.extra + QStringLiteral(" AND EXTRACT(YEAR FROM A.DATAE) = :ANO_RESTOS"));
-    out.mascarasRestos = comValores(
-        primeira, QStringLiteral("SELECT Z.PKEMP, ") + subselect.join(sep)
-                      + QStringLiteral(" FROM DESPES Z INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA "
-                                       "INNER JOIN TABEMPRESA T ON T.EMPRESA = Y.EMPRESA WHERE Y.EXTRA = ")
-                      + forma.extra);
-    out.liquidacoesRestos = comValores(
-        primeira, QStringLiteral("SELECT V.PKEMP, V.VADEM FROM VIEWLIQ V WHERE EXTRACT(YEAR FROM V.DATAE) = :ANO_RESTOS"));
+    out.chave = int(doTipo.size());
+    out.tipos = comValores(primeira, QStringLiteral("SELECT ") + doTipo.join(sep) + sep + mascaras
+                                         + QStringLiteral(" FROM (SELECT DISTINCT ") + distintos.join(sep)
+                                         + QStringLiteral(" FROM DESPES B) B LEFT JOIN (DESDIS C INNER JOIN TABEMPRESA D "
+                                                          "ON D.EMPRESA = C.EMPRESA) ON C.FICHA = B.FICHA"));
+    out.empenhos = comValores(primeira, QStringLiteral("SELECT B.PKEMP, B.VADEM, ") + doEmpenho.join(sep)
+                                            + QStringLiteral(" FROM DESPES B"));
+    const QString noMes = QStringLiteral("EXTRACT(MONTH FROM A.DATAE) ") + forma.comparacao + QStringLiteral(" :MES");
+    if (calculaRestos)
+        out.liquidacoes = comValores(
+            primeira, QStringLiteral("SELECT A.PKEMP, A.VADEM, CASE WHEN ") + noMes
+                          + QStringLiteral(" THEN EXTRACT(MONTH FROM A.DATAE) ELSE 0 END MES, "
+                                           "CASE WHEN EXTRACT(YEAR FROM A.DATAE) = :ANO_RESTOS THEN 1 ELSE 0 END NO_ANO "
+                                           "FROM VIEWLIQ A WHERE ")
+                          + noMes + QStringLiteral(" OR EXTRACT(YEAR FROM A.DATAE) = :ANO_RESTOS"));
+    else
+        out.liquidacoes = comValores(primeira, QStringLiteral("SELECT A.PKEMP, A.VADEM, EXTRACT(MONTH FROM A.DATAE) MES, "
+                                                              "0 NO_ANO FROM VIEWLIQ A WHERE ")
+                                                   + noMes);
     return out;
 }
 
@@ -131,51 +191,127 @@ std::vector<Lote> lotes(const std::vector<ConsultaRgf1>& consultas, std::vector<
     return out;
 }
 
-// Masks of the commitments some row counts, by key; a commitment joined
-// more than once (an allocation or entity repeated) counts once per join.
-using Mascaras = std::unordered_map<std::int64_t, std::vector<std::uint64_t>>;
+// What one join of a commitment counts for: its liquidations in the
+// window's months (`mes`) and in the unpaid figure (`liquidado`), its
+// amount in the committed figure (`empenhado`).
+struct Mascara {
+    std::uint64_t mes = 0;
+    std::uint64_t empenhado = 0;
+    std::uint64_t liquidado = 0;
+};
 
-Mascaras leMascaras(db::Transaction& tr, const ConsultaRgf1& q, int n)
+// The masks of a commitment, once per join (an allocation or entity
+// repeated counts once per join).
+using Juncoes = std::vector<Mascara>;
+
+// The `n` columns from `primeira` as one key: null apart from any value,
+// text by its bytes as stored, lengths kept.
+QByteArray chaveDe(const db::Statement& st, int primeira, int n)
 {
-    Mascaras out;
-    db::Statement st(tr, q.sql);
-    q.vincula(st);
-    st.open();
-    while (st.next()) {
-        std::uint64_t m = 0;
-        for (int k = 0; k < n; ++k)
-            if (st.int64(1 + k) != 0)
-                m |= std::uint64_t(1) << k;
-        if (m != 0)
-            out[st.int64(0)].push_back(m);
+    QByteArray out;
+    for (int c = primeira; c < primeira + n; ++c) {
+        if (st.isNull(c)) {
+            out += '\0';
+            continue;
+        }
+        const db::FieldType tipo = st.columns()[size_t(c)].type;
+        const QByteArray valor = tipo == db::FieldType::Text || tipo == db::FieldType::FixedText
+            ? st.textBytes(c).toByteArray()
+            : st.value(c).toString().toUtf8();
+        out += '\1';
+        out += QByteArray::number(valor.size());
+        out += ':';
+        out += valor;
     }
     return out;
 }
 
-// Streams `liquidacoes` (commitment key first) and hands each one of a
-// commitment some row counts, with that commitment's masks, to `soma`.
+// Calls `alvo(k)` for every bit k of `m`.
 template <typename F>
-void somaPorMascara(db::Transaction& tr, const ConsultaRgf1& mascarasQ, const ConsultaRgf1& liquidacoes, int n, F&& soma)
+void porBit(std::uint64_t m, F&& alvo)
 {
-    const Mascaras mascaras = leMascaras(tr, mascarasQ, n);
-    db::Statement st(tr, liquidacoes.sql);
-    liquidacoes.vincula(st);
-    st.open();
-    while (st.next()) {
-        const auto it = mascaras.find(st.int64(0));
-        if (it != mascaras.end())
-            soma(st, it->second);
-    }
+    for (int k = 0; m != 0; ++k, m >>= 1)
+        if (m & 1)
+            alvo(k);
 }
 
-// Adds `valor` to `alvo(k)` for every row k of each mask.
-template <typename F>
-void distribui(const std::vector<std::uint64_t>& mascaras, F&& alvo)
+// The figures of one batch into `linha(k)`; false, with nothing written,
+// when some commitment's kind was not among the kinds read: the engine
+// grouped values the key tells apart (a collation that ignores case or
+// accents), and a figure would silently lose that commitment.
+template <typename L>
+bool calculaLote(db::Connection& conn, const ConsultasDoLote& q, size_t n, L&& linha)
 {
-    for (std::uint64_t m : mascaras)
-        for (int k = 0; m != 0; ++k, m >>= 1)
-            if (m & 1)
-                alvo(k);
+    db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
+    // Each kind of commitment with the masks of its joins.
+    std::unordered_map<QByteArray, Juncoes> tipos;
+    {
+        db::Statement st(tr, q.tipos.sql);
+        q.tipos.vincula(st);
+        st.open();
+        while (st.next()) {
+            Juncoes& j = tipos[chaveDe(st, 0, q.chave)];
+            const Mascara m{std::uint64_t(st.int64(q.chave)), std::uint64_t(st.int64(q.chave + 1)),
+                            std::uint64_t(st.int64(q.chave + 2))};
+            if (m.mes != 0 || m.empenhado != 0 || m.liquidado != 0)
+                j.push_back(m);
+        }
+    }
+    // The year's commitments: a row without any (or only null amounts) has
+    // no unpaid figure. The commitments some row's liquidations count keep
+    // their kind's masks.
+    std::vector<std::optional<Decimal>> empenhado(n);
+    std::unordered_map<std::int64_t, const Juncoes*> mascaras;
+    {
+        db::Statement st(tr, q.empenhos.sql);
+        q.empenhos.vincula(st);
+        st.open();
+        while (st.next()) {
+            const auto it = tipos.find(chaveDe(st, 2, q.chave));
+            if (it == tipos.end())
+                return false;
+            bool liquida = false;
+            for (const Mascara& m : it->second) {
+                if (m.empenhado != 0 && !st.isNull(1)) {
+                    const Decimal v = st.decimal(1);
+                    porBit(m.empenhado, [&](int k) { empenhado[size_t(k)] = empenhado[size_t(k)].value_or(Decimal()) + v; });
+                }
+                liquida = liquida || m.mes != 0 || m.liquidado != 0;
+            }
+            if (liquida)
+                mascaras.emplace(st.int64(0), &it->second);
+        }
+    }
+    std::vector<std::map<int, Decimal>> meses(n);
+    std::vector<Decimal> liquidado(n);
+    {
+        db::Statement st(tr, q.liquidacoes.sql);
+        q.liquidacoes.vincula(st);
+        st.open();
+        while (st.next()) {
+            const auto it = mascaras.find(st.int64(0));
+            if (it == mascaras.end())
+                continue;
+            const bool nulo = st.isNull(1);
+            // A month whose amounts are all null still shows, as zero.
+            const Decimal v = nulo ? Decimal() : st.decimal(1);
+            const int mes = st.isNull(2) ? 0 : int(st.int64(2));
+            const bool noAno = st.int64(3) != 0 && !nulo;
+            for (const Mascara& m : *it->second) {
+                if (mes >= 1 && mes <= 12)
+                    porBit(m.mes, [&](int k) { meses[size_t(k)][mes] += v; });
+                if (noAno)
+                    porBit(m.liquidado, [&](int k) { liquidado[size_t(k)] += v; });
+            }
+        }
+    }
+    for (size_t k = 0; k < n; ++k) {
+        ValoresLinha& l = linha(int(k));
+        l.meses = std::move(meses[k]);
+        if (empenhado[k])
+            l.restos = *empenhado[k] - liquidado[k];
+    }
+    return true;
 }
 
 } // namespace
@@ -204,60 +340,31 @@ ValoresLinha executaConsulta(db::Connection& conn, const ConsultaRgf1& consulta)
     return out;
 }
 
-std::vector<ValoresLinha> executaConsultas(db::Connection& conn, const std::vector<ConsultaRgf1>& consultas)
+std::vector<ValoresLinha> executaConsultas(db::Connection& conn, const std::vector<ConsultaRgf1>& consultas,
+                                           bool calculaRestos)
 {
     std::vector<ValoresLinha> out(consultas.size());
+    // A row's own query; last year's window keeps months only.
+    auto propria = [&](size_t i) {
+        out[i] = executaConsulta(conn, consultas[i]);
+        if (!calculaRestos)
+            out[i].restos.reset();
+    };
     std::vector<bool> sozinha;
     const std::vector<Lote> grupos = lotes(consultas, sozinha);
     for (size_t i = 0; i < consultas.size(); ++i)
         if (sozinha[i])
-            out[i] = executaConsulta(conn, consultas[i]);
+            propria(i);
     for (const Lote& lote : grupos) {
-        const ConsultasDoLote q = montaLote(consultas, lote);
-        const int n = int(lote.linhas.size());
         auto linha = [&](int k) -> ValoresLinha& { return out[lote.linhas[size_t(k)]]; };
-        db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
-        somaPorMascara(tr, q.mascarasMes, q.liquidacoesMes, n, [&](db::Statement& st, const auto& mascaras) {
-            const int mes = int(st.int64(1));
-            if (mes < 1 || mes > 12)
-                return;
-            // A month whose amounts are all null still shows, as zero.
-            const Decimal v = st.isNull(2) ? Decimal() : st.decimal(2);
-            distribui(mascaras, [&](int k) { linha(k).meses[mes] += v; });
-        });
-        // The year's commitments: a row without any (or only null amounts)
-        // has no unpaid figure.
-        std::vector<std::optional<Decimal>> empenhado(static_cast<size_t>(n));
-        {
-            db::Statement st(tr, q.empenhado.sql);
-            q.empenhado.vincula(st);
-            st.open();
-            while (st.next()) {
-                if (st.isNull(0))
-                    continue;
-                const Decimal v = st.decimal(0);
-                for (int k = 0; k < n; ++k)
-                    if (st.int64(1 + k) != 0)
-                        empenhado[size_t(k)] = empenhado[size_t(k)].value_or(Decimal()) + v;
-            }
-        }
-        if (std::none_of(empenhado.begin(), empenhado.end(), [](const auto& v) { return v.has_value(); }))
-            continue;
-        std::vector<Decimal> liquidado(static_cast<size_t>(n));
-        somaPorMascara(tr, q.mascarasRestos, q.liquidacoesRestos, n, [&](db::Statement& st, const auto& mascaras) {
-            if (st.isNull(1))
-                return;
-            const Decimal v = st.decimal(1);
-            distribui(mascaras, [&](int k) { liquidado[size_t(k)] += v; });
-        });
-        for (int k = 0; k < n; ++k)
-            if (empenhado[size_t(k)])
-                linha(k).restos = *empenhado[size_t(k)] - liquidado[size_t(k)];
+        if (!calculaLote(conn, montaLote(consultas, lote, calculaRestos), lote.linhas.size(), linha))
+            for (size_t i : lote.linhas)
+                propria(i);
     }
     return out;
 }
 
-std::vector<ConsultaRgf1> consultasAgrupadas(const std::vector<ConsultaRgf1>& consultas)
+std::vector<ConsultaRgf1> consultasAgrupadas(const std::vector<ConsultaRgf1>& consultas, bool calculaRestos)
 {
     std::vector<ConsultaRgf1> out;
     std::vector<bool> sozinha;
@@ -266,9 +373,10 @@ std::vector<ConsultaRgf1> consultasAgrupadas(const std::vector<ConsultaRgf1>& co
         if (sozinha[i] && !consultas[i].vazia())
             out.push_back(consultas[i]);
     for (const Lote& lote : grupos) {
-        ConsultasDoLote q = montaLote(consultas, lote);
-        for (ConsultaRgf1* c : {&q.mascarasMes, &q.liquidacoesMes, &q.empenhado, &q.mascarasRestos, &q.liquidacoesRestos})
-            out.push_back(std::move(*c));
+        ConsultasDoLote q = montaLote(consultas, lote, calculaRestos);
+        out.push_back(std::move(q.tipos));
+        out.push_back(std::move(q.empenhos));
+        out.push_back(std::move(q.liquidacoes));
     }
     return out;
 }

@@ -87,8 +87,11 @@ struct PartesLiquidacao {
     QString extra;               // "'S'" or ":EXTRA"
     QString condicaoMes;
     bool limiteApuracao = false; // B.DT_APURACAO < :DT_APURACAO
-    QString condicaoRestos;
-    QString condicaoSubselect;
+    // The unpaid part's two conditions on the month's aliases (commitment
+    // B, allocation C): what counts as committed, and whose liquidations
+    // are subtracted.
+    QString condicaoEmpenhado;
+    QString condicaoLiquidado;
     bool excluiAnoAnterior = false; // liquidations of last year's commitments not subtracted
 };
 

@@ -53,7 +53,8 @@ TEST_F(PessoalTest, RowsReadTogetherGiveEachRowsOwnFigures)
                                                  QString::fromLatin1(tipoUg), QString::fromLatin1(mes));
                 for (const bool atual : {true, false}) {
                     const std::vector<ConsultaRgf1> consultas = consultasDaExecucao(e, atual);
-                    const std::vector<ValoresLinha> juntas = executaConsultas(db().connection(), consultas);
+                    // Last year's window reads months only.
+                    const std::vector<ValoresLinha> juntas = executaConsultas(db().connection(), consultas, atual);
                     ASSERT_EQ(juntas.size(), consultas.size());
                     for (size_t i = 0; i < consultas.size(); ++i) {
                         SCOPED_TRACE(QStringLiteral("%1 %2 mês %3 %4 consulta %5")
@@ -63,17 +64,19 @@ TEST_F(PessoalTest, RowsReadTogetherGiveEachRowsOwnFigures)
                                          .arg(atual)
                                          .arg(i)
                                          .toStdString());
-                        const ValoresLinha sozinha = executaConsulta(db().connection(), consultas[i]);
+                        ValoresLinha sozinha = executaConsulta(db().connection(), consultas[i]);
+                        if (!atual)
+                            sozinha.restos.reset();
                         EXPECT_EQ(descreve(juntas[i]).toStdString(), descreve(sozinha).toStdString());
                         ++linhas;
                     }
-                    agrupadas += int(consultasAgrupadas(consultas).size());
+                    agrupadas += int(consultasAgrupadas(consultas, atual).size());
                 }
             }
         }
     }
     EXPECT_GT(linhas, 1000);
-    // The rows were read together: five queries per form however many
+    // The rows were read together: two queries per form however many
     // rows it has (the journal's row alone), not one per row.
     EXPECT_LT(agrupadas, linhas);
 }
@@ -123,4 +126,62 @@ TEST_F(PessoalTest, RowsReadTogetherGiveTheFixturesFigures)
         else
             EXPECT_FALSE(v.restos);
     }
+}
+
+// The fixture with commitments whose categories the engine may take for
+// one though their bytes differ: a trailing blank (equal under the
+// blank-padded comparison) and, once the national category is under a
+// collation that ignores case, "a" and "A".
+class PessoalTiposTest : public PessoalTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        PessoalTest::SetUpTestSuite();
+        const char* sql[] = {
+            "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC) VALUES (91001, 91001, 1, '2024-03-02', 70000, "
+            "'3.1.90.11.01 ')",
+            "INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (91001, 1, '2024-03-10', 65536)",
+            "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC) VALUES (91002, 91002, 1, '2024-03-02', 131072, "
+            "'3.1.90.11.01')",
+            "INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (91002, 1, '2024-03-10', 131072)",
+        };
+        for (const char* s : sql)
+            db().exec(QString::fromLatin1(s));
+    }
+
+    // Every row of the national forms, read together and alone.
+    static void confereComAsProprias()
+    {
+        for (const int ano : {2020, 2021, 2024}) {
+            for (const char* escopo : {"C", "L"}) {
+                for (const char* mes : {"05", "12"}) {
+                    const EstadoAnexoRgf1 e = estado(ano, QString::fromLatin1(escopo), {}, {}, QString::fromLatin1(mes));
+                    const std::vector<ConsultaRgf1> consultas = consultasDaExecucao(e, true);
+                    const std::vector<ValoresLinha> juntas = executaConsultas(db().connection(), consultas);
+                    for (size_t i = 0; i < consultas.size(); ++i) {
+                        SCOPED_TRACE(QStringLiteral("%1 %2 mês %3 consulta %4")
+                                         .arg(ano)
+                                         .arg(QString::fromLatin1(escopo), QString::fromLatin1(mes))
+                                         .arg(i)
+                                         .toStdString());
+                        EXPECT_EQ(descreve(juntas[i]).toStdString(),
+                                  descreve(executaConsulta(db().connection(), consultas[i])).toStdString());
+                    }
+                }
+            }
+        }
+    }
+};
+
+// Commitments the engine would take for one are read apart, or the rows
+// fall back on their own queries: no figure loses them.
+TEST_F(PessoalTiposTest, CommitmentsEqualButForBlanksOrCaseKeepTheirFigures)
+{
+    confereComAsProprias();
+    db().exec(QStringLiteral("ALTER TABLE DESPES DROP CATEC_STN"));
+    db().exec(QStringLiteral("ALTER TABLE DESPES ADD CATEC_STN VARCHAR(20) CHARACTER SET WIN1252 COLLATE WIN_PTBR"));
+    db().exec(QStringLiteral("UPDATE DESPES SET CATEC_STN = '3.1.90.94.01' WHERE PKEMP = %1").arg(IndenizacaoStn));
+    db().exec(QStringLiteral("UPDATE DESPES SET CATEC = '3.1.90.11.01', CATEC_STN = '3.1.90.11.01a' WHERE PKEMP = 91001"));
+    db().exec(QStringLiteral("UPDATE DESPES SET CATEC_STN = '3.1.90.11.01A' WHERE PKEMP = 91002"));
+    confereComAsProprias();
 }
