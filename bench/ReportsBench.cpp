@@ -112,6 +112,26 @@ Piso piso(db::Connection& atual, db::Connection* anterior, int mes, const QStrin
     return p;
 }
 
+// This year's database and, when it is there, last year's.
+struct Bancos {
+    std::unique_ptr<db::Connection> atual;
+    std::unique_ptr<db::Connection> anterior;
+};
+
+Bancos abre(const QString& banco, const QString& bancoAnterior)
+{
+    db::ConnectionParams params;
+    params.database = banco;
+    params.charset = QStringLiteral("WIN1252");
+    Bancos out;
+    out.atual = db::Connection::open(params);
+    if (QFileInfo::exists(bancoAnterior)) {
+        params.database = bancoAnterior;
+        out.anterior = db::Connection::open(params);
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,16 +175,8 @@ int main(int argc, char** argv)
         if (partes.size() != 3)
             return 2;
         try {
-            db::ConnectionParams params;
-            params.database = partes[0];
-            params.charset = QStringLiteral("WIN1252");
-            auto atual = db::Connection::open(params);
-            std::unique_ptr<db::Connection> anterior;
-            if (QFileInfo::exists(partes[1])) {
-                params.database = partes[1];
-                anterior = db::Connection::open(params);
-            }
-            const Piso p = piso(*atual, anterior.get(), partes[2].toInt(), parser.value(escopoOpt));
+            const Bancos b = abre(partes[0], partes[1]);
+            const Piso p = piso(*b.atual, b.anterior.get(), partes[2].toInt(), parser.value(escopoOpt));
             out << p.linhas << Qt::endl;
             return 0;
         } catch (const std::exception& e) {
@@ -197,18 +209,10 @@ int main(int argc, char** argv)
             // The embedded engine holds a database for one process: the
             // floor's connections close before the program runs.
             auto medePiso = [&](int mes) {
-                db::ConnectionParams params;
-                params.database = dbPath;
-                params.charset = QStringLiteral("WIN1252");
-                auto atual = db::Connection::open(params);
-                std::unique_ptr<db::Connection> anterior;
-                if (QFileInfo::exists(dbAnt)) {
-                    params.database = dbAnt;
-                    anterior = db::Connection::open(params);
-                }
+                const Bancos b = abre(dbPath, dbAnt);
                 // Warm once, then measure.
-                piso(*atual, anterior.get(), mes, escopo);
-                return piso(*atual, anterior.get(), mes, escopo);
+                piso(*b.atual, b.anterior.get(), mes, escopo);
+                return piso(*b.atual, b.anterior.get(), mes, escopo);
             };
             const QString pdfs = QDir(options.outDir).absoluteFilePath(QStringLiteral("RELATORIOS-bench"));
             QDir().mkpath(pdfs);

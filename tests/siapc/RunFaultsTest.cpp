@@ -27,6 +27,7 @@
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/TdmPAD.h"
 #include "RecordingRunView.h"
+#include "support/HeldRow.h"
 
 using namespace volda;
 using namespace volda::siapc;
@@ -34,6 +35,7 @@ using volda::siapc::test::RecordingRunView;
 
 namespace {
 
+using volda::test::HeldRow;
 using volda::test::HookGuard;
 
 class RunFaults : public ::testing::Test {
@@ -258,15 +260,12 @@ TEST_F(RunFaults, AnotherUsersLockStopsTheRunAndLeavesTheLockDatesAsTheyWere)
 {
     // The code fill is needed, and another user has the entity's row open.
     db().exec("update TABEMPRESA set CODAUDESP = null");
-    auto other = db::Connection::open(db().params());
-    db::Transaction holding(*other);
-    db::Statement hold(holding, "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
-    hold.execute();
+    HeldRow holding(db().params(), "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
 
     tick(PadItem::CTA_OPER);
     ASSERT_TRUE(validate());
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx, *prep), RunOutcome::Failed);
-    holding.rollback();
+    holding.release();
 
     ASSERT_FALSE(dialogs.shown().empty());
     const auto& last = dialogs.shown().back();
@@ -318,10 +317,7 @@ TEST_F(RunFaultsOnServer, HeldRowStopsTheRunAfterABoundedWaitAndPublishesNothing
 {
     db().exec("update TABEMPRESA set CODAUDESP = null");
     previousSet();
-    auto other = db::Connection::open(db().params());
-    db::Transaction holding(*other);
-    db::Statement hold(holding, "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
-    hold.execute();
+    HeldRow holding(db().params(), "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
 
     tick(PadItem::CTA_OPER);
     ASSERT_TRUE(validate());
@@ -329,7 +325,7 @@ TEST_F(RunFaultsOnServer, HeldRowStopsTheRunAfterABoundedWaitAndPublishesNothing
     clock.start();
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx, *prep), RunOutcome::Failed);
     EXPECT_LT(clock.elapsed(), 8000);
-    holding.rollback();
+    holding.release();
 
     ASSERT_FALSE(dialogs.shown().empty());
     const auto& last = dialogs.shown().back();
@@ -377,19 +373,13 @@ TEST_F(RunFaultsOnServer, KilledProgramLeavesThePreviousSetWhole)
     previousSet();
     QTemporaryDir programa;
     db().writeKolvIni(programa.path());
-    auto other = db::Connection::open(db().params());
-    auto holding = std::make_unique<db::Transaction>(*other);
-    {
-        db::Statement hold(*holding, "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
-        hold.execute();
-    }
+    HeldRow holding(db().params(), "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
 
     QProcess program;
     ASSERT_NO_FATAL_FAILURE(startRunThatWaits(program, programa.path()));
     ::kill(pid_t(program.processId()), SIGKILL);
     ASSERT_TRUE(program.waitForFinished(10000));
-    holding->rollback();
-    holding.reset();
+    holding.release();
     expectPreviousSet();
 
     tick(PadItem::CTA_OPER);
@@ -419,20 +409,13 @@ TEST_F(RunFaultsOnServer, TerminationSignalStopsTheRunAsACancel)
         previousSet();
         // Another user holds the row the run's code fill waits for: the
         // signal comes while the run is under way.
-        auto other = db::Connection::open(db().params());
-        auto holding = std::make_unique<db::Transaction>(*other);
-        {
-            db::Statement hold(*holding, "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
-            hold.execute();
-        }
+        HeldRow holding(db().params(), "update TABEMPRESA set NOME = 'EDITANDO' where EMPRESA = 1");
         QProcess program;
         ASSERT_NO_FATAL_FAILURE(startRunThatWaits(program, programa.path()));
         ::kill(pid_t(program.processId()), c.signal);
         QThread::msleep(300);
         // The row released, the run goes on to its next cancel check.
-        holding->rollback();
-        holding.reset();
-        other.reset();
+        holding.release();
         ASSERT_TRUE(program.waitForFinished(20000));
         const QString output = QString::fromUtf8(program.readAll());
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();

@@ -63,6 +63,9 @@ public:
 
     static volda::test::FixtureDatabase& db() { return *s_db; }
     void tick(PadItem item, bool on = true) { ctx->params.pad[int(item)] = on; }
+    // The commitments seeded; EMPENHO and LIQUIDAC alone in the PAD pass,
+    // EMPENHO in the MGS pass.
+    void commitmentsInBothPasses();
     void loadFolders()
     {
         const RunSettings s = TdmPAD::loadSettings(db().connection());
@@ -180,6 +183,15 @@ void seedCommitments(volda::test::FixtureDatabase& db)
             " values (1, 7, 10, '2024-01-02', 10, 1, '2021', '1600', '3.3.90.30.01', '01')");
     db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, FRI, CATEC, DESDOBRO)"
             " values (2, 8, 10, '2024-03-05', 20, 1, '1600', '3.3.90.30.01', '01')");
+}
+
+void SiapcRun::commitmentsInBothPasses()
+{
+    seedCommitments(db());
+    tick(PadItem::CTA_OPER, false);
+    tick(PadItem::EMPENHO);
+    tick(PadItem::LIQUIDAC);
+    ctx->params.mgs[int(MgsItem::EMPENHO)] = true;
 }
 
 } // namespace
@@ -728,11 +740,7 @@ TEST_F(SiapcRun, EmpenhoOfBothPassesWritesWhatSeparateRunsWriteAndLeavesNoSpool)
 TEST_F(SiapcRun, AnAmountTooLargeForItsFieldPublishesNothing)
 {
     TemporaryFolder tmp;
-    seedCommitments(db());
-    tick(PadItem::CTA_OPER, false);
-    tick(PadItem::EMPENHO);
-    tick(PadItem::LIQUIDAC);
-    ctx->params.mgs[int(MgsItem::EMPENHO)] = true;
+    commitmentsInBothPasses();
     const QString pad = runFolder() + QStringLiteral("/EMPENHO.txt");
     const QString mgsFolder = out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1"));
     const QString mgs = mgsFolder + QStringLiteral("/EMPENHO.txt");
@@ -795,11 +803,7 @@ TEST_P(SpoolOnStop, TheSpoolGoesAlsoWhenTheRunStopsBetweenThePasses)
 {
     const SpoolCase& c = GetParam();
     TemporaryFolder tmp;
-    seedCommitments(db());
-    tick(PadItem::CTA_OPER, false);
-    tick(PadItem::EMPENHO);
-    tick(PadItem::LIQUIDAC);
-    ctx->params.mgs[int(MgsItem::EMPENHO)] = true;
+    commitmentsInBothPasses();
     ASSERT_TRUE(validate());
     bool spooled = false;
     view.onProcessEvents = [&](RecordingRunView& v) {

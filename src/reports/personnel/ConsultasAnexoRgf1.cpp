@@ -8,24 +8,23 @@ namespace volda::reports::pessoal {
 
 namespace {
 
-QString troca(QString texto, const Trocas& pares)
-{
-    for (const auto& [de, para] : pares)
-        texto.replace(QString::fromLatin1(de), QString::fromLatin1(para));
-    return texto;
-}
+// The unpaid part's aliases as the month query has them: its commitment
+// (A, Z) is B, its allocation in the sub-select (Y) is C. The commitments
+// are then read once for every part.
+const Trocas kAliasesDoMes = {{"A.", "B."}, {"Z.", "B."}, {"Y.", "C."}};
 
-// `pares` with each target on the month query's aliases: the unpaid part's
-// commitment (A, Z) is B, its allocation in the sub-select (Y) is C. The
-// commitments are then read once for every part.
-QString trocaNoMes(QString texto, const Trocas& pares)
+// Each pair's first text replaced by its second; with `aliases`, a second
+// text that starts with one of their first texts starts with its second.
+QString troca(QString texto, const Trocas& pares, const Trocas& aliases = {})
 {
     for (const auto& [de, para] : pares) {
         QString alvo = QString::fromLatin1(para);
-        if (alvo.startsWith(QStringLiteral("A.")) || alvo.startsWith(QStringLiteral("Z.")))
-            alvo[0] = u'B';
-        else if (alvo.startsWith(QStringLiteral("Y.")))
-            alvo[0] = u'C';
+        for (const auto& [alias, novo] : aliases) {
+            if (alvo.startsWith(QLatin1String(alias))) {
+                alvo.replace(0, int(qstrlen(alias)), QLatin1String(novo));
+                break;
+            }
+        }
         texto.replace(QString::fromLatin1(de), alvo);
     }
     return texto;
@@ -170,9 +169,9 @@ ConsultaRgf1 consultaLiquidacao(const EstadoAnexoRgf1& e, const FiltroLinha& f, 
     partes.extra = extra;
     partes.condicaoMes = despesa + u' ' + filtroEmpresa;
     partes.limiteApuracao = f.limiteApuracao;
-    partes.condicaoEmpenhado = (despesa.isEmpty() ? QString() : trocaNoMes(despesa, forma.restos)) + u' ' + filtroEmpresa;
-    partes.condicaoLiquidado = (despesa.isEmpty() ? QString() : trocaNoMes(despesa, forma.subselect)) + u' '
-        + trocaNoMes(filtroEmpresa, forma.subselect);
+    partes.condicaoEmpenhado = (despesa.isEmpty() ? QString() : troca(despesa, forma.restos, kAliasesDoMes)) + u' ' + filtroEmpresa;
+    partes.condicaoLiquidado = (despesa.isEmpty() ? QString() : troca(despesa, forma.subselect, kAliasesDoMes)) + u' '
+        + troca(filtroEmpresa, forma.subselect, kAliasesDoMes);
     partes.excluiAnoAnterior = forma.excluiAnoAnterior;
     q.partes = partes;
     q.parametros = {

@@ -49,9 +49,12 @@ void BudgetUnits::reportJournalEntities(PadFile& file, RunContext& ctx, db::Tran
     }
 }
 
-void BudgetUnits::reportUnit(PadFile& file, RunContext& ctx, const std::optional<QString>& unit) const
+void BudgetUnits::reportUnit(PadFile& file, RunContext& ctx, const std::optional<QString>& unit)
 {
     const QString stored = unit.value_or(QString()).trimmed();
+    if (m_reported.contains(stored))
+        return;
+    m_reported.insert(stored);
     for (const auto& [entity, its] : m_all)
         if (its.value_or(QString()).trimmed() == stored)
             report(file, ctx, entity, its);

@@ -35,8 +35,8 @@ public:
     // journal lines: an error of `file`.
     void reportJournalEntities(PadFile& file, RunContext& ctx, db::Transaction& tr) const;
     // Each entity whose stored unit is `unit` (not a code): an error of
-    // `file`; the caller leaves the line out.
-    void reportUnit(PadFile& file, RunContext& ctx, const std::optional<QString>& unit) const;
+    // `file`, said once for every line that unit leaves out.
+    void reportUnit(PadFile& file, RunContext& ctx, const std::optional<QString>& unit);
 
 private:
     void report(PadFile& file, RunContext& ctx, std::int64_t entity, const std::optional<QString>& unit) const;
@@ -44,6 +44,7 @@ private:
     QSet<QString> m_codes;
     std::map<std::int64_t, std::optional<QString>> m_all;   // every entity's unit
     std::map<std::int64_t, std::optional<QString>> m_run;   // the run's entities'
+    QSet<QString> m_reported;                               // units reportUnit has said
 };
 
 } // namespace volda::siapc

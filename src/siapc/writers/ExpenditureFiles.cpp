@@ -1,5 +1,8 @@
 #include "siapc/writers/ExpenditureFiles.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QFileInfo>
 
 #include "platform/db/Statement.h"
@@ -56,45 +59,49 @@ std::unordered_set<std::int64_t> keysOf(db::Transaction& tr, const QString& sql)
     return keys;
 }
 
+// The log's words for each broken reference: the code, the field, the
+// sentence when the value is missing and, for a key that can point
+// nowhere, when it points at nothing; the fix.
+namespace {
+
+struct TextosReferencia {
+    BrokenReference what;
+    const char* seq;
+    const char* reference;
+    const char* missing;
+    const char* unknown; // null: only a missing value is possible
+    const char* fix;
+};
+
+const TextosReferencia kTextosReferencia[] = {
+    {BrokenReference::Allocation, "EMP_FICHA", "FICHA", " não tem ficha de dotação: fica fora do arquivo.",
+     " aponta a ficha de dotação %1, que não existe: fica fora do arquivo.",
+     "INFORME NO MODULO CONTAS A FICHA DE DOTAÇÃO DO EMPENHO E GERE OS ARQUIVOS DE NOVO."},
+    {BrokenReference::Amount, "EMP_VALOR", "VALOR", " não tem valor.", nullptr,
+     "INFORME NO MODULO CONTAS O VALOR DO EMPENHO E GERE OS ARQUIVOS DE NOVO."},
+    {BrokenReference::Date, "EMP_DATA", "DATA", " não tem data.", nullptr,
+     "INFORME NO MODULO CONTAS A DATA DO EMPENHO E GERE OS ARQUIVOS DE NOVO."},
+    {BrokenReference::Supplier, "EMP_CREDOR", "CREDOR", " não tem credor.",
+     " aponta o credor %1, que não está cadastrado.",
+     "INFORME NO MODULO CONTAS UM CREDOR CADASTRADO PARA O EMPENHO E GERE OS ARQUIVOS DE NOVO."},
+};
+
+} // namespace
+
 void reportBroken(RunContext& ctx, PadFile& file, BrokenReference what, const QString& number,
                   std::int64_t key, const QString& value)
 {
     const QString commitment = QStringLiteral("O empenho %1 (chave %2)")
                                    .arg(number.trimmed().isEmpty() ? QStringLiteral("sem número") : number.trimmed())
                                    .arg(key);
-    QString seq, reference, erro, solucao;
-    switch (what) {
-    case BrokenReference::Allocation:
-        seq = QStringLiteral("EMP_FICHA");
-        reference = QStringLiteral("FICHA");
-        erro = value.isEmpty()
-            ? commitment + QStringLiteral(" não tem ficha de dotação: fica fora do arquivo.")
-            : commitment + QStringLiteral(" aponta a ficha de dotação %1, que não existe: fica fora do arquivo.")
-                               .arg(value);
-        solucao = QStringLiteral("INFORME NO MODULO CONTAS A FICHA DE DOTAÇÃO DO EMPENHO E GERE OS ARQUIVOS DE NOVO.");
-        break;
-    case BrokenReference::Amount:
-        seq = QStringLiteral("EMP_VALOR");
-        reference = QStringLiteral("VALOR");
-        erro = commitment + QStringLiteral(" não tem valor.");
-        solucao = QStringLiteral("INFORME NO MODULO CONTAS O VALOR DO EMPENHO E GERE OS ARQUIVOS DE NOVO.");
-        break;
-    case BrokenReference::Date:
-        seq = QStringLiteral("EMP_DATA");
-        reference = QStringLiteral("DATA");
-        erro = commitment + QStringLiteral(" não tem data.");
-        solucao = QStringLiteral("INFORME NO MODULO CONTAS A DATA DO EMPENHO E GERE OS ARQUIVOS DE NOVO.");
-        break;
-    case BrokenReference::Supplier:
-        seq = QStringLiteral("EMP_CREDOR");
-        reference = QStringLiteral("CREDOR");
-        erro = value.isEmpty()
-            ? commitment + QStringLiteral(" não tem credor.")
-            : commitment + QStringLiteral(" aponta o credor %1, que não está cadastrado.").arg(value);
-        solucao = QStringLiteral("INFORME NO MODULO CONTAS UM CREDOR CADASTRADO PARA O EMPENHO E GERE OS ARQUIVOS"
-                                 " DE NOVO.");
-        break;
-    }
+    const TextosReferencia& t =
+        *std::find_if(std::begin(kTextosReferencia), std::end(kTextosReferencia),
+                      [what](const TextosReferencia& r) { return r.what == what; });
+    const QString seq = QString::fromLatin1(t.seq);
+    const QString reference = QString::fromLatin1(t.reference);
+    const QString erro = commitment
+        + (value.isEmpty() || !t.unknown ? QString::fromUtf8(t.missing) : QString::fromUtf8(t.unknown).arg(value));
+    const QString solucao = QString::fromUtf8(t.fix);
     ctx.ADICIONA_ERRO(seq, QFileInfo(file.path()).fileName() + QStringLiteral(" - ") + reference,
                       QStringLiteral("EMPENHO %1, CHAVE %2").arg(number.trimmed()).arg(key), erro, solucao);
     file.markIncorrect();

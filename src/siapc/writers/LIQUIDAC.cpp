@@ -149,12 +149,13 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
 // the run's allocations and suppliers, takes the contract's columns from the
 // contracts (each read once, see FileRows and Contracts) and groups the rows
 // of one number in memory.
-QString numberOrderQuery()
+// `condition` narrows the rows further.
+QString numberOrderQuery(const QString& condition = QString())
 {
     return QStringLiteral("SELECT P.FICHA, ") + commitmentColumns(QStringLiteral("A.PRODU"))
         + QStringLiteral(", COALESCE(A.VADEM, 0) AS VADEM, P.CONTRATO, P.CODIF, P.PKEMP"
                          " FROM DESPES P JOIN VIEWLIQ A ON A.PKEMP = P.PKEMP + 0")
-        + QLatin1String(kInvoicesAndRows) + QLatin1String(kRows) + QStringLiteral(" ORDER BY P.NEMPG");
+        + QLatin1String(kInvoicesAndRows) + QLatin1String(kRows) + condition + QStringLiteral(" ORDER BY P.NEMPG");
 }
 
 // The row query gives the allocation in the entity's place, the
@@ -231,12 +232,17 @@ private:
     std::unordered_set<std::int64_t> m_suppliers, m_allocations;
 };
 
-// The engine's grouping cannot say which rows lack what: the rows are read
-// once more, in the program, for the errors of their records.
+// The engine's grouping cannot say which rows lack what: the rows that may
+// lack something (no allocation, supplier or date, or one that does not
+// exist) are read once more, in the program, for the errors of their
+// records.
 void reportBrokenRows(db::Transaction& tr, RunContext& ctx, PadFile& file)
 {
     const FileRows fileRows(tr, ctx);
-    db::Statement st(tr, numberOrderQuery());
+    db::Statement st(tr, numberOrderQuery(QStringLiteral(
+                             " AND (P.FICHA IS NULL OR P.CODIF IS NULL OR P.DATAE IS NULL"
+                             " OR NOT EXISTS (SELECT 1 FROM DESDIS B WHERE B.FICHA = P.FICHA)"
+                             " OR NOT EXISTS (SELECT 1 FROM DESFOR C WHERE C.CODIF = P.CODIF))")));
     st.bind("FIM", ctx.prep.DtFim);
     st.open();
     while (st.next())

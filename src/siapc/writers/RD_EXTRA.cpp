@@ -55,7 +55,7 @@ const PadLayout& RD_EXTRA_layout()
 void RD_EXTRA::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-    const BudgetUnits units(ctx, tr);
+    BudgetUnits units(ctx, tr);
     db::Statement st(tr, QStringLiteral("SELECT BALCO, UNIORCAM, IDENT, TIPO, SALDO_FINAL FROM (")
                              + side(ctx, "D", "DEBIT") + QStringLiteral(" UNION ALL ")
                              + side(ctx, "R", "CREDI") + QStringLiteral(") ORDER BY 1, 2, 3"));

@@ -34,6 +34,24 @@ QString descreve(const ValoresLinha& v)
     return l.join(u' ');
 }
 
+// Each row of `e`'s window read together with the others gives what its own
+// query gives; last year's window (`atual` false) reads months only. Adds
+// the rows compared to `linhas`.
+void confereComAsProprias(db::Connection& conn, const EstadoAnexoRgf1& e, bool atual, int& linhas)
+{
+    const std::vector<ConsultaRgf1> consultas = consultasDaExecucao(e, atual);
+    const std::vector<ValoresLinha> juntas = executaConsultas(conn, consultas, atual);
+    ASSERT_EQ(juntas.size(), consultas.size());
+    for (size_t i = 0; i < consultas.size(); ++i) {
+        SCOPED_TRACE(QStringLiteral("consulta %1").arg(i).toStdString());
+        ValoresLinha sozinha = executaConsulta(conn, consultas[i]);
+        if (!atual)
+            sozinha.restos.reset();
+        EXPECT_EQ(descreve(juntas[i]).toStdString(), descreve(sozinha).toStdString());
+        ++linhas;
+    }
+}
+
 } // namespace
 
 // Every row read together gives what its own query gives: each national
@@ -52,25 +70,14 @@ TEST_F(PessoalTest, RowsReadTogetherGiveEachRowsOwnFigures)
                 const EstadoAnexoRgf1 e = estado(ano, QString::fromLatin1(escopo), QString::fromLatin1(unidade),
                                                  QString::fromLatin1(tipoUg), QString::fromLatin1(mes));
                 for (const bool atual : {true, false}) {
-                    const std::vector<ConsultaRgf1> consultas = consultasDaExecucao(e, atual);
-                    // Last year's window reads months only.
-                    const std::vector<ValoresLinha> juntas = executaConsultas(db().connection(), consultas, atual);
-                    ASSERT_EQ(juntas.size(), consultas.size());
-                    for (size_t i = 0; i < consultas.size(); ++i) {
-                        SCOPED_TRACE(QStringLiteral("%1 %2 mês %3 %4 consulta %5")
-                                         .arg(ano)
-                                         .arg(QString::fromLatin1(escopo))
-                                         .arg(QString::fromLatin1(mes))
-                                         .arg(atual)
-                                         .arg(i)
-                                         .toStdString());
-                        ValoresLinha sozinha = executaConsulta(db().connection(), consultas[i]);
-                        if (!atual)
-                            sozinha.restos.reset();
-                        EXPECT_EQ(descreve(juntas[i]).toStdString(), descreve(sozinha).toStdString());
-                        ++linhas;
-                    }
-                    agrupadas += int(consultasAgrupadas(consultas, atual).size());
+                    SCOPED_TRACE(QStringLiteral("%1 %2 mês %3 %4")
+                                     .arg(ano)
+                                     .arg(QString::fromLatin1(escopo))
+                                     .arg(QString::fromLatin1(mes))
+                                     .arg(atual)
+                                     .toStdString());
+                    ASSERT_NO_FATAL_FAILURE(confereComAsProprias(db().connection(), e, atual, linhas));
+                    agrupadas += int(consultasAgrupadas(consultasDaExecucao(e, atual), atual).size());
                 }
             }
         }
@@ -150,23 +157,18 @@ protected:
     }
 
     // Every row of the national forms, read together and alone.
-    static void confereComAsProprias()
+    static void confereTodas()
     {
+        int linhas = 0;
         for (const int ano : {2020, 2021, 2024}) {
             for (const char* escopo : {"C", "L"}) {
                 for (const char* mes : {"05", "12"}) {
+                    SCOPED_TRACE(QStringLiteral("%1 %2 mês %3")
+                                     .arg(ano)
+                                     .arg(QString::fromLatin1(escopo), QString::fromLatin1(mes))
+                                     .toStdString());
                     const EstadoAnexoRgf1 e = estado(ano, QString::fromLatin1(escopo), {}, {}, QString::fromLatin1(mes));
-                    const std::vector<ConsultaRgf1> consultas = consultasDaExecucao(e, true);
-                    const std::vector<ValoresLinha> juntas = executaConsultas(db().connection(), consultas);
-                    for (size_t i = 0; i < consultas.size(); ++i) {
-                        SCOPED_TRACE(QStringLiteral("%1 %2 mês %3 consulta %4")
-                                         .arg(ano)
-                                         .arg(QString::fromLatin1(escopo), QString::fromLatin1(mes))
-                                         .arg(i)
-                                         .toStdString());
-                        EXPECT_EQ(descreve(juntas[i]).toStdString(),
-                                  descreve(executaConsulta(db().connection(), consultas[i])).toStdString());
-                    }
+                    confereComAsProprias(db().connection(), e, true, linhas);
                 }
             }
         }
@@ -177,11 +179,11 @@ protected:
 // fall back on their own queries: no figure loses them.
 TEST_F(PessoalTiposTest, CommitmentsEqualButForBlanksOrCaseKeepTheirFigures)
 {
-    confereComAsProprias();
+    confereTodas();
     db().exec(QStringLiteral("ALTER TABLE DESPES DROP CATEC_STN"));
     db().exec(QStringLiteral("ALTER TABLE DESPES ADD CATEC_STN VARCHAR(20) CHARACTER SET WIN1252 COLLATE WIN_PTBR"));
     db().exec(QStringLiteral("UPDATE DESPES SET CATEC_STN = '3.1.90.94.01' WHERE PKEMP = %1").arg(IndenizacaoStn));
     db().exec(QStringLiteral("UPDATE DESPES SET CATEC = '3.1.90.11.01', CATEC_STN = '3.1.90.11.01a' WHERE PKEMP = 91001"));
     db().exec(QStringLiteral("UPDATE DESPES SET CATEC_STN = '3.1.90.11.01A' WHERE PKEMP = 91002"));
-    confereComAsProprias();
+    confereTodas();
 }

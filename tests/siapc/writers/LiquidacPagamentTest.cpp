@@ -541,6 +541,46 @@ TEST_F(MovementFiles, LiquidationColumnOfAnotherCollationGroupedByTheEngine)
     EXPECT_EQ(at(lines[0], 706, 708).toUpper(), u"B  ");
 }
 
+// The commitments that lack something are named whoever groups the lines:
+// the writer itself, or the engine when a grouped column has a collation
+// of its own.
+TEST_F(MovementFiles, BrokenCommitmentsNamedWhicheverGroupsTheLines)
+{
+    struct Restore {
+        ~Restore()
+        {
+            exec("alter table NOTA drop SERIE");
+            exec("alter table NOTA add SERIE varchar(3)");
+        }
+    } restore;
+    for (int pkemp = 1; pkemp <= 6; ++pkemp) {
+        commitment(pkemp, 10);
+        liquidation(pkemp, 1, "10");
+    }
+    exec("update DESPES set CODIF = NULL where PKEMP = 2");
+    exec("update DESPES set CODIF = 55 where PKEMP = 3");
+    exec("update DESPES set DATAE = NULL, ANO_RESTO = '2024' where PKEMP = 4");
+    exec("update DESPES set FICHA = 99 where PKEMP = 5");
+    exec("update DESPES set FICHA = NULL where PKEMP = 6");
+    const auto runLiquidac = [&] {
+        ctx->errorLog.clear();
+        ctx->clearErrorsLogged();
+        LIQUIDAC w;
+        QStringList out = run(w);
+        for (const auto& row : ctx->errorLog.rows())
+            out << row.seq + u' ' + row.id;
+        return out;
+    };
+    const QStringList own = runLiquidac();
+    EXPECT_EQ(own.filter(QStringLiteral("EMP_")),
+              QStringList({"EMP_CREDOR EMPENHO 223, CHAVE 2", "EMP_CREDOR EMPENHO 323, CHAVE 3",
+                           "EMP_DATA EMPENHO 423, CHAVE 4", "EMP_FICHA EMPENHO 523, CHAVE 5",
+                           "EMP_FICHA EMPENHO 623, CHAVE 6"}));
+    exec("alter table NOTA drop SERIE");
+    exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
+    EXPECT_EQ(runLiquidac(), own);
+}
+
 // The bank account and the unit joined from their look-ups: a payment from
 // an account that is not registered is no line (an account written with
 // trailing blanks is the same account), and a payment is one line per unit

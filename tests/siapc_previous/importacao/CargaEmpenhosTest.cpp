@@ -3,6 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "siapc_previous/CargaEmpenhosAnt.h"
+#include "support/HeldRow.h"
 
 namespace volda::siapc_previous::test {
 
@@ -367,10 +368,7 @@ TEST_F(CargaEmpenhosTest, AHeldRowIsToldInPortuguese)
 {
     exec("insert into VOLDA_BRUB_ANT (EMPENHO, TIPO, CODENTGRP) values ('2025000999', 'E', 1)");
     escreve("EMPENHO.TXT", {empenho(Empenho{})});
-    auto other = db::Connection::open(s_db->params());
-    db::Transaction holding(*other);
-    db::Statement hold(holding, "update VOLDA_BRUB_ANT set ORGAO = '01' where EMPENHO = '2025000999'");
-    hold.execute();
+    volda::test::HeldRow holding(s_db->params(), "update VOLDA_BRUB_ANT set ORGAO = '01' where EMPENHO = '2025000999'");
     db::ConnectionParams p = s_db->params();
     p.lockTimeoutSeconds = 1;
     auto waiting = db::Connection::open(p);
@@ -380,7 +378,7 @@ TEST_F(CargaEmpenhosTest, AHeldRowIsToldInPortuguese)
     held.prep = ctx->prep;
 
     const siapc::StepResult r = services.BRUB_ANT_IMPORTAR(held);
-    holding.rollback();
+    holding.release();
 
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("Ocorreu erro na gravação dos registros da tabela VOLDA_BRUB_ANT\r"

@@ -13,11 +13,13 @@
 #include "siapc/writers/LIQUIDAC.h"
 #include "siapc/writers/PAGAMENT.h"
 #include "siapc_previous/writers/BRUB_ANT.h"
+#include "support/HeldRow.h"
 
 using namespace volda;
 using namespace volda::siapc;
 using namespace volda::siapc_previous;
 using volda::siapc_previous::test::PreviousWriterFixture;
+using volda::test::HeldRow;
 
 namespace {
 
@@ -267,10 +269,7 @@ TEST_F(BrubAnt, AHeldRowReachesTheRunAsADatabaseError)
 {
     exec(brubRow("OLD", "31900000000000", "0001", "1, 1, 1, 1"));
     writeCommitmentFiles();
-    auto other = db::Connection::open(s_db->params());
-    db::Transaction holding(*other);
-    db::Statement hold(holding, "update VOLDA_BRUB_ANT set CATEC = '1' where TIPO = 'E' and CODENTGRP = 1");
-    hold.execute();
+    HeldRow holding(s_db->params(), "update VOLDA_BRUB_ANT set CATEC = '1' where TIPO = 'E' and CODENTGRP = 1");
     db::ConnectionParams p = s_db->params();
     p.lockTimeoutSeconds = 1;
     auto waiting = db::Connection::open(p);
@@ -290,7 +289,7 @@ TEST_F(BrubAnt, AHeldRowReachesTheRunAsADatabaseError)
     } catch (const RunError& e) {
         ADD_FAILURE() << e.message().toStdString();
     }
-    holding.rollback();
+    holding.release();
     EXPECT_TRUE(lockConflict);
     EXPECT_EQ(count("EMPENHO = 'OLD'"), 1);
 }

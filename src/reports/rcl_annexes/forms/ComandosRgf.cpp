@@ -26,21 +26,29 @@ Fabrica escopo(const DependenciasRelatorio& d, const char* nome, const char* cap
 
 } // namespace
 
-void PreencheDialogosRgf(reports::rcl::DialogosLC101& dialogos, const shell::ServicosPrincipal& s)
+TFrmRGFEscopo* NovoDialogoCaixaRgf(const DependenciasRelatorio& d, QWidget* parent)
 {
-    const DependenciasRelatorio d = DependenciasDosRelatorios(s);
-    dialogos.rreoAnexoIV = [d](QWidget* parent) -> QDialog* { return new TFrmAnexo4(d, parent); };
-    dialogos.rgfAnexoIII = escopo(d, "TFrmRGFDispCaixa", "Anexo III", "Demonstrativo da Disponibilidade de Caixa",
+    auto* dlg = new TFrmRGFEscopo(d, QStringLiteral("TFrmRGFDispCaixa"), QStringLiteral("Anexo III"),
+                                  QStringLiteral("Demonstrativo da Disponibilidade de Caixa"),
                                   [](const AmbienteRelatorio& a, int e) {
                                       TDM_RGF_DispCaixa m(a);
                                       m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
                                       return m.Relatorio();
                                   },
-                                  [](const AmbienteRelatorio& a, int e) {
-                                      TDM_RGF_DispCaixa m(a);
-                                      m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
-                                      return m.TemValores();
-                                  });
+                                  parent);
+    dlg->defineTemValores([](const AmbienteRelatorio& a, int e) {
+        TDM_RGF_DispCaixa m(a);
+        m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
+        return m.TemValores();
+    });
+    return dlg;
+}
+
+void PreencheDialogosRgf(reports::rcl::DialogosLC101& dialogos, const shell::ServicosPrincipal& s)
+{
+    const DependenciasRelatorio d = DependenciasDosRelatorios(s);
+    dialogos.rreoAnexoIV = [d](QWidget* parent) -> QDialog* { return new TFrmAnexo4(d, parent); };
+    dialogos.rgfAnexoIII = [d](QWidget* parent) -> QDialog* { return NovoDialogoCaixaRgf(d, parent); };
     dialogos.rgfAnexoIV = [d](QWidget* parent) -> QDialog* { return new TFrmRGF_DividaConsolidada(d, parent); };
     dialogos.rgfAnexoV = escopo(d, "TFrmRGF_Garantia", "Anexo V", "Demonstrativo da Garantia e Contragarantia de Valores",
                                 [](const AmbienteRelatorio& a, int e) { return TdmRGF_Garantia(a).Relatorio(e); },

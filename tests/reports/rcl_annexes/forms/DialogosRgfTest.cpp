@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include "platform/report/PageDocument.h"
 #include "platform/report/Report.h"
 #include "reports/rcl_annexes/FixtureAnexos.h"
+#include "reports/rcl_annexes/forms/ComandosRgf.h"
 #include "reports/rcl_annexes/forms/DialogosRgf.h"
 #include "reports/rcl_annexes/forms/TelasDeTeste.h"
 #include "reports/rcl_annexes/rgf/TDM_RGF_DispCaixa.h"
@@ -101,27 +104,16 @@ TEST_F(MunicipioTest, DialogoEscopoRgfImprimeCaixaDeUmExercicioSemReceita)
         db().exec(sql);
     {
         Telas t(db());
-        TFrmRGFEscopo dlg(t.deps(), QStringLiteral("TFrmRGFDispCaixa"), QStringLiteral("Anexo III"),
-                          QStringLiteral("Demonstrativo da Disponibilidade de Caixa"),
-                          [](const AmbienteRelatorio& a, int e) {
-                              TDM_RGF_DispCaixa m(a);
-                              m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
-                              return m.Relatorio();
-                          });
-        dlg.defineTemValores([](const AmbienteRelatorio& a, int e) {
-            TDM_RGF_DispCaixa m(a);
-            m.TipoEntidade = CodigoEscopo(EscopoDoIndice(e));
-            return m.TemValores();
-        });
-        dlg.show();
-        dlg.BtnImprimir()->click();
+        const std::unique_ptr<TFrmRGFEscopo> dlg(NovoDialogoCaixaRgf(t.deps()));
+        dlg->show();
+        dlg->BtnImprimir()->click();
         EXPECT_TRUE(t.dialogs.texts().isEmpty());
         EXPECT_TRUE(t.impresso.contains(QStringLiteral("45.900.000,00")));
 
         t.dialogs.clear();
         t.impresso.clear();
-        dlg.rbEntidade()->button(1)->setChecked(true);
-        dlg.BtnImprimir()->click();
+        dlg->rbEntidade()->button(1)->setChecked(true);
+        dlg->BtnImprimir()->click();
         EXPECT_TRUE(t.impresso.isEmpty());
         EXPECT_EQ(t.dialogs.texts(),
                   QStringList{QStringLiteral(
