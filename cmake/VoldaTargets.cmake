@@ -50,11 +50,13 @@ function(volda_subsystem_tests name folder)
   volda_test_folder(${folder} LIBS ${lib})
 endfunction()
 
-# volda_test_folder(<folder under tests/> LIBS ...)
-#   one test executable per folder, one CTest entry per executable; widget
-#   tests run under the offscreen platform.
+# volda_test_folder(<folder under tests/> LIBS ... [APART <gtest filter>])
+#   one test executable per folder, one CTest entry per executable (and
+#   locale); widget tests run under the offscreen platform. The tests APART
+#   names run in an entry of their own (once, in the C locale), so CTest can
+#   run them beside the rest.
 function(volda_test_folder folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APART" "LIBS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/tests/${folder})
   file(GLOB_RECURSE test_src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT test_src)
@@ -64,12 +66,20 @@ function(volda_test_folder folder)
   add_executable(${tname} ${test_src})
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${tname} PRIVATE ${ARG_LIBS} volda_testsupport GTest::gtest)
+  set(filter "")
+  if(ARG_APART)
+    set(filter "--gtest_filter=-${ARG_APART}")
+    add_test(NAME ${tname}_apart COMMAND ${tname} --gtest_filter=${ARG_APART})
+    set_tests_properties(${tname}_apart PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=C"
+      TIMEOUT 900)
+  endif()
   # Run twice: nothing may depend on the process locale (dates, decimals).
-  add_test(NAME ${tname} COMMAND ${tname})
+  add_test(NAME ${tname} COMMAND ${tname} ${filter})
   set_tests_properties(${tname} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=C"
     TIMEOUT 900)
-  add_test(NAME ${tname}_pt_BR COMMAND ${tname})
+  add_test(NAME ${tname}_pt_BR COMMAND ${tname} ${filter})
   set_tests_properties(${tname}_pt_BR PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8"
     TIMEOUT 900)

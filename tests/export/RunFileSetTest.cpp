@@ -6,7 +6,12 @@
 #include <csignal>
 #include <functional>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,20 +182,6 @@ TEST_P(RunFolder, FinalNameThatIsAFolderIsRefusedBeforeAnySwitch)
     expectNoTemporaries();
 }
 
-// A sub-folder of the user's is kept: the switch goes by renames then.
-TEST_P(RunFolder, SubFolderOfTheUserStays)
-{
-    ASSERT_TRUE(QDir(folder()).mkpath("arquivo/2025"));
-    write(path("arquivo/2025/velho.txt"), "guardado");
-    RunFileSet set;
-    writeNewSet(set);
-    set.publish();
-    EXPECT_TRUE(holdsNewSet());
-    EXPECT_EQ(readAll(path("arquivo/2025/velho.txt")), "guardado");
-    expectUntouched();
-    expectNoTemporaries();
-}
-
 // A switch that fails half-way (a run of two folders whose second cannot
 // be switched) is undone: every folder holds the previous set and the error
 // says so.
@@ -199,6 +190,8 @@ TEST_P(RunFolder, SwitchThatFailsIsUndoneInEveryFolder)
     const QString second = parent.filePath("ZMGS");
     ASSERT_TRUE(QDir(parent.path()).mkdir("ZMGS"));
     write(second + "/A.txt", "anterior MGS");
+    ASSERT_TRUE(QDir(folder()).mkpath("arquivo/2025"));
+    write(path("arquivo/2025/velho.txt"), "guardado");
     RunFileSet set;
     writeNewSet(set);
     write(set.stagedPath(second + "/A.txt"), "novo MGS");
@@ -220,6 +213,8 @@ TEST_P(RunFolder, SwitchThatFailsIsUndoneInEveryFolder)
     set.discard();   // as the run does once it has listed the rows
     EXPECT_TRUE(holdsOldSet());
     expectUntouched();
+    EXPECT_EQ(readAll(path("arquivo/2025/velho.txt")), "guardado");
+    QDir(path("arquivo")).removeRecursively();
     if (GetParam() == Mode::Swap) {
         ASSERT_TRUE(QDir(parent.path()).rename("ZMGS.fora", "ZMGS"));
         EXPECT_EQ(readAll(second + "/A.txt"), "anterior MGS");
@@ -232,15 +227,18 @@ TEST_P(RunFolder, SwitchThatFailsIsUndoneInEveryFolder)
 }
 
 // The same failure after the run recorded its set (the marking): the
-// switch is left for the next run, which completes it.
+// switch is left for the next run, which resolves the record: completed
+// once the way is clear.
 TEST_P(RunFolder, SwitchLeftForTheNextRunIsCompletedByIt)
 {
     if (GetParam() == Mode::Swap)
         GTEST_SKIP() << "a swap is one call";
+    QString record;
     {
         RunFileSet set;
         writeNewSet(set);
         set.prepare();
+        record = set.switchRecord();
         QFile::remove(path("B.txt"));
         ASSERT_TRUE(QDir(folder()).mkpath("B.txt/dentro"));
         try {
@@ -248,13 +246,101 @@ TEST_P(RunFolder, SwitchLeftForTheNextRunIsCompletedByIt)
             FAIL() << "switched over a folder";
         } catch (const RunFileError& e) {
             EXPECT_FALSE(e.keptPrevious()) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains("próxima geração")) << e.message().toStdString();
         }
     }
     // The user clears the way; the next run finishes the switch first.
     QDir(path("B.txt")).removeRecursively();
+    RunFileSet::resolve(record, RunFileSet::Resolution::Complete);
     RunFileSet::tidyFolder(folder());
     EXPECT_TRUE(holdsNewSet());
+    expectUntouched();
+    expectNoTemporaries();
+}
+
+// A run stopped between its preparation and its switch, at every stage a
+// record can find it in: completed or undone, the folder holds one whole set,
+// and files the user put there after the stop stay.
+TEST_P(RunFolder, RecordedSwitchIsCompletedOrUndoneKeepingWhatTheUserAdded)
+{
+    struct Case {
+        const char* name;
+        bool switched;   // the stop came after the folder's switch
+        RunFileSet::Resolution how;
+    };
+    const Case cases[] = {
+        {"staged, completed", false, RunFileSet::Resolution::Complete},
+        {"staged, undone", false, RunFileSet::Resolution::Undo},
+        {"switched, completed", true, RunFileSet::Resolution::Complete},
+        // Once every folder is switched the old folder is gone: only a list
+        // keeps the earlier files until the run's end.
+        {"switched, undone", true, RunFileSet::Resolution::Undo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.switched && c.how == RunFileSet::Resolution::Undo && GetParam() == Mode::Swap)
+            continue;
+        for (const char* name : {"A.txt", "B.txt", "C.txt", "doc1.pdf"})
+            write(path(name), QByteArray("anterior ") + name);
+        QFile::remove(path("D.txt"));
+        QString record;
+        {
+            RunFileSet set;
+            writeNewSet(set);
+            set.prepare();
+            record = set.switchRecord();
+            if (c.switched)
+                set.commit(RunFileSet::OnFailure::KeepForNextRun);
+            set.leaveForNextRun();   // the run stops here
+        }
+        write(path("depois.txt"), "posto depois");
+        ASSERT_TRUE(QDir(folder()).mkpath("novidade"));
+        // A tidy that knows the record waits leaves the switch alone.
+        RunFileSet::tidyFolder(folder(), [](const QString&) { return true; });
+        RunFileSet::resolve(record, c.how);
+        RunFileSet::tidyFolder(folder());
+        if (c.how == RunFileSet::Resolution::Complete)
+            EXPECT_TRUE(holdsNewSet());
+        else
+            EXPECT_TRUE(holdsOldSet());
+        EXPECT_EQ(readAll(path("depois.txt")), "posto depois");
+        EXPECT_TRUE(QFileInfo(path("novidade")).isDir());
+        expectUntouched();
+        expectNoTemporaries();
+        QFile::remove(path("depois.txt"));
+        QDir(path("novidade")).removeRecursively();
+    }
+}
+
+// A staged set whose run never recorded it is never published: the next
+// run drops it, whatever stage it had reached, and keeps the user's files.
+TEST_P(RunFolder, UnrecordedStagedSetIsDroppedNotPublished)
+{
+    {
+        RunFileSet set;
+        writeNewSet(set);
+        set.prepare();
+        set.leaveForNextRun();
+    }
+    write(path("depois.txt"), "posto depois");
+    RunFileSet::tidyFolder(folder(), [](const QString&) { return false; });
+    EXPECT_TRUE(holdsOldSet());
+    EXPECT_EQ(readAll(path("depois.txt")), "posto depois");
+    expectUntouched();
+    expectNoTemporaries();
+}
+
+// Sub-folders go with the folder: the swap is kept, their contents never
+// touched (their way back, when a switch is undone, is in the test below).
+TEST_P(RunFolder, SubFoldersGoWithTheFolder)
+{
+    ASSERT_TRUE(QDir(folder()).mkpath("arquivo/2025"));
+    write(path("arquivo/2025/velho.txt"), "guardado");
+    RunFileSet set;
+    writeNewSet(set);
+    EXPECT_EQ(set.stagedPath(path("A.txt")).startsWith(folder() + u'/'), GetParam() == Mode::Renames);
+    set.publish();
+    EXPECT_TRUE(holdsNewSet());
+    EXPECT_EQ(readAll(path("arquivo/2025/velho.txt")), "guardado");
     expectUntouched();
     expectNoTemporaries();
 }
@@ -326,4 +412,205 @@ TEST_P(RunFolder, KilledWhileWritingLeavesThePreviousSet)
     EXPECT_TRUE(holdsOldSet());
     expectUntouched();
     expectNoTemporaries();
+}
+
+namespace {
+
+// chattr +i / -i; false where the filesystem or the user cannot.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A bind mount of a folder on itself, read-only when asked; undone at the end.
+struct SelfMount {
+    QString path;
+    bool mounted = false;
+    SelfMount(const QString& folder, bool readOnly) : path(folder)
+    {
+        const QByteArray p = QFile::encodeName(folder);
+        mounted = ::mount(p.constData(), p.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted && readOnly
+            && ::mount(nullptr, p.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            ::umount2(p.constData(), MNT_DETACH);
+            mounted = false;
+        }
+    }
+    ~SelfMount()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+    }
+};
+
+} // namespace
+
+// The staged folder takes the court folder's owner, mode and extended
+// attributes (ACLs are some), since the swap hands the folder itself over.
+TEST_P(RunFolder, SwapKeepsTheFoldersOwnerModeAndAttributes)
+{
+    const QByteArray p = QFile::encodeName(folder());
+    ASSERT_EQ(::chmod(p.constData(), 02750), 0);
+    const bool owner = ::geteuid() == 0 && ::chown(p.constData(), 1000, 1000) == 0;
+    const bool attribute = ::setxattr(p.constData(), "user.volda", "tribunal", 8, 0) == 0;
+    RunFileSet set;
+    writeNewSet(set);
+    set.publish();
+    EXPECT_TRUE(holdsNewSet());
+    struct stat st {};
+    ASSERT_EQ(::stat(p.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 02750u);
+    if (owner) {
+        EXPECT_EQ(st.st_uid, 1000u);
+        EXPECT_EQ(st.st_gid, 1000u);
+    }
+    if (attribute) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(p.constData(), "user.volda", value, sizeof value), 8);
+        EXPECT_STREQ(value, "tribunal");
+    }
+    expectUntouched();
+    expectNoTemporaries();
+}
+
+// A folder or file that cannot be switched is found by the preparation,
+// before any record or marking: the error names the folder and the cause,
+// and the folder is as it was.
+TEST_P(RunFolder, FolderThatCannotBeSwitchedIsRefusedByThePreparation)
+{
+    struct Case {
+        const char* name;
+        const char* held;   // what is made immutable
+        const char* named;  // what the message must name
+    };
+    const Case cases[] = {
+        {"immutable folder", "", "PASTA"},
+        {"immutable file of the set", "A.txt", "A.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString held = *c.held ? path(c.held) : folder();
+        // With the swap a held file goes aside with the old folder.
+        if (*c.held && GetParam() == Mode::Swap)
+            continue;
+        RunFileSet set;
+        writeNewSet(set);
+        if (!setImmutable(held, true))
+            GTEST_SKIP() << "this filesystem or user cannot make a file immutable";
+        try {
+            set.prepare();
+            ADD_FAILURE() << "prepared a switch that cannot be made";
+        } catch (const RunFileError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.named))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("protegid")) << e.message().toStdString();
+            EXPECT_TRUE(e.keptPrevious());
+        }
+        setImmutable(held, false);
+        set.discard();
+        EXPECT_TRUE(holdsOldSet());
+        expectUntouched();
+        expectNoTemporaries();
+    }
+}
+
+// A folder mounted on itself cannot be swapped with a sibling: the run
+// writes in place and publishes; a read-only one is refused before the
+// switch, naming the folder.
+TEST_P(RunFolder, MountedFolderIsPublishedInPlaceOrRefused)
+{
+    {
+        SelfMount mount(folder(), false);
+        if (!mount.mounted)
+            GTEST_SKIP() << "this user cannot mount";
+        RunFileSet set;
+        writeNewSet(set);
+        EXPECT_TRUE(set.stagedPath(path("A.txt")).startsWith(folder() + u'/'));
+        set.publish();
+        EXPECT_TRUE(holdsNewSet());
+        expectUntouched();
+    }
+    expectNoTemporaries();
+    write(path("A.txt"), "anterior A.txt");
+    SelfMount mount(folder(), true);
+    ASSERT_TRUE(mount.mounted);
+    RunFileSet set;
+    // In place, where the first file the run writes fails with the reason,
+    // before anything is switched or recorded.
+    const QString staged = set.stagedPath(path("A.txt"));
+    EXPECT_TRUE(staged.startsWith(folder() + u'/')) << staged.toStdString();
+    QFile file(staged);
+    EXPECT_FALSE(file.open(QIODevice::WriteOnly));
+    set.discard();
+    EXPECT_EQ(readAll(path("A.txt")), "anterior A.txt");
+}
+
+// A recorded run killed at any step of its preparation, switch and finish,
+// then resolved as the next run does (completed when its record committed,
+// else dropped): the folder holds one whole set, the record's when it had
+// one, and a file the user added after the kill stays.
+TEST_P(RunFolder, RecordedRunKilledAtAnyStepIsResolvedWhole)
+{
+    const QString recordFile = parent.filePath("registro");   // stands for the database's record
+    for (int killAt = 0;; ++killAt) {
+        for (const char* name : {"A.txt", "B.txt", "C.txt", "doc1.pdf"})
+            write(path(name), QByteArray("anterior ") + name);
+        QFile::remove(path("D.txt"));
+        QFile::remove(recordFile);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static int s_killAt;
+            s_killAt = killAt;
+            RunFileSet set;
+            writeNewSet(set);
+            RunFileSet::setPublishHook([](int) {
+                if (--s_killAt < 0)
+                    ::raise(SIGKILL);
+            });
+            set.prepare();
+            if (--s_killAt < 0)
+                ::raise(SIGKILL);
+            {
+                QFile record(parent.filePath("registro"));
+                if (!record.open(QIODevice::WriteOnly))
+                    ::_exit(3);
+                record.write(set.switchRecord().toUtf8());
+            }
+            set.commit(RunFileSet::OnFailure::KeepForNextRun);
+            QFile::remove(parent.filePath("registro"));   // the record closed
+            set.finish();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status);
+        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+        if (GetParam() == Mode::Swap)
+            EXPECT_TRUE(holdsOldSet() || holdsNewSet()) << "killed at step " << killAt;
+        write(path("depois.txt"), "posto depois");
+        QFile record(recordFile);
+        const bool recorded = record.open(QIODevice::ReadOnly);
+        if (recorded) {
+            RunFileSet::resolve(QString::fromUtf8(record.readAll()), RunFileSet::Resolution::Complete);
+            QFile::remove(recordFile);
+        }
+        RunFileSet::tidyFolder(folder(), [](const QString&) { return false; });
+        EXPECT_TRUE(recorded || !killed ? holdsNewSet() : holdsOldSet() || holdsNewSet())
+            << "killed at step " << killAt;
+        EXPECT_EQ(readAll(path("depois.txt")), "posto depois") << "killed at step " << killAt;
+        expectUntouched();
+        expectNoTemporaries();
+        QFile::remove(path("depois.txt"));
+        if (!killed)
+            break;
+        ASSERT_LT(killAt, 60);
+    }
 }

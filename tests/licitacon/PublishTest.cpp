@@ -201,10 +201,11 @@ TEST_F(LicitaconFolderReuse, FinalNameThatIsAFolderPublishesAndMarksNothing)
     }
 }
 
-// The switch fails after the marking committed: the run says so, and the
-// next run in the folder completes the switch, so the marked procurement
-// reaches the folder.
-TEST_F(LicitaconFolderReuse, SwitchLeftHalfDoneAfterTheMarkingIsCompletedByTheNextRun)
+// The switch fails after the marking committed (a folder takes a file's
+// name between the checks and the renames): the switch is undone and the
+// marking taken back at once, the run names the folder and says so; the
+// next run, the way cleared, publishes and marks.
+TEST_F(LicitaconFolderReuse, SwitchThatFailsAfterTheMarkingIsUndoneAndItsMarksTakenBack)
 {
     exportrun::RunFileSet::setExchangeRefused(true);
     concluded(1);
@@ -219,14 +220,18 @@ TEST_F(LicitaconFolderReuse, SwitchLeftHalfDoneAfterTheMarkingIsCompletedByTheNe
     });
     EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Failed);
     exportrun::RunFileSet::setPublishHook(nullptr);
-    EXPECT_EQ(sentDate(), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(sentDate(), QString());
     ASSERT_FALSE(dialogs.texts().isEmpty());
-    EXPECT_TRUE(dialogs.texts().back().contains("próxima geração")) << dialogs.texts().back().toStdString();
+    const QString text = dialogs.texts().back();
+    EXPECT_TRUE(text.contains("LOTE.txt")) << text.toStdString();
+    EXPECT_TRUE(text.contains("nenhum registro foi marcado como enviado")) << text.toStdString();
+    EXPECT_EQ(bytes("LICITACAO.txt"), QByteArray("anterior LICITACAO.txt"));
+    EXPECT_TRUE(noTemporaries());
 
     QDir(path("LOTE.txt")).removeRecursively();
-    exportrun::RunFileSet::tidyFolder(out.path());
+    EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Success);
     EXPECT_EQ(records("LICITACAO.txt").size(), 1);
-    EXPECT_TRUE(QFileInfo(path("LOTE.txt")).isFile());
+    EXPECT_EQ(sentDate(), QStringLiteral("2024-12-31"));
     EXPECT_TRUE(noTemporaries());
 }
 

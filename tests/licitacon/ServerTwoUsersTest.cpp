@@ -14,7 +14,7 @@
 #include <QThread>
 
 #include "export/run/RunLock.h"
-#include "licitacon/fixture/LicitaconFixture.h"
+#include "licitacon/fixture/LicitaconServer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -22,106 +22,7 @@
 using namespace volda;
 using namespace volda::licitacon;
 using volda::licitacon::test::LicitaconRun;
-
-namespace {
-
-class LicitaconServer : public LicitaconRun {
-public:
-    static void SetUpTestSuite()
-    {
-        QString whyNot;
-        if (const auto server = volda::test::testServer(&whyNot)) {
-            s_server = *server;
-            useServer(*server);
-        } else {
-            s_whyNot = whyNot;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_server)
-            useEmbedded();
-        s_server.reset();
-    }
-    void SetUp() override
-    {
-        if (!s_server)
-            GTEST_SKIP() << s_whyNot.toStdString();
-        LicitaconRun::SetUp();
-        db().writeKolvIni(programa.path());
-        addProcurement(1);
-        addEvent(1, {{"TIPO_EVENTO", "ENC"}});
-        previousSet();
-    }
-
-protected:
-    // Another user's attachment through the server, waiting a second at
-    // most for a row.
-    std::unique_ptr<db::Connection> otherUser()
-    {
-        db::ConnectionParams p = db().params();
-        p.lockTimeoutSeconds = 1;
-        return db::Connection::open(p);
-    }
-    // The procurement's row held by `other` until the transaction ends.
-    static std::unique_ptr<db::Transaction> holdProcurementRow(db::Connection& other)
-    {
-        auto held = std::make_unique<db::Transaction>(other);
-        db::Statement hold(*held, QStringLiteral("update CADLIC set NUMPRO = NUMPRO where NUMLIC = 1"));
-        hold.execute();
-        return held;
-    }
-    // The program's headless run into the test's folder, as user "bruno".
-    void startProgram(QProcess& program)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-        env.insert(QStringLiteral("ISC_PASSWORD"), s_server->password);
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(VOLDA_BINARY),
-                      {"--licitacon", "--fim", "31/12/2024", "--entidade", "1", "--pasta", out.path(),
-                       "--pasta-kolv", programa.path(), "--login", "bruno"});
-        ASSERT_TRUE(program.waitForStarted());
-    }
-    // Waits for the program's end; its exit code, its output in `text`.
-    static int finished(QProcess& program, QString* text)
-    {
-        EXPECT_TRUE(program.waitForFinished(60000));
-        *text = QString::fromUtf8(program.readAll());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    }
-
-    QStringList staged() const { return runLeftovers(); }
-    // The program's run, back once every file is written and the marking
-    // waits for a row another user holds.
-    void startProgramThatWaitsToMark(QProcess& program)
-    {
-        startProgram(program);
-        QElapsedTimer clock;
-        clock.start();
-        while (staged().filter(QStringLiteral("LICITACAO.txt")).isEmpty() && clock.elapsed() < 8000
-               && program.state() == QProcess::Running)
-            QThread::msleep(20);
-        QThread::msleep(300);
-        ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
-        ASSERT_FALSE(staged().isEmpty());
-    }
-    QString sentDate()
-    {
-        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, QStringLiteral("select DTENVIO_TCE from CADLIC where NUMLIC = 1"));
-        st.open();
-        return st.next() && !st.value(0).isNull() ? st.value(0).toDate().toString(Qt::ISODate) : QString();
-    }
-
-    QTemporaryDir programa;   // the program's folder: Kolv.ini naming the server
-
-    static inline std::optional<volda::test::TestServer> s_server;
-    static inline QString s_whyNot;
-};
-
-} // namespace
+using volda::licitacon::test::LicitaconServer;
 
 // Another program's run while one runs: refused (exit 3) with a message
 // naming who runs; nothing written, nothing marked.

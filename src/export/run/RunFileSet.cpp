@@ -5,7 +5,11 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -15,6 +19,7 @@
 #include <QRandomGenerator>
 
 #include "export/run/RunErrors.h"
+#include "export/run/RunLock.h"
 #include "platform/fs/AtomicFileWriter.h"
 
 namespace volda::exportrun {
@@ -24,9 +29,12 @@ namespace {
 const QString kStagedMark = QStringLiteral(".volda-run-");
 const QString kListPrefix = QStringLiteral(".volda-publica-");
 const QString kListSuffix = QStringLiteral(".lst");
-// In a staged folder: the switch is prepared and the next run completes it.
+// The manifest of a staged set: its run, its files and the old set's files
+// it drops. In a staged folder it says the set is whole; once the folder is
+// switched it stays in the court folder until the run's record is closed.
 const QString kReadyName = QStringLiteral(".volda-publica-pronta");
 const QString kProbeSuffix = QStringLiteral(".troca");
+const QByteArray kManifestHead = "VOLDA-CONJUNTO";
 
 RunFileSet::PublishHook g_publishHook = nullptr;
 bool g_exchangeRefused = false;
@@ -57,6 +65,11 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+QString in(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+
 // The two folders trade places in one step, or nothing changes.
 int exchange(const QString& a, const QString& b)
 {
@@ -65,10 +78,53 @@ int exchange(const QString& a, const QString& b)
                : errno;
 }
 
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
 bool isDirectory(const QString& path)
 {
     struct stat st {};
     return ::lstat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isMountRoot(const QString& path)
+{
+    struct statx stx {};
+    if (::statx(AT_FDCWD, native(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &stx) != 0)
+        return false;
+    return (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
+// The immutable or append-only attribute (chattr +i, +a): such a file or
+// folder can be neither renamed nor replaced, not even by root.
+bool isHeld(const QString& path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool held = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
+    ::close(fd);
+    return held;
+}
+
+// Data of a folder's names on disk; 0 or the error.
+int syncFolder(const QString& path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int e = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return e;
+}
+
+QString parentOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
 }
 
 // A folder stands where a file of the set would go.
@@ -79,14 +135,21 @@ RunFileError folderInTheWay(const QString& path)
                             .arg(shown(path)));
 }
 
-// A file of the switch itself (a list or the ready mark) in `folder`.
+RunFileError cannotSwitch(const QString& folder, const QString& cause)
+{
+    return RunFileError(QStringLiteral("A pasta %1 não pode receber os arquivos: %2.").arg(shown(folder), cause));
+}
+
+const QString kHeldCause = QStringLiteral("ela está protegida contra alteração (atributo imutável ou somente "
+                                          "acréscimo). Retire a proteção ou escolha outra pasta");
+
+// A file of the switch itself (a list or the manifest) in `folder`.
 void writePublishing(const QString& path, const QByteArray& bytes, const QString& folder)
 {
     try {
         fs::AtomicFileWriter::writeWhole(path, bytes);
     } catch (const fs::FileWriteError& e) {
-        throw RunFileError(QStringLiteral("Não foi possível publicar os arquivos em %1: %2.")
-                               .arg(shown(folder), e.reason()));
+        throw cannotSwitch(folder, e.reason());
     }
 }
 
@@ -102,6 +165,26 @@ bool containsName(const QStringList& names, const QString& name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
+// Names of the frame's own in a court folder: never carried, never a user's.
+bool isRunOwn(const QString& name)
+{
+    return RunFileSet::isRunTemporary(name) || name == RunLock::lockFileName();
+}
+
+// The run a hidden name belongs to; empty for none.
+QString runOfName(const QString& name)
+{
+    const qsizetype mark = name.indexOf(kStagedMark);
+    if (mark >= 0) {
+        const QString rest = name.mid(mark + kStagedMark.size());
+        const qsizetype dot = rest.indexOf(u'.');
+        return dot < 0 ? rest : rest.left(dot);
+    }
+    if (name.startsWith(kListPrefix) && name.endsWith(kListSuffix))
+        return name.mid(kListPrefix.size(), name.size() - kListPrefix.size() - kListSuffix.size());
+    return {};
+}
+
 // The hidden sibling folders of `folder` that runs stage in.
 QStringList stagingFoldersOf(const QString& folder)
 {
@@ -110,35 +193,275 @@ QStringList stagingFoldersOf(const QString& folder)
     QStringList found;
     const QDir parent = info.dir();
     for (const QString& entry : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (entry.startsWith(prefix))
+        if (entry.startsWith(prefix) && !entry.endsWith(kProbeSuffix))
             found << parent.filePath(entry);
     return found;
 }
 
-// Renames of one folder's list: "staged name" TAB "final name" per line; a
-// line without a staged name removes the final name (a file of the old set).
-void completeList(const QString& folder, const QString& listName)
+struct Manifest {
+    bool present = false;
+    QString id;
+    QStringList set;        // the set's file names
+    QStringList replaced;   // names of the old set that leave with it
+};
+
+QByteArray manifestText(const QString& id, const QStringList& set, const std::vector<QString>& replaced)
 {
-    QFile list(QDir(folder).filePath(listName));
-    if (!list.open(QIODevice::ReadOnly))
+    QByteArray text = kManifestHead + '\t' + id.toUtf8() + '\n';
+    for (const QString& n : set)
+        text += "A\t" + n.toUtf8() + '\n';
+    for (const QString& n : replaced)
+        text += "S\t" + n.toUtf8() + '\n';
+    return text;
+}
+
+Manifest readManifest(const QString& folder)
+{
+    Manifest m;
+    QFile file(in(folder, kReadyName));
+    if (!file.open(QIODevice::ReadOnly))
+        return m;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.isEmpty() || !lines.first().startsWith(kManifestHead + '\t'))
+        return m;
+    m.present = true;
+    m.id = QString::fromUtf8(lines.first().mid(kManifestHead.size() + 1)).trimmed();
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("A\t"))
+            m.set << QString::fromUtf8(line.mid(2));
+        else if (line.startsWith("S\t"))
+            m.replaced << QString::fromUtf8(line.mid(2));
+    }
+    return m;
+}
+
+bool isOfTheSets(const Manifest& m, const QString& name)
+{
+    return containsName(m.set, name) || containsName(m.replaced, name);
+}
+
+// Carries into the staged folder what the court folder holds besides the
+// sets: files as hard links, and with `folders` its sub-folders by rename.
+// Throws the error of the first entry that cannot be carried.
+void carryInto(const QString& staging, const QString& court, const Manifest& m, bool folders, int& count)
+{
+    for (const QString& entry : namesIn(court)) {
+        if (isRunOwn(entry) || isOfTheSets(m, entry) || exists(in(staging, entry)))
+            continue;
+        const QString from = in(court, entry);
+        const bool folder = isDirectory(from);
+        if (folder && !folders)
+            continue;
+        step(count);
+        const int rc = folder ? ::rename(native(from).constData(), native(in(staging, entry)).constData())
+                              : ::link(native(from).constData(), native(in(staging, entry)).constData());
+        if (rc != 0)
+            throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
+                                          .arg(entry, fs::fileErrorReason(errno)));
+    }
+}
+
+// A staged folder that will not be switched goes: the set's files (the
+// run's own) are removed, whatever was carried into it goes back to the
+// court folder (or, a link of a file the court folder still has, is
+// dropped). Without a manifest nothing was carried yet: its files are the
+// run's. Entries that cannot go back stay, and so does the folder then.
+void discardStaging(const QString& staging, const QString& court, const Manifest& m) noexcept
+{
+    for (const QString& entry : namesIn(staging)) {
+        const QString path = in(staging, entry);
+        const bool folder = isDirectory(path);
+        if (!m.present || entry == kReadyName || containsName(m.set, entry) || isRunOwn(entry)) {
+            if (!folder)
+                ::unlink(native(path).constData());
+            continue;
+        }
+        if (!exists(in(court, entry)) && isDirectory(court))
+            ::rename(native(path).constData(), native(in(court, entry)).constData());
+        else if (!folder)
+            ::unlink(native(path).constData());
+    }
+    ::rmdir(native(staging).constData());
+}
+
+// After a swap: the old folder (now at the staged folder's name) gives
+// back what a user put into the court folder meanwhile, and goes with the
+// old set's files. Never throws; what cannot be placed stays there.
+void settleOld(const QString& old, const QString& court, const Manifest& m) noexcept
+{
+    if (!isDirectory(old))
         return;
-    const QList<QByteArray> lines = list.readAll().split('\n');
-    list.close();
-    for (const QByteArray& raw : lines) {
+    for (const QString& entry : namesIn(old)) {
+        const QString path = in(old, entry);
+        const bool folder = isDirectory(path);
+        if (isRunOwn(entry) || isOfTheSets(m, entry)) {
+            if (!folder)
+                ::unlink(native(path).constData());
+            continue;
+        }
+        if (!exists(in(court, entry)))
+            ::rename(native(path).constData(), native(in(court, entry)).constData());
+        else if (!folder)
+            ::unlink(native(path).constData());   // a link of the court folder's file, or its older copy
+    }
+    ::rmdir(native(old).constData());
+}
+
+// One line of a list of renames: a staged name and its final name, or
+// (without a staged name) a file of the old set that leaves.
+struct Rename {
+    QString staged;
+    QString final;
+};
+
+std::vector<Rename> readList(const QString& listPath)
+{
+    std::vector<Rename> renames;
+    QFile list(listPath);
+    if (!list.open(QIODevice::ReadOnly))
+        return renames;
+    for (const QByteArray& raw : list.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw);
         const qsizetype tab = line.indexOf(u'\t');
         if (tab < 0 || line.mid(tab + 1).trimmed().isEmpty())
             continue;
-        const QString final = QDir(folder).filePath(line.mid(tab + 1).trimmed());
-        if (tab == 0) {
-            ::unlink(native(final).constData());
+        renames.push_back({line.left(tab), line.mid(tab + 1).trimmed()});
+    }
+    return renames;
+}
+
+QString asideOf(const QString& folder, const Rename& r)
+{
+    return in(folder, r.staged) + QStringLiteral(".ant");
+}
+
+QString droppedOf(const QString& folder, const Rename& r, const QString& id)
+{
+    return in(folder, u'.' + r.final + kStagedMark + id + QStringLiteral(".del"));
+}
+
+// The renames of a list, each earlier file keeping a second name until the
+// run's end so that the switch can be undone. Renames already made are
+// passed over, so a later run completes a list a stop left half done.
+// Throws naming the file and the reason.
+void switchList(const QString& folder, const std::vector<Rename>& renames, const QString& id, int& count,
+                bool* switched)
+{
+    for (const Rename& r : renames) {
+        const QString final = in(folder, r.final);
+        if (r.staged.isEmpty()) {
+            if (!exists(final) || isDirectory(final))
+                continue;
+            step(count);
+            if (::rename(native(final).constData(), native(droppedOf(folder, r, id)).constData()) != 0)
+                throw cannotSwitch(folder, QStringLiteral("o arquivo %1 não pôde sair (%2)")
+                                              .arg(r.final, fs::fileErrorReason(errno)));
+            *switched = true;
             continue;
         }
-        const QString staged = QDir(folder).filePath(line.left(tab));
-        if (QFileInfo::exists(staged))
-            ::rename(native(staged).constData(), native(final).constData());
+        const QString staged = in(folder, r.staged);
+        if (!exists(staged))
+            continue;
+        if (isDirectory(final))
+            throw folderInTheWay(final);
+        const QString aside = asideOf(folder, r);
+        if (exists(final) && !exists(aside)) {
+            step(count);
+            if (::link(native(final).constData(), native(aside).constData()) != 0)
+                throw cannotSwitch(folder, QStringLiteral("o arquivo %1 não pôde ser guardado (%2)")
+                                              .arg(r.final, fs::fileErrorReason(errno)));
+        }
+        step(count);
+        if (::rename(native(staged).constData(), native(final).constData()) != 0) {
+            const int e = errno;
+            ::unlink(native(aside).constData());
+            throw RunFileError(QStringLiteral("Não foi possível publicar o arquivo %1: %2.")
+                                   .arg(shown(final), fs::fileErrorReason(e)));
+        }
+        *switched = true;
     }
-    QFile::remove(list.fileName());
+    syncFolder(folder);
+}
+
+// Puts back the files a list switched; true when every earlier file is back.
+bool undoList(const QString& folder, const std::vector<Rename>& renames, const QString& id) noexcept
+{
+    bool whole = true;
+    for (auto it = renames.rbegin(); it != renames.rend(); ++it) {
+        const Rename& r = *it;
+        const QString final = in(folder, r.final);
+        if (r.staged.isEmpty()) {
+            const QString dropped = droppedOf(folder, r, id);
+            if (exists(dropped) && ::rename(native(dropped).constData(), native(final).constData()) != 0)
+                whole = false;
+            continue;
+        }
+        const QString staged = in(folder, r.staged);
+        const QString aside = asideOf(folder, r);
+        if (exists(staged)) {
+            ::unlink(native(aside).constData());   // never switched
+            continue;
+        }
+        // Switched: the earlier file back over the new one, or the new one
+        // out of the way when the name was new.
+        const bool back = exists(aside) ? ::rename(native(aside).constData(), native(final).constData()) == 0
+                                        : !exists(final)
+                                              || ::rename(native(final).constData(), native(staged).constData()) == 0;
+        whole = whole && back;
+    }
+    syncFolder(folder);
+    return whole;
+}
+
+// Whether every rename of a list was made (a switch that was completed).
+bool listSwitched(const QString& folder, const std::vector<Rename>& renames, const QString& id)
+{
+    for (const Rename& r : renames) {
+        if (r.staged.isEmpty() ? exists(in(folder, r.final)) && !isDirectory(in(folder, r.final))
+                                     && !exists(droppedOf(folder, r, id))
+                               : exists(in(folder, r.staged)))
+            return false;
+    }
+    return true;
+}
+
+// Removes the list and the earlier files it kept.
+void dropList(const QString& folder, const QString& listPath, const std::vector<Rename>& renames, const QString& id)
+{
+    for (const Rename& r : renames) {
+        if (r.staged.isEmpty())
+            ::unlink(native(droppedOf(folder, r, id)).constData());
+        else
+            ::unlink(native(asideOf(folder, r)).constData());
+    }
+    ::unlink(native(listPath).constData());
+    syncFolder(folder);
+}
+
+// The court folder's extended attributes (ACLs among them) on the staged
+// folder; false when one cannot be set.
+bool copyAttributes(const QString& from, const QString& to)
+{
+    const QByteArray src = native(from), dst = native(to);
+    const ssize_t size = ::llistxattr(src.constData(), nullptr, 0);
+    if (size <= 0)
+        return size == 0 || errno == ENOTSUP;
+    QByteArray names(size, '\0');
+    const ssize_t got = ::llistxattr(src.constData(), names.data(), size_t(names.size()));
+    if (got < 0)
+        return false;
+    for (const QByteArray& name : names.left(got).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t len = ::lgetxattr(src.constData(), name.constData(), nullptr, 0);
+        if (len < 0)
+            return false;
+        QByteArray value(len, '\0');
+        if (::lgetxattr(src.constData(), name.constData(), value.data(), size_t(value.size())) != len
+            || ::lsetxattr(dst.constData(), name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -178,25 +501,31 @@ RunFileSet::Folder& RunFileSet::folderOf(const QString& finalPath)
     folder.path = real.isEmpty() ? key : real;
     if (g_exchangeRefused || real.isEmpty() || real == u"/")
         return folder;
-    // The swap needs a sibling on the same filesystem (not a mount point)
-    // and a filesystem that exchanges; tried on two empty folders of ours.
+    // The swap needs a sibling on the same filesystem (not a mount point,
+    // a bind mount included) and a filesystem that exchanges; tried on two
+    // empty folders of ours. The staged folder takes the court folder's
+    // owner, mode and attributes, which the swap hands over.
     const QFileInfo info(real);
     struct stat self {}, parent {};
     if (::stat(native(real).constData(), &self) != 0 || ::stat(native(info.absolutePath()).constData(), &parent) != 0
-        || self.st_dev != parent.st_dev)
+        || self.st_dev != parent.st_dev || isMountRoot(real))
         return folder;
     const QString staging = hiddenName(info.absolutePath(), info.fileName(), "");
     const QString probe = staging + kProbeSuffix;
-    if (::mkdir(native(staging).constData(), self.st_mode & 07777) != 0)
+    if (::mkdir(native(staging).constData(), 0700) != 0)
         return folder;
     const bool exchanges = ::mkdir(native(probe).constData(), 0700) == 0 && exchange(staging, probe) == 0
                            && exchange(staging, probe) == 0;
     ::rmdir(native(probe).constData());
-    if (!exchanges) {
+    struct stat made {};
+    const bool owned = ::stat(native(staging).constData(), &made) == 0
+                       && ((made.st_uid == self.st_uid && made.st_gid == self.st_gid)
+                           || ::chown(native(staging).constData(), self.st_uid, self.st_gid) == 0);
+    if (!exchanges || !owned || !copyAttributes(real, staging)
+        || ::chmod(native(staging).constData(), self.st_mode & 07777) != 0) {
         ::rmdir(native(staging).constData());
         return folder;
     }
-    ::chmod(native(staging).constData(), self.st_mode & 07777);
     folder.staging = staging;
     return folder;
 }
@@ -215,7 +544,7 @@ QString RunFileSet::stagedPath(const QString& finalPath)
     f.finalPath = finalPath;
     f.folderKey = folder.key;
     f.stagedPath = folder.staging.isEmpty() ? hiddenName(info.absolutePath(), info.fileName(), ".tmp")
-                                            : QDir(folder.staging).filePath(info.fileName());
+                                            : in(folder.staging, info.fileName());
     m_files.push_back(f);
     return f.stagedPath;
 }
@@ -257,7 +586,7 @@ void RunFileSet::replaces(const QString& finalPath)
 
 QString RunFileSet::hiddenName(const QString& folder, const QString& finalName, const char* suffix) const
 {
-    return QDir(folder).filePath(u'.' + finalName + kStagedMark + m_id + QLatin1String(suffix));
+    return in(folder, u'.' + finalName + kStagedMark + m_id + QLatin1String(suffix));
 }
 
 QStringList RunFileSet::namesOf(const Folder& folder)
@@ -274,7 +603,7 @@ std::vector<RunFileSet::File*> RunFileSet::filesOf(const Folder& folder)
     // left no staged file.
     std::vector<File*> files;
     for (File& f : m_files)
-        if (f.folderKey == folder.key && (f.switched || QFileInfo::exists(f.stagedPath)))
+        if (f.folderKey == folder.key && (f.switched || exists(f.stagedPath)))
             files.push_back(&f);
     return files;
 }
@@ -285,79 +614,101 @@ void RunFileSet::stageInPlace(Folder& folder)
         File& f = *file;
         const QString inPlace = hiddenName(folder.path, QFileInfo(f.finalPath).fileName(), ".tmp");
         if (::rename(native(f.stagedPath).constData(), native(inPlace).constData()) != 0)
-            throw RunFileError(QStringLiteral("Não foi possível publicar o arquivo %1: %2.")
-                                   .arg(shown(f.finalPath), fs::fileErrorReason(errno)));
+            throw cannotSwitch(folder.path, fs::fileErrorReason(errno));
         f.stagedPath = inPlace;
     }
     // Files that no longer exist (a writer that failed) point in place too.
     for (File& f : m_files)
         if (f.stagedPath.startsWith(folder.staging + u'/'))
             f.stagedPath = hiddenName(folder.path, QFileInfo(f.finalPath).fileName(), ".tmp");
-    QDir(folder.staging).removeRecursively();
+    discardStaging(folder.staging, folder.path, Manifest{});
     folder.staging.clear();
 }
 
 void RunFileSet::prepareExchange(Folder& folder)
 {
     const QStringList setNames = namesOf(folder);
-    const QStringList replaced(folder.replaced.begin(), folder.replaced.end());
-    const QStringList current = namesIn(folder.path);
-    for (const QString& entry : current) {
-        const QString path = QDir(folder.path).filePath(entry);
-        if (isRunTemporary(entry) || !isDirectory(path))
+    // A sub-folder that cannot be moved into the new folder (a mount point,
+    // one held by its attributes) keeps the switch in place.
+    for (const QString& entry : namesIn(folder.path)) {
+        const QString path = in(folder.path, entry);
+        if (isRunOwn(entry) || !isDirectory(path))
             continue;
-        if (containsName(setNames, entry))
-            throw folderInTheWay(path);
-        // A sub-folder cannot be carried into the new folder as a link.
-        stageInPlace(folder);
-        prepareList(folder);
-        return;
-    }
-    // What a writer left beside its file is not part of the set.
-    for (const QString& entry : namesIn(folder.staging))
-        if (!setNames.contains(entry)) {
-            const QString path = QDir(folder.staging).filePath(entry);
-            if (isDirectory(path))
-                QDir(path).removeRecursively();
-            else
-                ::unlink(native(path).constData());
-        }
-    // The folder's other files go on in the new one.
-    for (const QString& entry : current) {
-        if (isRunTemporary(entry) || containsName(setNames, entry) || containsName(replaced, entry))
-            continue;
-        const QString from = QDir(folder.path).filePath(entry);
-        const QString to = QDir(folder.staging).filePath(entry);
-        if (::link(native(from).constData(), native(to).constData()) != 0) {
-            for (const QString& carried : namesIn(folder.staging))
-                if (!setNames.contains(carried))
-                    ::unlink(native(QDir(folder.staging).filePath(carried)).constData());
+        if (isMountRoot(path) || isHeld(path)) {
             stageInPlace(folder);
             prepareList(folder);
             return;
         }
     }
-    writePublishing(QDir(folder.staging).filePath(kReadyName), m_id.toUtf8() + '\n', folder.path);
+    // What a writer left beside its file is not part of the set.
+    for (const QString& entry : namesIn(folder.staging))
+        if (!setNames.contains(entry) && !isDirectory(in(folder.staging, entry)))
+            ::unlink(native(in(folder.staging, entry)).constData());
+    // The manifest first: from here on the staged folder may hold what is
+    // not the run's, and it tells them apart.
+    writePublishing(in(folder.staging, kReadyName), manifestText(m_id, setNames, folder.replaced), folder.path);
+    Manifest m;
+    m.present = true;
+    m.id = m_id;
+    m.set = setNames;
+    m.replaced = QStringList(folder.replaced.begin(), folder.replaced.end());
+    int count = 50;
+    try {
+        carryInto(folder.staging, folder.path, m, false, count);
+    } catch (const RunFileError&) {
+        // A filesystem without links: the switch goes by renames.
+        for (const QString& entry : namesIn(folder.staging))
+            if (!setNames.contains(entry) && !isDirectory(in(folder.staging, entry)))
+                ::unlink(native(in(folder.staging, entry)).constData());
+        stageInPlace(folder);
+        prepareList(folder);
+        return;
+    }
+    if (const int e = syncFolder(folder.staging); e != 0)
+        throw cannotSwitch(folder.path, fs::fileErrorReason(e));
 }
 
 void RunFileSet::prepareList(Folder& folder)
 {
     QByteArray text;
     QStringList setNames;
+    // Every rename must be possible: the folder takes new names, and no
+    // file it replaces is held by its attributes.
+    const QString probe = in(folder.path, kStagedMark + m_id + QStringLiteral(".sonda"));
+    const int fd = ::open(native(probe).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw cannotSwitch(folder.path, fs::fileErrorReason(errno));
+    ::close(fd);
+    const QString moved = probe + QStringLiteral("2");
+    const int renamed = ::rename(native(probe).constData(), native(moved).constData()) == 0 ? 0 : errno;
+    ::unlink(native(renamed == 0 ? moved : probe).constData());
+    if (renamed != 0)
+        throw cannotSwitch(folder.path, fs::fileErrorReason(renamed));
     for (File* f : filesOf(folder)) {
         if (isDirectory(f->finalPath))
             throw folderInTheWay(f->finalPath);
+        if (isHeld(f->finalPath))
+            throw cannotSwitch(folder.path, QStringLiteral("o arquivo %1 está protegido contra alteração (atributo "
+                                                           "imutável ou somente acréscimo)")
+                                                .arg(QFileInfo(f->finalPath).fileName()));
         setNames << QFileInfo(f->finalPath).fileName();
         text += (QFileInfo(f->stagedPath).fileName() + u'\t' + QFileInfo(f->finalPath).fileName()).toUtf8() + '\n';
     }
     for (const QString& name : folder.replaced) {
-        const QString path = QDir(folder.path).filePath(name);
-        if (!containsName(setNames, name) && QFileInfo::exists(path) && !isDirectory(path))
-            text += (u'\t' + name).toUtf8() + '\n';
+        const QString path = in(folder.path, name);
+        if (containsName(setNames, name) || !exists(path) || isDirectory(path))
+            continue;
+        if (isHeld(path))
+            throw cannotSwitch(folder.path, QStringLiteral("o arquivo %1 está protegido contra alteração (atributo "
+                                                           "imutável ou somente acréscimo)")
+                                                .arg(name));
+        text += (u'\t' + name).toUtf8() + '\n';
     }
-    const QString list = QDir(folder.path).filePath(kListPrefix + m_id + kListSuffix);
+    const QString list = in(folder.path, kListPrefix + m_id + kListSuffix);
     writePublishing(list, text, folder.path);
     folder.list = list;
+    if (const int e = syncFolder(folder.path); e != 0)
+        throw cannotSwitch(folder.path, fs::fileErrorReason(e));
 }
 
 void RunFileSet::prepare()
@@ -371,68 +722,64 @@ void RunFileSet::prepare()
             step(count);
             if (filesOf(folder).empty() && folder.replaced.empty())
                 continue;
+            // A folder held by its attributes can be neither swapped nor written.
+            if (isHeld(folder.path))
+                throw cannotSwitch(folder.path, kHeldCause);
+            const QStringList names = namesOf(folder);
+            for (const QString& entry : namesIn(folder.path))
+                if (containsName(names, entry) && isDirectory(in(folder.path, entry)))
+                    throw folderInTheWay(in(folder.path, entry));
             if (folder.staging.isEmpty())
                 prepareList(folder);
             else
                 prepareExchange(folder);
+            folder.prepared = true;
             prepared.push_back(&folder);
         }
     } catch (...) {
         for (Folder* folder : prepared) {
             if (!folder->list.isEmpty())
-                QFile::remove(folder->list);
+                ::unlink(native(folder->list).constData());
             folder->list.clear();
-            if (!folder->staging.isEmpty())
-                QFile::remove(QDir(folder->staging).filePath(kReadyName));
+            folder->prepared = false;
         }
         throw;
     }
     m_state = State::Prepared;
 }
 
+QString RunFileSet::switchRecord() const
+{
+    QString text = QStringLiteral("run\t") + m_id + u'\n';
+    for (const auto& [key, folder] : m_folders) {
+        if (!folder.prepared)
+            continue;
+        if (!folder.staging.isEmpty())
+            text += QStringLiteral("troca\t") + folder.path + u'\t' + folder.staging + u'\n';
+        else
+            text += QStringLiteral("lista\t") + folder.path + u'\t' + folder.list + u'\n';
+    }
+    return text;
+}
+
 void RunFileSet::commitFolder(Folder& folder)
 {
     int count = 100;   // the commit's steps follow the preparation's
+    if (!folder.prepared)
+        return;
     if (!folder.staging.isEmpty()) {
-        if (!QFileInfo::exists(QDir(folder.staging).filePath(kReadyName)))
-            return;   // nothing to switch in this folder
+        const Manifest m = readManifest(folder.staging);
+        // The folder's sub-folders, and files put there since the
+        // preparation, go into the new folder just before the swap.
+        carryInto(folder.staging, folder.path, m, true, count);
         step(count);
         if (const int e = exchange(folder.staging, folder.path); e != 0)
-            throw RunFileError(QStringLiteral("Não foi possível publicar os arquivos na pasta %1: %2.")
-                                   .arg(shown(folder.path), fs::fileErrorReason(e)));
+            throw cannotSwitch(folder.path, fs::fileErrorReason(e));
         folder.switched = true;
-        step(count);
-        ::unlink(native(QDir(folder.path).filePath(kReadyName)).constData());
+        syncFolder(parentOf(folder.path));
         return;
     }
-    if (folder.list.isEmpty())
-        return;
-    // Each file of the old set keeps a second name until the switch is
-    // over, so that a failure can put it back.
-    for (File* f : filesOf(folder)) {
-        step(count);
-        const QString aside = f->stagedPath + QStringLiteral(".ant");
-        f->hadFinal = QFileInfo::exists(f->finalPath);
-        if (f->hadFinal)
-            ::link(native(f->finalPath).constData(), native(aside).constData());
-        if (::rename(native(f->stagedPath).constData(), native(f->finalPath).constData()) != 0) {
-            const int e = errno;
-            ::unlink(native(aside).constData());
-            throw RunFileError(QStringLiteral("Não foi possível publicar o arquivo %1: %2.")
-                                   .arg(shown(f->finalPath), fs::fileErrorReason(e)));
-        }
-        f->switched = true;
-        folder.switched = true;
-    }
-    const QStringList setNames = namesOf(folder);
-    for (const QString& name : folder.replaced) {
-        if (containsName(setNames, name))
-            continue;
-        step(count);
-        const QString path = QDir(folder.path).filePath(name);
-        ::rename(native(path).constData(), native(hiddenName(folder.path, name, ".del")).constData());
-        folder.switched = true;
-    }
+    switchList(folder.path, readList(folder.list), m_id, count, &folder.switched);
 }
 
 void RunFileSet::undoFolder(Folder& folder) noexcept
@@ -440,29 +787,11 @@ void RunFileSet::undoFolder(Folder& folder) noexcept
     if (!folder.staging.isEmpty()) {
         if (folder.switched && exchange(folder.staging, folder.path) == 0)
             folder.switched = false;
+        syncFolder(parentOf(folder.path));
         return;
     }
-    bool whole = true;
-    for (File& f : m_files) {
-        if (f.folderKey != folder.key || !f.switched)
-            continue;
-        const QString aside = f.stagedPath + QStringLiteral(".ant");
-        // The old file back, or the new one out of the way (discard removes it).
-        if (f.hadFinal ? QFileInfo::exists(aside)
-                             && ::rename(native(aside).constData(), native(f.finalPath).constData()) == 0
-                       : ::rename(native(f.finalPath).constData(), native(f.stagedPath).constData()) == 0)
-            f.switched = false;
-        else
-            whole = false;
-    }
-    for (const QString& name : folder.replaced) {
-        const QString moved = hiddenName(folder.path, name, ".del");
-        if (QFileInfo::exists(moved))
-            ::rename(native(moved).constData(), native(QDir(folder.path).filePath(name)).constData());
-    }
-    QFile::remove(folder.list);
-    folder.list.clear();
-    folder.switched = !whole;
+    if (!folder.list.isEmpty() && undoList(folder.path, readList(folder.list), m_id))
+        folder.switched = false;
 }
 
 void RunFileSet::commit(OnFailure onFailure)
@@ -479,12 +808,7 @@ void RunFileSet::commit(OnFailure onFailure)
                 bool partly = folder.switched;
                 for (Folder* d : done)
                     partly = partly || d->switched;
-                throw RunFileError(e.message()
-                                       + (partly ? QStringLiteral(" Parte dos arquivos já é desta geração; a próxima "
-                                                                  "geração nesta pasta completa a troca.")
-                                                 : QStringLiteral(" A pasta mantém os arquivos da geração anterior; "
-                                                                  "a próxima geração nesta pasta completa a troca.")),
-                                   !partly);
+                throw RunFileError(e.message(), !partly);
             }
             undoFolder(folder);
             for (auto it = done.rbegin(); it != done.rend(); ++it)
@@ -498,28 +822,27 @@ void RunFileSet::commit(OnFailure onFailure)
         done.push_back(&folder);
     }
     m_state = State::Published;
-    // The old set leaves: the earlier names of the files, and the folder
-    // the swap put aside (with any file a user added to the court folder
-    // meanwhile carried over).
+    // Every folder switched: the old folders go (until then a failure in a
+    // later folder could still swap an earlier one back).
+    for (auto& [key, folder] : m_folders)
+        if (folder.switched && !folder.staging.isEmpty())
+            settleOld(folder.staging, folder.path, readManifest(folder.path));
+}
+
+void RunFileSet::finish() noexcept
+{
+    if (m_state != State::Published)
+        return;
     for (auto& [key, folder] : m_folders) {
-        if (!folder.staging.isEmpty()) {
-            if (folder.switched) {
-                const QStringList setNames = namesOf(folder);
-                const QStringList replaced(folder.replaced.begin(), folder.replaced.end());
-                for (const QString& entry : namesIn(folder.staging))
-                    if (!isRunTemporary(entry) && !containsName(setNames, entry) && !containsName(replaced, entry)
-                        && !QFileInfo::exists(QDir(folder.path).filePath(entry)))
-                        ::rename(native(QDir(folder.staging).filePath(entry)).constData(),
-                                 native(QDir(folder.path).filePath(entry)).constData());
-            }
-            QDir(folder.staging).removeRecursively();
+        if (!folder.prepared)
             continue;
+        if (!folder.staging.isEmpty()) {
+            ::unlink(native(in(folder.path, kReadyName)).constData());
+            syncFolder(folder.path);
+        } else if (!folder.list.isEmpty()) {
+            dropList(folder.path, folder.list, readList(folder.list), m_id);
         }
-        if (!folder.list.isEmpty())
-            QFile::remove(folder.list);
-        for (const QString& entry : namesIn(folder.path))
-            if (entry.contains(kStagedMark + m_id))
-                ::unlink(native(QDir(folder.path).filePath(entry)).constData());
+        folder.prepared = false;
     }
 }
 
@@ -527,6 +850,7 @@ void RunFileSet::publish()
 {
     prepare();
     commit(OnFailure::Undo);
+    finish();
 }
 
 void RunFileSet::discard() noexcept
@@ -537,11 +861,11 @@ void RunFileSet::discard() noexcept
         if (!folder.staging.isEmpty()) {
             // A swap that could not be put back holds the old set there.
             if (!folder.switched)
-                QDir(folder.staging).removeRecursively();
+                discardStaging(folder.staging, folder.path, readManifest(folder.staging));
             continue;
         }
         if (!folder.list.isEmpty())
-            QFile::remove(folder.list);
+            ::unlink(native(folder.list).constData());
         folder.list.clear();
     }
     for (const File& f : m_files) {
@@ -560,6 +884,11 @@ void RunFileSet::discard() noexcept
     m_state = State::Writing;
 }
 
+void RunFileSet::leaveForNextRun() noexcept
+{
+    m_state = State::LeftForNextRun;
+}
+
 void RunFileSet::restart() noexcept
 {
     if (m_state == State::Writing || m_state == State::Prepared)
@@ -570,41 +899,198 @@ void RunFileSet::restart() noexcept
     m_state = State::Writing;
 }
 
-void RunFileSet::tidyFolder(const QString& folderPath)
+namespace {
+
+struct RecordedFolder {
+    bool exchange = false;
+    QString court;
+    QString staged;   // the staged folder, or the list
+};
+
+std::vector<RecordedFolder> parseRecord(const QString& record, QString* id)
 {
+    std::vector<RecordedFolder> folders;
+    for (const QString& line : record.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() == 2 && parts[0] == u"run" && id)
+            *id = parts[1];
+        else if (parts.size() == 3 && (parts[0] == u"troca" || parts[0] == u"lista"))
+            folders.push_back({parts[0] == u"troca", parts[1], parts[2]});
+    }
+    return folders;
+}
+
+// True when the switch was not finished.
+bool completeRecorded(const RecordedFolder& f, const QString& id, int& count)
+{
+    if (!f.exchange) {
+        bool switched = false;
+        if (!exists(f.staged))
+            return false;
+        switchList(f.court, readList(f.staged), id, count, &switched);
+        return true;
+    }
+    const Manifest staged = readManifest(f.staged);
+    if (!(staged.present && staged.id == id)) {
+        const Manifest court = readManifest(f.court);
+        return court.present && court.id == id;
+    }
+    {
+        if (!isDirectory(f.court)) {
+            step(count);
+            if (!isDirectory(parentOf(f.court))
+                || ::rename(native(f.staged).constData(), native(f.court).constData()) != 0)
+                throw cannotSwitch(f.court, fs::fileErrorReason(isDirectory(parentOf(f.court)) ? errno : ENOENT));
+        } else {
+            carryInto(f.staged, f.court, staged, true, count);
+            step(count);
+            if (isHeld(f.court))
+                throw cannotSwitch(f.court, kHeldCause);
+            if (const int e = exchange(f.staged, f.court); e != 0)
+                throw cannotSwitch(f.court, fs::fileErrorReason(e));
+        }
+        syncFolder(parentOf(f.court));
+    }
+    return true;
+}
+
+// After every folder of a record is switched: the old folders go.
+void settleRecorded(const RecordedFolder& f, const QString& id)
+{
+    const Manifest court = readManifest(f.court);
+    if (f.exchange && court.present && court.id == id)
+        settleOld(f.staged, f.court, court);
+}
+
+// Puts the previous set back; false when a folder could not be.
+bool undoRecorded(const RecordedFolder& f, const QString& id, int& count) noexcept
+{
+    if (!f.exchange) {
+        const std::vector<Rename> renames = readList(f.staged);
+        step(count);
+        const bool whole = undoList(f.court, renames, id);
+        if (whole) {
+            for (const Rename& r : renames)
+                if (!r.staged.isEmpty())
+                    ::unlink(native(in(f.court, r.staged)).constData());
+            ::unlink(native(f.staged).constData());
+        }
+        return whole;
+    }
+    const Manifest court = readManifest(f.court);
+    if (court.present && court.id == id) {
+        step(count);
+        if (!isDirectory(f.staged) || exchange(f.staged, f.court) != 0)
+            return false;   // the old set went with the switch: it cannot come back
+        syncFolder(parentOf(f.court));
+    }
+    const Manifest staged = readManifest(f.staged);
+    if (staged.present && staged.id == id) {
+        step(count);
+        discardStaging(f.staged, f.court, staged);
+    }
+    return true;
+}
+
+} // namespace
+
+bool RunFileSet::resolve(const QString& record, Resolution how)
+{
+    QString id;
+    const std::vector<RecordedFolder> folders = parseRecord(record, &id);
+    int count = 200;
+    if (how == Resolution::Complete) {
+        bool unfinished = false;
+        for (const RecordedFolder& f : folders)
+            unfinished = completeRecorded(f, id, count) || unfinished;
+        for (const RecordedFolder& f : folders)
+            settleRecorded(f, id);
+        return unfinished;
+    }
+    QStringList notBack;
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        if (!undoRecorded(*it, id, count))
+            notBack << shown(it->court);
+    if (!notBack.isEmpty())
+        throw RunFileError(QStringLiteral("Os arquivos anteriores não puderam voltar para a pasta %1.")
+                               .arg(notBack.join(QStringLiteral(", "))),
+                           false);
+    return true;
+}
+
+QStringList RunFileSet::foldersOf(const QString& record)
+{
+    QStringList folders;
+    for (const RecordedFolder& f : parseRecord(record, nullptr))
+        folders << f.court;
+    if (folders.isEmpty())
+        for (const QString& line : record.split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(QStringLiteral("pasta\t")))
+                folders << line.mid(6);
+    return folders;
+}
+
+bool RunFileSet::switches(const QString& record)
+{
+    return !parseRecord(record, nullptr).empty();
+}
+
+QString RunFileSet::runOf(const QString& record)
+{
+    QString id;
+    parseRecord(record, &id);
+    return id;
+}
+
+void RunFileSet::tidyFolder(const QString& folderPath, const std::function<bool(const QString& runId)>& recorded)
+{
+    const auto waits = [&](const QString& id) { return !id.isEmpty() && recorded && recorded(id); };
     const QString real = QFileInfo(folderPath).canonicalFilePath();
     const QString folder = real.isEmpty() ? QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath()) : real;
     if (QFileInfo(folder).fileName().isEmpty())
         return;
-    // A staged folder whose switch was prepared: its run was killed while
-    // publishing; the set in it is whole, so the switch is made now. Any
-    // other staged folder (a run killed while writing, or the old set a
-    // switch put aside) goes.
+    const Manifest court = readManifest(folder);
+    // Staged folders of runs that no record names: a set whose record never
+    // committed is dropped, never published; the old folder a finished swap
+    // put aside gives back what is not of the sets.
     for (const QString& staging : stagingFoldersOf(folder)) {
-        if (QFileInfo::exists(QDir(staging).filePath(kReadyName))) {
-            const bool there = QFileInfo(folder).isDir();
-            const int e = there ? exchange(staging, folder)
-                                : (::rename(native(staging).constData(), native(folder).constData()) == 0 ? 0 : errno);
-            if (e != 0)
-                continue;   // left for a later run; this one writes beside it
-            ::unlink(native(QDir(folder).filePath(kReadyName)).constData());
-            if (!there)
-                continue;
-        }
-        QDir(staging).removeRecursively();
+        const QString id = runOfName(QFileInfo(staging).fileName());
+        if (waits(id))
+            continue;
+        if (court.present && court.id == id)
+            settleOld(staging, folder, court);
+        else
+            discardStaging(staging, folder, readManifest(staging));
     }
-    const QDir dir(folder);
-    if (!dir.exists())
+    if (!QFileInfo(folder).isDir())
         return;
-    // A complete list: its run was killed while publishing; every file it
-    // names is whole, so its renames are done now.
+    // A finished swap whose record is closed leaves only its manifest.
+    if (court.present && !waits(court.id))
+        ::unlink(native(in(folder, kReadyName)).constData());
+    // Lists: one whose renames were all made was switched; any other is
+    // undone (the earlier files back).
+    const QDir dir(folder);
     for (const QString& entry :
-         dir.entryList({kListPrefix + u'*' + kListSuffix}, QDir::Files | QDir::Hidden, QDir::Name))
-        if (entry.startsWith(kListPrefix))
-            completeList(folder, entry);
+         dir.entryList({kListPrefix + u'*' + kListSuffix}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString id = runOfName(entry);
+        if (waits(id))
+            continue;
+        const std::vector<Rename> renames = readList(dir.filePath(entry));
+        if (!listSwitched(folder, renames, id))
+            undoList(folder, renames, id);
+        dropList(folder, dir.filePath(entry), renames, id);
+    }
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (isRunTemporary(entry))
-            QFile::remove(dir.filePath(entry));
+        if (isRunTemporary(entry) && !waits(runOfName(entry)))
+            ::unlink(native(dir.filePath(entry)).constData());
+    // The lock file of a run that was killed: no process holds it.
+    const QByteArray lock = native(dir.filePath(RunLock::lockFileName()));
+    if (const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(lock.constData());
+        ::close(fd);
+    }
+    syncFolder(folder);
 }
 
 } // namespace volda::exportrun

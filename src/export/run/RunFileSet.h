@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -14,21 +15,28 @@ namespace volda::exportrun {
 // is killed leaves the previous set whole.
 //
 // Where the folder's parent takes it, the run writes into a hidden sibling
-// folder and publish swaps that folder with the court folder in one call
+// folder (given the court folder's owner, mode and extended attributes, ACLs
+// included) and publish swaps that folder with the court folder in one call
 // (RENAME_EXCHANGE): at every instant the court folder holds one run's set.
 // Files of the court folder that the run does not replace (the rest of a
 // partial run's set, a user's own notes) are carried into the new folder as
-// hard links first. Where the swap cannot be had (a folder that is a mount
-// point, a filesystem that refuses the exchange or the links, a folder that
-// holds sub-folders), the files are written under hidden names inside the
-// court folder and published through a list of renames that the next run
-// completes if this one is killed half-way.
+// hard links, its sub-folders by rename just before the swap (put back when
+// the switch is undone). Where the swap cannot be had (a folder that is a
+// mount point, a filesystem that refuses the exchange, the links or the
+// attributes), the files are written under hidden names inside the court
+// folder and published through a list of renames.
 //
-// Publishing is two steps: prepare() checks every final name and stages the
-// switch (nothing in the court folder changes); commit() switches. Once
-// prepared, a killed run's switch is completed by the next run in the folder
-// (tidyFolder), so a run that records what it published (the LicitaCon
-// marking) commits that record between the two steps.
+// Publishing is three steps. prepare() checks every final name and that the
+// switch can be made (the folder can be renamed or written, no file of the
+// set is held), stages the switch and syncs it to disk: nothing in the court
+// folder changes. A run that records what it publishes (the database's
+// record of the run, the LicitaCon marking) commits that record next, with
+// switchRecord(); commit() then switches, and finish() removes the switch's
+// own marks once the record is closed. A later run resolves a recorded
+// switch that a stop left unfinished (resolve(): completed or undone), and
+// tidyFolder() drops whatever an unrecorded run left: a staged set whose
+// record never committed is never published. No step ever deletes a file the
+// run did not write: files a user puts into the folder at any point stay.
 class RunFileSet {
 public:
     RunFileSet();
@@ -51,38 +59,68 @@ public:
     // that name (a document no record names any more).
     void replaces(const QString& finalPath);
 
-    // Checks every final name (no folder in the way, the folders writable)
-    // and stages the switch. Throws RunFileError naming the name and the
-    // reason; the court folders are then as they were and discard() drops
-    // the run's files.
+    // Checks every final name and that each folder can be switched, stages
+    // the switch and syncs it. Throws RunFileError naming the folder or file
+    // and the reason; the court folders are then as they were and discard()
+    // drops the run's files.
     void prepare();
     // What commit() does when a switch fails.
     enum class OnFailure {
         Undo,            // put back what was switched: the folders keep the previous set
-        KeepForNextRun,  // leave the prepared switch for the next run to complete
+        KeepForNextRun,  // leave the prepared switch for the next run to resolve
     };
     // Switches every folder. Throws RunFileError (keptPrevious() says whether
     // the folders hold the previous set whole) after doing what `onFailure` says.
     void commit(OnFailure onFailure);
-    // prepare() and commit(Undo).
+    // Removes the marks of a committed switch; never throws.
+    void finish() noexcept;
+    // prepare(), commit(Undo) and finish(): a run that records nothing.
     void publish();
     // Removes the staged files and an unswitched preparation; never throws.
     void discard() noexcept;
+    // A prepared switch that a later run resolves (its record stays): this
+    // object forgets it.
+    void leaveForNextRun() noexcept;
     // A new run on the same set: what an earlier run left unpublished goes
     // (as discard()) and the set starts empty, under a name of its own.
     void restart() noexcept;
     bool isPublished() const { return m_state == State::Published; }
+    bool isLeftForNextRun() const { return m_state == State::LeftForNextRun; }
     bool isEmpty() const { return m_files.empty(); }
 
-    // Before a run writes into `folder`, with the folder's run lock held:
-    // completes a switch a killed run had prepared and removes every file
-    // and folder an unfinished run left, whatever its age.
-    static void tidyFolder(const QString& folder);
+    // The run's name in its hidden files and in its record.
+    const QString& id() const { return m_id; }
+    // After prepare(): the switch as the run's record keeps it (text), for
+    // resolve() by a later run.
+    QString switchRecord() const;
+
+    // A later run's resolution of a recorded switch that was not finished.
+    enum class Resolution { Complete, Undo };
+    // Completes (or undoes) every folder of `record`, removing what the
+    // switch left; false when the switch had been finished already. Throws
+    // RunFileError naming the folder and the cause when a folder cannot take
+    // the set (Complete) or the previous set cannot be put back whole
+    // (Undo); the caller may then undo.
+    static bool resolve(const QString& record, Resolution how);
+    // The court folders a record names (those it switches, or those of a
+    // run that had not prepared its switch), and the run it names.
+    static QStringList foldersOf(const QString& record);
+    // Whether the record holds a prepared switch.
+    static bool switches(const QString& record);
+    static QString runOf(const QString& record);
+
+    // Before a run writes into `folder`, with the folder's run lock held and
+    // the recorded switches resolved: drops what an unfinished run left there
+    // (its staged files and folders, the marks of its switch, a lock file no
+    // process holds) unless `recorded(runId)` says that run's record still
+    // waits; never removes a file that run did not write.
+    static void tidyFolder(const QString& folder, const std::function<bool(const QString& runId)>& recorded = {});
     // A name this frame gives to files and folders not yet published.
     static bool isRunTemporary(const QString& fileName);
 
-    // Tests only: called before each step of prepare() and commit() with the
-    // count of steps already taken (a kill at a chosen point).
+    // Tests only: called before each step of prepare(), commit() and the
+    // resolutions with the count of steps already taken (a kill at a chosen
+    // point).
     using PublishHook = void (*)(int step);
     static void setPublishHook(PublishHook hook);
     // Tests only: when true, the exchange is not tried (a filesystem that
@@ -105,6 +143,7 @@ private:
         QString staging;     // hidden sibling folder; empty when staged in place
         QString list;        // in place: the list of renames, once prepared
         std::vector<QString> replaced;   // names of the old set this run drops
+        bool prepared = false;
         bool switched = false;
     };
     enum class State { Writing, Prepared, Published, LeftForNextRun };

@@ -105,7 +105,7 @@ QString RunLock::description(const QString& who)
         .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
 
-RunLock::~RunLock()
+void RunLock::releaseFolders() noexcept
 {
     // The lock file goes with the run: a folder sent to the court holds
     // only its files. A run waiting on it sees it gone and opens it anew.
@@ -114,6 +114,13 @@ RunLock::~RunLock()
         ::flock(m_fds[i], LOCK_UN);
         ::close(m_fds[i]);
     }
+    m_fds.clear();
+    m_paths.clear();
+}
+
+RunLock::~RunLock()
+{
+    releaseFolders();
     if (m_database && m_database->isActive()) {
         try {
             // The name goes with the run; the attachment may serve others.

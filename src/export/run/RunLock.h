@@ -35,6 +35,11 @@ public:
     static std::unique_ptr<RunLock> acquire(db::Connection& connection, const QStringList& folders,
                                             const QString& who, QString* refusal);
 
+    // Removes the lock files from the folders (the database's lock stays
+    // until the end): done before the run's record is closed, so that a run
+    // that ends leaves nothing in a court folder even when it is killed.
+    void releaseFolders() noexcept;
+
     // The text this run leaves in the lock file.
     static QString description(const QString& who);
     static QString lockFileName() { return QStringLiteral(".volda-geracao.lock"); }

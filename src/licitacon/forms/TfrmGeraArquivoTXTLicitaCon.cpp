@@ -42,6 +42,7 @@
 #include "export/forms/Nomeado.h"
 #include "export/screen/ConsultasTela.h"
 #include "shell/funcoes/Recusas.h"
+#include "export/run/RunPublication.h"
 
 namespace volda::licitacon {
 
@@ -244,6 +245,8 @@ void TfrmGeraArquivoTXTLicitaCon::FormShow()
     // The error grid starts hidden.
     setPosicaoDivisor(100);
 
+    // A run a stop left unfinished is resolved before the user starts another.
+    exportrun::resolveOnOpening(m_deps.dm.Conexao(), m_deps.dialogs);
     m_settings = TdmLicitacon::loadGeneralSettings(m_deps.dm.Conexao());
     editfim->setDateText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }

@@ -1,6 +1,7 @@
 #include "licitacon/run/TdmLicitacon.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include "licitacon/run/PublishedSet.h"
 #include "export/run/Owner.h"
 #include "export/run/RunLock.h"
+#include "export/run/RunPublication.h"
+#include "export/run/RunRecord.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -382,8 +385,6 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         shell::Mensagem(ctx.dialogs(), refusal, DialogType::Warning);
         return RunOutcome::Refused;
     }
-    // What a killed run left in the folder goes before this one writes.
-    exportrun::RunFileSet::tidyFolder(prep.folder);
     ctx.files().restart();
     // The folder is remembered for every user of the exercise.
     if (!prep.sharedIniPath.isEmpty())
@@ -401,7 +402,14 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         ~SaveLog() { saveErrorLog(ctx); }
     } saveLog{ctx};
 
+    std::optional<exportrun::RecordedRun> recorded;
     try {
+        // A run that a stop left unfinished is completed or undone first,
+        // whatever its folder; what an unrecorded run left in this folder
+        // goes. Then this run is recorded, for the runs after it.
+        exportrun::resolveBeforeRun(ctx.connection(), {prep.folder}, &view, ctx.dialogs());
+        recorded.emplace(ctx.connection(), ctx.files(), *lock, exportrun::RunLock::description(prep.who),
+                         QStringList{prep.folder});
         ctx.transaction();   // the snapshot every file reads
         // Something to send is a record of a procurement or contract of the
         // period; persons and committees go with them, never alone.
@@ -431,44 +439,48 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         // The documents of the folder's set go with it.
         for (const QString& document : before.documents)
             ctx.files().replaces(prep.folder + document);
-        // Every final name is checked and the switch staged before the
-        // marking commits; once it has, the switch is completed, by this
-        // run or by the next one in the folder, never dropped.
-        ctx.files().prepare();
-        MARCA_ENVIADOS(ctx.transaction(), ctx.prep, ctx.written, ctx.held);
-        // The last point a cancel (or a termination signal, which may have
-        // come while the marking waited for a row) stops the run at: the
-        // marking is undone as when it fails. Past it the set is switched.
-        view.processEvents();
-        if (view.cancelRequested())
-            throw exportrun::RunCancelled();
+        // Every final name is checked and the switch proved and staged
+        // before the marking commits, with the run's record; a switch that
+        // fails then is undone and the marking taken back, and a stop is
+        // resolved by the next run.
+        exportrun::publishRecorded(
+            ctx.connection(), &ctx.transaction(), ctx.files(), exportrun::RunLock::description(prep.who),
+            [&](exportrun::RunRecord& record) {
+                MARCA_ENVIADOS(ctx.transaction(), ctx.prep, ctx.written, ctx.held, &record);
+            },
+            [&] {
+                // The last point a cancel (or a termination signal, which may
+                // have come while the marking waited for a row) stops the run
+                // at. Past it the set is switched.
+                view.processEvents();
+                if (view.cancelRequested())
+                    throw exportrun::RunCancelled();
+            });
         ctx.commitTransaction();
     } catch (const exportrun::RunCancelled&) {
         keepPreviousSet(ctx);
         shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!") + keptText(),
                         DialogType::Information);
         return RunOutcome::Cancelled;
+    } catch (const exportrun::RunFileError& e) {
+        if (e.keptPrevious()) {
+            keepPreviousSet(ctx);
+            reportStop(ctx, prep.errorLogFolder, std::current_exception());
+            return RunOutcome::Failed;
+        }
+        // Part of the folder switched and could not be put back: the run's
+        // record stays, and the next run completes the switch.
+        ctx.rollbackTransaction();
+        const QString text = e.message()
+                             + QStringLiteral("\r\rGere os arquivos de novo antes de enviar a pasta ao Tribunal.");
+        view.appendErrorMemo(text);
+        shell::Mensagem(ctx.dialogs(), text, DialogType::Error);
+        return RunOutcome::Failed;
     } catch (...) {
         keepPreviousSet(ctx);
         if (reportStop(ctx, prep.errorLogFolder, std::current_exception()))
             return RunOutcome::Failed;
         throw;
-    }
-    try {
-        ctx.files().commit(exportrun::RunFileSet::OnFailure::KeepForNextRun);
-    } catch (const exportrun::RunFileError& e) {
-        // Marked and staged: the folder keeps the earlier set (or holds part
-        // of this one) until the next run in it completes the switch.
-        if (e.keptPrevious())
-            for (int row : ctx.files().rows())
-                view.setStatusRowState(row, exportrun::FileStatus::NotWritten);
-        const QString text = e.message()
-                             + QStringLiteral("\r\rOs registros desta geração já foram marcados como enviados: "
-                                              "gere os arquivos de novo nesta pasta para completá-la antes de "
-                                              "enviá-la ao Tribunal.");
-        view.appendErrorMemo(text);
-        shell::Mensagem(ctx.dialogs(), text, DialogType::Error);
-        return RunOutcome::Failed;
     }
 
     if (!ctx.HOUVE_ERRO)
@@ -484,7 +496,8 @@ bool TdmLicitacon::reportStop(RunContext& ctx, const QString& errorLogFolder, st
         return false;
     const auto& [sentence, details] = *stop;
     QString text = sentence + QStringLiteral("\r\rA geração foi interrompida: nenhum arquivo foi substituído, "
-                                             "a pasta mantém os arquivos da geração anterior.");
+                                             "a pasta mantém os arquivos da geração anterior, e nenhum registro "
+                                             "foi marcado como enviado.");
     if (!details.isEmpty()) {
         const QString log = shell::RegistraDetalhesTecnicos(errorLogFolder, details);
         text += log.isEmpty() ? QStringLiteral("\r\rDetalhes técnicos:\r") + details
@@ -493,6 +506,28 @@ bool TdmLicitacon::reportStop(RunContext& ctx, const QString& errorLogFolder, st
     shell::Mensagem(ctx.dialogs(), text, DialogType::Error);
     return true;
 }
+
+namespace {
+
+// The sent state the marking changes, per table, with the column that
+// names a row and the one the run's keys select it by.
+struct SentColumns {
+    exportrun::MarkedColumns columns;
+    bool ofProcurements;
+};
+const SentColumns kSentColumns[] = {
+    {{QStringLiteral("CADLICITACAO"), QStringLiteral("NLICITACAO"), QStringLiteral("NUMLIC"),
+      {QStringLiteral("CADLIC"), QStringLiteral("ENVIOU_TCE"), QStringLiteral("DTENVIO_TCE")}},
+     true},
+    {{QStringLiteral("CADLIC"), QStringLiteral("NUMLIC"), QStringLiteral("NUMLIC"),
+      {QStringLiteral("ENVIOTCE"), QStringLiteral("DTENVIO_TCE")}},
+     true},
+    {{QStringLiteral("CONTRATOS"), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"),
+      {QStringLiteral("ENVIOU_TCE"), QStringLiteral("DTENVIO_TCE")}},
+     false},
+};
+
+} // namespace
 
 void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep,
                                   const WrittenRecords& written, const HeldRecords& held)
@@ -503,7 +538,7 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Connection& connection, const Preparation&
 }
 
 void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, const WrittenRecords& written,
-                                  const HeldRecords& held)
+                                  const HeldRecords& held, exportrun::RunRecord* record)
 {
     // Only what the files hold: the records this run wrote, less those an
     // error holds back; in ascending order, so that runs lock alike.
@@ -564,6 +599,14 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, 
              + filter + inCons,
          false},
     };
+    // The run's record keeps what the marking changes, so that a run whose
+    // switch cannot be made takes back exactly these marks.
+    if (record) {
+        std::vector<db::Value> procKeys(procs.begin(), procs.end());
+        std::vector<db::Value> conKeys(cons.begin(), cons.end());
+        for (const SentColumns& sent : kSentColumns)
+            record->saveBefore(sent.columns, sent.ofProcurements ? procKeys : conKeys);
+    }
     // All four or none (the caller commits): a failure leaves no
     // procurement half marked. Each step runs over every list of keys
     // before the next starts; a short last list is filled with nulls,
@@ -588,6 +631,8 @@ void TdmLicitacon::MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, 
             st.execute();
         }
     }
+    if (record)
+        record->saveAfter();
 }
 
 RunSettings TdmLicitacon::loadGeneralSettings(db::Connection& connection)

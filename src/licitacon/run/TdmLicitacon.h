@@ -16,6 +16,10 @@ class Connection;
 class Transaction;
 }
 
+namespace volda::exportrun {
+class RunRecord;
+}
+
 namespace volda::licitacon {
 
 using exportrun::RunOutcome;
@@ -57,10 +61,12 @@ public:
     // caller's (uncommitted). Marks only the procurements and contracts in
     // `written` (whose own record the run's files hold) that have a
     // concluding event by the end date; those in `held` are left as they are.
+    // `record` keeps the values the marking changes (the run's record).
     static void MARCA_ENVIADOS(db::Connection& connection, const Preparation& prep,
                                const WrittenRecords& written, const HeldRecords& held = {});
     static void MARCA_ENVIADOS(db::Transaction& tr, const Preparation& prep, const WrittenRecords& written,
-                               const HeldRecords& held = {});
+                               const HeldRecords& held = {},
+                               exportrun::RunRecord* record = nullptr);
 
     // The run values of VOLDA_PARAM: LICANO and CONTRATO_PAD of the general
     // row, then CONTRATO_PAD of the entity's (or group's) own row when it

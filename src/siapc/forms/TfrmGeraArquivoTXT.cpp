@@ -46,6 +46,7 @@
 #include "siapc/screen/ConfiguracaoTela.h"
 #include "export/screen/ConsultasTela.h"
 #include "siapc/screen/PeriodoMes.h"
+#include "export/run/RunPublication.h"
 
 namespace volda::siapc {
 
@@ -479,6 +480,8 @@ void TfrmGeraArquivoTXT::FormShow()
     edCaminhoAnt->setText(cfg.caminhoAnt);
     restauraEscolha(cfg.geraPadPor);
 
+    // A run a stop left unfinished is resolved before the user starts another.
+    exportrun::resolveOnOpening(m_deps.dm.Conexao(), m_deps.dialogs);
     const SessaoGeracao::Abertura a = m_sessao->abre(m_deps.config.pastaPrograma);
     if (a.caminho)
         edCaminho->setText(*a.caminho);

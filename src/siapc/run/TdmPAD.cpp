@@ -1,6 +1,7 @@
 #include "siapc/run/TdmPAD.h"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include "export/run/RunLock.h"
 #include "export/run/RunOutcome.h"
+#include "export/run/RunPublication.h"
 #include "platform/db/DbError.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/db/Statement.h"
@@ -380,9 +382,6 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx, const Preparation& prep)
         shell::Mensagem(ctx.dialogs(), refusal, DialogType::Warning);
         return RunOutcome::Refused;
     }
-    // What a killed run left in the folders goes before this one writes.
-    exportrun::RunFileSet::tidyFolder(ctx.prep.CaminhoTXT);
-    exportrun::RunFileSet::tidyFolder(ctx.prep.CaminhoTXTMGS);
     ctx.runFiles.restart();
 
     ctx.errorLog.clear();
@@ -406,12 +405,12 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx, const Preparation& prep)
     view.setOverallProgress(0, ctx.filesTotal);
     view.processEvents();
 
-    const RunOutcome outcome = runWriters(ctx);
+    const RunOutcome outcome = runWriters(ctx, *lock);
     saveErrorLogFile(ctx);
     return outcome;
 }
 
-RunOutcome TdmPAD::runWriters(RunContext& ctx)
+RunOutcome TdmPAD::runWriters(RunContext& ctx, exportrun::RunLock& lock)
 {
     RunView& view = ctx.view();
     if (view.cancelRequested()) {
@@ -434,7 +433,15 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
 
     // What one pass keeps for the next is removed when the run returns, whichever way.
     PassCarry carry;
+    std::optional<exportrun::RecordedRun> recorded;
     try {
+        // A run that a stop left unfinished is completed or undone first,
+        // whatever its folders; what an unrecorded run left in this run's
+        // folders goes. Then this run is recorded, for the runs after it.
+        const QStringList folders{ctx.prep.CaminhoTXT, ctx.prep.CaminhoTXTMGS};
+        exportrun::resolveBeforeRun(ctx.connection(), folders, &view, ctx.dialogs());
+        recorded.emplace(ctx.connection(), ctx.runFiles, lock, exportrun::RunLock::description(ctx.params.who),
+                         folders);
         // Both fixes run in one transaction each: a lock held by another
         // user past the time-out rolls back what they changed.
         fixDeductionCodes(ctx);
@@ -458,8 +465,14 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
             reportStop(ctx, cutAmountsText(ctx.cutAmounts, view.whereErrorsAreShown()), QString());
             return RunOutcome::Failed;
         }
-        // The run's files take their final names together.
-        ctx.runFiles.publish();
+        // The run's files take their final names together, PAD and MGS in
+        // one switch that the run's record lets a later run complete.
+        exportrun::publishRecorded(ctx.connection(), nullptr, ctx.runFiles, exportrun::RunLock::description(ctx.params.who),
+                                   {}, [&] {
+                                       view.processEvents();
+                                       if (view.cancelRequested())
+                                           throw RunCancelled();
+                                   });
     } catch (const RunCancelled&) {
         keepPreviousSet(ctx);
         shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!") + keptText(),
@@ -475,12 +488,11 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx)
     } catch (const PadFileError& e) {
         if (e.keptPrevious())
             return stop(e.message(), QString());
-        // A switch that could not be put back: the message says which
-        // files are this run's.
-        keepPreviousSet(ctx);
+        // A switch that could not be put back: its record stays and the
+        // next run completes it, so the files stay listed as this run's.
         shell::Mensagem(ctx.dialogs(),
-                        e.message() + QStringLiteral("\r\rA pasta ficou com parte dos arquivos desta geração: gere os "
-                                                     "arquivos de novo antes de enviá-la ao Tribunal."),
+                        e.message() + QStringLiteral("\r\rGere os arquivos de novo antes de enviar a pasta ao "
+                                                     "Tribunal."),
                         DialogType::Error);
         return RunOutcome::Failed;
     }

@@ -9,6 +9,10 @@
 #include "export/run/PreChecks.h"
 #include "siapc/run/RunContext.h"
 
+namespace volda::exportrun {
+class RunLock;
+}
+
 namespace volda::siapc {
 
 // The SIAPC data module's run operations: resolve the entity or group,
@@ -62,7 +66,8 @@ public:
     static int tipoEntidade(RunContext& ctx);
 
 private:
-    static RunOutcome runWriters(RunContext& ctx);
+    // `lock` is the run's (its folder locks go before the run's record).
+    static RunOutcome runWriters(RunContext& ctx, exportrun::RunLock& lock);
     // Fills the owner part of `prep` (reset first); the look-up says why
     // when nothing is found.
     static exportrun::OwnerLookup lookUpOwner(RunContext& ctx, Preparation& prep);

@@ -1,0 +1,259 @@
+// A run killed at every name change of its publication (the staged set
+// checked and synced, the record and marking, the switch, its end), with the
+// folder swap and with the list of renames, for LicitaCon and for SIAPC's
+// PAD and MGS folders; then runs with nothing to send, into another folder
+// and into the same folder. After each: every court folder holds one run's
+// whole set and every file the user put there, with its mode, nothing of a
+// run is left, and what is marked as sent is what the folders' sets hold.
+// The program runs as a process of its own with a preloaded library that
+// kills it at the chosen call.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "export/run/RunRecord.h"
+#include "licitacon/fixture/LicitaconServer.h"
+
+using namespace volda;
+using namespace volda::licitacon;
+using volda::licitacon::test::LicitaconServer;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes, mode_t mode = 0644)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+enum class Kind { Licitacon, Siapc };
+
+struct Case {
+    const char* name;
+    Kind kind;
+    bool swap;
+};
+
+class RunKill : public LicitaconServer, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        LicitaconServer::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(root.isValid());
+        addPerson(1);
+        // A commitment of the supplier, which CREDOR lists.
+        db().exec("delete from DESPES");
+        insert(QStringLiteral("DESPES"), {{"PKEMP", 1}, {"CODIF", 1}});
+        insert(QStringLiteral("VOLDA_PARAM"), {{"TIPO", "C"},
+                                               {"PATH_ARQUIVO_EXEC_UG", root.filePath("pad")},
+                                               {"PATH_ARQUIVO_MGS_UG", root.filePath("mgs") + u'/'}});
+    }
+
+    // The court folders of a run of the case's kind into `place` (0: the
+    // folder the killed run writes into, 1: another one).
+    QStringList courtFolders(int place) const
+    {
+        if (GetParam().kind == Kind::Licitacon)
+            return {root.filePath(place == 0 ? "lic" : "lic-outra")};
+        const QString month = place == 0 ? QStringLiteral("2024_MES_03") : QStringLiteral("2024_MES_04");
+        return {root.filePath("pad/" + month + "/UG_1"), root.filePath("mgs/" + month + "/UG_1")};
+    }
+    QStringList arguments(int place) const
+    {
+        if (GetParam().kind == Kind::Licitacon)
+            return {"--licitacon", "--fim", "31/12/2024", "--entidade", "1", "--pasta", courtFolders(place).first()};
+        return {"--siapc", "--mes", place == 0 ? "3" : "4", "--entidade", "1", "--arquivos", "CREDOR", "--mgs",
+                "CREDOR"};
+    }
+    // A LicitaCon run that finds nothing to send: it resolves what the
+    // database records all the same.
+    QStringList nothingToSend() const
+    {
+        return {"--licitacon", "--fim", "31/01/2024", "--entidade", "1", "--pasta", root.filePath("nada")};
+    }
+    // Runs the program; `killAt` < 0 runs it whole. Returns its exit code
+    // (-1 when killed) and the count of calls it made in `calls`.
+    int program(const QStringList& args, long killAt, long* calls = nullptr, QString* text = nullptr)
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VOLDA_KILL_PRELOAD));
+        env.insert(QStringLiteral("VOLDA_KILL_PREFIX"), root.path() + u'/');
+        env.insert(QStringLiteral("VOLDA_KILL_FROM"), QStringLiteral(".volda-publica"));
+        env.insert(QStringLiteral("VOLDA_KILL_AT"), QString::number(killAt));
+        env.insert(QStringLiteral("VOLDA_KILL_COUNT"), root.filePath("contagem"));
+        env.insert(QStringLiteral("VOLDA_KILL_NO_EXCHANGE"), GetParam().swap ? "0" : "1");
+        QFile::remove(root.filePath("contagem"));
+        QProcess p;
+        startProgram(p, args, env);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAll());
+        if (text)
+            *text = out;
+        if (calls)
+            *calls = readAll(root.filePath("contagem")).trimmed().toLong();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // The earlier set and a user's note in every court folder of place 0.
+    void startingState()
+    {
+        for (const QString& dir : {root.filePath("lic"), root.filePath("lic-outra"), root.filePath("nada"),
+                                   root.filePath("pad"), root.filePath("mgs")})
+            QDir(dir).removeRecursively();
+        for (const QString& folder : courtFolders(0)) {
+            if (GetParam().kind == Kind::Licitacon)
+                for (const char* name : {"LICITACAO.txt", "PESSOAS.txt", "LOTE.txt"})
+                    write(folder + u'/' + name, QByteArray("anterior ") + name);
+            else
+                write(folder + QStringLiteral("/CREDOR.TXT"), "anterior CREDOR");
+            write(folder + QStringLiteral("/notas.txt"), "do usuário", 0640);
+        }
+        QDir().mkpath(courtFolders(1).first());
+        QDir().mkpath(root.filePath("nada"));
+        exportrun::RunRecord::ensureTables(db().connection());
+        for (const char* sql : {"update CADLIC set ENVIOTCE = null, DTENVIO_TCE = null",
+                                "update CADLICITACAO set ENVIOU_TCE = null, DTENVIO_TCE = null, CADLIC = null",
+                                "update CONTRATOS set ENVIOU_TCE = null, DTENVIO_TCE = null",
+                                "delete from VOLDA_GERACAO_MARCA", "delete from VOLDA_GERACAO"})
+            db().exec(QString::fromLatin1(sql));
+    }
+
+    // Whether `folder` holds a whole set of a run ("" when it holds the
+    // earlier set, "novo" a new one); fails the test on anything else.
+    QString setIn(const QString& folder, const std::string& when) const
+    {
+        if (GetParam().kind == Kind::Siapc) {
+            if (!QFile::exists(folder + QStringLiteral("/CREDOR.TXT")))
+                return QStringLiteral("vazia");
+            return readAll(folder + QStringLiteral("/CREDOR.TXT")) == "anterior CREDOR" ? QString()
+                                                                                       : QStringLiteral("novo");
+        }
+        if (readAll(folder + QStringLiteral("/LICITACAO.txt")) == "anterior LICITACAO.txt") {
+            for (const char* name : {"PESSOAS.txt", "LOTE.txt"})
+                EXPECT_EQ(readAll(folder + u'/' + name), QByteArray("anterior ") + name) << name << when;
+            EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/ITEM.txt"))) << when;
+            return {};
+        }
+        if (!QFile::exists(folder + QStringLiteral("/LICITACAO.txt")))
+            return QStringLiteral("vazia");
+        // The files the run writes for this data, all of this run.
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/EVENTO_LIC.txt"))) << when;
+        return QStringLiteral("novo");
+    }
+
+    bool marked(const char* sql)
+    {
+        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QString::fromLatin1(sql));
+        st.open();
+        return st.next() && !st.value(0).isNull();
+    }
+
+    void expectOneSetEach(const std::string& when, bool userFileAfter)
+    {
+        QStringList sets;
+        for (int place = 0; place < 2; ++place) {
+            QString placeSet;
+            for (const QString& folder : courtFolders(place)) {
+                if (!QFileInfo(folder).isDir())
+                    continue;
+                const QString set = setIn(folder, when);
+                // PAD and MGS of one place hold one run's set.
+                if (folder != courtFolders(place).first())
+                    EXPECT_EQ(set, placeSet) << folder.toStdString() << when;
+                placeSet = set;
+                for (const QString& name :
+                     QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+                    EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString() << " in " << folder.toStdString()
+                                                         << when;
+                for (const QString& name : QFileInfo(folder).dir().entryList(QDir::Dirs | QDir::Hidden))
+                    EXPECT_FALSE(name.contains(".volda-")) << name.toStdString() << when;
+                if (place == 0) {
+                    EXPECT_EQ(readAll(folder + QStringLiteral("/notas.txt")), "do usuário") << when;
+                    EXPECT_EQ(modeOf(folder + QStringLiteral("/notas.txt")), 0640u) << when;
+                    if (userFileAfter)
+                        EXPECT_EQ(readAll(folder + QStringLiteral("/depois.txt")), "posto depois") << when;
+                }
+            }
+            sets << placeSet;
+        }
+        if (GetParam().kind == Kind::Licitacon) {
+            // Marked exactly when a court folder's set holds the records.
+            const bool held = sets.contains(QStringLiteral("novo"));
+            EXPECT_EQ(marked("select DTENVIO_TCE from CADLIC where NUMLIC = 1"), held) << when;
+            EXPECT_EQ(marked("select DTENVIO_TCE from CADLICITACAO where NUMLIC = 1"), held) << when;
+        }
+    }
+
+    QTemporaryDir root;
+};
+
+} // namespace
+
+TEST_P(RunKill, EveryStopIsResolvedWholeByTheNextRuns)
+{
+    // The whole run first: how many calls its publication makes.
+    startingState();
+    long calls = 0;
+    QString text;
+    ASSERT_EQ(program(arguments(0), -1, &calls, &text), 0) << text.toStdString();
+    ASSERT_EQ(setIn(courtFolders(0).first(), ""), QStringLiteral("novo"));
+    ASSERT_GT(calls, 2);
+    expectOneSetEach(" (whole run)", false);
+
+    for (long killAt = 0; killAt < calls; ++killAt) {
+        const std::string when = " (killed at call " + std::to_string(killAt) + ")";
+        startingState();
+        ASSERT_EQ(program(arguments(0), killAt), -1) << when;
+        for (const QString& folder : courtFolders(0))
+            write(folder + QStringLiteral("/depois.txt"), "posto depois");
+        // With the swap each folder holds a whole set at every instant.
+        if (GetParam().swap)
+            for (const QString& folder : courtFolders(0))
+                setIn(folder, when);
+
+        const int nothing = program(nothingToSend(), -1, nullptr, &text);
+        EXPECT_EQ(nothing, 2) << text.toStdString() << when;
+        expectOneSetEach(when + " then nothing to send", true);
+
+        const int other = program(arguments(1), -1, nullptr, &text);
+        EXPECT_TRUE(other == 0 || other == 2) << text.toStdString() << when;
+        expectOneSetEach(when + " then another folder", true);
+
+        // Records the resolution left marked are not sent again.
+        const int same = program(arguments(0), -1, nullptr, &text);
+        EXPECT_TRUE(same == 0 || same == 2) << text.toStdString() << when;
+        expectOneSetEach(when + " then the same folder", true);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunKill,
+                         ::testing::Values(Case{"LicitaconSwap", Kind::Licitacon, true},
+                                           Case{"LicitaconRenames", Kind::Licitacon, false},
+                                           Case{"SiapcSwap", Kind::Siapc, true},
+                                           Case{"SiapcRenames", Kind::Siapc, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
