@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/fs/AtomicFileWriter.h"
@@ -829,3 +830,168 @@ TEST_P(SpoolOnStop, TheSpoolGoesAlsoWhenTheRunStopsBetweenThePasses)
 }
 
 INSTANTIATE_TEST_SUITE_P(SiapcRun, SpoolOnStop, ::testing::ValuesIn(kSpoolCases), caseName<SpoolCase>);
+
+// A writer that reads the first of the entities and keeps its statement.
+class FirstRowWriter : public ListWriter {
+public:
+    FirstRowWriter() : ListWriter({}) {}
+    std::unique_ptr<db::Statement> kept;
+
+protected:
+    void writeDetails(PadFile&, RunContext& ctx) override
+    {
+        kept = std::make_unique<db::Statement>(ctx.snapshot(), "select EMPRESA from TABEMPRESA");
+        kept->open();
+        kept->next();
+    }
+};
+
+// The files of a run read one transaction: a cursor one file leaves open is
+// closed with it, and the next file reads on.
+TEST_F(SiapcRun, ACursorAFileLeavesOpenClosesWithTheFile)
+{
+    ASSERT_TRUE(prepare());
+    ctx->pass = RunPass::Normal;
+    QDir().mkpath(runFolder());
+    const RunContext::Snapshot snapshot = ctx->beginSnapshot();
+    FirstRowWriter first;
+    first.run(*ctx);
+    ASSERT_TRUE(first.kept);
+    EXPECT_FALSE(first.kept->isOpen());
+    ListWriter next({"L1"});
+    next.run(*ctx);
+    EXPECT_TRUE(ctx->snapshot().isActive());
+}
+
+namespace {
+
+// A run's set while another user posts: a commitment, its liquidation and
+// its payment, committed from another attachment once the run's first file
+// is written.
+struct PostingCase {
+    const char* name;
+    std::function<void(SiapcRun&)> owner;   // ticks and owner of the run
+    int entity;                             // whose allocation the posting takes
+    QStringList files;                      // the set's files, below the output folder
+};
+
+void PrintTo(const PostingCase& c, std::ostream* os) { *os << c.name; }
+
+class PostingDuringARun : public SiapcRun, public ::testing::WithParamInterface<PostingCase> {
+public:
+    static constexpr const char* kPosted = "0002024004321";
+
+    void SetUp() override
+    {
+        SiapcRun::SetUp();
+        seedCommitments(db());
+        // An allocation of each entity with its linked resource, which the
+        // liquidations need.
+        db().exec("update or insert into VINCODIGO (VINGRUPO, VINCODIGO) values ('1', '100')"
+                  " matching (VINGRUPO, VINCODIGO)");
+        for (int entity : {1, 2})
+            db().exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, CATEGORIA, GRUPO,"
+                                     " MODALIDADE, ELEMENTO, FONINDUSO, FONCODIGO, EXTRA, VINGRUPO, VINCODIGO)"
+                                     " values (%1, %2, '0%2', '01', '3', '3', '90', '30', '1500', '1500', 'N',"
+                                     " '1', '100')")
+                          .arg(entity * 10 + 1)
+                          .arg(entity));
+        db().exec("update or insert into DESCON (CONTA, BALCO_TCE) values ('5', '111111903') matching (CONTA)");
+        tick(PadItem::CTA_OPER, false);
+    }
+    void TearDown() override
+    {
+        for (const char* t : {"RATEIO_PAGAMENTO", "DESSUB", "DESPES"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    }
+
+    // Commitment 4321 of the entity's allocation, liquidated and paid, in
+    // one transaction of another attachment.
+    void post(int entity)
+    {
+        auto other = db::Connection::open(db().params());
+        db::Transaction tr(*other);
+        db::Statement(tr, QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, FRI, CATEC,"
+                                         " DESDOBRO) values (99, 4321, %1, '2024-03-20', 30, 1, '1600',"
+                                         " '3.3.90.30.01', '01')").arg(entity * 10 + 1))
+            .execute();
+        db::Statement(tr, "insert into DESSUB (PKEMP, NUMSUB, NUMLIQ, DATAE, VADEM, PRODU)"
+                          " values (99, 1, 1, '2024-03-21', 30, 'LIQUIDACAO')")
+            .execute();
+        db::Statement(tr, "insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN, VALOR, CONTA)"
+                          " values (99, 4321, 1, 1, '2024-03-22', 30, '5')")
+            .execute();
+        tr.commit();
+    }
+    // The set's files that name the posted commitment.
+    QStringList naming() const
+    {
+        QStringList files;
+        for (const QString& f : GetParam().files) {
+            const QByteArray bytes = readFile(out.filePath(f));
+            EXPECT_FALSE(bytes.isEmpty()) << f.toStdString();
+            if (bytes.contains(kPosted))
+                files << f;
+        }
+        return files;
+    }
+};
+
+const PostingCase kPostingCases[] = {
+    {"PAD pass",
+     [](SiapcRun& t) {
+         for (PadItem item : {PadItem::EMPENHO, PadItem::LIQUIDAC, PadItem::PAGAMENT})
+             t.tick(item);
+     },
+     1, {"pad/2024_MES_03/UG_1/EMPENHO.txt", "pad/2024_MES_03/UG_1/LIQUIDAC.txt",
+         "pad/2024_MES_03/UG_1/PAGAMENT.txt"}},
+    {"MGS pass after the PAD pass",
+     [](SiapcRun& t) {
+         t.tick(PadItem::EMPENHO);
+         t.ctx->params.mgs[int(MgsItem::PAGAMENT)] = true;
+     },
+     1, {"pad/2024_MES_03/UG_1/EMPENHO.txt", "mgs/2024_MES_03/UG_1/PAGAMENT.txt"}},
+    {"group posting for its second member",
+     [](SiapcRun& t) {
+         t.db().exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (7, 'CONSOLIDADO')");
+         t.db().exec("insert into TABEMPREL (GRUPO, EMPRESA) values (7, 1)");
+         t.db().exec("insert into TABEMPREL (GRUPO, EMPRESA) values (7, 2)");
+         t.ctx->params.byGroup = true;
+         t.ctx->params.groupCode = QStringLiteral("7");
+         for (PadItem item : {PadItem::EMPENHO, PadItem::LIQUIDAC, PadItem::PAGAMENT})
+             t.tick(item);
+     },
+     2, {"pad/2024_MES_03/GRUPO_7/EMPENHO.txt", "pad/2024_MES_03/GRUPO_7/LIQUIDAC.txt",
+         "pad/2024_MES_03/GRUPO_7/PAGAMENT.txt"}},
+};
+
+} // namespace
+
+// Every file of a set, in both passes and for every member of a group,
+// reads the database as it stood when the run began reading: a commitment
+// posted with its liquidation and payment while the run writes is in none
+// of its files (the next run has it in all), never a liquidation or payment
+// whose commitment EMPENHO lacks.
+TEST_P(PostingDuringARun, TheSetHoldsNoneOfItsRows)
+{
+    const PostingCase& c = GetParam();
+    c.owner(*this);
+    ASSERT_TRUE(validate()) << view.memo.join(u'\n').toStdString();
+    bool posted = false;
+    view.onProcessEvents = [&](RecordingRunView& v) {
+        if (!posted && !v.rows.empty() && v.rows[0].state == FileStatus::Written) {
+            post(c.entity);
+            posted = true;
+        }
+    };
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx, *prep), RunOutcome::Success);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(naming().join(u' ').toStdString(), "");
+
+    view.onProcessEvents = nullptr;
+    ASSERT_TRUE(validate());
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx, *prep), RunOutcome::Success);
+    EXPECT_EQ(naming().join(u' ').toStdString(), c.files.join(u' ').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(SiapcRun, PostingDuringARun, ::testing::ValuesIn(kPostingCases), caseName<PostingCase>);

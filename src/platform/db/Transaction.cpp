@@ -43,7 +43,9 @@ void Transaction::start()
     FbStatus st;
     IXpbBuilder* tpb = Connection::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     st.check();
-    if (m_mode == Mode::Snapshot) {
+    const bool snapshot = m_mode == Mode::Snapshot || m_mode == Mode::ReadOnlySnapshot;
+    const bool readOnly = m_mode == Mode::ReadOnly || m_mode == Mode::ReadOnlySnapshot;
+    if (snapshot) {
         tpb->insertTag(&st, isc_tpb_concurrency);
     } else {
         tpb->insertTag(&st, isc_tpb_read_committed);
@@ -56,7 +58,7 @@ void Transaction::start()
     } else {
         tpb->insertTag(&st, isc_tpb_nowait);
     }
-    tpb->insertTag(&st, m_mode == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write);
+    tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
     const unsigned len = tpb->getBufferLength(&st);
     const unsigned char* buf = tpb->getBuffer(&st);
     if (st.failed()) {

@@ -22,7 +22,8 @@ public:
     // Snapshot: read-write, every statement sees the database as it was when
     // the transaction started (a run whose files must describe one state);
     // updating a row another transaction changed since then fails.
-    enum class Mode { ReadWrite, ReadOnly, Snapshot };
+    // ReadOnlySnapshot: the same view, for a run that only reads.
+    enum class Mode { ReadWrite, ReadOnly, Snapshot, ReadOnlySnapshot };
 
     explicit Transaction(Connection& conn, Mode mode = Mode::ReadWrite);
     ~Transaction();
@@ -33,6 +34,10 @@ public:
     // result sets of this transaction's statements are closed first.
     void commit();
     void rollback();
+    // Closes the open result sets of this transaction's statements and
+    // leaves it active: one reader's cursors never stay open into the next
+    // reader of a long transaction.
+    void closeCursors();
     // Starts a new transaction on the same connection after a commit or
     // rollback (throws DbError when still active).
     void start();
@@ -49,7 +54,6 @@ private:
     friend class Statement;
     void attachStatement(Statement* st);
     void detachStatement(Statement* st);
-    void closeCursors();
 
     Connection& m_conn;
     Mode m_mode;

@@ -29,15 +29,20 @@ QStringList CarregaUnidadesOrcamentarias(db::Connection& conexao)
     return linhas;
 }
 
-QSet<QString> CodigosUnidadesOrcamentarias(db::Connection& conexao)
+QSet<QString> CodigosUnidadesOrcamentarias(db::Transaction& tr)
 {
     QSet<QString> codigos;
-    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, kSqlUnidades);
     st.open();
     while (st.next())
         codigos.insert(st.text("CODIGO").trimmed());
     return codigos;
+}
+
+QSet<QString> CodigosUnidadesOrcamentarias(db::Connection& conexao)
+{
+    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+    return CodigosUnidadesOrcamentarias(tr);
 }
 
 QString RecusaUnidadeOrcamentaria(const QString& codigo, const QSet<QString>& unidades)

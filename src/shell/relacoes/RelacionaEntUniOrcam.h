@@ -8,6 +8,7 @@
 
 namespace volda::db {
 class Connection;
+class Transaction;
 }
 namespace volda::ui {
 class MessageDialogs;
@@ -19,7 +20,9 @@ namespace volda::shell {
 // the entity and revenue grids lists them: "CODIGO - NOME", units of a
 // power below 90, in code order. Throws db::DbError.
 QStringList CarregaUnidadesOrcamentarias(db::Connection& conexao);
-// The codes of that list alone.
+// The codes of that list alone; read in `tr` (a run's snapshot) or in a
+// transaction of their own.
+QSet<QString> CodigosUnidadesOrcamentarias(db::Transaction& tr);
 QSet<QString> CodigosUnidadesOrcamentarias(db::Connection& conexao);
 // Why `codigo` cannot be the budget unit of a row, or empty when it can:
 // an organ-level code (characters 3 and 4 "00") or one not in `unidades`.

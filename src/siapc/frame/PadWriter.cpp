@@ -1,12 +1,26 @@
 #include "siapc/frame/PadWriter.h"
 
+#include <optional>
+
 #include <QDate>
 
+#include "platform/db/Transaction.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/run/RunContext.h"
 
 namespace volda::siapc {
+
+namespace {
+
+// The run's next file reads in the same transaction: what this file's
+// statements left open is closed with it, whichever way it ends.
+struct CursorsClosed {
+    db::Transaction& tr;
+    ~CursorsClosed() { tr.closeCursors(); }
+};
+
+} // namespace
 
 void PadWriter::run(RunContext& ctx)
 {
@@ -23,6 +37,14 @@ void PadWriter::run(RunContext& ctx)
         int lines = 0;
         QString staged;
         {
+            // A file written by itself, outside a run, reads a snapshot of
+            // its own, opened once what it writes itself has committed.
+            std::optional<RunContext::Snapshot> own;
+            if (!ctx.hasSnapshot()) {
+                writeBeforeSnapshot(ctx);
+                own.emplace(ctx.beginSnapshot());
+            }
+            const CursorsClosed closed{ctx.snapshot()};
             PadFile file(ctx, path, header());
             view.setStatusLabel(caption());
             view.processEvents();

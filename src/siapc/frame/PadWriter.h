@@ -33,8 +33,7 @@ class RunContext;
 //       QString caption() const override { return "1.1. EMPENHO "; }
 //   protected:
 //       void writeDetails(PadFile& file, RunContext& ctx) override {
-//           db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
-//           db::Statement st(tr, "select ... where ..." + ctx.prep.filter.andSql("b")
+//           db::Statement st(ctx.snapshot(), "select ... where ..." + ctx.prep.filter.andSql("b")
 //                                + " and a.DATAE <= :FIM");
 //           ctx.prep.filter.bind(st);
 //           st.bind("FIM", ctx.prep.DtFim);
@@ -50,6 +49,12 @@ class RunContext;
 // Validation failures: ctx.ADICIONA_ERRO(...) and file.markIncorrect().
 // Any exception leaves no file of that name (the frame removes its
 // temporary) and ends the run.
+//
+// Every file of a run reads the run's one snapshot (ctx.snapshot()), never a
+// transaction of its own: a set written while other users post then
+// describes one state of the database. A writer that writes rows it reads
+// back does so in writeBeforeSnapshot. Cursors a writer leaves open are
+// closed when its file ends.
 //
 // How to register it for its item: add its factory to the table in
 // frame/PadWriterRegistry.cpp (one line: the item and a lambda making the
@@ -75,6 +80,13 @@ public:
     // run's publish (its size is read there).
     static void registerFinalStatus(RunContext& ctx, int row, const QString& path,
                                     FileStatus status, int lines, const QString& written = QString());
+
+    // Rows of the database this file reads that the run itself writes
+    // (BRUB_ANT's sums of last year's files), written and committed before
+    // the run's snapshot opens so that the snapshot holds them. The run calls
+    // it for each of its files before the first is written; run() calls it
+    // for a file written by itself. Most files write nothing.
+    virtual void writeBeforeSnapshot(RunContext&) {}
 
 protected:
     virtual void writeDetails(PadFile& file, RunContext& ctx) = 0;

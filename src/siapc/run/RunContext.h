@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -11,6 +13,7 @@
 
 namespace volda::db {
 class Connection;
+class Transaction;
 }
 namespace volda::ui {
 class MessageDialogs;
@@ -44,8 +47,35 @@ class RunContext {
 public:
     RunContext(db::Connection& connection, ui::MessageDialogs& dialogs, RunView& view,
                PreviousYearServices* previousYear = nullptr);
+    ~RunContext();
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
 
     db::Connection& connection() const { return m_connection; }
+
+    // The run's one read-only snapshot: every file of a run, in both passes
+    // and for every member of a group, reads the database as it stood when
+    // the snapshot opened, so that no file names a row another file of the
+    // set lacks while other users post. The run opens it once what it
+    // writes itself has committed; it ends when the guard goes, however the
+    // run ends.
+    class Snapshot {
+    public:
+        Snapshot(Snapshot&& other) noexcept : m_ctx(std::exchange(other.m_ctx, nullptr)) {}
+        Snapshot& operator=(Snapshot&&) = delete;
+        ~Snapshot();
+
+    private:
+        friend class RunContext;
+        explicit Snapshot(RunContext& ctx) : m_ctx(&ctx) {}
+        RunContext* m_ctx;
+    };
+    // Throws DbError when it cannot start, std::logic_error when one is
+    // open already.
+    [[nodiscard]] Snapshot beginSnapshot();
+    bool hasSnapshot() const { return m_snapshot != nullptr; }
+    // The open snapshot; std::logic_error when there is none.
+    db::Transaction& snapshot() const;
     ui::MessageDialogs& dialogs() const { return m_dialogs; }
     RunView& view() const { return m_view; }
     PreviousYearServices* previousYear() const { return m_previousYear; }
@@ -87,6 +117,7 @@ private:
     ui::MessageDialogs& m_dialogs;
     RunView& m_view;
     PreviousYearServices* m_previousYear;
+    std::unique_ptr<db::Transaction> m_snapshot;
     bool m_errorsLogged = false;
 };
 

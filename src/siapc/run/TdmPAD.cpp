@@ -449,6 +449,12 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx, exportrun::RunLock& lock)
         ctx.TIPO_ENTIDADE = tipoEntidade(ctx);
         planned = plannedItems(ctx);
         prepareCarry(planned, carry);
+        // What the files read that the run writes itself commits first; then
+        // every file of both passes reads one snapshot, ended with the run.
+        for (const PlannedItem& p : planned)
+            for (const auto& writer : writersFor(p.item, ctx, &carry))
+                writer->writeBeforeSnapshot(ctx);
+        const RunContext::Snapshot snapshot = ctx.beginSnapshot();
         for (; next < planned.size(); ++next) {
             ctx.pass = planned[next].pass;
             const std::size_t current = next;

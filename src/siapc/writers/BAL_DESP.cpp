@@ -191,7 +191,7 @@ const PadLayout& BAL_DESP_layout()
 
 void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
 
     // Each amount set is loaded once, keyed by the eight key columns; the
     // lines then look their amounts up.

@@ -316,7 +316,7 @@ const PadLayout& BAL_REC_layout()
 
 void BAL_REC::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     {
         // Without a valid account in the chart there is nothing to report.
         db::Statement valid(tr, QStringLiteral("SELECT FIRST 1 1 FROM RECTAB WHERE VALIDO = 'S'"));

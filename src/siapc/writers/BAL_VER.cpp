@@ -350,7 +350,7 @@ void writeAnalytic(PadFile& file, const std::vector<AnalyticGroup>& groups)
 
 void BAL_VER::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     const BudgetUnits units(ctx, tr);
     units.reportJournalEntities(file, ctx, tr);
     std::optional<balance::Carry::Taken> carried;

@@ -11,7 +11,7 @@
 namespace volda::siapc {
 
 BudgetUnits::BudgetUnits(RunContext& ctx, db::Transaction& tr)
-    : m_codes(shell::CodigosUnidadesOrcamentarias(ctx.connection()))
+    : m_codes(shell::CodigosUnidadesOrcamentarias(tr))
 {
     db::Statement st(tr, QStringLiteral("SELECT EMPRESA, TIPO_TCE4 FROM TABEMPRESA"));
     st.open();

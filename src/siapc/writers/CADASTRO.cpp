@@ -75,7 +75,7 @@ QString CADASTRO::query(const RunContext& ctx)
 
 void CADASTRO::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     db::Statement st(tr, query(ctx));
     ctx.prep.filter.bind(st);
     st.open();

@@ -84,7 +84,7 @@ QString numeroContaCTA_DISP(const QString& banco, const QString& conta)
 
 void CTA_DISP::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     BudgetUnits units(ctx, tr);
     db::Statement st(tr, query(ctx));
     ctx.prep.filter.bind(st);

@@ -123,7 +123,7 @@ const PadLayout& DECRETO_layout()
 
 void DECRETO::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     db::Statement st(tr, query(ctx));
     ctx.prep.filter.bind(st);
     st.bind("FIM", ctx.prep.DtFim);

@@ -368,7 +368,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     }
     LineSpool* spool = !ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->open() ? m_mgsSpool : nullptr;
 
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     const Counterparts counterparts(tr);
     const Procurements procurements(tr);
     const SharedProcurements sharedProcurements(tr);

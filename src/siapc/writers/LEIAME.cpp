@@ -24,7 +24,7 @@ void LEIAME::writeDetails(PadFile& file, RunContext& ctx)
 {
     QString obs;
     {
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        db::Transaction& tr = ctx.snapshot();
         db::Statement st(tr, CADASTRO::query(ctx));
         ctx.prep.filter.bind(st);
         st.open();

@@ -450,7 +450,7 @@ const PadLayout& LIQUIDAC_layout()
 
 void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     const GroupedTexts texts = groupedTexts(tr, ctx.settings);
     if (!texts.bytewise) {
         reportBrokenRows(tr, ctx, file);

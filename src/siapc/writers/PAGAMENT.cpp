@@ -201,7 +201,7 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
     }
     LineSpool* spool = !ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->open() ? m_mgsSpool : nullptr;
 
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     const BankAccounts accounts(tr);
     const UnitKinds units(tr);
     const std::set<std::int64_t> executives = executiveEntities(tr, ctx);

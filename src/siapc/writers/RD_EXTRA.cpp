@@ -54,7 +54,7 @@ const PadLayout& RD_EXTRA_layout()
 
 void RD_EXTRA::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     BudgetUnits units(ctx, tr);
     db::Statement st(tr, QStringLiteral("SELECT BALCO, UNIORCAM, IDENT, TIPO, SALDO_FINAL FROM (")
                              + side(ctx, "D", "DEBIT") + QStringLiteral(" UNION ALL ")

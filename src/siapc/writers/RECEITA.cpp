@@ -373,7 +373,7 @@ QString RECEITA_previsaoBimestre(const Decimal& value, bool deducao)
 
 void RECEITA::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     YearTable table(tr, ctx);
     for (int month = 1; month <= 12; ++month)
         table.loadMonth(month);

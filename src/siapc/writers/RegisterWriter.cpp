@@ -39,7 +39,7 @@ std::vector<PadValue> RegisterWriter::suiteRecord(const db::Statement& row, cons
 
 void RegisterWriter::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
 
     const OwnRegister own = ownRegister();
     if (own.table) {

@@ -440,7 +440,7 @@ void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const jou
 
 void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Transaction& tr = ctx.snapshot();
     const BudgetUnits units(ctx, tr);
     units.reportJournalEntities(file, ctx, tr);
     // The trial balances' read of the journal, earlier in the run, may have

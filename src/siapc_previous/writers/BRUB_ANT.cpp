@@ -1,6 +1,5 @@
 #include "siapc_previous/writers/BRUB_ANT.h"
 
-#include <optional>
 #include <vector>
 
 #include "platform/db/DbError.h"
@@ -98,7 +97,13 @@ void BRUB_ANT::writeDetails(siapc::PadFile& file, siapc::RunContext& ctx)
     if (ctx.prep.ImpArqAntTabela)
         GERA_BRUB_ANT_TABELA(file, ctx);
     else
-        fromFiles(file, ctx);
+        writeGroups(ctx.snapshot(), file, ctx);   // stored from the files before the snapshot opened
+}
+
+void BRUB_ANT::writeBeforeSnapshot(siapc::RunContext& ctx)
+{
+    if (!ctx.prep.ImpArqAntTabela)
+        storeFromFiles(ctx);
 }
 
 int BRUB_ANT::writeGroups(db::Transaction& tr, siapc::PadFile& file, siapc::RunContext& ctx)
@@ -129,7 +134,7 @@ int BRUB_ANT::writeGroups(db::Transaction& tr, siapc::PadFile& file, siapc::RunC
 void BRUB_ANT::GERA_BRUB_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx)
 {
     try {
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        db::Transaction& tr = ctx.snapshot();
         // The owner's file is "written" also without groups.
         file.beginRows();
         writeGroups(tr, file, ctx);
@@ -138,7 +143,7 @@ void BRUB_ANT::GERA_BRUB_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx
     }
 }
 
-void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
+void BRUB_ANT::storeFromFiles(siapc::RunContext& ctx)
 {
     using Carga = CargaEmpenhosAnt;
     struct Source {
@@ -169,10 +174,10 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
     opcoes.cnpj = ctx.prep.CNPJ;
     opcoes.fonteRecurso = false;
     opcoes.grupo = ctx.prep.TipoEntidade == u"G";
-    // Dropped once stored: the grouping's sort comes after it.
-    std::optional<Carga> carga(std::in_place, opcoes);
+    // Gone once stored: the grouping sorts later, in the run's snapshot.
+    Carga carga(opcoes);
     for (int i = 0; i < 3; ++i) {
-        const Carga::Resultado r = carga->le(sources[i].arquivo, paths[i]);
+        const Carga::Resultado r = carga.le(sources[i].arquivo, paths[i]);
         switch (r.situacao) {
         case Carga::Situacao::Lido:
             if (r.linhasLidas > 0)
@@ -196,16 +201,14 @@ void BRUB_ANT::fromFiles(siapc::PadFile& file, siapc::RunContext& ctx)
     // A run that reads the same files again finds their rows stored and
     // writes nothing: replacing them would rewrite every row and make the
     // commit wait on the disk for each page.
-    if (!carga->isStored(tr, ctx.prep.TipoEntidade, ctx.prep.CodGrpEnt)) {
+    if (!carga.isStored(tr, ctx.prep.TipoEntidade, ctx.prep.CodGrpEnt)) {
         db::Statement del(tr, QStringLiteral(
             "DELETE FROM VOLDA_BRUB_ANT WHERE TIPO = :TIPO AND CODENTGRP = :CODENTGRP"));
         del.bind("TIPO", ctx.prep.TipoEntidade);
         del.bind("CODENTGRP", ctx.prep.CodGrpEnt);
         del.execute();
-        carga->store(tr, ctx.prep.TipoEntidade, ctx.prep.CodGrpEnt);
+        carga.store(tr, ctx.prep.TipoEntidade, ctx.prep.CodGrpEnt);
     }
-    carga.reset();
-    writeGroups(tr, file, ctx);
     tr.commit();
 }
 

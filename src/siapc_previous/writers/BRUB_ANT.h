@@ -15,10 +15,11 @@ namespace volda::siapc_previous {
 //
 // With the imported tables as the source the stored rows are summed as they
 // are. Otherwise the owner's rows are first rebuilt from last December's
-// EMPENHO.TXT, LIQUIDAC.TXT and PAGAMENT.TXT (CargaEmpenhosAnt), in the same
-// transaction as the sums: a missing file, a header of another entity or
-// year, or a line that cannot be read ends the run with RunError and leaves
-// the stored rows as they were.
+// EMPENHO.TXT, LIQUIDAC.TXT and PAGAMENT.TXT (CargaEmpenhosAnt) and
+// committed before the run's snapshot opens, which the sums then read: a
+// missing file, a header of another entity or year, or a line that cannot
+// be read ends the run with RunError and leaves the stored rows as they
+// were.
 class BRUB_ANT : public siapc::PadWriter {
 public:
     QString fileName() const override { return QStringLiteral("BRUB_ANT.txt"); }
@@ -26,13 +27,14 @@ public:
     {
         return QStringLiteral("4.3. BALANCETE POR RÚBRICA - PERÍODO ANTERIOR ");
     }
+    void writeBeforeSnapshot(siapc::RunContext& ctx) override;
 
 protected:
     void writeDetails(siapc::PadFile& file, siapc::RunContext& ctx) override;
 
 private:
     void GERA_BRUB_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx);
-    void fromFiles(siapc::PadFile& file, siapc::RunContext& ctx);
+    static void storeFromFiles(siapc::RunContext& ctx);
     // Writes one line per group; returns the number of groups.
     static int writeGroups(db::Transaction& tr, siapc::PadFile& file, siapc::RunContext& ctx);
 };

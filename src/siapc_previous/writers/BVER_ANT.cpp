@@ -85,7 +85,7 @@ void BVER_ANT::writeDetails(siapc::PadFile& file, siapc::RunContext& ctx)
 void BVER_ANT::GERA_BVER_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx)
 {
     try {
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        db::Transaction& tr = ctx.snapshot();
         db::Statement st(tr, QStringLiteral(
             "SELECT CODRECEITA, CODORGAO, SALANTCDEV, SALANTCCRED, MOVCDEB, MOVCCRED, SALATUCDEV,"
             " SALATUCCRED, ESPECCONTABAL, TPNIVCONTA, NUMNIVCONTA, ESCRITURACAO, NATINFORMACAO, INDSUPFIN"

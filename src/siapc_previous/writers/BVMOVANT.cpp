@@ -102,7 +102,7 @@ struct AnalyticKey {
     }
 };
 
-// The movement lines of exercise `ano` from the entries of `connection`:
+// The movement lines of exercise `ano` from the entries `tr` reads:
 // the synthetic accounts of levels 1 to 10 (unit "0000", the sums of every
 // account under them), then the analytic accounts per budget unit. Lines
 // whose 14 sums are all zero are left out.
@@ -112,11 +112,10 @@ struct AnalyticKey {
 // bimester 1) and per budget unit and analytic account (the opening pair
 // from every opening entry). What is kept is bounded by the chart and the
 // entities, never by the journal.
-void writeFromEntries(PadFile& file, RunContext& ctx, db::Connection& connection, int ano, bool showLevels)
+void writeFromEntries(PadFile& file, RunContext& ctx, db::Transaction& tr, int ano, bool showLevels)
 {
     namespace journal = siapc::journal;
     const exportrun::EntityFilter filter = filtroMovimentos(ctx);
-    db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
 
     const journal::Chart chart = journal::readChart(tr);
     journal::BytesMap<const journal::ChartAccount*> accounts;
@@ -292,7 +291,7 @@ void BVMOVANT::writeDetails(PadFile& file, RunContext& ctx)
 void BVMOVANT::GERA_BVMOVANT_TABELA(PadFile& file, RunContext& ctx)
 {
     try {
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        db::Transaction& tr = ctx.snapshot();
         db::Statement st(tr, QStringLiteral(
                                  "SELECT CODRECEITA, CODORGAO, MOVDEBPRIBIM, MOVCREPRIBIM, MOVDEBSEGBIM,"
                                  " MOVCRESEGBIM, MOVDEBTERBIM, MOVCRETERBIM, MOVDEBQUABIM, MOVCREQUABIM,"
@@ -335,7 +334,8 @@ void BVMOVANT::GERA_BVMOVANT_CONEXAO(PadFile& file, RunContext& ctx)
                                       "O arquivo BVMOVANT.TXT não pode ser gerado.")
                            .arg(local));
     try {
-        writeFromEntries(file, ctx, *conexao, ano, false);
+        db::Transaction tr(*conexao, db::Transaction::Mode::ReadOnly);
+        writeFromEntries(file, ctx, tr, ano, false);
     } catch (...) {
         failed("GERA_BVMOVANT_CONEXAO.");
     }
@@ -345,7 +345,7 @@ void BVMOVANT::EXPORTA_BVMOVANT(PadFile& file, RunContext& ctx)
 {
     const int ano = exerciseYear(ctx);
     try {
-        writeFromEntries(file, ctx, ctx.connection(), ano, true);
+        writeFromEntries(file, ctx, ctx.snapshot(), ano, true);
     } catch (...) {
         failed("EXPORTA_BVMOVANT;.");
     }

@@ -17,7 +17,7 @@ void writeOwnerRows(siapc::PadFile& file, siapc::RunContext& ctx, const QString&
                     const siapc::PadLayout& layout, const char* routine)
 {
     try {
-        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        db::Transaction& tr = ctx.snapshot();
         db::Statement st(tr, sql);
         st.bind("TIPO", ctx.prep.TipoEntidade);
         st.bind("CODENTGRP", ctx.prep.CodGrpEnt);

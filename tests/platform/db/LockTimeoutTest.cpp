@@ -56,6 +56,7 @@ TEST(LockTimeout, AWaitForARowHeldByAnotherUserIsBounded)
 // A snapshot sees the database as it was when it started: rows another user
 // commits meanwhile stay out of every later read, where a read-committed
 // transaction takes them in; and it cannot overwrite a row changed since.
+// A read-only snapshot sees the same and writes nothing.
 TEST(Snapshot, LaterReadsSeeTheDatabaseAsItWasWhenTheTransactionStarted)
 {
     test::FixtureDatabase::Options o;
@@ -71,8 +72,10 @@ TEST(Snapshot, LaterReadsSeeTheDatabaseAsItWasWhenTheTransactionStarted)
     };
     auto mine = Connection::open(fixture.params());
     Transaction snapshot(*mine, Transaction::Mode::Snapshot);
+    Transaction readOnly(*mine, Transaction::Mode::ReadOnlySnapshot);
     Transaction committed(*mine);
     EXPECT_EQ(count(snapshot), 1);
+    EXPECT_EQ(count(readOnly), 1);
     EXPECT_EQ(count(committed), 1);
 
     auto other = Connection::open(fixture.params());
@@ -83,7 +86,10 @@ TEST(Snapshot, LaterReadsSeeTheDatabaseAsItWasWhenTheTransactionStarted)
         tr.commit();
     }
     EXPECT_EQ(count(snapshot), 1);
+    EXPECT_EQ(count(readOnly), 1);
     EXPECT_EQ(count(committed), 2);
     Statement mark(snapshot, "UPDATE CADLIC SET ENVIADO = 'S' WHERE NUMLIC = 1");
     EXPECT_THROW(mark.execute(), DbError);
+    Statement write(readOnly, "INSERT INTO CADLIC (NUMLIC) VALUES (3)");
+    EXPECT_THROW(write.execute(), DbError);
 }

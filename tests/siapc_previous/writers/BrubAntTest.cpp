@@ -9,9 +9,11 @@
 #include "platform/db/Transaction.h"
 #include "shell/erros/MensagemErroBanco.h"
 #include "siapc/frame/PadErrors.h"
+#include "siapc/run/TdmPAD.h"
 #include "siapc/writers/EMPENHO.h"
 #include "siapc/writers/LIQUIDAC.h"
 #include "siapc/writers/PAGAMENT.h"
+#include "siapc_previous/PreviousYearData.h"
 #include "siapc_previous/writers/BRUB_ANT.h"
 #include "support/HeldRow.h"
 
@@ -178,6 +180,28 @@ TEST_F(BrubAnt, RebuiltFromLastYearsFiles)
     EXPECT_EQ(count("EMPENHO = '2025000001'"), 1);
     EXPECT_EQ(count("TIPO = 'G'"), 1);
     EXPECT_EQ(lastStatus(), FileStatus::Written);
+}
+
+// In a run the rows rebuilt from the files are committed before the run's
+// snapshot opens, so that the file the run writes sums them as the file
+// written by itself does.
+TEST_F(BrubAnt, ARunsSnapshotHoldsTheRowsRebuiltFromTheFiles)
+{
+    writeCommitmentFiles();
+    BRUB_ANT alone;
+    const QStringList expected = run(alone);
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_TRUE(QFile::remove(out.filePath(alone.fileName())));
+    exec(QStringLiteral("delete from VOLDA_BRUB_ANT"));
+
+    PreviousYearData services;
+    siapc::RunContext inRun(s_db->connection(), dialogs, view, &services);
+    inRun.params.pad[int(PadItem::BRUB_ANT)] = true;
+    inRun.params.errorLogFolder = out.path();
+    siapc::Preparation prep = ctx->prep;
+    prep.CaminhoTXTMGS = out.filePath(QStringLiteral("mgs"));
+    EXPECT_EQ(TdmPAD::GERA_PAD(inRun, prep), RunOutcome::Success);
+    EXPECT_EQ(written(alone.fileName()), expected);
 }
 
 // Whatever the owner's rows were before a run from the files (as the last
