@@ -2,11 +2,19 @@
 // one run at a time. Two attachments on one database stand for two users.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
+#include "export/run/RunRecord.h"
 #include "licitacon/fixture/LicitaconFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -312,5 +320,135 @@ TEST_F(LicitaconFolderReuse, DocumentsOfAReplacedSetLeaveWithIt)
         EXPECT_NE(second, first);
         EXPECT_EQ(bytes("notas.txt"), QByteArray("do usuário"));
         EXPECT_TRUE(noTemporaries());
+    }
+}
+
+namespace {
+
+// chattr +i / -i; false where the filesystem or the user cannot.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+} // namespace
+
+// A court folder that cannot be switched (immutable) is found before the
+// marking: the run names the folder and the cause, marks nothing, and the
+// folder and the database stay as they were.
+TEST_F(LicitaconFolderReuse, FolderThatCannotBeSwitchedMarksNothing)
+{
+    for (const bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "swap" : "renames");
+        startOver(swap);
+        concluded(1);
+        previousSet();
+        if (!setImmutable(out.path(), true))
+            GTEST_SKIP() << "this filesystem or user cannot make a folder immutable";
+        const RunOutcome outcome = runUntil("31/12/2024");
+        setImmutable(out.path(), false);
+        EXPECT_EQ(outcome, RunOutcome::Failed);
+        EXPECT_EQ(sentDate(), QString());
+        expectPreviousSet();
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        const QString text = dialogs.texts().back();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QFileInfo(out.path()).canonicalFilePath())))
+            << text.toStdString();
+        // In place the run's first file already fails there, with the reason.
+        if (swap)
+            EXPECT_TRUE(text.contains("protegida contra alteração")) << text.toStdString();
+        EXPECT_TRUE(text.contains("nenhum registro foi marcado como enviado")) << text.toStdString();
+        EXPECT_TRUE(noTemporaries());
+    }
+}
+
+// A run stopped between its marking and its switch (its record committed,
+// its set staged) is resolved by the next run, even one with nothing to
+// send into another folder: completed when the folder takes the set, else
+// undone with its marks taken back; the run says which.
+TEST_F(LicitaconFolderReuse, StoppedRunIsCompletedOrUndoneByTheNextRun)
+{
+    struct Case {
+        const char* name;
+        bool swap;
+        bool blocked;   // a folder takes the set's file name meanwhile
+    };
+    const Case cases[] = {
+        {"swap, completed", true, false},
+        {"renames, completed", false, false},
+        {"renames, undone", false, true},
+    };
+    QTemporaryDir other;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver(c.swap);
+        concluded(1);
+        previousSet();
+        request.endDateText = QStringLiteral("31/12/2024");
+        const std::optional<Preparation> prep = prepare();
+        ASSERT_TRUE(prep);
+        // What a run killed right after its marking leaves.
+        exportrun::RunRecord::ensureTables(db().connection());
+        {
+            exportrun::RunFileSet set;
+            QFile staged(set.stagedPath(path("LICITACAO.txt")));
+            ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+            staged.write("parado LICITACAO.txt");
+            staged.close();
+            set.prepare();
+            db::Transaction tr(db().connection(), db::Transaction::Mode::Snapshot);
+            exportrun::RunRecord record(tr, set.id(), QStringLiteral("usuário ana"), set.switchRecord());
+            WrittenRecords written;
+            written.procurements.insert(1);
+            TdmLicitacon::MARCA_ENVIADOS(tr, *prep, written, {}, &record);
+            tr.commit();
+            set.leaveForNextRun();
+        }
+        ASSERT_EQ(sentDate(), QStringLiteral("2024-12-31"));
+        if (c.blocked) {
+            QFile::remove(path("LICITACAO.txt"));
+            ASSERT_TRUE(QDir(out.path()).mkpath("LICITACAO.txt/dentro"));
+        }
+        write(path("depois.txt"), "posto depois");
+
+        request.folder = other.path();
+        EXPECT_EQ(runUntil("31/01/2024"), RunOutcome::NothingToExport);
+        request.folder = out.path();
+        const QString said = dialogs.texts().join(u'\n');
+        EXPECT_TRUE(said.contains("usuário ana")) << said.toStdString();
+        if (c.blocked) {
+            EXPECT_TRUE(said.contains("foi desfeita")) << said.toStdString();
+            EXPECT_TRUE(said.contains("(1 licitação(ões))")) << said.toStdString();
+            EXPECT_EQ(sentDate(), QString());
+            EXPECT_TRUE(QFileInfo(path("LICITACAO.txt")).isDir());
+            QDir(path("LICITACAO.txt")).removeRecursively();
+        } else {
+            EXPECT_TRUE(said.contains("concluída agora")) << said.toStdString();
+            EXPECT_EQ(sentDate(), QStringLiteral("2024-12-31"));
+            EXPECT_EQ(bytes("LICITACAO.txt"), QByteArray("parado LICITACAO.txt"));
+        }
+        EXPECT_EQ(bytes("depois.txt"), QByteArray("posto depois"));
+        EXPECT_EQ(bytes("PESSOAS.txt"), QByteArray("anterior PESSOAS.txt"));
+        EXPECT_TRUE(noTemporaries());
+        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement left(tr, QStringLiteral("select count(*) from VOLDA_GERACAO"));
+        left.open();
+        ASSERT_TRUE(left.next());
+        EXPECT_EQ(left.int64(0), 0);
     }
 }

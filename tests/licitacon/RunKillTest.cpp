@@ -1,8 +1,9 @@
 // A run killed at every name change of its publication (the staged set
 // checked and synced, the record and marking, the switch, its end), with the
 // folder swap and with the list of renames, for LicitaCon and for SIAPC's
-// PAD and MGS folders; then runs with nothing to send, into another folder
-// and into the same folder. After each: every court folder holds one run's
+// PAD and MGS folders; then, in turn, a run with nothing to send or one
+// into another folder, and one into the same folder. After each: every
+// court folder holds one run's
 // whole set and every file the user put there, with its mode, nothing of a
 // run is left, and what is marked as sent is what the folders' sets hold.
 // The program runs as a process of its own with a preloaded library that
@@ -236,14 +237,18 @@ TEST_P(RunKill, EveryStopIsResolvedWholeByTheNextRuns)
             for (const QString& folder : courtFolders(0))
                 setIn(folder, when);
 
-        const int nothing = program(nothingToSend(), -1, nullptr, &text);
-        EXPECT_EQ(nothing, 2) << text.toStdString() << when;
-        expectOneSetEach(when + " then nothing to send", true);
-
-        const int other = program(arguments(1), -1, nullptr, &text);
-        EXPECT_TRUE(other == 0 || other == 2) << text.toStdString() << when;
-        expectOneSetEach(when + " then another folder", true);
-
+        // The next run is one with nothing to send, one into another folder
+        // or one into the same folder, in turn; a run into the same folder
+        // ends every case.
+        const int next = int(killAt % 3);
+        if (next == 0) {
+            EXPECT_EQ(program(nothingToSend(), -1, nullptr, &text), 2) << text.toStdString() << when;
+            expectOneSetEach(when + " then nothing to send", true);
+        } else if (next == 1) {
+            const int other = program(arguments(1), -1, nullptr, &text);
+            EXPECT_TRUE(other == 0 || other == 2) << text.toStdString() << when;
+            expectOneSetEach(when + " then another folder", true);
+        }
         // Records the resolution left marked are not sent again.
         const int same = program(arguments(0), -1, nullptr, &text);
         EXPECT_TRUE(same == 0 || same == 2) << text.toStdString() << when;

@@ -429,10 +429,9 @@ bool listSwitched(const QString& folder, const std::vector<Rename>& renames, con
 void dropList(const QString& folder, const QString& listPath, const std::vector<Rename>& renames, const QString& id)
 {
     for (const Rename& r : renames) {
-        if (r.staged.isEmpty())
-            ::unlink(native(droppedOf(folder, r, id)).constData());
-        else
-            ::unlink(native(asideOf(folder, r)).constData());
+        const QString kept = r.staged.isEmpty() ? droppedOf(folder, r, id) : asideOf(folder, r);
+        if (exists(kept))
+            ::unlink(native(kept).constData());
     }
     ::unlink(native(listPath).constData());
     syncFolder(folder);

@@ -1,6 +1,7 @@
 #include "export/run/RunRecord.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include <fcntl.h>
@@ -45,7 +46,9 @@ const TableDdl kTables[] = {
      " CHAVE VARCHAR(60) NOT NULL,"
      " COLUNA VARCHAR(31) NOT NULL,"
      " ANTES VARCHAR(60),"
-     " DEPOIS VARCHAR(60))"},
+     " DEPOIS VARCHAR(60),"
+     " REGISTRO VARCHAR(40) CHARACTER SET UTF8,"
+     " SELECAO VARCHAR(60))"},
     {"IX_VOLDA_GERACAO_MARCA", "CREATE INDEX IX_VOLDA_GERACAO_MARCA ON VOLDA_GERACAO_MARCA (ID, TABELA, COLUNA)"},
 };
 
@@ -173,12 +176,13 @@ void RunRecord::saveBefore(const MarkedColumns& marked, const std::vector<db::Va
     const QString in = params.join(u',');
     for (const QString& column : marked.columns) {
         db::Statement st(m_tr, QStringLiteral("insert into VOLDA_GERACAO_MARCA (ID, TABELA, COLUNA_CHAVE, CHAVE, "
-                                              "COLUNA, ANTES) select :ID, :TABELA, :COLUNA_CHAVE, cast(a.%1 as "
-                                              "varchar(60)), :COLUNA, cast(a.%2 as varchar(60)) from %3 a"
-                                              " where a.%4 in (%5)")
+                                              "COLUNA, ANTES, REGISTRO, SELECAO) select :ID, :TABELA, :COLUNA_CHAVE,"
+                                              " cast(a.%1 as varchar(60)), :COLUNA, cast(a.%2 as varchar(60)),"
+                                              " :REGISTRO, cast(a.%4 as varchar(60)) from %3 a where a.%4 in (%5)")
                                    .arg(identifier(marked.keyColumn), identifier(column), identifier(marked.table),
                                         identifier(marked.selectColumn), in));
         st.bind("ID", m_id);
+        st.bind("REGISTRO", marked.records);
         st.bind("TABELA", marked.table);
         st.bind("COLUNA_CHAVE", marked.keyColumn);
         st.bind("COLUNA", column);
@@ -245,25 +249,27 @@ void RunRecord::close(db::Connection& connection, const QString& runId)
     tr.commit();
 }
 
-int RunRecord::takeBack(db::Connection& connection, const QString& runId)
+QString RunRecord::takeBack(db::Connection& connection, const QString& runId)
 {
     db::Transaction tr(connection);
     struct Mark {
         QString table, keyColumn, key, column;
         db::Value before, after;
+        QString records, selection;
     };
     std::vector<Mark> marks;
     {
-        db::Statement st(tr, QStringLiteral("select TABELA, COLUNA_CHAVE, CHAVE, COLUNA, ANTES, DEPOIS"
-                                            " from VOLDA_GERACAO_MARCA where ID = :ID order by TABELA, CHAVE, COLUNA"));
+        db::Statement st(tr, QStringLiteral("select TABELA, COLUNA_CHAVE, CHAVE, COLUNA, ANTES, DEPOIS, REGISTRO,"
+                                            " SELECAO from VOLDA_GERACAO_MARCA where ID = :ID"
+                                            " order by TABELA, CHAVE, COLUNA"));
         st.bind("ID", runId);
         st.open();
         while (st.next())
             marks.push_back({st.text(0).trimmed(), st.text(1).trimmed(), st.text(2), st.text(3).trimmed(),
-                             st.value(4), st.value(5)});
+                             st.value(4), st.value(5), st.text(6).trimmed(), st.text(7)});
     }
     // A row a user changed since keeps the user's value.
-    std::set<std::pair<QString, QString>> rows;
+    std::map<QString, std::set<QString>> back;   // what the keys name, the keys
     for (const Mark& m : marks) {
         db::Statement st(tr, QStringLiteral("update %1 a set a.%2 = cast(:ANTES as varchar(60))"
                                             " where a.%3 = cast(:CHAVE as varchar(60))"
@@ -274,7 +280,7 @@ int RunRecord::takeBack(db::Connection& connection, const QString& runId)
         st.bind("CHAVE", m.key);
         st.bind("DEPOIS", m.after);
         if (st.execute() > 0)
-            rows.insert({m.table, m.key});
+            back[m.records.isEmpty() ? QStringLiteral("registro(s)") : m.records].insert(m.selection);
     }
     for (const char* sql : {"delete from VOLDA_GERACAO_MARCA where ID = :ID", "delete from VOLDA_GERACAO where ID = :ID"}) {
         db::Statement st(tr, QString::fromLatin1(sql));
@@ -282,7 +288,10 @@ int RunRecord::takeBack(db::Connection& connection, const QString& runId)
         st.execute();
     }
     tr.commit();
-    return int(rows.size());
+    QStringList said;
+    for (const auto& [records, keys] : back)
+        said << QStringLiteral("%1 %2").arg(keys.size()).arg(records);
+    return said.join(QStringLiteral(" e "));
 }
 
 std::vector<RunRecord::Pending> RunRecord::pending(db::Connection& connection)
@@ -352,14 +361,14 @@ QStringList resolveUnfinishedRuns(db::Connection& connection, const QStringList&
                                   .arg(e.message(), u.message());
                 continue;
             }
-            const int back = RunRecord::takeBack(connection, p.id);
+            const QString back = RunRecord::takeBack(connection, p.id);
             waiting.erase(p.id);
             QString text = run + QStringLiteral(" e não pôde ser concluída: %1 Ela foi desfeita, e a pasta %2 "
                                                 "mantém os arquivos anteriores.")
                                      .arg(e.message(), foldersText(p.switchRecord));
-            if (back > 0)
-                text += QStringLiteral(" %1 registro(s) que ela havia marcado como enviados voltaram a não "
-                                       "enviados e irão na próxima geração.")
+            if (!back.isEmpty())
+                text += QStringLiteral(" As marcações de envio que ela fez foram desfeitas (%1), que irão na "
+                                       "próxima geração.")
                             .arg(back);
             said << text;
         }

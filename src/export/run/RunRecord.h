@@ -22,6 +22,7 @@ struct MarkedColumns {
     QString keyColumn;
     QString selectColumn;
     QStringList columns;
+    QString records;   // what a key names, for the user: "licitação(ões)", "contrato(s)"
 };
 
 // The database's record of a run that switches court folders (tables
@@ -54,9 +55,10 @@ public:
     // The run's folders are switched: its record goes.
     static void close(db::Connection& connection, const QString& runId);
     // Puts back the values the run's marking changed, in rows that still hold
-    // what it set, and removes its record, in one transaction. Returns how
-    // many rows came back.
-    static int takeBack(db::Connection& connection, const QString& runId);
+    // what it set, and removes its record, in one transaction. Returns what
+    // came back for the user ("1 licitação(ões) e 2 contrato(s)"), empty
+    // when nothing did.
+    static QString takeBack(db::Connection& connection, const QString& runId);
 
     struct Pending {
         QString id;

@@ -517,13 +517,14 @@ struct SentColumns {
 };
 const SentColumns kSentColumns[] = {
     {{QStringLiteral("CADLICITACAO"), QStringLiteral("NLICITACAO"), QStringLiteral("NUMLIC"),
-      {QStringLiteral("CADLIC"), QStringLiteral("ENVIOU_TCE"), QStringLiteral("DTENVIO_TCE")}},
+      {QStringLiteral("CADLIC"), QStringLiteral("ENVIOU_TCE"), QStringLiteral("DTENVIO_TCE")},
+      QStringLiteral("licitação(ões)")},
      true},
     {{QStringLiteral("CADLIC"), QStringLiteral("NUMLIC"), QStringLiteral("NUMLIC"),
-      {QStringLiteral("ENVIOTCE"), QStringLiteral("DTENVIO_TCE")}},
+      {QStringLiteral("ENVIOTCE"), QStringLiteral("DTENVIO_TCE")}, QStringLiteral("licitação(ões)")},
      true},
     {{QStringLiteral("CONTRATOS"), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"),
-      {QStringLiteral("ENVIOU_TCE"), QStringLiteral("DTENVIO_TCE")}},
+      {QStringLiteral("ENVIOU_TCE"), QStringLiteral("DTENVIO_TCE")}, QStringLiteral("contrato(s)")},
      false},
 };
 

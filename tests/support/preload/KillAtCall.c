@@ -5,7 +5,8 @@
  * SIGKILL just before the call numbered VOLDA_KILL_AT (from 0; never when
  * negative or unset). VOLDA_KILL_COUNT names a file that receives the count
  * when the process exits. VOLDA_KILL_NO_EXCHANGE=1 makes every
- * RENAME_EXCHANGE fail with EINVAL (a filesystem that refuses it). */
+ * RENAME_EXCHANGE fail with EINVAL (a filesystem that refuses it);
+ * VOLDA_KILL_TRACE=1 prints each call counted on stderr. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -40,6 +41,9 @@ static void counted(const char* a, const char* b)
             return;
         g_started = 1;
     }
+    const char* trace = getenv("VOLDA_KILL_TRACE");
+    if (trace && *trace == '1')
+        fprintf(stderr, "[%ld] %s %s\n", g_count, a ? a : "", b ? b : "");
     const char* at = getenv("VOLDA_KILL_AT");
     if (at && *at && atol(at) >= 0 && g_count == atol(at))
         raise(SIGKILL);
