@@ -23,6 +23,7 @@
 
 #include "export/run/RunErrors.h"
 #include "export/run/RunFileSet.h"
+#include "support/FileAttributes.h"
 
 using namespace volda;
 using exportrun::RunFileError;
@@ -57,10 +58,16 @@ protected:
         ASSERT_TRUE(parent.isValid());
         ASSERT_TRUE(QDir(parent.path()).mkdir("PASTA"));
         RunFileSet::setExchangeRefused(GetParam() == Mode::Renames);
-        // The previous set: three files and a document; and a user's note.
+        // The previous set and a user's note.
+        previousSetAgain();
+        write(path("notas.odt"), "do usuário");
+    }
+    // The previous set: three files and a document (and no D.txt).
+    void previousSetAgain() const
+    {
         for (const char* name : {"A.txt", "B.txt", "C.txt", "doc1.pdf"})
             write(path(name), QByteArray("anterior ") + name);
-        write(path("notas.odt"), "do usuário");
+        QFile::remove(path("D.txt"));
     }
     void TearDown() override
     {
@@ -279,9 +286,7 @@ TEST_P(RunFolder, RecordedSwitchIsCompletedOrUndoneKeepingWhatTheUserAdded)
         SCOPED_TRACE(c.name);
         if (c.switched && c.how == RunFileSet::Resolution::Undo && GetParam() == Mode::Swap)
             continue;
-        for (const char* name : {"A.txt", "B.txt", "C.txt", "doc1.pdf"})
-            write(path(name), QByteArray("anterior ") + name);
-        QFile::remove(path("D.txt"));
+        previousSetAgain();
         QString record;
         {
             RunFileSet set;
@@ -352,9 +357,7 @@ TEST_P(RunFolder, KillAtAnyStepLeavesOneSet)
 {
     for (int killAt = 0;; ++killAt) {
         // Every case starts from the previous set.
-        for (const char* name : {"A.txt", "B.txt", "C.txt", "doc1.pdf"})
-            write(path(name), QByteArray("anterior ") + name);
-        QFile::remove(path("D.txt"));
+        previousSetAgain();
 
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -415,20 +418,6 @@ TEST_P(RunFolder, KilledWhileWritingLeavesThePreviousSet)
 }
 
 namespace {
-
-// chattr +i / -i; false where the filesystem or the user cannot.
-bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
 
 // A bind mount of a folder on itself, read-only when asked; undone at the end.
 struct SelfMount {
@@ -503,7 +492,7 @@ TEST_P(RunFolder, FolderThatCannotBeSwitchedIsRefusedByThePreparation)
             continue;
         RunFileSet set;
         writeNewSet(set);
-        if (!setImmutable(held, true))
+        if (!volda::test::setImmutable(held, true))
             GTEST_SKIP() << "this filesystem or user cannot make a file immutable";
         try {
             set.prepare();
@@ -513,7 +502,7 @@ TEST_P(RunFolder, FolderThatCannotBeSwitchedIsRefusedByThePreparation)
             EXPECT_TRUE(e.message().contains("protegid")) << e.message().toStdString();
             EXPECT_TRUE(e.keptPrevious());
         }
-        setImmutable(held, false);
+        volda::test::setImmutable(held, false);
         set.discard();
         EXPECT_TRUE(holdsOldSet());
         expectUntouched();
@@ -560,9 +549,7 @@ TEST_P(RunFolder, RecordedRunKilledAtAnyStepIsResolvedWhole)
 {
     const QString recordFile = parent.filePath("registro");   // stands for the database's record
     for (int killAt = 0;; ++killAt) {
-        for (const char* name : {"A.txt", "B.txt", "C.txt", "doc1.pdf"})
-            write(path(name), QByteArray("anterior ") + name);
-        QFile::remove(path("D.txt"));
+        previousSetAgain();
         QFile::remove(recordFile);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);

@@ -20,6 +20,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "support/FileAttributes.h"
 
 using namespace volda;
 using namespace volda::licitacon;
@@ -325,20 +326,6 @@ TEST_F(LicitaconFolderReuse, DocumentsOfAReplacedSetLeaveWithIt)
 
 namespace {
 
-// chattr +i / -i; false where the filesystem or the user cannot.
-bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
-
 void write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -358,10 +345,10 @@ TEST_F(LicitaconFolderReuse, FolderThatCannotBeSwitchedMarksNothing)
         startOver(swap);
         concluded(1);
         previousSet();
-        if (!setImmutable(out.path(), true))
+        if (!volda::test::setImmutable(out.path(), true))
             GTEST_SKIP() << "this filesystem or user cannot make a folder immutable";
         const RunOutcome outcome = runUntil("31/12/2024");
-        setImmutable(out.path(), false);
+        volda::test::setImmutable(out.path(), false);
         EXPECT_EQ(outcome, RunOutcome::Failed);
         EXPECT_EQ(sentDate(), QString());
         expectPreviousSet();

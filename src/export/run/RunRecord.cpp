@@ -137,6 +137,21 @@ QString foldersText(const QString& record)
 
 } // namespace
 
+namespace {
+
+// The run's row, its text the folders or the staged switch.
+void storeRun(db::Transaction& tr, const QString& runId, const QString& who, const QString& text)
+{
+    db::Statement st(tr, QStringLiteral("update or insert into VOLDA_GERACAO (ID, QUEM, INICIO, PUBLICACAO)"
+                                        " values (:ID, :QUEM, current_timestamp, :PUBLICACAO) matching (ID)"));
+    st.bind("ID", runId);
+    st.bind("QUEM", who.left(255));
+    st.bind("PUBLICACAO", text);
+    st.execute();
+}
+
+} // namespace
+
 void RunRecord::open(db::Connection& connection, const QString& runId, const QString& who,
                      const QStringList& folders)
 {
@@ -145,24 +160,14 @@ void RunRecord::open(db::Connection& connection, const QString& runId, const QSt
         if (!folder.isEmpty())
             text += QStringLiteral("pasta\t") + samePath(folder) + u'\n';
     db::Transaction tr(connection);
-    db::Statement st(tr, QStringLiteral("insert into VOLDA_GERACAO (ID, QUEM, INICIO, PUBLICACAO)"
-                                        " values (:ID, :QUEM, current_timestamp, :PUBLICACAO)"));
-    st.bind("ID", runId);
-    st.bind("QUEM", who.left(255));
-    st.bind("PUBLICACAO", text);
-    st.execute();
+    storeRun(tr, runId, who, text);
     tr.commit();
 }
 
 RunRecord::RunRecord(db::Transaction& tr, const QString& runId, const QString& who, const QString& switchRecord)
     : m_tr(tr), m_id(runId)
 {
-    db::Statement st(tr, QStringLiteral("update or insert into VOLDA_GERACAO (ID, QUEM, INICIO, PUBLICACAO)"
-                                        " values (:ID, :QUEM, current_timestamp, :PUBLICACAO) matching (ID)"));
-    st.bind("ID", runId);
-    st.bind("QUEM", who.left(255));
-    st.bind("PUBLICACAO", switchRecord);
-    st.execute();
+    storeRun(tr, runId, who, switchRecord);
 }
 
 void RunRecord::saveBefore(const MarkedColumns& marked, const std::vector<db::Value>& keys)

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace volda::test {
+
+// Sets or clears the immutable attribute (chattr +i / -i) of a file or
+// folder; false where the filesystem or the user cannot.
+bool setImmutable(const QString& path, bool on);
+
+} // namespace volda::test
