@@ -1,5 +1,6 @@
 #include "export/run/RunFileSet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -100,6 +101,23 @@ QStringList namesIn(const QString& folder)
 bool containsName(const QStringList& names, const QString& name)
 {
     return names.contains(name, Qt::CaseInsensitive);
+}
+
+// A name of the old set that a file of the new set takes over: the same
+// name, or the same entry under another case on a filesystem that does not
+// tell case apart (a Windows share). Any other name leaves with the old set.
+bool takenBySet(const QString& folder, const QStringList& setNames, const QString& name)
+{
+    if (setNames.contains(name))
+        return true;
+    struct stat old {}, taken {};
+    for (const QString& setName : setNames)
+        if (setName.compare(name, Qt::CaseInsensitive) == 0
+            && ::stat(native(QDir(folder).filePath(name)).constData(), &old) == 0
+            && ::stat(native(QDir(folder).filePath(setName)).constData(), &taken) == 0
+            && old.st_dev == taken.st_dev && old.st_ino == taken.st_ino)
+            return true;
+    return false;
 }
 
 // The hidden sibling folders of `folder` that runs stage in.
@@ -251,7 +269,8 @@ void RunFileSet::replaces(const QString& finalPath)
 {
     Folder& folder = folderOf(finalPath);
     const QString name = QFileInfo(finalPath).fileName();
-    if (!containsName(QStringList(folder.replaced.begin(), folder.replaced.end()), name))
+    // Names are told apart by case here: two of them are two files.
+    if (std::find(folder.replaced.begin(), folder.replaced.end(), name) == folder.replaced.end())
         folder.replaced.push_back(name);
 }
 
@@ -352,7 +371,7 @@ void RunFileSet::prepareList(Folder& folder)
     }
     for (const QString& name : folder.replaced) {
         const QString path = QDir(folder.path).filePath(name);
-        if (!containsName(setNames, name) && QFileInfo::exists(path) && !isDirectory(path))
+        if (!takenBySet(folder.path, setNames, name) && QFileInfo::exists(path) && !isDirectory(path))
             text += (u'\t' + name).toUtf8() + '\n';
     }
     const QString list = QDir(folder.path).filePath(kListPrefix + m_id + kListSuffix);
@@ -426,7 +445,7 @@ void RunFileSet::commitFolder(Folder& folder)
     }
     const QStringList setNames = namesOf(folder);
     for (const QString& name : folder.replaced) {
-        if (containsName(setNames, name))
+        if (takenBySet(folder.path, setNames, name))
             continue;
         step(count);
         const QString path = QDir(folder.path).filePath(name);
