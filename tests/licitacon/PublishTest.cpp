@@ -10,6 +10,7 @@
 #include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
 #include "licitacon/fixture/LicitaconFixture.h"
+#include "licitacon/writers/DOCUMENTO_LIC.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -397,4 +398,32 @@ TEST_F(LicitaconFolderReuse, ReplacedAsAskedIsSaidOnlyOnceTheFilesAre)
     EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Success);
     EXPECT_EQ(view.memo.filter(replaced).size(), 1) << view.memo.join(u'\n').toStdString();
     EXPECT_EQ(records("LICITACAO.txt").size(), 1);
+}
+
+// A document name in the folder's set that reaches out of the folder is
+// none of the set's: replacing the set leaves the file it names alone.
+TEST_F(LicitaconFolderReuse, DocumentNameOutsideTheFolderIsLeftAlone)
+{
+    ASSERT_TRUE(QDir(out.path()).mkdir("pasta"));
+    request.folder = path("pasta");
+    {
+        QFile outside(path("fora.pdf"));
+        ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.write("de outra pasta");
+    }
+    const RecordLayout& layout = DOCUMENTO_LIC::recordLayout();
+    QStringList record;
+    for (int i = 0; i < layout.fieldCount(Layout::V1_4A); ++i)
+        record << QString();
+    record[layout.indexOf("NOME_ARQUIVO_DOCUMENTO")] = QStringLiteral("../fora.pdf");
+    for (const auto& [name, text] : {std::pair{"LICITACAO.txt", QStringLiteral("cabecalho|1")},
+                                     std::pair{"DOCUMENTO_LIC.txt", "cabecalho|2\r\n" + record.join(u'|')}}) {
+        QFile f(path(QStringLiteral("pasta/") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toLatin1());
+    }
+    concluded(1);
+    EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Success);
+    EXPECT_EQ(bytes("fora.pdf"), QByteArray("de outra pasta"));
+    EXPECT_EQ(records("pasta/LICITACAO.txt").size(), 1);
 }
