@@ -157,9 +157,10 @@ int runLicitacon(int argc, char** argv)
         opcoes->kolvFolder.isEmpty() ? shell::ConfigContext::fromApplication()
                                      : shell::ConfigContext::forFolder(opcoes->kolvFolder, env);
     exportrun::ConsoleMessageDialogs dialogs(out);
-    const shell::CodigosSaidaEntrada codigos{int(exportrun::ExitStatus::Failure),
-                                             int(exportrun::ExitStatus::Failure),
-                                             int(exportrun::ExitStatus::Stopped)};
+    shell::CodigosSaidaEntrada codigos{int(exportrun::ExitStatus::Failure), int(exportrun::ExitStatus::Failure),
+                                       int(exportrun::ExitStatus::Stopped)};
+    // A database another process holds refuses the run, as another run does.
+    codigos.bancoEmUso = int(exportrun::ExitStatus::Refused);
     return shell::ExecutaEntradaSemJanela(config, credenciaisDoAmbiente(env), dialogs, err, codigos,
                                           [&](shell::Tdm& dm) {
         dm.Login().LoginUsuario = opcoes->login;

@@ -112,3 +112,29 @@ CREATE TABLE VOLDA_UNIORCAM (
   UNICODENTGRP INTEGER NOT NULL,
   CONSTRAINT PK_VOLDA_UNIORCAM PRIMARY KEY (UNIANO, UNICOD, UNICODORC, UNITIPO, UNICODENTGRP)
 );
+
+-- The record of each court-file run (its folders and, once its marking
+-- commits, its staged switch) and the values each row its marking changed
+-- had before and after it: what a later run needs to complete or undo a run
+-- that a stop left unfinished. The program makes them where an older
+-- database lacks them (src/export/run/RunRecord.cpp, the same definitions).
+CREATE TABLE VOLDA_GERACAO (
+  ID         VARCHAR(64) NOT NULL,
+  QUEM       VARCHAR(255) CHARACTER SET UTF8,
+  INICIO     TIMESTAMP,
+  PUBLICACAO BLOB SUB_TYPE TEXT CHARACTER SET UTF8,
+  CONSTRAINT PK_VOLDA_GERACAO PRIMARY KEY (ID)
+);
+
+CREATE TABLE VOLDA_GERACAO_MARCA (
+  ID           VARCHAR(64) NOT NULL,
+  TABELA       VARCHAR(31) NOT NULL,
+  COLUNA_CHAVE VARCHAR(31) NOT NULL,
+  CHAVE        VARCHAR(60) NOT NULL,
+  COLUNA       VARCHAR(31) NOT NULL,
+  ANTES        VARCHAR(60),
+  DEPOIS       VARCHAR(60),
+  REGISTRO     VARCHAR(40) CHARACTER SET UTF8,
+  SELECAO      VARCHAR(60)
+);
+CREATE INDEX IX_VOLDA_GERACAO_MARCA ON VOLDA_GERACAO_MARCA (ID, TABELA, COLUNA);

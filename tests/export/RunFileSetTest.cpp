@@ -131,6 +131,24 @@ TEST_P(RunFolder, PublishReplacesTheSetAndKeepsEverythingElse)
     EXPECT_TRUE(set.rows().empty());
 }
 
+// A set copied through Windows may name its files in another case: those
+// the run names as leaving go, beside a new file of the same name but for
+// case, and two names that differ only by case are two files.
+TEST_P(RunFolder, FilesOfTheOldSetUnderAnotherCaseLeave)
+{
+    for (const char* name : {"a.txt", "b.TXT", "Doc1.pdf"})
+        write(path(name), QByteArray("anterior ") + name);
+    RunFileSet set;
+    writeNewSet(set);
+    for (const char* name : {"a.txt", "b.TXT", "Doc1.pdf"})
+        set.replaces(path(name));
+    set.publish();
+    EXPECT_TRUE(holdsNewSet());
+    expectUntouched();
+    expectNoTemporaries();
+    EXPECT_EQ(namesIn(folder()), (QStringList{"A.txt", "B.txt", "C.txt", "D.txt", "notas.odt"}));
+}
+
 TEST_P(RunFolder, DiscardedOrDroppedRunLeavesThePreviousSetAndNoTrace)
 {
     {

@@ -1,5 +1,9 @@
 // The run frame both court-file runs stand on: one run at a time per
 // database and folder; one owner rule. (Publishing: RunFileSetTest.)
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,7 +16,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "shell/parametros/EdicaoParametros.h"
 #include "support/FixtureDatabase.h"
+#include "support/TestServer.h"
 
 using namespace volda;
 
@@ -106,6 +112,77 @@ TEST_F(RunDatabase, ParameterRowHeldByAnEditIsNotCalledARun)
     // The edit over, the run starts.
     auto lock = exportrun::RunLock::acquire(first(), {pasta.path()}, "bruno", &refusal);
     EXPECT_TRUE(lock) << refusal.toStdString();
+}
+
+// Through a server, attachments of one login that is no administrator (the
+// suite's programs share one) see one another in the monitoring tables: a
+// held parameter row is told by its one cause, a run or an edit of the
+// parameters, named when it named itself. An attachment of another login
+// is not seen, and then both causes are named.
+TEST(RunLockServer, HeldParameterRowIsToldByItsOneCause)
+{
+    QString whyNot;
+    const auto server = test::testServer(&whyNot);
+    if (!server)
+        GTEST_SKIP() << whyNot.toStdString();
+    test::FixtureDatabase::Options options;
+    options.server = server->address;
+    options.password = server->password;
+    test::FixtureDatabase db(options);
+    db.exec("insert into VOLDA_PARAM (TIPO) values ('C')");
+    db.exec("create or alter user VOLDA_TESTE password 'teste' using plugin Srp");
+    db.exec("grant all on VOLDA_PARAM to user VOLDA_TESTE");
+    const auto attach = [&db](bool ofTheLogin) {
+        db::ConnectionParams p = db.params();
+        if (ofTheLogin) {
+            p.user = QStringLiteral("VOLDA_TESTE");
+            p.password = QStringLiteral("teste");
+        }
+        p.lockTimeoutSeconds = 1;
+        return db::Connection::open(p);
+    };
+    // The row held as an edit does, until the transaction ends.
+    const auto editRow = [](db::Connection& c) -> std::shared_ptr<void> {
+        auto tr = std::make_shared<db::Transaction>(c);
+        db::Statement st(*tr, QStringLiteral("update VOLDA_PARAM set LICANO = LICANO where TIPO = 'C'"));
+        st.execute();
+        return tr;
+    };
+    const QString bothCauses = QStringLiteral("Outra geração está em andamento nesta base de dados, ou os parâmetros");
+    const QString anEdit = QStringLiteral("Os parâmetros do VOLDA estão sendo alterados por outro usuário");
+    const struct {
+        const char* name;
+        bool ofTheLogin;
+        std::function<std::shared_ptr<void>(db::Connection&)> hold;
+        QString refusal;   // its start
+    } cases[] = {
+        {"a run", true,
+         [](db::Connection& c) -> std::shared_ptr<void> {
+             QString r;
+             return exportrun::RunLock::acquire(c, {}, QStringLiteral("ana"), &r);
+         },
+         QStringLiteral("Outra geração está em andamento nesta base de dados (usuário ana")},
+        {"a save of the parameters", true,
+         [&editRow](db::Connection& c) -> std::shared_ptr<void> {
+             auto named = std::make_shared<shell::EdicaoParametrosNomeada>(c, QStringLiteral("carla"));
+             auto held = editRow(c);
+             return std::make_shared<std::pair<decltype(named), decltype(held)>>(named, held);
+         },
+         anEdit + QStringLiteral(" (usuário carla em ")},
+        {"another program's edit", true, editRow, anEdit + QStringLiteral(" e a geração não pode começar")},
+        {"an attachment of another login", false, editRow, bothCauses},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holder = attach(c.ofTheLogin);
+        auto held = c.hold(*holder);
+        ASSERT_TRUE(held);
+        auto refused = attach(true);
+        QString refusal;
+        EXPECT_FALSE(exportrun::RunLock::acquire(*refused, {}, QStringLiteral("bruno"), &refusal));
+        EXPECT_TRUE(refusal.startsWith(c.refusal)) << refusal.toStdString();
+        EXPECT_EQ(refusal.contains(bothCauses), c.refusal == bothCauses) << refusal.toStdString();
+    }
 }
 
 TEST_F(RunDatabase, OneOwnerRuleForEveryRun)

@@ -1,5 +1,7 @@
 // A LicitaCon run publishes its whole set, after its marking, or nothing;
 // one run at a time. Two attachments on one database stand for two users.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include "export/run/RunLock.h"
 #include "export/run/RunRecord.h"
 #include "licitacon/fixture/LicitaconFixture.h"
+#include "licitacon/writers/DOCUMENTO_LIC.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -174,6 +177,29 @@ protected:
         addProcurement(numlic);
         addEvent(numlic, {{"TIPO_EVENTO", "ENC"}});
     }
+    // A concluded procurement whose edital carries a document.
+    void concludedWithDocument(int numlic)
+    {
+        addProcurement(numlic);
+        const int edital = addEvent(numlic);
+        addEvent(numlic, {{"TIPO_EVENTO", "ENC"}});
+        insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", numlic}, {"CODEVENTO", edital}, {"TITULO", "DOC"},
+                                   {"ARQDIGITAL", QByteArray("%PDF conteúdo ") + QByteArray::number(numlic)},
+                                   {"TPARQDIGITAL", "PDF"}});
+    }
+    // A concluded procurement whose committee's ordinance is a document.
+    void concludedWithCommittee(int numlic)
+    {
+        addProcurement(numlic);
+        addEvent(numlic);
+        addEvent(numlic, {{"TIPO_EVENTO", "ENC"}});
+        insert("COMISSAO", {{"CODCOMISS", numlic}, {"DATA", QDate(2024, 1, 10)}, {"TIPO", "P"},
+                            {"DT_INI_PI", QDate(2024, 1, 10)}, {"DT_FIM_PI", QDate(2024, 12, 31)},
+                            {"PORTARIA", QStringLiteral("%1/2024").arg(numlic)}, {"TPARQDIGITAL", "pdf"},
+                            {"ARQDIGITAL", QByteArray("%PDF portaria ") + QByteArray::number(numlic)}});
+        insert("LICITCOMISS", {{"NUMLIC", numlic}, {"CODCOMISS", numlic}});
+    }
+    QStringList documents() const { return QDir(out.path()).entryList({"*.pdf", "*.PDF"}, QDir::Files); }
 };
 
 } // namespace
@@ -284,45 +310,136 @@ TEST_F(LicitaconFolderReuse, NothingToExportLeavesTheFolderAsItWas)
     EXPECT_TRUE(noTemporaries());
 }
 
-// The documents are part of the set: a replaced set's documents leave with
-// it; a user's own file in the folder stays.
+// The documents are part of the set, those of the events and those of the
+// committees: a replaced set's documents leave with it; a user's own file
+// in the folder stays.
 TEST_F(LicitaconFolderReuse, DocumentsOfAReplacedSetLeaveWithIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(int numlic)> concluded;
+    } kinds[] = {
+        {"edital", [this](int numlic) { concludedWithDocument(numlic); }},
+        {"committee", [this](int numlic) { concludedWithCommittee(numlic); }},
+    };
+    for (const auto& kind : kinds) {
+        for (const bool swap : {true, false}) {
+            SCOPED_TRACE(std::string(kind.name) + (swap ? " swap" : " renames"));
+            db().exec("delete from LICITCOMISS");
+            db().exec("delete from COMISSAO");
+            startOver(swap);
+            {
+                QFile note(path("notas.txt"));
+                ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+                note.write("do usuário");
+            }
+            request.ifSentRecordsLost = SentRecordsLost::Replace;
+            kind.concluded(1);
+            ASSERT_EQ(runUntil("10/12/2024"), RunOutcome::Success);
+            const QStringList first = documents();
+            ASSERT_EQ(first.size(), 1);
+
+            kind.concluded(2);
+            EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Success);
+            const QStringList second = documents();
+            ASSERT_EQ(second.size(), 1);
+            EXPECT_NE(second, first);
+            EXPECT_EQ(bytes("notas.txt"), QByteArray("do usuário"));
+            EXPECT_TRUE(noTemporaries());
+        }
+    }
+}
+
+// A set copied through Windows in lower case is the folder's set: the run
+// asks before leaving out its sent records, and once it replaces the set
+// no file of it is left under the other case.
+TEST_F(LicitaconFolderReuse, SetInLowerCaseIsTheFoldersSet)
 {
     for (const bool swap : {true, false}) {
         SCOPED_TRACE(swap ? "swap" : "renames");
         startOver(swap);
-        {
-            QFile note(path("notas.txt"));
-            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
-            note.write("do usuário");
-        }
-        request.ifSentRecordsLost = SentRecordsLost::Replace;
-        int document = 0;
-        auto withDocument = [&](int numlic) {
-            addProcurement(numlic);
-            const int edital = addEvent(numlic);
-            addEvent(numlic, {{"TIPO_EVENTO", "ENC"}});
-            insert("VOLDA_DOCUMENTO", {{"CODDOCUMENTO", ++document}, {"CODEVENTO", edital}, {"TITULO", "DOC"},
-                                       {"ARQDIGITAL", QByteArray("%PDF conteúdo ") + QByteArray::number(numlic)},
-                                       {"TPARQDIGITAL", "PDF"}});
-        };
-        auto documents = [&] {
-            return QDir(out.path()).entryList({"*.pdf", "*.PDF"}, QDir::Files);
-        };
-        withDocument(1);
+        request.ifSentRecordsLost = SentRecordsLost::Refuse;
+        concludedWithDocument(1);
         ASSERT_EQ(runUntil("10/12/2024"), RunOutcome::Success);
-        const QStringList first = documents();
-        ASSERT_EQ(first.size(), 1);
+        for (const QString& name : QDir(out.path()).entryList({"*.txt", "*.pdf"}, QDir::Files))
+            ASSERT_TRUE(QFile::rename(path(name), path(name.toLower())));
+        const QByteArray first = bytes("licitacao.txt");
+        ASSERT_FALSE(first.isEmpty());
 
-        withDocument(2);
+        concluded(2);
+        EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Refused);
+        EXPECT_EQ(bytes("licitacao.txt"), first);
+        EXPECT_FALSE(QFile::exists(path("LICITACAO.txt")));
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        EXPECT_TRUE(dialogs.texts().back().contains("1 licitação(ões)")) << dialogs.texts().back().toStdString();
+
+        request.ifSentRecordsLost = SentRecordsLost::Replace;
         EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Success);
-        const QStringList second = documents();
-        ASSERT_EQ(second.size(), 1);
-        EXPECT_NE(second, first);
-        EXPECT_EQ(bytes("notas.txt"), QByteArray("do usuário"));
+        EXPECT_EQ(records("LICITACAO.txt").size(), 1);
+        const QStringList names = QDir(out.path()).entryList(QDir::Files);
+        QStringList lower;
+        for (const QString& name : names)
+            if (!lower.contains(name.toLower()))
+                lower << name.toLower();
+        EXPECT_EQ(lower.size(), names.size()) << names.join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(path("licitacao.txt")));
+        EXPECT_TRUE(documents().isEmpty()) << documents().join(u' ').toStdString();
         EXPECT_TRUE(noTemporaries());
     }
 }
+
+// Asked to replace a set whose sent records it leaves out, the run says the
+// files were replaced once they are; a run stopped before says only that
+// none was.
+TEST_F(LicitaconFolderReuse, ReplacedAsAskedIsSaidOnlyOnceTheFilesAre)
+{
+    const QString replaced = QStringLiteral("Os arquivos foram substituídos, como pedido.");
+    request.ifSentRecordsLost = SentRecordsLost::Replace;
+    concluded(1);
+    ASSERT_EQ(runUntil("10/12/2024"), RunOutcome::Success);
+    concluded(2);
+    ASSERT_TRUE(QFile::remove(path("LOTE.txt")));
+    ASSERT_TRUE(QDir(out.path()).mkdir("LOTE.txt"));
+
+    EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Failed);
+    const QString memo = view.memo.join(u'\n');
+    EXPECT_FALSE(memo.contains(replaced)) << memo.toStdString();
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(dialogs.texts().back().contains("nenhum arquivo foi substituído"))
+        << dialogs.texts().back().toStdString();
+
+    ASSERT_TRUE(QDir(out.path()).rmdir("LOTE.txt"));
+    EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Success);
+    EXPECT_EQ(view.memo.filter(replaced).size(), 1) << view.memo.join(u'\n').toStdString();
+    EXPECT_EQ(records("LICITACAO.txt").size(), 1);
+}
+
+// A document name in the folder's set that reaches out of the folder is
+// none of the set's: replacing the set leaves the file it names alone.
+TEST_F(LicitaconFolderReuse, DocumentNameOutsideTheFolderIsLeftAlone)
+{
+    ASSERT_TRUE(QDir(out.path()).mkdir("pasta"));
+    request.folder = path("pasta");
+    {
+        QFile outside(path("fora.pdf"));
+        ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.write("de outra pasta");
+    }
+    const RecordLayout& layout = DOCUMENTO_LIC::recordLayout();
+    QStringList record;
+    for (int i = 0; i < layout.fieldCount(Layout::V1_4A); ++i)
+        record << QString();
+    record[layout.indexOf("NOME_ARQUIVO_DOCUMENTO")] = QStringLiteral("../fora.pdf");
+    for (const auto& [name, text] : {std::pair{"LICITACAO.txt", QStringLiteral("cabecalho|1")},
+                                     std::pair{"DOCUMENTO_LIC.txt", "cabecalho|2\r\n" + record.join(u'|')}}) {
+        QFile f(path(QStringLiteral("pasta/") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toLatin1());
+    }
+    concluded(1);
+    EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Success);
+    EXPECT_EQ(bytes("fora.pdf"), QByteArray("de outra pasta"));
+    EXPECT_EQ(records("pasta/LICITACAO.txt").size(), 1);
 
 namespace {
 

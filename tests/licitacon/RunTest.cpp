@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <functional>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "licitacon/fixture/LicitaconFixture.h"
 #include "licitacon/frame/WriterRegistry.h"
@@ -164,6 +167,49 @@ TEST_F(LicitaconChecks, CommitteeWithoutOrdinanceIsRefusedOncePerProcurement)
     EXPECT_TRUE(prepare());
 }
 
+// A file of the set in the folder that is there but cannot be read, in
+// whatever case its name comes: the run is refused, naming the file and
+// the reason, rather than replace a set it could not read.
+TEST_F(LicitaconChecks, UnreadableFileOfTheSetInTheFolderRefusesTheRun)
+{
+    // A link to itself: a name that is there and cannot be opened.
+    const auto loop = [](const QString& p) { ASSERT_EQ(::symlink(QFile::encodeName(p), QFile::encodeName(p)), 0); };
+    struct Case {
+        const char* name;
+        QString file;
+        std::function<void(const QString& path)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"procurements", "LICITACAO.txt", loop, "vínculos simbólicos em ciclo no caminho"},
+        {"procurements in lower case", "licitacao.txt", loop, "vínculos simbólicos em ciclo no caminho"},
+        {"contracts", "Contrato.txt", loop, "vínculos simbólicos em ciclo no caminho"},
+        {"committees, which name documents", "comissao.txt", loop, "vínculos simbólicos em ciclo no caminho"},
+        {"procurements without the right to read", "LICITACAO.txt",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("cabecalho|1\n");
+             f.close();
+             ASSERT_TRUE(f.setPermissions(QFileDevice::WriteOwner));
+         },
+         "permissão negada"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil(path(c.file));
+        const auto remove = qScopeGuard([&] { QFile::remove(path(c.file)); });
+        if (QFile(path(c.file)).open(QIODevice::ReadOnly))
+            continue;   // the system's administrator reads every file
+        view.memo.clear();
+        EXPECT_FALSE(prepare());
+        const QString refusal = QStringLiteral("O arquivo %1 da geração anterior não pôde ser lido (%2): sem ele não "
+                                               "se sabe o que a nova geração tiraria da pasta. Libere a leitura do "
+                                               "arquivo ou gere os arquivos em outra pasta.")
+                                    .arg(path(c.file), QString::fromUtf8(c.reason));
+        EXPECT_TRUE(view.memo.contains(refusal)) << memoText().toStdString();
+    }
+}
+
 namespace {
 
 // A run that refuses at each check of the table, by the check's name.
@@ -178,6 +224,8 @@ const TableCase kTableCases[] = {
     {"exercicio", [](LicitaconChecks& t) { t.db().exec("update CADCLI set MEXER = '24'"); }},
     {"entidade", [](LicitaconChecks& t) { t.request.entityCode = QStringLiteral(" "); }},
     {"pasta", [](LicitaconChecks& t) { t.request.folder = t.out.path() + QStringLiteral("/falta"); }},
+    {"conjunto",
+     [](LicitaconChecks& t) { ASSERT_EQ(::symlink("LICITACAO.txt", QFile::encodeName(t.path("LICITACAO.txt"))), 0); }},
     {"portaria",
      [](LicitaconChecks&) {
          LicitaconChecks::addProcurement(1, {{"PROCLIC", "000001/24"}});

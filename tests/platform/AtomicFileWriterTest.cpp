@@ -1,5 +1,8 @@
 #include <cerrno>
 
+#include <locale.h>
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -107,6 +110,50 @@ TEST(AtomicFileWriter, ReasonsOfTheSystemAreNamedInPortuguese)
     } catch (const FileWriteError& e) {
         EXPECT_EQ(e.reason(), QStringLiteral("pasta não encontrada"));
     }
+}
+
+// Each cause a run can meet on its files and folders has its own
+// Portuguese reason; none is left in the system's English.
+TEST(AtomicFileWriter, EveryFileErrorHasAPortugueseReason)
+{
+    const struct {
+        int errorNumber;
+        const char* reason;
+    } cases[] = {
+        {EEXIST, "já existe um arquivo ou pasta com esse nome"},
+        {EXDEV, "origem e destino estão em discos diferentes"},
+        {ENOTEMPTY, "a pasta não está vazia"},
+        {EBUSY, "arquivo em uso"},
+        {ETXTBSY, "arquivo em uso"},
+        {EPERM, "permissão negada"},
+        {EACCES, "permissão negada"},
+        {EROFS, "disco somente para leitura"},
+        {ENOSPC, "disco cheio"},
+        {EDQUOT, "cota de disco do usuário esgotada"},
+        {EIO, "erro de leitura ou gravação no disco"},
+        {ENOENT, "pasta não encontrada"},
+        {ENOTDIR, "caminho inválido"},
+        {EISDIR, "existe uma pasta com esse nome"},
+        {EMLINK, "limite de vínculos do arquivo ou da pasta atingido"},
+        {ENAMETOOLONG, "nome de arquivo longo demais"},
+        {EINVAL, "operação inválida para esse arquivo ou pasta"},
+        {ELOOP, "vínculos simbólicos em ciclo no caminho"},
+        {EFBIG, "arquivo grande demais"},
+        {EMFILE, "arquivos abertos demais"},
+        {ENFILE, "arquivos abertos demais"},
+        {EOPNOTSUPP, "operação não suportada pelo sistema de arquivos"},
+        {ENOLCK, "o sistema de arquivos não permite travar o arquivo"},
+        {ESTALE, "a pasta de rede não está acessível"},
+        {ETIMEDOUT, "a pasta de rede não respondeu a tempo"},
+        {0x7fff, "erro 32767 do sistema"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileErrorReason(c.errorNumber), QString::fromUtf8(c.reason)) << c.errorNumber;
+    // The system's texts as the C locale gives them, whatever the test's.
+    const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    for (int e = 1; e < 134; ++e)
+        EXPECT_NE(fileErrorReason(e), QString::fromUtf8(::strerror_l(e, english))) << e;
+    ::freelocale(english);
 }
 
 TEST(AtomicFileWriter, TwoWritersOfOneNameEachLeaveAWholeFile)

@@ -1,5 +1,6 @@
 #include "export/run/RunFileSet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -183,6 +184,23 @@ QString runOfName(const QString& name)
     if (name.startsWith(kListPrefix) && name.endsWith(kListSuffix))
         return name.mid(kListPrefix.size(), name.size() - kListPrefix.size() - kListSuffix.size());
     return {};
+}
+
+// A name of the old set that a file of the new set takes over: the same
+// name, or the same entry under another case on a filesystem that does not
+// tell case apart (a Windows share). Any other name leaves with the old set.
+bool takenBySet(const QString& folder, const QStringList& setNames, const QString& name)
+{
+    if (setNames.contains(name))
+        return true;
+    struct stat old {}, taken {};
+    for (const QString& setName : setNames)
+        if (setName.compare(name, Qt::CaseInsensitive) == 0
+            && ::stat(native(QDir(folder).filePath(name)).constData(), &old) == 0
+            && ::stat(native(QDir(folder).filePath(setName)).constData(), &taken) == 0
+            && old.st_dev == taken.st_dev && old.st_ino == taken.st_ino)
+            return true;
+    return false;
 }
 
 // The hidden sibling folders of `folder` that runs stage in.
@@ -579,7 +597,8 @@ void RunFileSet::replaces(const QString& finalPath)
 {
     Folder& folder = folderOf(finalPath);
     const QString name = QFileInfo(finalPath).fileName();
-    if (!containsName(QStringList(folder.replaced.begin(), folder.replaced.end()), name))
+    // Names are told apart by case here: two of them are two files.
+    if (std::find(folder.replaced.begin(), folder.replaced.end(), name) == folder.replaced.end())
         folder.replaced.push_back(name);
 }
 
@@ -695,7 +714,7 @@ void RunFileSet::prepareList(Folder& folder)
     }
     for (const QString& name : folder.replaced) {
         const QString path = in(folder.path, name);
-        if (containsName(setNames, name) || !exists(path) || isDirectory(path))
+        if (takenBySet(folder.path, setNames, name) || !exists(path) || isDirectory(path))
             continue;
         if (isHeld(path))
             throw cannotSwitch(folder.path, QStringLiteral("o arquivo %1 está protegido contra alteração (atributo "

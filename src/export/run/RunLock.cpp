@@ -10,12 +10,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "shell/parametros/EdicaoParametros.h"
 
 namespace volda::exportrun {
 
@@ -41,53 +43,89 @@ QString busyText(const QString& where, const QString& holder)
     return text + QStringLiteral(". Aguarde o fim dela e gere os arquivos de novo.");
 }
 
-// Who holds the parameter row, as far as the monitoring tables tell.
+// Who holds the parameter row, as far as the monitoring tables tell. They
+// show a login's own attachments to it, every attachment only to an
+// administrator (SYSDBA, RDB$ADMIN, the database's owner); the suite's
+// programs usually share one login.
 struct RowHolder {
-    QString run;          // the name a run left in its attachment; empty: no run seen
-    bool everyAttachmentSeen = false;   // no attachment hidden: no run seen means none
+    QString run;    // the name a run left in its attachment
+    QString edit;   // the name a save of the parameters left in its attachment
+    // The holding attachment was seen and is no run: an edit of the
+    // parameters, named or not.
+    bool editSeen = false;
 };
 
-// The monitoring tables show another login's attachments only to an
-// administrator (SYSDBA, RDB$ADMIN, the database's owner); the suite's
-// programs share one login, so they usually see one another.
-RowHolder parameterRowHolder(db::Connection& connection)
+// The transaction the engine names in a lock conflict ("concurrent
+// transaction number is N"); 0 when it names none.
+qint64 concurrentTransaction(const db::DbError& conflict)
+{
+    static const QRegularExpression number(QStringLiteral("concurrent transaction number is (\\d+)"));
+    const QRegularExpressionMatch m = number.match(conflict.message());
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+// The names runs and saves of the parameters left in the attachment of the
+// transaction that holds the row, when it is seen; otherwise in any other
+// attachment seen.
+RowHolder parameterRowHolder(db::Connection& connection, const db::DbError& conflict)
 {
     RowHolder holder;
     try {
         db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+        db::Statement owner(tr, QStringLiteral(
+            "select t.MON$ATTACHMENT_ID from MON$TRANSACTIONS t where t.MON$TRANSACTION_ID = :T"));
+        owner.bind("T", concurrentTransaction(conflict));
+        owner.open();
+        const bool seen = owner.next();
         db::Statement st(tr, QStringLiteral(
-            "select first 1 v.MON$VARIABLE_VALUE from MON$CONTEXT_VARIABLES v"
-            " where v.MON$VARIABLE_NAME = 'VOLDA_GERACAO' and v.MON$ATTACHMENT_ID <> current_connection"
-            " and v.MON$VARIABLE_VALUE is not null"));
+            "select v.MON$VARIABLE_NAME, v.MON$VARIABLE_VALUE from MON$CONTEXT_VARIABLES v"
+            " where v.MON$VARIABLE_NAME in ('VOLDA_GERACAO', :EDICAO) and v.MON$VARIABLE_VALUE is not null"
+            " and v.MON$ATTACHMENT_ID <> current_connection")
+            + (seen ? QStringLiteral(" and v.MON$ATTACHMENT_ID = :A") : QString()));
+        st.bind("EDICAO", shell::EdicaoParametrosNomeada::variavel());
+        if (seen)
+            st.bind("A", owner.value(0));
         st.open();
-        // The column has no character set: its bytes come back one
-        // character each, and are the holder's connection text.
-        if (st.next())
-            holder.run = connection.decode(st.text(0).toLatin1()).trimmed();
-        db::Statement seen(tr, QStringLiteral(
-            "select case when current_user = 'SYSDBA' or current_role = 'RDB$ADMIN'"
-            " or current_user = (select d.MON$OWNER from MON$DATABASE d)"
-            " or exists (select a.MON$ATTACHMENT_ID from MON$ATTACHMENTS a where a.MON$USER <> current_user)"
-            " then 1 else 0 end from RDB$DATABASE"));
-        seen.open();
-        holder.everyAttachmentSeen = seen.next() && seen.int64(0) == 1;
+        while (st.next()) {
+            // The column has no character set: its bytes come back one
+            // character each, and are the holder's connection text.
+            const QString name = connection.decode(st.text(1).toLatin1()).trimmed();
+            if (st.text(0).trimmed() == u"VOLDA_GERACAO")
+                holder.run = name;
+            else
+                holder.edit = name;
+        }
+        holder.editSeen = seen && holder.run.isEmpty();
+        if (!seen && holder.run.isEmpty() && holder.edit.isEmpty()) {
+            // The holder unseen: every attachment seen means it is none of
+            // the runs, which name themselves.
+            db::Statement all(tr, QStringLiteral(
+                "select case when current_user = 'SYSDBA' or current_role = 'RDB$ADMIN'"
+                " or current_user = (select d.MON$OWNER from MON$DATABASE d)"
+                " or exists (select a.MON$ATTACHMENT_ID from MON$ATTACHMENTS a where a.MON$USER <> current_user)"
+                " then 1 else 0 end from RDB$DATABASE"));
+            all.open();
+            holder.editSeen = all.next() && all.int64(0) == 1;
+        }
     } catch (const db::DbError&) {
     }
     return holder;
 }
 
 // The refusal when the parameter row is held by another attachment: a run
-// names itself there; a row held by no run is held by an edit of the
-// parameters (the parameter screen saving, or another program of the suite).
-QString databaseRefusal(db::Connection& connection)
+// names itself there, and so does the parameter screen's save; a row held
+// by no run is held by an edit of the parameters (the screen, or another
+// program of the suite). Both causes are named only when nothing tells.
+QString databaseRefusal(db::Connection& connection, const db::DbError& conflict)
 {
-    const RowHolder holder = parameterRowHolder(connection);
+    const RowHolder holder = parameterRowHolder(connection, conflict);
     if (!holder.run.isEmpty())
         return busyText(QStringLiteral("nesta base de dados"), holder.run);
-    if (holder.everyAttachmentSeen)
-        return QStringLiteral("Os parâmetros do VOLDA estão sendo alterados por outro usuário e a geração não "
-                              "pode começar enquanto a alteração não for gravada ou cancelada. Aguarde e gere os "
-                              "arquivos de novo.");
+    if (!holder.edit.isEmpty() || holder.editSeen)
+        return QStringLiteral("Os parâmetros do VOLDA estão sendo alterados por outro usuário")
+               + (holder.edit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder.edit))
+               + QStringLiteral(" e a geração não pode começar enquanto a alteração não for gravada ou "
+                                "cancelada. Aguarde e gere os arquivos de novo.");
     return QStringLiteral("Outra geração está em andamento nesta base de dados, ou os parâmetros do VOLDA estão "
                           "sendo alterados por outro usuário. Aguarde o fim dela e gere os arquivos de novo.");
 }
@@ -186,7 +224,7 @@ std::unique_ptr<RunLock> RunLock::acquire(db::Connection& connection, const QStr
     } catch (const db::DbError& e) {
         if (!e.isLockConflict())
             throw;
-        *refusal = databaseRefusal(connection);
+        *refusal = databaseRefusal(connection, e);
         return nullptr;
     }
     // Who runs, where a run refused in another folder can read it.

@@ -110,6 +110,8 @@ void resolveOnOpening(db::Connection& connection, ui::MessageDialogs& dialogs)
                         QStringLiteral("Não foi possível conferir as gerações anteriores interrompidas: %1")
                             .arg(shell::TraduzErroBanco(e).mensagem),
                         ui::DialogType::Warning);
+    } catch (const RunError& e) {
+        shell::Mensagem(dialogs, e.message(), ui::DialogType::Warning);
     }
 }
 

@@ -51,6 +51,8 @@ const TableDdl kTables[] = {
      " SELECAO VARCHAR(60))"},
     {"IX_VOLDA_GERACAO_MARCA", "CREATE INDEX IX_VOLDA_GERACAO_MARCA ON VOLDA_GERACAO_MARCA (ID, TABELA, COLUNA)"},
 };
+// Every user of the installation runs: the suite logs in with its own user.
+const char* const kGrants[] = {"GRANT ALL ON VOLDA_GERACAO TO PUBLIC", "GRANT ALL ON VOLDA_GERACAO_MARCA TO PUBLIC"};
 
 // Keys bound per statement; a short last list is filled with nulls, which
 // match nothing.
@@ -223,6 +225,7 @@ void RunRecord::saveAfter()
 
 void RunRecord::ensureTables(db::Connection& connection)
 {
+    bool made = false;
     for (const TableDdl& t : kTables) {
         {
             db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
@@ -234,12 +237,26 @@ void RunRecord::ensureTables(db::Connection& connection)
             db::Statement st(tr, QString::fromLatin1(t.ddl));
             st.execute();
             tr.commit();
-        } catch (const db::DbError&) {
-            // Another attachment made it meanwhile.
+            made = true;
+        } catch (const db::DbError& e) {
+            // Another attachment made it meanwhile, or this user may not.
             db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
-            if (!exists(tr, t.name))
-                throw;
+            if (exists(tr, t.name))
+                continue;
+            throw RunError(QStringLiteral("A base de dados não tem a tabela %1, em que o VOLDA registra cada "
+                                          "geração para completar ou desfazer uma que pare no meio, e este "
+                                          "usuário não pode criá-la (%2). Gere os arquivos uma vez com o usuário "
+                                          "dono da base de dados, ou atualize a base de dados do KOLV.")
+                               .arg(QString::fromLatin1(t.name), e.message().section(u'\n', 0, 0)));
         }
+    }
+    if (!made)
+        return;
+    for (const char* grant : kGrants) {
+        db::Transaction tr(connection);
+        db::Statement st(tr, QString::fromLatin1(grant));
+        st.execute();
+        tr.commit();
     }
 }
 

@@ -1,17 +1,30 @@
 #include "licitacon/run/PublishedSet.h"
 
-#include <QFile>
+#include <cerrno>
+#include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "licitacon/frame/WriterRegistry.h"
 #include "licitacon/run/Layout.h"
 #include "licitacon/writers/CONTRATO.h"
-#include "licitacon/writers/DOCUMENTO_CON.h"
-#include "licitacon/writers/DOCUMENTO_LIC.h"
 #include "licitacon/writers/LICITACAO.h"
+#include "licitacon/writers/RecordLayouts.h"
+#include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/FindFile.h"
 #include "platform/text/Cp1252.h"
 
 namespace volda::licitacon {
 
 namespace {
+
+using PathOf = std::function<QString(const QString& fileName)>;
 
 struct Lines {
     QStringList header;
@@ -25,15 +38,52 @@ QStringList fieldsOf(QByteArray line)
     return text::fromCp1252(line).split(u'|');
 }
 
+// The file's bytes; nullopt when no file has that name (a folder in its
+// place is named by the publishing). Throws UnreadableSetFile.
+std::optional<QByteArray> readSetFile(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw UnreadableSetFile(path, fs::fileErrorReason(errno));
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw UnreadableSetFile(path, fs::fileErrorReason(errno));
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            bytes.append(buf, n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int e = errno;
+            ::close(fd);
+            throw UnreadableSetFile(path, fs::fileErrorReason(e));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 Lines readLines(const QString& path)
 {
     Lines lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readSetFile(path);
+    if (!bytes)
         return lines;
     bool first = true;
-    while (!file.atEnd()) {
-        const QByteArray raw = file.readLine();
+    for (const QByteArray& raw : bytes->split('\n')) {
         if (raw.trimmed().isEmpty())
             continue;
         if (first)
@@ -59,39 +109,35 @@ QString keyOf(const QStringList& record, const RecordLayout& layout, std::initia
     return parts.join(u'|');
 }
 
-void readDocuments(const QString& path, const RecordLayout& layout, QStringList& into)
+// A document's name as a file of the folder: a name that would reach
+// another folder is none of the set's.
+bool isPlainName(const QString& name)
 {
-    const int at = layout.indexOf("NOME_ARQUIVO_DOCUMENTO");
-    for (const QStringList& record : readLines(path).records)
-        if (at >= 0 && at < record.size() && !record.at(at).trimmed().isEmpty()
-            && !into.contains(record.at(at).trimmed(), Qt::CaseInsensitive))
-            into << record.at(at).trimmed();
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\');
 }
 
-// The keys of `mine` that `theirs` lacks, sorted.
-QStringList missingFrom(const QSet<QString>& mine, const QSet<QString>& theirs)
+// The documents every file of the set names, each once (names compared
+// without case, as the run gives them).
+QStringList documentsNamed(const PathOf& pathOf, const PathOf& spelled)
 {
-    QStringList missing;
-    for (const QString& key : mine)
-        if (!theirs.contains(key))
-            missing << key;
-    missing.sort();
-    return missing;
+    QStringList documents;
+    for (const RecordLayout* layout : recordLayouts()) {
+        const int at = layout->indexOf("NOME_ARQUIVO_DOCUMENTO");
+        if (at < 0)
+            continue;
+        const QString file = QLatin1String(layout->file()) + QStringLiteral(".txt");
+        for (const QStringList& record : readLines(pathOf(file)).records) {
+            const QString name = at < record.size() ? record.at(at).trimmed() : QString();
+            if (isPlainName(name) && !documents.contains(name, Qt::CaseInsensitive))
+                documents << name;
+        }
+    }
+    for (QString& name : documents)
+        name = spelled(name);
+    return documents;
 }
 
-} // namespace
-
-QStringList PublishedSet::procurementsMissingFrom(const PublishedSet& other) const
-{
-    return missingFrom(procurements, other.procurements);
-}
-
-QStringList PublishedSet::contractsMissingFrom(const PublishedSet& other) const
-{
-    return missingFrom(contracts, other.contracts);
-}
-
-PublishedSet readPublishedSet(const std::function<QString(const QString& fileName)>& pathOf)
+PublishedSet readSet(const PathOf& pathOf, const PathOf& spelled)
 {
     PublishedSet set;
     const Lines lic = readLines(pathOf(QStringLiteral("LICITACAO.txt")));
@@ -107,14 +153,62 @@ PublishedSet readPublishedSet(const std::function<QString(const QString& fileNam
                                        "ANO_CONTRATO", "TP_INSTRUMENTO"});
             !key.isEmpty())
             set.contracts.insert(key);
-    readDocuments(pathOf(QStringLiteral("DOCUMENTO_LIC.txt")), DOCUMENTO_LIC::recordLayout(), set.documents);
-    readDocuments(pathOf(QStringLiteral("DOCUMENTO_CON.txt")), DOCUMENTO_CON::recordLayout(), set.documents);
+    set.documents = documentsNamed(pathOf, spelled);
     return set;
+}
+
+// The keys of `mine` that `theirs` lacks, sorted.
+QStringList missingFrom(const QSet<QString>& mine, const QSet<QString>& theirs)
+{
+    QStringList missing;
+    for (const QString& key : mine)
+        if (!theirs.contains(key))
+            missing << key;
+    missing.sort();
+    return missing;
+}
+
+} // namespace
+
+UnreadableSetFile::UnreadableSetFile(const QString& path, const QString& reason)
+    : exportrun::RunError(text().arg(QDir::toNativeSeparators(path), reason)), m_path(path), m_reason(reason)
+{
+}
+
+QString UnreadableSetFile::text()
+{
+    return QStringLiteral("O arquivo %1 da geração anterior não pôde ser lido (%2): sem ele não se sabe o que a "
+                          "nova geração tiraria da pasta. Libere a leitura do arquivo ou gere os arquivos em "
+                          "outra pasta.");
+}
+
+QStringList PublishedSet::procurementsMissingFrom(const PublishedSet& other) const
+{
+    return missingFrom(procurements, other.procurements);
+}
+
+QStringList PublishedSet::contractsMissingFrom(const PublishedSet& other) const
+{
+    return missingFrom(contracts, other.contracts);
+}
+
+PublishedSet readPublishedSet(const PathOf& pathOf)
+{
+    return readSet(pathOf, [](const QString& name) { return name; });
 }
 
 PublishedSet readPublishedSet(const QString& folder)
 {
-    return readPublishedSet([&folder](const QString& name) { return folder + name; });
+    PublishedSet set = readSet([&folder](const QString& name) { return fs::findFileIgnoringCase(folder, name); },
+                               [&folder](const QString& name) {
+                                   const QString found = fs::findFileIgnoringCase(folder, name);
+                                   return found.isEmpty() ? name : QFileInfo(found).fileName();
+                               });
+    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const WriterEntry& own : writerTable())
+            if (entry != own.fileName && entry.compare(own.fileName, Qt::CaseInsensitive) == 0)
+                set.otherCase << entry;
+    return set;
 }
 
 } // namespace volda::licitacon

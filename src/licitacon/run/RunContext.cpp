@@ -13,6 +13,7 @@ void RunContext::startRun()
 {
     m_documentNames.clear();
     m_files = std::make_unique<exportrun::RunFileSet>();
+    replacedAsAsked.clear();
 }
 
 RunContext::~RunContext()

@@ -83,6 +83,9 @@ public:
     void noRecordOwner();
     HeldRecords held;
     WrittenRecords written;
+    // Shown once the run's set is in the folder, never before: the earlier
+    // set whose sent records this one leaves out was replaced, as asked.
+    QString replacedAsAsked;
 
     // Document file names written in this run (lower case), so that two
     // documents never share one file.

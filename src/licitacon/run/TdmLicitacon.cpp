@@ -200,7 +200,7 @@ bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const SentLeftOut& le
             + QStringLiteral("): os que já foram marcados como enviados não são gerados de novo, e substituir os "
                              "arquivos os tiraria da pasta.");
     if (prep.ifSentRecordsLost == SentRecordsLost::Replace) {
-        ctx.view().appendErrorMemo(text + QStringLiteral(" Os arquivos foram substituídos, como pedido."));
+        ctx.replacedAsAsked = text + QStringLiteral(" Os arquivos foram substituídos, como pedido.");
         return true;
     }
     if (prep.ifSentRecordsLost == SentRecordsLost::Ask
@@ -303,6 +303,21 @@ const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
                  return s.fail(c.messages[1].arg(s.req.folder.trimmed()));
              if (!QFileInfo(folder).isDir())
                  return s.fail(c.messages[2].arg(s.req.folder.trimmed()));
+             return false;
+         }},
+        // The set in the folder is read before it is replaced; a file of
+        // it that cannot be read would hide what the run takes out.
+        {"conjunto", "the LicitaCon set in the folder (LICITACAO, CONTRATO and the files naming documents, in any "
+                     "case)",
+         "a file of it that is there but cannot be read", {UnreadableSetFile::text()},
+         [](State& s, const PreCheck& c) {
+             if (!QFileInfo(s.prep.folder).isDir())
+                 return false;
+             try {
+                 readPublishedSet(s.prep.folder);
+             } catch (const UnreadableSetFile& e) {
+                 return s.fail(c.messages[0].arg(QDir::toNativeSeparators(e.path()), e.reason()));
+             }
              return false;
          }},
         {"portaria", "the committees of the owner's documented, unsent procurements up to the end date",
@@ -436,9 +451,10 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
             ctx.view().showPage(exportrun::RunPage::Errors);
             return RunOutcome::Refused;
         }
-        // The documents of the folder's set go with it.
-        for (const QString& document : before.documents)
-            ctx.files().replaces(prep.folder + document);
+        // The documents of the folder's set go with it, as do its files
+        // under another case.
+        for (const QString& name : before.leaving())
+            ctx.files().replaces(prep.folder + name);
         // Every final name is checked and the switch proved and staged
         // before the marking commits, with the run's record; a switch that
         // fails then is undone and the marking taken back, and a stop is
@@ -483,6 +499,8 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         throw;
     }
 
+    if (!ctx.replacedAsAsked.isEmpty())
+        view.appendErrorMemo(ctx.replacedAsAsked);
     if (!ctx.HOUVE_ERRO)
         view.setPrintErrorsVisible(false);
     return exportrun::announceEnd(ctx.dialogs(), ctx.HOUVE_ERRO, ctx.ARQUIVOEXPORTAR, view.whereErrorsAreShown(),

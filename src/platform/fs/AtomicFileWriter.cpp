@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -77,22 +76,50 @@ void removeStaleTemporaries(const QFileInfo& info)
 
 QString fileErrorReason(int e)
 {
+    // Every cause a run can meet on its files and folders, local or on a
+    // network share; the system's own texts are English.
     switch (e) {
-    case ENOSPC:
-    case EDQUOT: return QStringLiteral("disco cheio");
+    case ENOSPC: return QStringLiteral("disco cheio");
+    case EDQUOT: return QStringLiteral("cota de disco do usuário esgotada");
     case EACCES:
     case EPERM: return QStringLiteral("permissão negada");
     case EROFS: return QStringLiteral("disco somente para leitura");
     case ENOENT: return QStringLiteral("pasta não encontrada");
     case ENOTDIR: return QStringLiteral("caminho inválido");
     case EISDIR: return QStringLiteral("existe uma pasta com esse nome");
+    case EEXIST: return QStringLiteral("já existe um arquivo ou pasta com esse nome");
+    case ENOTEMPTY: return QStringLiteral("a pasta não está vazia");
+    case EXDEV: return QStringLiteral("origem e destino estão em discos diferentes");
     case EBUSY:
     case ETXTBSY: return QStringLiteral("arquivo em uso");
     case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
     case ENAMETOOLONG: return QStringLiteral("nome de arquivo longo demais");
     case EMFILE:
     case ENFILE: return QStringLiteral("arquivos abertos demais");
-    default: return QString::fromLocal8Bit(std::strerror(e));
+    case EMLINK: return QStringLiteral("limite de vínculos do arquivo ou da pasta atingido");
+    case EINVAL: return QStringLiteral("operação inválida para esse arquivo ou pasta");
+    case ELOOP: return QStringLiteral("vínculos simbólicos em ciclo no caminho");
+    case EFBIG:
+    case EOVERFLOW: return QStringLiteral("arquivo grande demais");
+    case ENOSYS:
+    case EOPNOTSUPP: return QStringLiteral("operação não suportada pelo sistema de arquivos");
+    case ENOLCK: return QStringLiteral("o sistema de arquivos não permite travar o arquivo");
+    case ENOMEM: return QStringLiteral("memória insuficiente");
+    case EBADF: return QStringLiteral("arquivo não está aberto");
+    case EINTR: return QStringLiteral("operação interrompida");
+    case EAGAIN: return QStringLiteral("recurso temporariamente indisponível; tente de novo");
+    case ENXIO:
+    case ENODEV: return QStringLiteral("dispositivo não disponível");
+    case ESTALE:
+    case ENOTCONN:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH: return QStringLiteral("a pasta de rede não está acessível");
+    case ETIMEDOUT: return QStringLiteral("a pasta de rede não respondeu a tempo");
+    default: return QStringLiteral("erro %1 do sistema").arg(e);
     }
 }
 

@@ -63,6 +63,12 @@ quint16 portaDe(const QString& caminho)
     return kPortaFirebird;
 }
 
+// The server as Kolv.ini names it: "endereço srv, porta 3051".
+QString enderecoDe(const QString& caminho)
+{
+    return QStringLiteral("endereço %1, porta %2").arg(servidorDe(caminho)).arg(portaDe(caminho));
+}
+
 // True when the server's machine refuses a TCP connection on the
 // database's port within a few seconds.
 bool PortaRecusaConexao(const QString& caminho)
@@ -146,8 +152,9 @@ QString causaDoBanco(CausaFalhaConexao causa, const QString& caminho)
                + QStringLiteral(" não é uma Base de Dados do Firebird ou está danificado !!!");
     case CausaFalhaConexao::EmUso:
         return QStringLiteral("A Base de Dados ") + caminho
-               + QStringLiteral(" está aberta por outro processo (outro servidor Firebird ou outro "
-                                "programa) e não pode ser usada agora !!!");
+               + QStringLiteral(" está aberta por outro processo (outra geração ou janela deste sistema, outro "
+                                "servidor Firebird ou outro programa) e não pode ser usada agora !!! Aguarde que "
+                                "o outro processo a feche e tente de novo.");
     case CausaFalhaConexao::SemPermissao:
         return QStringLiteral("Sem permissão para abrir a Base de Dados ") + caminho
                + QStringLiteral(" !!! O usuário do sistema (ou o serviço do Firebird) precisa ler e gravar esse "
@@ -156,16 +163,14 @@ QString causaDoBanco(CausaFalhaConexao causa, const QString& caminho)
         return QStringLiteral("O servidor recusou o usuário ou a senha da Base de Dados ") + caminho
                + QStringLiteral(" !!! Verifique a senha configurada.");
     case CausaFalhaConexao::ServidorAusente:
-        return QStringLiteral("Nenhum servidor Firebird atende no endereço %1, porta %2")
-                   .arg(servidorDe(caminho))
-                   .arg(portaDe(caminho))
+        return QStringLiteral("Nenhum servidor Firebird atende no ") + enderecoDe(caminho)
                + QStringLiteral(" (a conexão foi recusada) !!! Verifique o nome do servidor no Kolv.ini e se o "
                                 "serviço do Firebird está ativo nele.");
     case CausaFalhaConexao::NomeNaoEncontrado:
         return QStringLiteral("O nome do servidor da Base de Dados (") + servidorDe(caminho)
                + QStringLiteral(") não foi encontrado na rede !!! Verifique o nome do servidor no Kolv.ini.");
     case CausaFalhaConexao::ServidorNaoResponde:
-        return QStringLiteral("O servidor da Base de Dados (") + servidorDe(caminho)
+        return QStringLiteral("O servidor da Base de Dados (") + enderecoDe(caminho)
                + QStringLiteral(") não respondeu !!! Verifique se o servidor Firebird e a rede estão no ar.");
     case CausaFalhaConexao::Outra:
         break;

@@ -11,12 +11,16 @@ namespace volda::shell {
 // the application only has to close its windows and exit.
 class ProgramTermination : public std::runtime_error {
 public:
-    explicit ProgramTermination(const QString& motivo)
-        : std::runtime_error(motivo.toStdString()), m_motivo(motivo) {}
+    explicit ProgramTermination(const QString& motivo, bool bancoEmUso = false)
+        : std::runtime_error(motivo.toStdString()), m_motivo(motivo), m_bancoEmUso(bancoEmUso) {}
     const QString& motivo() const { return m_motivo; }
+    // Another process holds the database: nothing is wrong with it, and
+    // the same entry works once that process lets it go.
+    bool bancoEmUso() const { return m_bancoEmUso; }
 
 private:
     QString m_motivo;
+    bool m_bancoEmUso;
 };
 
 // A value of Kolv.ini that the program cannot use. message() is the

@@ -92,7 +92,8 @@ void Tdm::ConexaoFalhou(const db::DbError& falha, const db::ConnectionParams& pa
     const CausaFalhaConexao causa = ClassificaFalhaConexao(falha, caminho);
     m_dialogs.messageBox(kErroBase, MensagemFalhaConexao(causa, caminho), ui::BoxIcon::Error, ui::Button::Ok);
     throw ProgramTermination(QStringLiteral("Base de dados do exercício não pôde ser aberta: ") + caminho
-                             + QStringLiteral(" (") + falha.message() + u')');
+                             + QStringLiteral(" (") + falha.message() + u')',
+                             causa == CausaFalhaConexao::EmUso);
 }
 
 db::ConnectionParams Tdm::ConexaoAntBeforeConnect()

@@ -10,6 +10,7 @@
 #include "shell/basedados/Tdm.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesTexto.h"
+#include "shell/parametros/EdicaoParametros.h"
 
 namespace volda::shell {
 
@@ -144,6 +145,11 @@ bool DadosParametros::SALVAR_PARAM()
     try {
         m_registro.MUNICIPIO = RemoveAcentos(m_registro.MUNICIPIO.trimmed());
         posta();
+        // Named until the row is stored or let go: a run refused meanwhile
+        // says the parameters are being saved, and by whom.
+        const QString quem = m_dm.Login().NomeUsuario.trimmed().isEmpty() ? m_dm.Login().LoginUsuario
+                                                                           : m_dm.Login().NomeUsuario;
+        const EdicaoParametrosNomeada nomeada(m_dm.Conexao(), quem);
         if (!m_dm.TransacaoDBAtiva())
             m_dm.IniciaTransacaoDB();
         db::MemTable::ApplyOptions opcoes;

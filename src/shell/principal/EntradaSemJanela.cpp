@@ -28,8 +28,8 @@ int ExecutaEntradaSemJanela(const ConfigContext& config, const CredenciaisBanco&
             codigo = codigos.recusada;
         else
             codigo = corpo(dm);
-    } catch (const ProgramTermination&) {
-        codigo = codigos.falha;
+    } catch (const ProgramTermination& e) {
+        codigo = e.bancoEmUso() ? codigos.bancoEmUso.value_or(codigos.recusada) : codigos.falha;
     } catch (const db::DbError& e) {
         if (platform::SinalTerminoRecebido() != 0)
             return interrompida();

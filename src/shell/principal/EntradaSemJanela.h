@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QTextStream>
@@ -26,6 +27,10 @@ struct CodigosSaidaEntrada {
     int interrompida = 4;
     QString textoInterrompida = QStringLiteral(
         "Geração interrompida por um sinal do sistema (%1): a pasta mantém os arquivos da geração anterior.");
+    // The exercise's database is held by another process (another run or
+    // program on the embedded engine): a refusal, told by the attach's own
+    // box. Unset: `recusada`.
+    std::optional<int> bancoEmUso;
 };
 
 // The frame of every headless entry (`volda --siapc`, `--licitacon`,

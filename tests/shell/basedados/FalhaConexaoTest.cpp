@@ -102,9 +102,12 @@ TEST(FalhaConexao, AServerThatDoesNotAnswerFailsWithinTheConnectTimeout)
     EXPECT_EQ(causaAoAbrir(p), CausaFalhaConexao::ServidorNaoResponde);
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
     EXPECT_EQ(MensagemFalhaConexao(CausaFalhaConexao::ServidorNaoResponde, p.database),
-              QStringLiteral("O servidor da Base de Dados (127.0.0.1) não respondeu !!! Verifique se o servidor "
-                             "Firebird e a rede estão no ar. O Sistema será finalizado."));
-
+              QStringLiteral("O servidor da Base de Dados (endereço 127.0.0.1, porta %1) não respondeu !!! Verifique "
+                             "se o servidor Firebird e a rede estão no ar. O Sistema será finalizado.")
+                  .arg(mudo.serverPort()));
+    // Without a port the engine's own is the one tried, and named.
+    EXPECT_TRUE(MensagemFalhaConexao(CausaFalhaConexao::ServidorNaoResponde, QStringLiteral("srv:/dados/KOLV2024.FDB"))
+                    .startsWith(QStringLiteral("O servidor da Base de Dados (endereço srv, porta 3050) não")));
 }
 
 // A refused connection (nothing listens there) and a name the network does
