@@ -440,6 +440,7 @@ TEST_F(LicitaconFolderReuse, DocumentNameOutsideTheFolderIsLeftAlone)
     EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Success);
     EXPECT_EQ(bytes("fora.pdf"), QByteArray("de outra pasta"));
     EXPECT_EQ(records("pasta/LICITACAO.txt").size(), 1);
+}
 
 namespace {
 
