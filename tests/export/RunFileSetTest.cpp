@@ -62,6 +62,32 @@ protected:
         previousSetAgain();
         write(path("notas.odt"), "do usuário");
     }
+    // A run forked to write the new set and publish it with `publish`,
+    // killed before its publish step number `killAt` (the frame's steps and
+    // `killPoint()` calls); true when it was killed, false when it ended.
+    bool runKilledAt(int killAt, void (*publish)(RunFileSet&)) const
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            s_killAt = killAt;
+            RunFileSet set;
+            writeNewSet(set);
+            RunFileSet::setPublishHook([](int) { killPoint(); });
+            publish(set);
+            ::_exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+        return WIFSIGNALED(status);
+    }
+    static void killPoint()
+    {
+        if (--s_killAt < 0)
+            ::raise(SIGKILL);
+    }
+    static inline int s_killAt = 0;
+    static inline QString s_recordFile;   // stands for the database's record
     // The previous set: three files and a document (and no D.txt).
     void previousSetAgain() const
     {
@@ -377,24 +403,10 @@ TEST_P(RunFolder, KillAtAnyStepLeavesOneSet)
         // Every case starts from the previous set.
         previousSetAgain();
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            static int s_killAt;
-            s_killAt = killAt;
-            RunFileSet set;
-            writeNewSet(set);
-            RunFileSet::setPublishHook([](int step) {
-                if (step >= 0 && --s_killAt < 0)
-                    ::raise(SIGKILL);
-            });
+        const bool killed = runKilledAt(killAt, [](RunFileSet& set) {
             set.prepare();
             set.commit(RunFileSet::OnFailure::KeepForNextRun);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const bool killed = WIFSIGNALED(status);
+        });
         if (GetParam() == Mode::Swap || !killed)
             EXPECT_TRUE(holdsOldSet() || holdsNewSet()) << "killed at step " << killAt;
         expectUntouched();
@@ -565,39 +577,23 @@ TEST_P(RunFolder, MountedFolderIsPublishedInPlaceOrRefused)
 // one, and a file the user added after the kill stays.
 TEST_P(RunFolder, RecordedRunKilledAtAnyStepIsResolvedWhole)
 {
-    const QString recordFile = parent.filePath("registro");   // stands for the database's record
+    const QString recordFile = parent.filePath("registro");
+    s_recordFile = recordFile;
     for (int killAt = 0;; ++killAt) {
         previousSetAgain();
         QFile::remove(recordFile);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            static int s_killAt;
-            s_killAt = killAt;
-            RunFileSet set;
-            writeNewSet(set);
-            RunFileSet::setPublishHook([](int) {
-                if (--s_killAt < 0)
-                    ::raise(SIGKILL);
-            });
+        const bool killed = runKilledAt(killAt, [](RunFileSet& set) {
             set.prepare();
-            if (--s_killAt < 0)
-                ::raise(SIGKILL);
-            {
-                QFile record(parent.filePath("registro"));
-                if (!record.open(QIODevice::WriteOnly))
-                    ::_exit(3);
-                record.write(set.switchRecord().toUtf8());
-            }
+            killPoint();
+            QFile record(s_recordFile);
+            if (!record.open(QIODevice::WriteOnly))
+                ::_exit(3);
+            record.write(set.switchRecord().toUtf8());
+            record.close();
             set.commit(RunFileSet::OnFailure::KeepForNextRun);
-            QFile::remove(parent.filePath("registro"));   // the record closed
+            QFile::remove(s_recordFile);   // the record closed
             set.finish();
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const bool killed = WIFSIGNALED(status);
-        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+        });
         if (GetParam() == Mode::Swap)
             EXPECT_TRUE(holdsOldSet() || holdsNewSet()) << "killed at step " << killAt;
         write(path("depois.txt"), "posto depois");
