@@ -5,14 +5,18 @@
 # Each case: a name, the expected outcome (ok or fails), the text the output
 # must hold, and the project's body (after the include). Folders a and b
 # exist in every project, each with one header (INTERFACE libraries, so no
-# compiler is needed); b/forms only where a case says so.
+# compiler is needed); b/forms only where a case says so. A case's _graph,
+# where given, is a line volda-links.txt must hold.
 
 set(case_names
   unknown_dependency
   unknown_form_dependency
   dependency_declared_later
   missing_folder
-  unknown_plain_link)
+  unknown_plain_link
+  wrapped_link_seen
+  wrapped_unknown_link
+  conditional_link)
 set(unknown_dependency_expect fails)
 set(unknown_dependency_text "volda_a -> volda_nosuch")
 set(unknown_dependency_body "volda_subsystem(a FOLDER a DEPS volda_nosuch)")
@@ -36,6 +40,25 @@ set(unknown_plain_link_expect fails)
 set(unknown_plain_link_text "tool -> volda_nosuch")
 set(unknown_plain_link_body
   "volda_subsystem(a FOLDER a)\nadd_library(tool INTERFACE)\ntarget_link_libraries(tool INTERFACE volda_a volda_nosuch)")
+
+# A link wrapped in BUILD_INTERFACE (or LINK_ONLY inside it) is still a
+# dependency: the layer check sees it in the link graph.
+set(wrapped_link_seen_expect ok)
+set(wrapped_link_seen_text "Generating done")
+set(wrapped_link_seen_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_link_libraries(volda_b INTERFACE $<BUILD_INTERFACE:volda_a> $<INSTALL_INTERFACE:$<LINK_ONLY:volda_a>>)")
+set(wrapped_link_seen_graph "volda_b: volda_a\n")
+
+set(wrapped_unknown_link_expect fails)
+set(wrapped_unknown_link_text "volda_b -> volda_nosuch")
+set(wrapped_unknown_link_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_link_libraries(volda_b INTERFACE $<BUILD_INTERFACE:volda_nosuch>)")
+
+# Any other expression would hide what it links from the layer check.
+set(conditional_link_expect fails)
+set(conditional_link_text "volda_b -> \\$<\\$<CONFIG:Debug>:volda_a>")
+set(conditional_link_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_link_libraries(volda_b INTERFACE $<$<CONFIG:Debug>:volda_a>)")
 
 set(failures "")
 foreach(name ${case_names})
@@ -61,6 +84,12 @@ foreach(name ${case_names})
   endif()
   if(NOT outcome STREQUAL ${name}_expect OR NOT text MATCHES "${${name}_text}")
     list(APPEND failures "${name}: expected ${${name}_expect} with \"${${name}_text}\", got ${outcome}:\n${text}")
+  elseif(DEFINED ${name}_graph)
+    file(READ ${bin}/volda-links.txt graph)
+    string(FIND "${graph}" "${${name}_graph}" at)
+    if(at EQUAL -1)
+      list(APPEND failures "${name}: volda-links.txt lacks \"${${name}_graph}\":\n${graph}")
+    endif()
   endif()
 endforeach()
 
