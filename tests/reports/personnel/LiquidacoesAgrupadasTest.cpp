@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "reports/personnel/FixturePessoal.h"
 #include "reports/personnel/LiquidacoesAgrupadas.h"
@@ -50,6 +51,25 @@ void confereComAsProprias(db::Connection& conn, const EstadoAnexoRgf1& e, bool a
         EXPECT_EQ(descreve(juntas[i]).toStdString(), descreve(sozinha).toStdString());
         ++linhas;
     }
+}
+
+// Row `codigo` of `e`'s current window: read together with the others, then
+// by its own query.
+std::pair<ValoresLinha, ValoresLinha> valoresDaLinha(db::Connection& conn, const EstadoAnexoRgf1& e, int codigo)
+{
+    const std::vector<ConsultaRgf1> consultas = consultasDaExecucao(e, true);
+    LinhasAnexo linhas;
+    TDmMontaAnexoRgf1::SetLinhasRelatorio(e, linhas);
+    std::vector<int> codigos;
+    for (const LinhaAnexo& l : linhas.linhas())
+        if (l.filtro == QStringLiteral("SQL"))
+            codigos.push_back(l.codigo);
+    const auto it = std::find(codigos.begin(), codigos.end(), codigo);
+    EXPECT_NE(it, codigos.end());
+    if (it == codigos.end())
+        return {};
+    const size_t i = size_t(it - codigos.begin());
+    return {executaConsultas(conn, consultas)[i], executaConsulta(conn, consultas[i])};
 }
 
 } // namespace
@@ -113,16 +133,7 @@ TEST_F(PessoalTest, RowsReadTogetherGiveTheFixturesFigures)
     for (const Caso& c : casos) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3 linha %4").arg(c.ano).arg(QString::fromLatin1(c.escopo), QString::fromLatin1(c.mes)).arg(c.codigo).toStdString());
         const EstadoAnexoRgf1 e = estado(c.ano, QString::fromLatin1(c.escopo), {}, {}, QString::fromLatin1(c.mes));
-        const std::vector<ConsultaRgf1> consultas = consultasDaExecucao(e, true);
-        LinhasAnexo linhas;
-        TDmMontaAnexoRgf1::SetLinhasRelatorio(e, linhas);
-        std::vector<int> codigos;
-        for (const LinhaAnexo& l : linhas.linhas())
-            if (l.filtro == QStringLiteral("SQL"))
-                codigos.push_back(l.codigo);
-        const auto it = std::find(codigos.begin(), codigos.end(), c.codigo);
-        ASSERT_NE(it, codigos.end());
-        const ValoresLinha v = executaConsultas(db().connection(), consultas)[size_t(it - codigos.begin())];
+        const ValoresLinha v = valoresDaLinha(db().connection(), e, c.codigo).first;
         std::map<int, int> meses;
         for (const auto& [mes, valor] : v.meses)
             meses[mes] = int(valor.truncated());
@@ -132,6 +143,40 @@ TEST_F(PessoalTest, RowsReadTogetherGiveTheFixturesFigures)
             EXPECT_EQ(v.restos, Decimal::fromInt(*c.restos));
         else
             EXPECT_FALSE(v.restos);
+    }
+}
+
+// Before December the unpaid figure is last year's: its commitments less
+// what was liquidated of them last year. A liquidation in the year itself
+// was still unpaid at last year's close and is not subtracted.
+class PessoalRestosAnterioresTest : public PessoalTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        PessoalTest::SetUpTestSuite();
+        const char* sql[] = {
+            // Last year's unpaid commitments are read on the allocations
+            // outside the budget.
+            "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FONTE_STN) VALUES (9, 1, 'S', '1.500.0000')",
+            // 800 committed in 2023: 300 liquidated in 2023, 200 in 2024.
+            "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC) VALUES (92001, 92001, 9, '2023-06-10', 800, "
+            "'3.1.90.11.01')",
+            "INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (92001, 1, '2023-09-01', 300)",
+            "INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (92001, 2, '2024-03-15', 200)",
+        };
+        for (const char* s : sql)
+            db().exec(QString::fromLatin1(s));
+    }
+};
+
+TEST_F(PessoalRestosAnterioresTest, LiquidationInTheYearLeavesLastYearsCommitmentUnpaid)
+{
+    for (const int ano : {2020, 2021, 2024}) {
+        SCOPED_TRACE(ano);
+        const auto [juntas, sozinha] = valoresDaLinha(db().connection(), estado(ano, QStringLiteral("C"), {}, {},
+                                                                                QStringLiteral("05")), 3);
+        EXPECT_EQ(juntas.restos, Decimal::fromInt(500));
+        EXPECT_EQ(sozinha.restos, Decimal::fromInt(500));
     }
 }
 
