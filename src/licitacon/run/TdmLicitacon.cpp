@@ -14,6 +14,7 @@
 #include "export/run/Owner.h"
 #include "export/run/RunLock.h"
 #include "export/run/RunPublication.h"
+#include "export/run/ViewRestore.h"
 #include "export/run/RunRecord.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -32,18 +33,6 @@ namespace volda::licitacon {
 using ui::DialogType;
 
 namespace {
-
-// Restores the screen whatever way the run ends.
-struct ViewRestore {
-    LicitaconView& view;
-    ~ViewRestore()
-    {
-        view.setFileProgress(0, 0);
-        view.setOverallProgress(0, 0);
-        view.setStatusLabel(QString());
-        view.setRunning(false);
-    }
-};
 
 QString withSeparator(QString folder)
 {
@@ -294,7 +283,7 @@ const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
          {QStringLiteral("Informe a pasta em que serão salvos os arquivos do LicitaCon."),
           QStringLiteral("%1 é um arquivo, não uma pasta: informe a pasta em que serão salvos os "
                          "arquivos do LicitaCon."),
-          QStringLiteral("Diretório %1 não encontrado ou inacessível!")},
+          shell::RecusaPastaInacessivel(QStringLiteral("%1"))},
          [](State& s, const PreCheck& c) {
              const QString& folder = s.prep.folder;
              if (folder.isEmpty())
@@ -408,7 +397,7 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
 
     // Every other command of the screen stays locked until the run ends.
     view.setRunning(true);
-    ViewRestore restore{view};
+    exportrun::ViewRestore restore{view};
     view.processEvents();
 
     // Whatever way the run ends, the error log's file holds its rows.

@@ -13,12 +13,13 @@ namespace volda::shell {
 
 namespace {
 
+// The checks of "&Confirmar", in order: the column tested here, its
+// message in kMsgPessoa.
 constexpr const char* kColunasPessoa[kPessoasCadastro] = {
     "CODIF_RESPENTE",      "CODIF_RESPENTE_EPOCA", "CODIF_EMPRESA_PREST", "CODIF_RESPEMP_PREST",
     "CODIF_RESPGERADADOS", "CODIF_CONTABILISTA",   "CODIF_CONTRINT",
 };
 
-// The checks of "&Confirmar", in order: the column tested and its message.
 // The persons as the dialog names them.
 const QString kNomesPessoa[kPessoasCadastro] = {
     QStringLiteral("atual Titular Responsável pelo ente jurisdicionado"),
@@ -30,6 +31,7 @@ const QString kNomesPessoa[kPessoasCadastro] = {
     QStringLiteral("Responsável pelo Controle Interno"),
 };
 
+// The message of each check of "&Confirmar" above.
 const QString kMsgPessoa[kPessoasCadastro] = {
     QStringLiteral("Informações do atual Titular Responsável pelo ente jurisdicionado deve ser informado!"),
     QStringLiteral("Informações do Titular Responsável pelo ente jurisdicionado na época das Informações "

@@ -24,6 +24,11 @@ QString RecusaPeriodoInvertido(const QString& inicio, const QString& fim)
     return QStringLiteral("O período começa depois de terminar: %1 a %2.").arg(inicio, fim);
 }
 
+QString RecusaPastaInacessivel(const QString& pasta)
+{
+    return QStringLiteral("Diretório %1 não encontrado ou inacessível!").arg(pasta);
+}
+
 QString RecusaForaDaLista(const QString& oQue, const QString& valor, const QString& lista)
 {
     return QStringLiteral("%1 \"%2\" não está na lista de %3. Informe um dos códigos da lista.")

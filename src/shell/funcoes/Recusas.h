@@ -21,6 +21,8 @@ QString RecusaEntidadeNaoEncontrada(const QString& codigo);
 QString RecusaGrupoNaoEncontrado(const QString& codigo);
 // "O período começa depois de terminar: 31/03/2024 a 01/03/2024."
 QString RecusaPeriodoInvertido(const QString& inicio, const QString& fim);
+// "Diretório /dados/pad não encontrado ou inacessível!"
+QString RecusaPastaInacessivel(const QString& pasta);
 // 'A Unidade Orçamentária "abcd" não está na lista de Unidades
 // Orçamentárias. Informe um dos códigos da lista.'
 QString RecusaForaDaLista(const QString& oQue, const QString& valor, const QString& lista);

@@ -10,6 +10,7 @@
 #include "export/run/RunLock.h"
 #include "export/run/RunOutcome.h"
 #include "export/run/RunPublication.h"
+#include "export/run/ViewRestore.h"
 #include "platform/db/DbError.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/db/Statement.h"
@@ -223,19 +224,6 @@ bool makeRunFolders(RunContext& ctx)
     return true;
 }
 
-// The screen back to rest, whatever way the run ended.
-struct ViewRestore {
-    RunView& view;
-    ~ViewRestore()
-    {
-        view.setFileProgress(0, 0);
-        view.setOverallProgress(0, 0);
-        view.setStatusLabel(QString());
-        view.processEvents();
-        view.setRunning(false);
-    }
-};
-
 // The log's own file: when the run ends, however it ends, its rows go to
 // "LOG_ERROS_VOLDA.XML", written when rows were logged or the file is missing.
 // A log with rows that cannot be saved is reported, never passed over.
@@ -399,7 +387,7 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx, const Preparation& prep)
     ctx.cutAmounts.clear();
     view.resetCancel();
     view.setRunning(true);
-    ViewRestore restore{view};
+    exportrun::ViewRestore restore{view};
     ctx.filesDone = 0;
     ctx.filesTotal = 29;
     view.setOverallProgress(0, ctx.filesTotal);

@@ -304,7 +304,7 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
         // replace the month's files with another period's.
         {"periodo", "the period's dates (De, Até) and the month",
          "a period that ends before it starts, leaves the month, or lacks a date",
-         {QStringLiteral("O período começa depois de terminar: %1 a %2."),
+         {shell::RecusaPeriodoInvertido(QStringLiteral("%1"), QStringLiteral("%2")),
           QStringLiteral("O período %1 a %2 sai do mês de referência (%3/%4)."),
           QStringLiteral("Informe o período (De e Até) dentro do mês de referência.")},
          [](State& s, const PreCheck& c) {
@@ -319,7 +319,7 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
              const QString ini = prep.DtIni.toString(QStringLiteral("dd/MM/yyyy"));
              const QString fim = prep.DtFim.toString(QStringLiteral("dd/MM/yyyy"));
              if (prep.DtFim < prep.DtIni) {
-                 fail(s.ctx, shell::RecusaPeriodoInvertido(ini, fim));
+                 fail(s.ctx, c.messages[0].arg(ini, fim));
                  return true;
              }
              if (prep.DtIni.month() != month || prep.DtFim.month() != month
@@ -332,7 +332,7 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
         // Last year's files are checked once the owner is known (below).
         {"pasta-ano-anterior", "the previous-year items ticked, last year's tables, the folder of its files",
          "a folder of last year's files that is not there",
-         {QStringLiteral("Diretório %1 não encontrado ou inacessível!")},
+         {shell::RecusaPastaInacessivel(QStringLiteral("%1"))},
          [](State& s, const PreCheck& c) {
              if (!s.previousTicked || !s.ctx.previousYear())
                  return false;

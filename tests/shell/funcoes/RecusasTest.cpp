@@ -29,6 +29,8 @@ TEST(Recusas, OneWordingAndOneBox)
     EXPECT_EQ(RecusaGrupoNaoEncontrado(QStringLiteral("3")), QStringLiteral("Grupo de Entidade 3 não encontrado!"));
     EXPECT_EQ(RecusaPeriodoInvertido(QStringLiteral("31/03/2024"), QStringLiteral("01/03/2024")),
               QStringLiteral("O período começa depois de terminar: 31/03/2024 a 01/03/2024."));
+    EXPECT_EQ(RecusaPastaInacessivel(QStringLiteral("/dados/pad")),
+              QStringLiteral("Diretório /dados/pad não encontrado ou inacessível!"));
     test::RecordingMessageDialogs dialogos;
     MostraRecusa(dialogos, QStringLiteral("x"));
     ASSERT_EQ(dialogos.shown().size(), 1u);
