@@ -7,11 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "export/run/RunLock.h"
 #include "licitacon/fixture/LicitaconServer.h"
@@ -110,7 +108,9 @@ TEST_F(LicitaconServer, TerminationSignalStopsTheRunAsACancel)
     QProcess program;
     ASSERT_NO_FATAL_FAILURE(startProgramThatWaitsToMark(program));
     ::kill(pid_t(program.processId()), SIGTERM);
-    QThread::msleep(300);
+    // Released only once the program has taken the signal: the run learns of
+    // it while it still waits.
+    ASSERT_TRUE(volda::test::waitUntil([&] { return volda::test::signalTaken(program.processId(), SIGTERM); }, 10000));
     held->rollback();
     held.reset();
     QString text;

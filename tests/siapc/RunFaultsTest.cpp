@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
 
 #include "export/run/RunFileSet.h"
@@ -22,6 +21,7 @@
 #include "platform/fs/AtomicFileWriter.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
+#include "support/ProcessWaits.h"
 #include "support/TestServer.h"
 #include "support/WriteHookGuard.h"
 #include "siapc/run/PreviousYearTables.h"
@@ -172,12 +172,16 @@ public:
                                                      "CTA_OPER", "--pasta-kolv", kolvFolder});
         ASSERT_TRUE(program.waitForStarted());
         const QString lockFile = runFolder() + u'/' + exportrun::RunLock::lockFileName();
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(lockFile) && clock.elapsed() < 8000 && program.state() == QProcess::Running)
-            QThread::msleep(20);
-        QThread::msleep(300);
+        auto monitor = db::Connection::open(db().params());
+        const bool waits = volda::test::waitUntil(
+            [&] {
+                return program.state() != QProcess::Running
+                    || (QFile::exists(lockFile)
+                        && volda::test::waitsOnLock(*monitor, program.processId(), QStringLiteral("update TABEMPRESA")));
+            },
+            20000);
         ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+        ASSERT_TRUE(waits);
     }
 
     static inline QString s_whyNot;
@@ -413,7 +417,8 @@ TEST_F(RunFaultsOnServer, TerminationSignalStopsTheRunAsACancel)
         QProcess program;
         ASSERT_NO_FATAL_FAILURE(startRunThatWaits(program, programa.path()));
         ::kill(pid_t(program.processId()), c.signal);
-        QThread::msleep(300);
+        // Released only once the program has taken the signal.
+        ASSERT_TRUE(volda::test::waitUntil([&] { return volda::test::signalTaken(program.processId(), c.signal); }, 10000));
         // The row released, the run goes on to its next cancel check.
         holding.release();
         ASSERT_TRUE(program.waitForFinished(20000));
@@ -455,11 +460,14 @@ TEST_F(RunFaultsOnServer, TerminationSignalClosesTheWindow)
         st.open();
         return st.next() ? st.int64(0) : 0;
     };
-    QElapsedTimer clock;
-    clock.start();
-    while (attachments() == 0 && clock.elapsed() < 10000 && program.state() == QProcess::Running)
-        QThread::msleep(50);
-    QThread::msleep(2000);
+    // The window's event loop waits in poll; before it the start-up checks
+    // wait on the server's answers.
+    ASSERT_TRUE(volda::test::waitUntil(
+        [&] {
+            return program.state() != QProcess::Running
+                || (attachments() > 0 && volda::test::waitsInPoll(program.processId()));
+        },
+        20000));
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(15000));
