@@ -9,32 +9,11 @@ VOLDA=$1
 OUT=$2
 YEAR=$3
 FIM=$4
-C="$OUT/copia-publicacao"
-rm -rf "$C"
-mkdir -p "$C"
-sed "s|^Caminho_Base_Dados=.*|Caminho_Base_Dados=$C/|" "$OUT/Kolv.ini" > "$C/Kolv.ini"
-cp -r "$OUT/ARQ$YEAR" "$C/"
-problems=0
-problem() { echo "$1" >&2; problems=$((problems + 1)); }
-
-marked() {
-  isql-fb -q -user SYSDBA "$C/ARQ$YEAR/KOLV$YEAR.FDB" <<SQL | awk 'NF == 1 && $1 ~ /^[0-9]+$/ { print $1 }'
-SELECT (SELECT COUNT(*) FROM CADLIC WHERE DTENVIO_TCE IS NOT NULL)
-     + (SELECT COUNT(*) FROM CONTRATOS WHERE DTENVIO_TCE IS NOT NULL) FROM RDB\$DATABASE;
-SQL
-}
-# Every file of a folder with its checksum, hidden ones included.
-snapshot() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r md5sum); }
-run() {
-  local rc=0
-  "$VOLDA" --licitacon --pasta-kolv "$C" "$@" > "$C/ultima.log" 2>&1 || rc=$?
-  echo "$rc"
-}
+. "$(dirname "$0")/DemoCopia.sh"
+copia "$OUT/copia-publicacao"
 
 # A first run half-way through the exercise (or at its first day, early in it).
-MEIO="30/06/$YEAR"
-fim_ymd="${FIM:6:4}${FIM:3:2}${FIM:0:2}"
-[ "$fim_ymd" -gt "${YEAR}0630" ] || MEIO="01/01/$YEAR"
+MEIO=$(meio "$FIM")
 P="$C/LICITACON"
 mkdir -p "$P"
 rc=$(run --fim "$MEIO" --grupo 1 --pasta "$P")
@@ -74,7 +53,7 @@ rmdir "$Q/LOTE.txt"
 rc=$(run --fim "$FIM" --grupo 1 --pasta "$Q" --substituir-enviados)
 [ "$rc" -le 1 ] || problem "A geração de $FIM com substituição terminou com o código $rc."
 [ -f "$Q/LOTE.txt" ] || problem "A geração de $FIM com substituição não publicou LOTE.txt."
-find "$Q" "$C" -maxdepth 1 -name '.*volda*' | grep -q . && problem "Ficaram arquivos temporários de geração em $Q."
+[ -z "$(restos "$Q")" ] || problem "Ficaram arquivos temporários de geração em $Q."
 
 [ "$problems" = 0 ] || exit 1
 exit 0

@@ -360,6 +360,38 @@ TEST_P(RunFolder, RecordedSwitchIsCompletedOrUndoneKeepingWhatTheUserAdded)
     }
 }
 
+// A recorded set that lost a file while it waited for the next run (a
+// cleaner, an antivirus) is never published short: completing it fails
+// naming the file, and it is undone, the folder keeping the previous set.
+TEST_P(RunFolder, RecordedSetThatLostAFileIsUndoneNotPublishedShort)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "a list does not tell a staged file lost from one already switched";
+    QString record;
+    QString lost;
+    {
+        RunFileSet set;
+        writeNewSet(set);
+        lost = set.stagedPath(path("A.txt"));
+        set.prepare();
+        record = set.switchRecord();
+        set.leaveForNextRun();
+    }
+    ASSERT_TRUE(QFile::remove(lost)) << lost.toStdString();
+    try {
+        RunFileSet::resolve(record, RunFileSet::Resolution::Complete);
+        FAIL() << "completed a set without A.txt";
+    } catch (const RunFileError& e) {
+        EXPECT_TRUE(e.message().contains("A.txt")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(holdsOldSet());
+    RunFileSet::resolve(record, RunFileSet::Resolution::Undo);
+    RunFileSet::tidyFolder(folder());
+    EXPECT_TRUE(holdsOldSet());
+    expectUntouched();
+    expectNoTemporaries();
+}
+
 // A staged set whose run never recorded it is never published: the next
 // run drops it, whatever stage it had reached, and keeps the user's files.
 TEST_P(RunFolder, UnrecordedStagedSetIsDroppedNotPublished)

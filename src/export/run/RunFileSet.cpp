@@ -938,6 +938,22 @@ std::vector<RecordedFolder> parseRecord(const QString& record, QString* id)
     return folders;
 }
 
+// A staged folder not yet switched must still hold every file of its set:
+// one that lost a file since (a cleaner, an antivirus) is undone, never
+// published short.
+void checkStagedWhole(const RecordedFolder& f, const QString& id)
+{
+    if (!f.exchange)
+        return;
+    const Manifest staged = readManifest(f.staged);
+    if (!(staged.present && staged.id == id))
+        return;
+    for (const QString& name : staged.set)
+        if (!exists(in(f.staged, name)) || isDirectory(in(f.staged, name)))
+            throw cannotSwitch(f.court,
+                               QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(name));
+}
+
 // True when the switch was not finished.
 bool completeRecorded(const RecordedFolder& f, const QString& id, int& count)
 {
@@ -1018,6 +1034,8 @@ bool RunFileSet::resolve(const QString& record, Resolution how)
     const std::vector<RecordedFolder> folders = parseRecord(record, &id);
     int count = 200;
     if (how == Resolution::Complete) {
+        for (const RecordedFolder& f : folders)
+            checkStagedWhole(f, id);
         bool unfinished = false;
         for (const RecordedFolder& f : folders)
             unfinished = completeRecorded(f, id, count) || unfinished;
