@@ -363,10 +363,8 @@ TEST_P(RunFolder, RecordedSwitchIsCompletedOrUndoneKeepingWhatTheUserAdded)
 // A recorded set that lost a file while it waited for the next run (a
 // cleaner, an antivirus) is never published short: completing it fails
 // naming the file, and it is undone, the folder keeping the previous set.
-TEST_P(RunFolder, RecordedSetThatLostAFileIsUndoneNotPublishedShort)
+TEST_P(RunFolder, RecordedSetThatLostAFileIsUndoneNotPublished)
 {
-    if (GetParam() == Mode::Renames)
-        GTEST_SKIP() << "a list does not tell a staged file lost from one already switched";
     QString record;
     QString lost;
     {

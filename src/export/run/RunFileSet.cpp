@@ -330,6 +330,9 @@ void settleOld(const QString& old, const QString& court, const Manifest& m) noex
 struct Rename {
     QString staged;
     QString final;
+    // The folder held a file of the final name when the switch was prepared
+    // (a third column "1"); tells a staged file already renamed from one lost.
+    bool hadFinal = false;
 };
 
 std::vector<Rename> readList(const QString& listPath)
@@ -343,7 +346,8 @@ std::vector<Rename> readList(const QString& listPath)
         const qsizetype tab = line.indexOf(u'\t');
         if (tab < 0 || line.mid(tab + 1).trimmed().isEmpty())
             continue;
-        renames.push_back({line.left(tab), line.mid(tab + 1).trimmed()});
+        const QStringList parts = line.split(u'\t');
+        renames.push_back({parts.at(0), parts.at(1).trimmed(), parts.size() > 2 && parts.at(2).trimmed() == u"1"});
     }
     return renames;
 }
@@ -421,10 +425,14 @@ bool undoList(const QString& folder, const std::vector<Rename>& renames, const Q
             continue;
         }
         // Switched: the earlier file back over the new one, or the new one
-        // out of the way when the name was new.
-        const bool back = exists(aside) ? ::rename(native(aside).constData(), native(final).constData()) == 0
-                                        : !exists(final)
-                                              || ::rename(native(final).constData(), native(staged).constData()) == 0;
+        // out of the way when the name was new. A name that had a file and
+        // kept no earlier one was never switched (its staged file was lost):
+        // the earlier file stays.
+        bool back = true;
+        if (exists(aside))
+            back = ::rename(native(aside).constData(), native(final).constData()) == 0;
+        else if (!r.hadFinal && exists(final))
+            back = ::rename(native(final).constData(), native(staged).constData()) == 0;
         whole = whole && back;
     }
     syncFolder(folder);
@@ -446,12 +454,13 @@ bool listSwitched(const QString& folder, const std::vector<Rename>& renames, con
 // Removes the list and the earlier files it kept.
 void dropList(const QString& folder, const QString& listPath, const std::vector<Rename>& renames, const QString& id)
 {
+    // The list first: while it is there, its earlier files tell what was renamed.
+    ::unlink(native(listPath).constData());
     for (const Rename& r : renames) {
         const QString kept = r.staged.isEmpty() ? droppedOf(folder, r, id) : asideOf(folder, r);
         if (exists(kept))
             ::unlink(native(kept).constData());
     }
-    ::unlink(native(listPath).constData());
     syncFolder(folder);
 }
 
@@ -710,7 +719,10 @@ void RunFileSet::prepareList(Folder& folder)
                                                            "imutável ou somente acréscimo)")
                                                 .arg(QFileInfo(f->finalPath).fileName()));
         setNames << QFileInfo(f->finalPath).fileName();
-        text += (QFileInfo(f->stagedPath).fileName() + u'\t' + QFileInfo(f->finalPath).fileName()).toUtf8() + '\n';
+        text += (QFileInfo(f->stagedPath).fileName() + u'\t' + QFileInfo(f->finalPath).fileName()
+                 + (exists(f->finalPath) ? QStringLiteral("\t1") : QStringLiteral("\t0")))
+                    .toUtf8()
+                + '\n';
     }
     for (const QString& name : folder.replaced) {
         const QString path = in(folder.path, name);
@@ -943,8 +955,16 @@ std::vector<RecordedFolder> parseRecord(const QString& record, QString* id)
 // published short.
 void checkStagedWhole(const RecordedFolder& f, const QString& id)
 {
-    if (!f.exchange)
+    if (!f.exchange) {
+        // A staged name gone without its rename: no earlier file kept aside
+        // where there was one, or no file under the final name.
+        for (const Rename& r : readList(f.staged))
+            if (!r.staged.isEmpty() && !exists(in(f.court, r.staged)) && !exists(asideOf(f.court, r))
+                && (r.hadFinal || !exists(in(f.court, r.final))))
+                throw cannotSwitch(f.court, QStringLiteral("o arquivo %1 preparado para a troca não existe mais")
+                                                .arg(r.final));
         return;
+    }
     const Manifest staged = readManifest(f.staged);
     if (!(staged.present && staged.id == id))
         return;
