@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -1139,13 +1138,7 @@ void RunFileSet::tidyFolder(const QString& folderPath, const std::function<bool(
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (isRunTemporary(entry) && !waits(runOfName(entry)))
             ::unlink(native(dir.filePath(entry)).constData());
-    // The lock file of a run that was killed: no process holds it.
-    const QByteArray lock = native(dir.filePath(RunLock::lockFileName()));
-    if (const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(lock.constData());
-        ::close(fd);
-    }
+    RunLock::removeStale(folder);
     syncFolder(folder);
 }
 

@@ -143,6 +143,36 @@ QString RunLock::description(const QString& who)
         .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
 
+namespace {
+
+// Runs `withLock` while holding the folder's lock file, when it exists and
+// no process holds it; false when a process holds it.
+template <typename F>
+bool withFreeLockFile(const QString& folder, F withLock)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(RunLock::lockFileName()));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free)
+        withLock(path);
+    ::close(fd);
+    return free;
+}
+
+} // namespace
+
+bool RunLock::heldInFolder(const QString& folder)
+{
+    return !withFreeLockFile(folder, [](const QByteArray&) {});
+}
+
+void RunLock::removeStale(const QString& folder)
+{
+    withFreeLockFile(folder, [](const QByteArray& path) { ::unlink(path.constData()); });
+}
+
 void RunLock::releaseFolders() noexcept
 {
     // The lock file goes with the run: a folder sent to the court holds

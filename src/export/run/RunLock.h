@@ -40,6 +40,12 @@ public:
     // that ends leaves nothing in a court folder even when it is killed.
     void releaseFolders() noexcept;
 
+    // Whether a process holds the lock file of `folder` (a run that goes on).
+    static bool heldInFolder(const QString& folder);
+    // Removes the lock file of `folder` when no process holds it (the lock
+    // file of a run that was killed).
+    static void removeStale(const QString& folder);
+
     // The text this run leaves in the lock file.
     static QString description(const QString& who);
     static QString lockFileName() { return QStringLiteral(".volda-geracao.lock"); }

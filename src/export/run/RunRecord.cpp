@@ -4,12 +4,7 @@
 #include <map>
 #include <set>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -85,44 +80,15 @@ QString samePath(const QString& folder)
     return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
 }
 
-// The lock files of a record's folders, taken where they exist: `busy`
-// when a process holds one (a run that goes on).
-struct FolderLocks {
-    std::vector<int> fds;
-    std::vector<QByteArray> paths;
-    bool busy = false;
-    FolderLocks(const QStringList& folders, const QStringList& own)
-    {
-        for (const QString& folder : folders) {
-            if (own.contains(samePath(folder)))
-                continue;   // this run's: it holds the lock itself
-            const QByteArray path = QFile::encodeName(QDir(folder).filePath(RunLock::lockFileName()));
-            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0)
-                continue;
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                busy = true;
-                ::close(fd);
-                continue;
-            }
-            fds.push_back(fd);
-            paths.push_back(path);
-        }
-    }
-    // The lock files of the stopped run go with it.
-    void dropStale() const
-    {
-        for (const QByteArray& path : paths)
-            ::unlink(path.constData());
-    }
-    ~FolderLocks()
-    {
-        for (int fd : fds)
-            ::close(fd);
-    }
-    FolderLocks(const FolderLocks&) = delete;
-    FolderLocks& operator=(const FolderLocks&) = delete;
-};
+// A record a run that goes on still holds: one of its folders is locked by
+// another process (this run's own folders are its own).
+bool heldByAnotherRun(const QStringList& folders, const QStringList& own)
+{
+    for (const QString& folder : folders)
+        if (!own.contains(samePath(folder)) && RunLock::heldInFolder(folder))
+            return true;
+    return false;
+}
 
 QString pendingWho(const RunRecord::Pending& p)
 {
@@ -344,14 +310,11 @@ QStringList resolveUnfinishedRuns(db::Connection& connection, const QStringList&
             own << samePath(folder);
     for (const RunRecord::Pending& p : runs) {
         // A run that goes on (no database lock keeps it out) holds its folders.
-        const FolderLocks held(RunFileSet::foldersOf(p.switchRecord), own);
-        if (held.busy)
+        if (heldByAnotherRun(RunFileSet::foldersOf(p.switchRecord), own))
             continue;
         const auto tidy = [&] {
             for (const QString& folder : RunFileSet::foldersOf(p.switchRecord))
                 RunFileSet::tidyFolder(folder, [&](const QString& id) { return waiting.count(id) > 0; });
-            if (!waiting.count(p.id))
-                held.dropStale();
         };
         if (!RunFileSet::switches(p.switchRecord)) {
             // Stopped before its marking: nothing of it was published or marked.
