@@ -2,6 +2,8 @@
 // each branch, the kind of change with its term, values and percentages,
 // the contract's value at the period end and the records that cannot have
 // a term or a percentage.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "licitacon/fixture/LicitaconFixture.h"
@@ -321,34 +323,67 @@ TEST_F(LicitaconRun, ValorContratoNaDataTakesTheLatestUpdateByDate)
     EXPECT_THROW(ALTERACAO::VALOR_CONTRATO_NA_DATA(tr, QString(30, u'9'), fim), db::DbError);
 }
 
-// A value update of any amount the database stores gives its percentage;
-// one that no percentage field can hold is an error of the contract, in
-// the user's words, and the run goes on.
-TEST_F(LicitaconRun, AlteracaoOfAHugeValueUpdateIsComputedOrLogged)
+// A percentage is written up to what its field holds and a change reaches
+// (999,99% added, 100,00% reduced, never below zero); beyond, or too large
+// to compute, it is an error of the contract naming the change: the record
+// is written without it, so that the events file and this one name the same
+// changes, and the contract is held back.
+TEST_F(LicitaconRun, AlteracaoPercentageBeyondItsFieldIsAnError)
 {
     const QDate d(2024, 6, 3);
-    const auto update = [&](const QString& codigo, const char* valor) {
-        return change(Table::Aditamento, codigo, "1/2024", "13", valor, d,
-                      {{"DATAABERTURA", QDate(2024, 6, 3)}, {"DATAENCERRAMENTO", QDate(2024, 7, 3)}});
+    const struct {
+        const char* codigo;
+        const char* valcon;
+        const char* kind;
+        const char* valor;
+        QStringList fields;   // items 8 on: kind, term, added, reduced, added %, reduced %
+        const char* logged;   // percentage in the message; null: not logged
+    } cases[] = {
+        {"C1", "1000.00", "13", "10999.90", {"REN", "", "30", "10999,90", "", "999,99", ""}, nullptr},
+        {"C2", "1000.00", "13", "11000.00", {"REN", "", "30", "11000,00", "", "", ""}, "1000,00%"},
+        {"C3", "0.01", "13", "426000000.01", {"REN", "", "30", "426000000,01", "", "", ""}, "4260000000000,00%"},
+        {"C4", "1000.00", "13", "920000000000000.00", {"REN", "", "30", "920000000000000,00", "", "", ""},
+         "91999999999900,00%"},
+        {"C5", "0.01", "13", "90000000000000000.00", {"REN", "", "30", "90000000000000000,00", "", "", ""},
+         "grande demais para ser calculado"},
+        {"C6", "1000.00", "14", "-1000.00", {"RJP", "", "", "", "1000,00", "", "100,00"}, nullptr},
+        {"C7", "1000.00", "14", "-1500.00", {"RJP", "", "", "", "1500,00", "", ""}, "150,00%"},
+        {"C8", "-200.00", "14", "10.00", {"RJP", "", "", "10,00", "", "", ""}, "-5,00%"},
     };
     addProcurement(1);
-    contract("C1", 1);                                        // 1000,00
-    const int big = update("C1", "920000000000000.00");
-    contract("C2", 1, {{"VALCON", money("0.01")}});
-    const int huge = update("C2", "90000000000000000.00");
+    QStringList expected, expectedLog, held;
+    std::map<QString, QString> percentInMessage;
+    for (const auto& c : cases) {
+        const QString codigo = QString::fromLatin1(c.codigo);
+        contract(codigo, 1, {{"VALCON", money(c.valcon)}});
+        const int sq = change(Table::Aditamento, codigo, "1/2024", c.kind, c.valor, d,
+                              {{"DATAABERTURA", d}, {"DATAENCERRAMENTO", d.addDays(30)}});
+        expected << rec(qPrintable(QStringLiteral("1|2024|PRE|%1|2024|C").arg(codigo)), sq, c.fields);
+        if (c.logged) {
+            expectedLog << QStringLiteral("ALT14 CONTRATO: %1/2024, EVENTO: %2, TERMO: 1/2024").arg(codigo).arg(sq);
+            held << codigo;
+            percentInMessage[QStringLiteral("CONTRATO: %1/2024, EVENTO: %2, TERMO: 1/2024").arg(codigo).arg(sq)] =
+                QString::fromLatin1(c.logged);
+        }
+    }
 
     ASSERT_TRUE(prepare());
     EXPECT_EQ(run(), RunOutcome::ErrorsLogged);
-    const QStringList l = lines("ALTERACAO.txt");
-    ASSERT_EQ(l.size(), 3);
-    EXPECT_EQ(l[1], rec("1|2024|PRE|C1|2024|C", big, {"REN", "", "30", "920000000000000,00", "", "91999999999900,00"}));
-    EXPECT_EQ(l[2], rec("1|2024|PRE|C2|2024|C", huge, {"REN", "", "30", "90000000000000000,00", "", "", ""}));
-    ASSERT_EQ(logged("ALTERACAO"),
-              QStringList({QStringLiteral("ALT14 CONTRATO: C2/2024, EVENTO: %1, TERMO: 1/2024").arg(huge)}));
-    const QString text = ctx->errorLog.rows().back().erro;
-    EXPECT_TRUE(text.contains(QStringLiteral("contrato C2/2024"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("90000000000000000,00"))) << text.toStdString();
-    EXPECT_EQ(heldBy("ALTERACAO.txt").contracts, QStringList({"C2"}));
+    EXPECT_EQ(lines("ALTERACAO.txt").mid(1).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(logged("ALTERACAO"), expectedLog);
+    for (const auto& r : ctx->errorLog.rows()) {
+        if (r.tipo != u"ALTERACAO")
+            continue;
+        const QString contrato = r.id.section(u',', 0, 0).mid(10);   // "C3/2024"
+        for (const QString& part : {QStringLiteral("contrato ") + contrato, QStringLiteral("termo 1/2024"),
+                                    percentInMessage[r.id]})
+            EXPECT_TRUE(r.erro.contains(part)) << r.erro.toStdString() << " <- " << part.toStdString();
+    }
+    // Every change the events file names has its record here.
+    const QStringList eventos = lines("EVENTO_CON.txt");
+    for (const QString& l : expected)
+        EXPECT_EQ(eventos.filter(l.section(u'|', 0, 6) + u'|').size(), 1) << l.toStdString();
+    EXPECT_EQ(heldBy("ALTERACAO.txt").contracts, held);
 }
 
 // An addition or a value update without its value is an error of the

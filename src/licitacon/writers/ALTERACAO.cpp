@@ -116,6 +116,17 @@ Decimal otherChanges(db::Transaction& tr, const QString& codigo, const QDate& de
     return st.decimal(0);
 }
 
+// The percentage fields hold three whole digits and two decimals; no
+// reduction takes away more than the whole value, and no change gives a
+// negative percentage.
+const Decimal kMaxAcrescimo = Decimal::fromScaled(99999, 2);
+const Decimal kMaxReducao = Decimal::fromScaled(10000, 2);
+
+bool percentualCabe(const Decimal& pc, bool reducao)
+{
+    return pc.sign() >= 0 && pc <= (reducao ? kMaxReducao : kMaxAcrescimo);
+}
+
 const QString kMenuContratos = QStringLiteral("INFORME NO MODULO COMPRAS MENU 04.LICITAÇÕES > 04.11.CADASTRO DE CONTRATOS");
 
 } // namespace
@@ -249,6 +260,9 @@ void ALTERACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
         QString pcAcrescimo, pcReducao;
         std::optional<Decimal> base;
         bool needsBase = false;
+        bool emReducao = R.sign() > 0;
+        std::optional<Decimal> pc;
+        bool calculado = true;
         try {
             if (kind == u"REN") {
                 needsBase = true;
@@ -261,36 +275,38 @@ void ALTERACAO::writeRecords(LicitaconFile& file, RunContext& ctx)
                     it = valorNaData.emplace(codigo, VALOR_CONTRATO_NA_DATA(tr, codigo, prep.fim)).first;
                 base = it->second;
             }
-            if (semValor) {
-                // No value: no percentage either.
-            } else if (needsBase && !base) {
+            if (semValor || !needsBase) {
+                // No value, or a kind without percentage.
+            } else if (!base) {
                 logError("ALT13", QStringLiteral("Valor do contrato não informado: o percentual da alteração não pode ser "
                                                  "calculado."),
                          kMenuContratos + QStringLiteral(", INFORME O CAMPO: VALOR DO CONTRATO."));
             } else if (kind == u"REN") {
-                const Decimal U = *base;
-                if (A >= U)
-                    pcAcrescimo = amount(PERCENTUAL(A - U, U));
-                else
-                    pcReducao = amount(PERCENTUAL(U - A, U));
-            } else if (needsBase) {
-                if (A.sign() > 0)
-                    pcAcrescimo = amount(PERCENTUAL(A, *base));
-                if (R.sign() > 0)
-                    pcReducao = amount(PERCENTUAL(R, *base));
+                emReducao = A < *base;
+                pc = emReducao ? PERCENTUAL(*base - A, *base) : PERCENTUAL(A - *base, *base);
+            } else {
+                pc = PERCENTUAL(emReducao ? R : A, *base);
             }
         } catch (const std::overflow_error&) {
-            // Amounts this far apart give a percentage no file can hold.
-            pcAcrescimo.clear();
-            pcReducao.clear();
+            calculado = false;
+        }
+        if (!calculado || (pc && !percentualCabe(*pc, emReducao))) {
+            // Amounts out of proportion: the record goes without the
+            // percentage and the contract waits until they are fixed.
             logError("ALT14",
-                     QStringLiteral("O percentual da alteração do %1 não pode ser calculado: o valor da alteração "
-                                    "(%2) e o valor do contrato (%3) estão fora do intervalo que o cálculo admite.")
-                         .arg(QStringLiteral("contrato ") + shell::trimText(nrContrato) + u'/' + shell::trimText(anoContrato),
-                              amount(valor),
-                              base ? amount(*base) : QStringLiteral("não informado")),
+                     QStringLiteral("O percentual de %1 da alteração (termo %2) do contrato %3 (%4) está fora do que "
+                                    "uma alteração alcança e o arquivo admite (de 0,00% a %5%): confira o valor da "
+                                    "alteração (%6) e o valor do contrato (%7).")
+                         .arg(emReducao ? QStringLiteral("redução") : QStringLiteral("acréscimo"),
+                              shell::trimText(col("TERMO")),
+                              shell::trimText(nrContrato) + u'/' + shell::trimText(anoContrato),
+                              pc ? amount(*pc) + u'%' : QStringLiteral("grande demais para ser calculado"),
+                              amount(emReducao ? kMaxReducao : kMaxAcrescimo), amount(valor),
+                              base ? amount(*base) : QStringLiteral("não calculado")),
                      kMenuContratos + QStringLiteral(" > ABA: ADITAMENTOS / APOSTILAMENTOS, CONFIRA O VALOR DA "
                                                      "ALTERAÇÃO E O VALOR DO CONTRATO."));
+        } else if (pc) {
+            (emReducao ? pcReducao : pcAcrescimo) = amount(*pc);
         }
 
         LicitaconRecord record(recordLayout(), prep.layout);
