@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/db/Statement.h"
@@ -291,6 +292,41 @@ TEST_F(RelacoesDialogsTest, UnidadesDeMedidaEmMaiusculasEGravar)
     d.exec();
     EXPECT_EQ(valor("SELECT SIGLA_TCE FROM CADUNIMEDIDA"), "KG");
     EXPECT_EQ(dialogs.texts(), QStringList({"Salvo com sucesso!"}));
+}
+
+// A filter typed with an apostrophe finds the rows whose text holds it, by
+// description and by unit, lower case typed included.
+TEST_F(RelacoesDialogsTest, UnidadesDeMedidaFiltroComApostrofo)
+{
+    db().exec("INSERT INTO CADUNIMEDIDA (SIGLA, DESCRICAO) VALUES ('CP', 'COPO D''AGUA')");
+    db().exec("INSERT INTO CADUNIMEDIDA (SIGLA, DESCRICAO) VALUES ('D''A', 'DOSE')");
+    db().exec("INSERT INTO CADUNIMEDIDA (SIGLA, DESCRICAO) VALUES ('L', 'LITRO')");
+    const struct {
+        int filtro;   // "Descrição", "UN"
+        const char* digitado;
+        QStringList siglas;
+    } casos[] = {
+        {0, "D'AGUA", {"CP"}},
+        {0, "copo d'a", {"CP"}},
+        {1, "D'A", {"D'A"}},
+        {0, "'", {"CP"}},
+    };
+    for (const auto& c : casos) {
+        TFrmCadastroMaterial d(deps());
+        QStringList siglas;
+        aoAbrir<TFrmCadastroMaterial>([&](TFrmCadastroMaterial& f) {
+            f.CbFiltro->setCurrentIndex(c.filtro);
+            f.EdFiltro->setFocus();
+            QTest::keyClicks(f.EdFiltro, QString::fromLatin1(c.digitado));
+            f.btnFiltrar->click();
+            for (int i = 0; i < f.Dbxml->model()->rowCount(); ++i)
+                siglas << f.Dbxml->model()->index(i, 0).data().toString();
+            f.btnFechar->click();
+        });
+        d.exec();
+        EXPECT_EQ(siglas, c.siglas) << c.digitado;
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 }
 
 TEST_F(RelacoesDialogsTest, NumeracaoConcluidaFechaODialogoEDeixaOProgramaAberto)
