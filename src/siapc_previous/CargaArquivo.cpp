@@ -6,7 +6,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "platform/fs/FindFile.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BAL_REC.h"
@@ -19,8 +18,8 @@
 #include "siapc/writers/SUBFUNC.h"
 #include "siapc/writers/UNIORCAM.h"
 #include "siapc_previous/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearSet.h"
 #include "siapc_previous/writers/BVMOVANT.h"
-#include "siapc_previous/ValidaArquivoAnt.h"
 
 namespace volda::siapc_previous {
 
@@ -171,56 +170,39 @@ std::optional<CargaArquivo::Tipo> CargaArquivo::tipo(const QString& nome, int an
     return std::nullopt;
 }
 
-siapc::StepResult CargaArquivo::CARGA_ARQUIVO(siapc::RunContext& ctx, const QString& nome, int anoAnterior)
+siapc::StepResult CargaArquivo::CARGA_ARQUIVO(siapc::RunContext& ctx, const PreviousYearSet& conjunto,
+                                              const QString& nome)
 {
     try {
         db::Transaction tr(ctx.connection());
-        const siapc::StepResult r = carrega(ctx, tr, nome, anoAnterior);
+        const siapc::StepResult r = carrega(ctx, tr, conjunto, nome);
         if (r.ok)
             tr.commit();
         return r;
     } catch (const db::DbError& e) {
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + nome + u'\r' + e.message()};
+        return {false, PreviousYearSet::importError(nome, e.message())};
     }
 }
 
-siapc::StepResult CargaArquivo::carrega(siapc::RunContext& ctx, db::Transaction& tr, const QString& nome,
-                                        int anoAnterior)
+siapc::StepResult CargaArquivo::carrega(siapc::RunContext& ctx, db::Transaction& tr,
+                                        const PreviousYearSet& conjunto, const QString& nome)
 {
-    const std::optional<Tipo> t = tipo(nome, anoAnterior);
+    const std::optional<Tipo> t = tipo(nome, conjunto.previousYear());
     if (!t)
         return {false, QStringLiteral("Arquivo desconhecido: ") + nome};
-    exportrun::RunView& view = ctx.view();
-    const QString exibido = ctx.prep.CaminhoTXTAnt + u'/' + t->arquivo;
-    const QString path = fs::findFileIgnoringCase(ctx.prep.CaminhoTXTAnt, t->arquivo);
-    if (path.isEmpty())
-        return {false, QStringLiteral("Arquivo ") + exibido
-                           + QStringLiteral(" não encontrado no diretório especificado")};
+    PreviousYearSet::Opened aberto = conjunto.open(t->arquivo, *t->layout, nome);
+    if (!aberto)
+        return PreviousYearSet::importRefusal(aberto, nome, PreviousYearSet::Missing::NoDiretorio);
 
-    const int total = qMax(siapc::CONTA_LINHAS_ARQUIVO(path), 0);
+    exportrun::RunView& view = ctx.view();
+    const int total = qMax(siapc::CONTA_LINHAS_ARQUIVO(aberto.path), 0);
     view.setFileProgress(0, total);
     view.setStatusLabel(QStringLiteral("Aguarde..importando arquivo ") + nome);
     struct LimpaRotulo {
         exportrun::RunView& view;
         ~LimpaRotulo() { view.setStatusLabel(QString()); }
     } limpa{view};
-
-    std::optional<PreviousYearFile> aberto;
-    try {
-        aberto.emplace(path, *t->layout);
-    } catch (const ReadError&) {
-        return {false, QStringLiteral("Erro na abertura do arquivo !!! ") + exibido};
-    }
-    PreviousYearFile& arquivo = *aberto;
-    QString linha;
-    try {
-        arquivo.readHeader(linha);
-    } catch (const ReadError& e) {
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + nome + u'\r' + e.detail()};
-    }
-    const siapc::StepResult cabecalho = ValidaArquivoAnt(linha, nome, ctx.prep.CNPJ, anoAnterior);
-    if (!cabecalho.ok)
-        return cabecalho;
+    PreviousYearFile& arquivo = *aberto.file;
 
     QString colunas, parametros, condicao;
     std::vector<LayoutSpan> campos;
@@ -264,9 +246,9 @@ siapc::StepResult CargaArquivo::carrega(siapc::RunContext& ctx, db::Transaction&
             view.setFileProgress(arquivo.lineNumber(), total);
         }
     } catch (const ReadError& e) {
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + nome + u'\r' + e.detail()};
+        return {false, PreviousYearSet::importError(nome, e.detail())};
     } catch (const db::DbError& e) {
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + nome + u'\r' + e.message()};
+        return {false, PreviousYearSet::importError(nome, e.message())};
     }
     return {true, QString()};
 }

@@ -17,6 +17,8 @@ class RunContext;
 
 namespace volda::siapc_previous {
 
+class PreviousYearSet;
+
 // CARGA_ARQUIVO: the import of last year's register files, revenue files
 // and movement file. Each kind names the file read in the previous-year
 // folder, the layout its lines were written with, the table filled, the
@@ -47,14 +49,14 @@ public:
     // names the movement file ("BVMOVANT_" + year + ".TXT").
     static std::optional<Tipo> tipo(const QString& nome, int anoAnterior);
 
-    // Reads `nome` from ctx.prep.CaminhoTXTAnt (a folder without final separator)
-    // for the owner ctx.prep.TipoEntidade / ctx.prep.CodGrpEnt, in a transaction of its
-    // own. The header must carry ctx.prep.CNPJ and `anoAnterior`.
-    static siapc::StepResult CARGA_ARQUIVO(siapc::RunContext& ctx, const QString& nome, int anoAnterior);
+    // Reads `nome` from last year's set for the owner ctx.prep.TipoEntidade /
+    // ctx.prep.CodGrpEnt, in a transaction of its own.
+    static siapc::StepResult CARGA_ARQUIVO(siapc::RunContext& ctx, const PreviousYearSet& conjunto,
+                                           const QString& nome);
     // The same within `tr`, which it never commits: on failure the caller
     // rolls back.
-    static siapc::StepResult carrega(siapc::RunContext& ctx, db::Transaction& tr, const QString& nome,
-                                     int anoAnterior);
+    static siapc::StepResult carrega(siapc::RunContext& ctx, db::Transaction& tr, const PreviousYearSet& conjunto,
+                                     const QString& nome);
 };
 
 } // namespace volda::siapc_previous

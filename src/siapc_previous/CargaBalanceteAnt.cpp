@@ -8,12 +8,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "platform/fs/FindFile.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BAL_VER.h"
 #include "siapc_previous/PreviousYearFile.h"
-#include "siapc_previous/ValidaArquivoAnt.h"
+#include "siapc_previous/PreviousYearSet.h"
 
 namespace volda::siapc_previous {
 
@@ -32,39 +31,34 @@ const char* const kCampos[6] = {"SALDO_ANTERIOR_DEVEDOR", "SALDO_ANTERIOR_CREDOR
 
 siapc::StepResult CargaBalanceteAnt::BVER_ANT_IMPORTAR(siapc::RunContext& ctx, int anoAnterior)
 {
+    const PreviousYearSet conjunto(ctx, anoAnterior);
     try {
         db::Transaction tr(ctx.connection());
-        const siapc::StepResult r = importa(ctx, tr, anoAnterior);
+        const siapc::StepResult r = importa(ctx, tr, conjunto);
         if (r.ok)
             tr.commit();
         return r;
     } catch (const db::DbError& e) {
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : BVER_ENC.TXT\r") + e.message()};
+        return {false, PreviousYearSet::importError(QStringLiteral("BVER_ENC.TXT"), e.message())};
     }
 }
 
-siapc::StepResult CargaBalanceteAnt::importa(siapc::RunContext& ctx, db::Transaction& tr, int anoAnterior)
+siapc::StepResult CargaBalanceteAnt::importa(siapc::RunContext& ctx, db::Transaction& tr,
+                                             const PreviousYearSet& conjunto)
 {
     exportrun::RunView& view = ctx.view();
     view.setStatusLabel(QStringLiteral("Importando : 4.4. BALANCETE DE VERIFICAÇÃO - PERÍODO ANTERIOR "));
 
-    const QString exibido = ctx.prep.CaminhoTXTAnt + QStringLiteral("/BVER_ENC.TXT");
-    const QString path = ctx.prep.CaminhoTXTAnt.trimmed().isEmpty()
-                             ? QString()
-                             : fs::findFileIgnoringCase(ctx.prep.CaminhoTXTAnt, QStringLiteral("BVER_ENC.TXT"));
-    if (path.isEmpty())
-        return {false, QStringLiteral("Arquivo ") + exibido
-                           + QStringLiteral(", não encontrado no caminho especificado")};
+    const QString nome = QStringLiteral("BVER_ENC.TXT");
+    const QString exibido = conjunto.shown(nome);
+    PreviousYearSet::Opened aberto = conjunto.open(nome, siapc::BAL_VER_layout(), exibido);
+    if (!aberto)
+        return PreviousYearSet::importRefusal(aberto, exibido, PreviousYearSet::Missing::NoCaminho);
+    const QString& path = aberto.path;
 
     std::vector<Conta> contas;
     try {
-        PreviousYearFile arquivo(path, siapc::BAL_VER_layout());
-        QString linha;
-        if (arquivo.readHeader(linha)) {
-            const siapc::StepResult cabecalho = ValidaArquivoAnt(linha, exibido, ctx.prep.CNPJ, anoAnterior);
-            if (!cabecalho.ok)
-                return cabecalho;
-        }
+        PreviousYearFile& arquivo = *aberto.file;
         const qint64 total = siapc::CONTA_LINHAS_ARQUIVO(path);
         view.setFileProgress(0, total);
         const LayoutSpan conta = arquivo.field("BALCO");
@@ -97,7 +91,7 @@ siapc::StepResult CargaBalanceteAnt::importa(siapc::RunContext& ctx, db::Transac
                               arquivo.text("ISF"), valores});
         }
     } catch (const ReadError& e) {
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + exibido + u'\r' + e.detail()};
+        return {false, PreviousYearSet::importError(exibido, e.detail())};
     }
 
     // Read whole: only now do the owner's earlier rows give way.
@@ -132,7 +126,7 @@ siapc::StepResult CargaBalanceteAnt::importa(siapc::RunContext& ctx, db::Transac
             st.execute();
         }
     } catch (const db::DbError& e) {
-        return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + exibido + u'\r' + e.message()};
+        return {false, PreviousYearSet::importError(exibido, e.message())};
     }
     return {true, QString()};
 }

@@ -13,6 +13,8 @@ class RunContext;
 
 namespace volda::siapc_previous {
 
+class PreviousYearSet;
+
 // BVER_ANT_IMPORTAR: last December's closing trial balance (BVER_ENC.TXT)
 // into VOLDA_BVER_ANT for the run's owner, one row per account and budget
 // unit (lines that differ only in their resource columns are summed; the
@@ -24,8 +26,8 @@ public:
     // ctx.prep.CaminhoTXTAnt: the folder without final separator; ctx.prep.CNPJ and
     // `anoAnterior` for the header check.
     static siapc::StepResult BVER_ANT_IMPORTAR(siapc::RunContext& ctx, int anoAnterior);
-    // The same within `tr`, which it never commits.
-    static siapc::StepResult importa(siapc::RunContext& ctx, db::Transaction& tr, int anoAnterior);
+    // The same from `conjunto`, within `tr`, which it never commits.
+    static siapc::StepResult importa(siapc::RunContext& ctx, db::Transaction& tr, const PreviousYearSet& conjunto);
 };
 
 } // namespace volda::siapc_previous

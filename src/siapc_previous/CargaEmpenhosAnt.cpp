@@ -13,7 +13,6 @@
 #include "siapc/writers/LIQUIDAC.h"
 #include "siapc/writers/PAGAMENT.h"
 #include "siapc_previous/PreviousYearFile.h"
-#include "siapc_previous/ValidaArquivoAnt.h"
 
 namespace volda::siapc_previous {
 
@@ -221,31 +220,18 @@ CargaEmpenhosAnt::Linha CargaEmpenhosAnt::linha(qsizetype i) const
     return l;
 }
 
-CargaEmpenhosAnt::Resultado CargaEmpenhosAnt::le(Arquivo arquivo, const QString& path,
+const siapc::PadLayout& CargaEmpenhosAnt::layout(Arquivo arquivo)
+{
+    return arquivo == Arquivo::EMPENHO    ? siapc::EMPENHO_layout()
+           : arquivo == Arquivo::LIQUIDAC ? siapc::LIQUIDAC_layout()
+                                          : siapc::PAGAMENT_layout();
+}
+
+CargaEmpenhosAnt::Resultado CargaEmpenhosAnt::le(Arquivo arquivo, PreviousYearFile& f,
                                                  const std::function<void(qint64)>& progresso)
 {
     Resultado r;
-    const siapc::PadLayout& layout = arquivo == Arquivo::EMPENHO    ? siapc::EMPENHO_layout()
-                                     : arquivo == Arquivo::LIQUIDAC ? siapc::LIQUIDAC_layout()
-                                                                    : siapc::PAGAMENT_layout();
-    std::optional<PreviousYearFile> aberto;
     try {
-        aberto.emplace(path, layout);
-    } catch (const ReadError& e) {
-        r.situacao = Situacao::NaoAberto;
-        r.mensagem = e.detail();
-        return r;
-    }
-    PreviousYearFile& f = *aberto;
-    try {
-        QString cabecalho;
-        f.readHeader(cabecalho);   // an empty file is refused: not the whole file
-        const siapc::StepResult valido = ValidaArquivoAnt(cabecalho, path, m_opcoes.cnpj, m_opcoes.anoAnterior);
-        if (!valido.ok) {
-            r.situacao = Situacao::CabecalhoRecusado;
-            r.mensagem = valido.message;
-            return r;
-        }
         const Campos campos = camposDe(f, arquivo);
         bool primeira = true;
         while (f.next()) {

@@ -17,8 +17,9 @@ namespace volda::db {
 class Transaction;
 }
 namespace volda::siapc {
+class PadLayout;
 struct RunSettings;
-}
+} // namespace volda::siapc
 
 namespace volda::siapc_previous {
 
@@ -32,29 +33,27 @@ class PreviousYearFile;
 // the index holds row numbers only.
 //
 //   CargaEmpenhosAnt carga(opcoes);
-//   auto r = carga.le(CargaEmpenhosAnt::Arquivo::EMPENHO, path);   // then LIQUIDAC, PAGAMENT
+//   auto f = set.open("EMPENHO.TXT", CargaEmpenhosAnt::layout(CargaEmpenhosAnt::Arquivo::EMPENHO));
+//   auto r = carga.le(CargaEmpenhosAnt::Arquivo::EMPENHO, *f.file);   // then LIQUIDAC, PAGAMENT
 //   if (r.situacao == CargaEmpenhosAnt::Situacao::Lido) carga.store(tr, "E", 1);
 class CargaEmpenhosAnt {
 public:
     enum class Variante { Padrao, Municipio1, Municipio2, Municipio3 };
     enum class Arquivo { EMPENHO, LIQUIDAC, PAGAMENT };
     enum class Situacao {
-        Lido,               // read whole: header, lines, the trailer counting them
-        NaoAberto,          // the file could not be opened
-        CabecalhoRecusado,  // header of another CNPJ or year; nothing read
+        Lido,               // read whole: lines, the trailer counting them
         ErroLinha,          // a line could not be taken in, or the file is not whole
-                            // (empty, no trailer, a wrong count); the rest not read
+                            // (no trailer, a wrong count); the rest not read
     };
     struct Resultado {
         Situacao situacao = Situacao::Lido;
-        QString mensagem;   // header check's text, or the line error's own text
+        QString mensagem;   // the line error's own text
         int linhasLidas = 0;   // lines read after the header
     };
 
     struct Opcoes {
         Variante variante = Variante::Padrao;
         int anoAnterior = 0;          // the year the files were written for
-        QString cnpj;                 // the run's CNPJ, for the header check
         bool fonteRecurso = true;     // FONTE_RECURSO and its complement on new rows
         // The files are a group's set: a commitment number may stand for
         // several entities' commitments, told apart only by their units.
@@ -77,10 +76,13 @@ public:
     // files' one), as four characters.
     static Variante variante(const siapc::RunSettings& settings, const QString& ano);
 
-    // Reads one file into the rows. `progresso` (optional) is called with
-    // the lines read so far after each line.
-    Resultado le(Arquivo arquivo, const QString& path,
-                 const std::function<void(qint64)>& progresso = {});
+    // The layout the file was written with.
+    static const siapc::PadLayout& layout(Arquivo arquivo);
+
+    // Reads the detail lines of one file, whose header was read and checked
+    // (PreviousYearSet::open), into the rows. `progresso` (optional) is
+    // called with the lines read so far after each line.
+    Resultado le(Arquivo arquivo, PreviousYearFile& f, const std::function<void(qint64)>& progresso = {});
 
     // Rows in the order their commitments were first seen.
     qsizetype quantidade() const { return m_quantidade; }

@@ -7,7 +7,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "platform/fs/FindFile.h"
 #include "shell/erros/MensagemErroBanco.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesDialogo.h"
@@ -18,6 +17,7 @@
 #include "siapc_previous/CargaBalanceteAnt.h"
 #include "siapc_previous/CargaEmpenhosAnt.h"
 #include "siapc_previous/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearSet.h"
 #include "siapc_previous/ValidaArquivoAnt.h"
 #include "siapc_previous/writers/BVMOVANT.h"
 #include "siapc_previous/writers/PreviousWriters.h"
@@ -241,6 +241,7 @@ QStringList PreviousYearData::ArquivosAusentes(RunContext& ctx)
         {PadItem::BRUB_ANT, true, "PAGAMENT.TXT"},  {PadItem::BVER_ANT, true, "BVER_ENC.TXT"},
     };
     std::optional<bool> legislativo;
+    const PreviousYearSet conjunto(ctx);
     QStringList ausentes;
     for (const Necessario& n : kNecessarios) {
         if (!ctx.params.pad[int(n.item)])
@@ -252,7 +253,7 @@ QStringList PreviousYearData::ArquivosAusentes(RunContext& ctx)
                 continue;
         }
         const QString nome = QLatin1String(n.arquivo);
-        if (PreviousYearFile::locate(ctx, nome).isEmpty())
+        if (conjunto.find(nome).isEmpty())
             ausentes << nome;
     }
     return ausentes;
@@ -276,6 +277,7 @@ StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)
 
     // The whole set in one transaction: a file that fails leaves every
     // table of the owner as it was.
+    const PreviousYearSet conjunto(ctx, anoAnterior);
     exportrun::RunView& view = ctx.view();
     const StepResult r = numaTransacao(ctx, [&](db::Transaction& tr) {
         StepResult r = excluiDono(ctx, tr, legislativo);
@@ -289,12 +291,12 @@ StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)
             view.setOverallProgress(++feitos, 5);
         };
         passo(marcado(PadItem::BREC_ANT) && !legislativo,
-              [&] { return CargaArquivo::carrega(ctx, tr, QStringLiteral("BREC_ANT.TXT"), anoAnterior); });
+              [&] { return CargaArquivo::carrega(ctx, tr, conjunto, QStringLiteral("BREC_ANT.TXT")); });
         passo(marcado(PadItem::REC_ANT) && !legislativo,
-              [&] { return CargaArquivo::carrega(ctx, tr, QStringLiteral("REC_ANT.TXT"), anoAnterior); });
-        passo(marcado(PadItem::BRUB_ANT), [&] { return importaEmpenhos(ctx, tr); });
-        passo(marcado(PadItem::BVER_ANT), [&] { return CargaBalanceteAnt::importa(ctx, tr, anoAnterior); });
-        passo(marcado(PadItem::BVMOVANT), [&] { return CargaArquivo::carrega(ctx, tr, movimento, anoAnterior); });
+              [&] { return CargaArquivo::carrega(ctx, tr, conjunto, QStringLiteral("REC_ANT.TXT")); });
+        passo(marcado(PadItem::BRUB_ANT), [&] { return importaEmpenhos(ctx, tr, conjunto); });
+        passo(marcado(PadItem::BVER_ANT), [&] { return CargaBalanceteAnt::importa(ctx, tr, conjunto); });
+        passo(marcado(PadItem::BVMOVANT), [&] { return CargaArquivo::carrega(ctx, tr, conjunto, movimento); });
         return r;
     });
     view.setStatusLabel(QString());
@@ -314,7 +316,7 @@ StepResult PreviousYearData::CarregaArquivosAuxiliares(RunContext& ctx)
     if (!confirma(ctx, texto))
         return {false, kCancelado};
 
-    const int anoAnterior = AnoAnterior(ctx);
+    const PreviousYearSet conjunto(ctx, AnoAnterior(ctx));
     const std::pair<PadItem, const char*> arquivos[] = {
         {PadItem::ORGAO, "ORGAO.TXT"},       {PadItem::UNIORCAM, "UNIORCAM.TXT"},
         {PadItem::FUNCAO, "FUNCAO.TXT"},     {PadItem::SUBFUNC, "SUBFUNC.TXT"},
@@ -325,7 +327,7 @@ StepResult PreviousYearData::CarregaArquivosAuxiliares(RunContext& ctx)
     for (const auto& [item, nome] : arquivos) {
         if (!ctx.params.pad[int(item)])
             continue;
-        const StepResult passo = CargaArquivo::CARGA_ARQUIVO(ctx, QLatin1String(nome), anoAnterior);
+        const StepResult passo = CargaArquivo::CARGA_ARQUIVO(ctx, conjunto, QLatin1String(nome));
         if (!passo.ok) {
             // Shown now; the other files are still imported.
             shell::Mensagem(ctx.dialogs(), passo.message, ui::DialogType::Warning);
@@ -349,23 +351,22 @@ StepResult PreviousYearData::ExcluiArquivosANT(RunContext& ctx)
 
 StepResult PreviousYearData::BRUB_ANT_IMPORTAR(RunContext& ctx)
 {
-    return numaTransacao(ctx, [&](db::Transaction& tr) { return importaEmpenhos(ctx, tr); });
+    const PreviousYearSet conjunto(ctx, AnoAnterior(ctx));
+    return numaTransacao(ctx, [&](db::Transaction& tr) { return importaEmpenhos(ctx, tr, conjunto); });
 }
 
-StepResult PreviousYearData::importaEmpenhos(RunContext& ctx, db::Transaction& tr)
+StepResult PreviousYearData::importaEmpenhos(RunContext& ctx, db::Transaction& tr, const PreviousYearSet& conjunto)
 {
     exportrun::RunView& view = ctx.view();
     const QString rotulo = QStringLiteral("Importando : 4.3. BALANCETE POR RÚBRICA - PERÍODO ANTERIOR ");
     view.setStatusLabel(rotulo);
 
     CargaEmpenhosAnt::Opcoes opcoes;
-    opcoes.anoAnterior = AnoAnterior(ctx);
-    opcoes.cnpj = ctx.prep.CNPJ;
+    opcoes.anoAnterior = conjunto.previousYear();
     opcoes.variante = CargaEmpenhosAnt::variante(ctx.settings, QString::number(opcoes.anoAnterior + 1));
     opcoes.grupo = porGrupo(ctx);
     CargaEmpenhosAnt carga(opcoes);
 
-    const bool semPasta = ctx.params.previousYearFolder.trimmed().isEmpty();
     struct Arquivo {
         CargaEmpenhosAnt::Arquivo tipo;
         const char* nome;
@@ -378,29 +379,21 @@ StepResult PreviousYearData::importaEmpenhos(RunContext& ctx, db::Transaction& t
         {CargaEmpenhosAnt::Arquivo::PAGAMENT, "PAGAMENT.TXT", "- PAGAMENTO", false},
     };
     for (const Arquivo& a : arquivos) {
-        const QString exibido = ctx.prep.CaminhoTXTAnt + u'/' + QLatin1String(a.nome);
-        const QString path = semPasta ? QString() : fs::findFileIgnoringCase(ctx.prep.CaminhoTXTAnt, QLatin1String(a.nome));
-        if (path.isEmpty()) {
-            if (a.obrigatorio)
-                return {false, QStringLiteral("Arquivo ") + exibido
-                                   + QStringLiteral(", não encontrado no caminho especificado")};
+        PreviousYearSet::Opened aberto = conjunto.open(QLatin1String(a.nome), CargaEmpenhosAnt::layout(a.tipo));
+        if (aberto.refusal == PreviousYearSet::Refusal::Missing && !a.obrigatorio)
             continue;
+        if (!aberto) {
+            if (aberto.refusal == PreviousYearSet::Refusal::HeaderRefused)
+                shell::Mensagem(ctx.dialogs(), aberto.detail, ui::DialogType::Warning);
+            return PreviousYearSet::importRefusal(aberto, aberto.shown, PreviousYearSet::Missing::NoCaminho);
         }
         view.setStatusLabel(rotulo + QString::fromUtf8(a.sufixo));
-        const qint64 total = siapc::CONTA_LINHAS_ARQUIVO(path);
+        const qint64 total = siapc::CONTA_LINHAS_ARQUIVO(aberto.path);
         view.setFileProgress(0, total);
         const CargaEmpenhosAnt::Resultado lido =
-            carga.le(a.tipo, path, [&view, total](qint64 n) { view.setFileProgress(n, total); });
-        switch (lido.situacao) {
-        case CargaEmpenhosAnt::Situacao::Lido: break;
-        case CargaEmpenhosAnt::Situacao::CabecalhoRecusado:
-            shell::Mensagem(ctx.dialogs(), lido.mensagem, ui::DialogType::Warning);
-            return {false, lido.mensagem};
-        case CargaEmpenhosAnt::Situacao::NaoAberto:
-            return {false, QStringLiteral("Erro na abertura do arquivo !!! ") + exibido};
-        case CargaEmpenhosAnt::Situacao::ErroLinha:
-            return {false, QStringLiteral("Ocorreu erro na carga do arquivo : ") + exibido + u'\r' + lido.mensagem};
-        }
+            carga.le(a.tipo, *aberto.file, [&view, total](qint64 n) { view.setFileProgress(n, total); });
+        if (lido.situacao == CargaEmpenhosAnt::Situacao::ErroLinha)
+            return {false, PreviousYearSet::importError(aberto.shown, lido.mensagem)};
     }
 
     try {

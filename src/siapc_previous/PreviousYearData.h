@@ -11,6 +11,8 @@ class Transaction;
 
 namespace volda::siapc_previous {
 
+class PreviousYearSet;
+
 // The previous-year services: the five previous-period writers, the counts
 // of the owner's imported rows, the import of last year's file set and of
 // the register files, and the emptying of the owner's previous-year tables.
@@ -38,8 +40,9 @@ public:
     // Last year's commitments into VOLDA_BRUB_ANT for the owner, stored all
     // or nothing. ctx.prep.CaminhoTXTAnt is the folder without final separator.
     siapc::StepResult BRUB_ANT_IMPORTAR(siapc::RunContext& ctx);
-    // The same within `tr`, which it never commits.
-    static siapc::StepResult importaEmpenhos(siapc::RunContext& ctx, db::Transaction& tr);
+    // The same from `conjunto`, within `tr`, which it never commits.
+    static siapc::StepResult importaEmpenhos(siapc::RunContext& ctx, db::Transaction& tr,
+                                             const PreviousYearSet& conjunto);
 
 private:
     std::unique_ptr<BaseAnoAnterior> m_baseAnterior;

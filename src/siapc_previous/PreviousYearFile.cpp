@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/fs/FindFile.h"
 #include "platform/text/Cp1252.h"
 #include "siapc/run/RunContext.h"
+#include "siapc_previous/PreviousYearSet.h"
 
 namespace volda::siapc_previous {
 
@@ -40,21 +40,19 @@ QDate fromDdMmYyyy(QStringView t)
 
 } // namespace
 
-ReadError::ReadError(const QString& detail) : exportrun::RunError(kReadError + u'\r' + detail), m_detail(detail) {}
+ReadError::ReadError(const QString& detail, bool fileFault)
+    : exportrun::RunError(kReadError + u'\r' + detail, !fileFault), m_detail(detail)
+{
+}
 
 QString PreviousYearFile::locate(const siapc::RunContext& ctx, const QString& fileName)
 {
-    if (ctx.prep.CaminhoTXTAnt.trimmed().isEmpty())
-        return {};
-    return fs::findFileIgnoringCase(ctx.prep.CaminhoTXTAnt, fileName);
+    return PreviousYearSet::find(ctx, fileName);
 }
 
 QString PreviousYearFile::expectedPath(const siapc::RunContext& ctx, const QString& fileName)
 {
-    const QString& folder = ctx.prep.CaminhoTXTAnt;
-    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
-        return folder + fileName;
-    return folder + u'/' + fileName;
+    return PreviousYearSet(ctx).shown(fileName);
 }
 
 PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& layout,
@@ -73,7 +71,7 @@ PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& 
             throw std::logic_error(std::string("layout ") + layout.name() + " has no field " + name);
     }
     if (!m_file.open(QIODevice::ReadOnly))
-        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(path, m_file.errorString()));
+        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(path, m_file.errorString()), true);
 }
 
 bool PreviousYearFile::readMore()
@@ -87,7 +85,7 @@ bool PreviousYearFile::readMore()
     m_chunk.resize(kept + kChunk);
     const qint64 n = m_file.read(m_chunk.data() + kept, kChunk);
     if (n < 0)
-        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(m_path, m_file.errorString()));
+        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(m_path, m_file.errorString()), true);
     m_chunk.resize(kept + n);
     if (n == 0)
         m_atEnd = true;

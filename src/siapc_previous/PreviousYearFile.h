@@ -23,9 +23,12 @@ namespace volda::siapc_previous {
 // file and the line ("Linha 7 do arquivo ...: ..."); as a run error the
 // message starts with "Erro ao importar arquivo.", so a run reports it as
 // an error of the run.
+// A file the system could not open or read (`fileFault`) fails the run; a
+// file read whole that is not what the set must hold is refused.
 class ReadError : public exportrun::RunError {
 public:
-    explicit ReadError(const QString& detail);
+    explicit ReadError(const QString& detail, bool fileFault = false);
+    bool fileFault() const { return !refusal(); }
     const QString& detail() const { return m_detail; }
 
 private:

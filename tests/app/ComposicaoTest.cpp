@@ -12,6 +12,8 @@
 #include <QTextStream>
 
 #include "app/Composicao.h"
+#include "export/cli/ConsoleMessageDialogs.h"
+#include "export/cli/ExitStatus.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/personnel/TDM_RGF_ANEXO1.h"
 #include <QListWidget>
@@ -278,6 +280,97 @@ TEST_F(ComposicaoTest, AnotherOwnersPreviousYearFolderOnlyWhenAskedFor)
         EXPECT_TRUE(pergunta.text.endsWith(QStringLiteral("Deseja usar este diretório mesmo assim?")))
             << pergunta.text.toStdString();
         EXPECT_EQ(pergunta.defaultButton(), ui::Button::No);
+    }
+}
+
+// On a terminal the refusal of another owner's folder is printed once: its
+// box and its line on the error memo say the same lines.
+TEST_F(ComposicaoTest, AnotherOwnersFolderRefusalIsPrintedOnce)
+{
+    const Servicos servicos = ComporServicos(*dm, config);
+    const QString ug2 = QDir(anterior.path()).filePath(QStringLiteral("2025_MES_12/UG_2"));
+    ASSERT_TRUE(QDir().mkpath(ug2));
+    for (const char* nome : {"EMPENHO.TXT", "LIQUIDAC.TXT", "PAGAMENT.TXT"})
+        escreve(QDir(ug2).filePath(QLatin1String(nome)), QStringLiteral("2025"), {});
+    QString erro;
+    auto options = siapc::parseSiapcOptions({"volda", "--siapc", "--mes", "12", "--entidade", "1", "--arquivos",
+                                             "BRUB_ANT", "--pasta-ant", ug2, "--pasta-kolv", programa.path()},
+                                            &erro);
+    ASSERT_TRUE(options) << erro.toStdString();
+    QString saida;
+    QTextStream console(&saida);
+    exportrun::ConsoleMessageDialogs terminal(console);
+    EXPECT_EQ(siapc::runSiapcFromCommandLine(*options, dm->Conexao(), terminal, console, out.path(),
+                                             servicos.anoAnterior.get()),
+              exportrun::ExitStatus::Refused);
+    console.flush();
+    for (const char* linha : {"pertence à entidade 2 (UG_2), e esta geração é da entidade 1 (UG_1).",
+                              "Os arquivos do ano anterior de outra entidade ou grupo gerariam valores errados.",
+                              "--usar-pasta-ant-de-outro para usar este mesmo assim."})
+        EXPECT_EQ(saida.count(QString::fromUtf8(linha)), 1) << linha << "\n" << saida.toStdString();
+}
+
+// Last year's files that are not what the set must hold refuse the run as
+// a check does (exit 3): nothing is written and the message names the file.
+TEST_F(ComposicaoTest, BadPreviousYearFilesRefuseTheRun)
+{
+    s_db->exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (7, 'CONSOLIDADO')");
+    s_db->exec("insert into TABEMPREL (GRUPO, EMPRESA) values (7, 1)");
+    const Servicos servicos = ComporServicos(*dm, config);
+    const auto empenho = [](const char* orgao, const char* valor) {
+        return linha(737, {{1, orgao}, {3, "01"}, {5, "04"}, {7, "122"}, {10, "0001"}, {14, "000"}, {17, "02001"},
+                           {22, "000319011000000"}, {37, "1500"}, {41, "0000"}, {45, "0002025000123"},
+                           {58, "15032025"}, {66, valor}, {79, "+"}});
+    };
+    struct Caso {
+        const char* nome;
+        bool grupo;
+        QStringList linhas;
+        QByteArray antes;   // bytes before the header
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"one number under two organs of a group", true,
+         {empenho("02", "0000000010000"), empenho("03", "0000000010000")}, {}, "já veio em outra linha"},
+        {"a minus sign in an amount", false, {empenho("02", "-000000010000")}, {}, "o sinal vem no campo sinal"},
+        {"a byte-order mark", false, {empenho("02", "0000000010000")}, QByteArray("\xEF\xBB\xBF"),
+         "marca de UTF-8"},
+        {"a line of the wrong width", false, {empenho("02", "0000000010000").chopped(1)}, {}, "a linha tem 736"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString erro;
+        QTemporaryDir pasta;
+        const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("EMPENHO.TXT"));
+        escreve(arquivo, QStringLiteral("2025"), c.linhas);
+        if (!c.antes.isEmpty()) {
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const QByteArray bytes = f.readAll();
+            f.seek(0);
+            f.write(c.antes + bytes);
+        }
+        for (const char* nome : {"LIQUIDAC.TXT", "PAGAMENT.TXT"})
+            escreve(QDir(pasta.path()).filePath(QLatin1String(nome)), QStringLiteral("2025"), {});
+        auto options = siapc::parseSiapcOptions({"volda", "--siapc", "--mes", "12", c.grupo ? "--grupo" : "--entidade",
+                                                 c.grupo ? "7" : "1", "--arquivos", "BRUB_ANT", "--pasta-ant",
+                                                 pasta.path(), "--pasta-kolv", programa.path()},
+                                                &erro);
+        ASSERT_TRUE(options) << erro.toStdString();
+        QString saida;
+        QTextStream console(&saida);
+        dialogs.clear();
+        EXPECT_EQ(siapc::runSiapcFromCommandLine(*options, dm->Conexao(), dialogs, console, out.path(),
+                                                 servicos.anoAnterior.get()),
+                  exportrun::ExitStatus::Refused);
+        ASSERT_FALSE(dialogs.shown().empty());
+        const auto& recusa = dialogs.shown().back();
+        EXPECT_EQ(recusa.type, ui::DialogType::Error);
+        EXPECT_TRUE(recusa.text.contains(arquivo)) << recusa.text.toStdString();
+        EXPECT_TRUE(recusa.text.contains(QString::fromUtf8(c.motivo))) << recusa.text.toStdString();
+        const QDir pad(out.filePath(c.grupo ? QStringLiteral("pad/2026_MES_12/GRUPO_7")
+                                            : QStringLiteral("pad/2026_MES_12/UG_1")));
+        EXPECT_TRUE(pad.entryList(QDir::Files).isEmpty()) << pad.entryList().join(u' ').toStdString();
     }
 }
 

@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
+#include "export/cli/ConsoleMessageDialogs.h"
+#include "export/cli/ConsoleRunView.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -782,6 +785,30 @@ TEST_F(SiapcRun, AnAmountTooLargeForItsFieldPublishesNothing)
     }
     EXPECT_TRUE(normal.erro.contains(QStringLiteral("pasta PAD ") + runFolder())) << normal.erro.toStdString();
     EXPECT_TRUE(linked.erro.contains(QStringLiteral("pasta MGS ") + mgsFolder)) << linked.erro.toStdString();
+    db().exec("delete from DESPES");
+}
+
+// On a terminal the sentence of a run stopped by amounts that do not fit
+// comes before the error lines it sends the user to ("listados abaixo").
+TEST_F(SiapcRun, TheOverflowSentenceComesBeforeTheErrorsItPointsAt)
+{
+    commitmentsInBothPasses();
+    db().exec("update DESPES set VADEM = 9999999999999.99 where PKEMP = 2");
+    loadFolders();
+    QString saida;
+    QTextStream console(&saida);
+    exportrun::ConsoleMessageDialogs terminal(console);
+    exportrun::ConsoleRunView vista(console, &terminal);
+    RunContext c(db().connection(), terminal, vista, &previous);
+    c.params = ctx->params;
+    const TdmPAD::Checked checked = TdmPAD::runChecks(c);
+    ASSERT_TRUE(checked.prep) << saida.toStdString();
+    EXPECT_EQ(TdmPAD::GERA_PAD(c, *checked.prep), RunOutcome::Failed);
+    console.flush();
+    const qsizetype frase = saida.indexOf(QStringLiteral("Confira os erros listados abaixo."));
+    const qsizetype lista = saida.indexOf(QStringLiteral("TIPO: EMPENHO.txt"));
+    EXPECT_GE(frase, 0) << saida.toStdString();
+    EXPECT_GT(lista, frase) << saida.toStdString();
     db().exec("delete from DESPES");
 }
 

@@ -32,6 +32,14 @@ QString ConsoleMessageDialogs::terminalText(const QString& text)
     return t;
 }
 
+bool ConsoleMessageDialogs::takeJustShown(const QString& text)
+{
+    if (m_justShown.isNull() || m_justShown != text)
+        return false;
+    m_justShown = QString();
+    return true;
+}
+
 ui::Button ConsoleMessageDialogs::messageDlg(const QString& text, ui::DialogType type,
                                              ui::Buttons buttons, const ui::DialogOptions& options)
 {
@@ -43,6 +51,7 @@ ui::Button ConsoleMessageDialogs::messageBox(const QString& caption, const QStri
                                              const ui::DialogOptions& options)
 {
     const ui::Button resposta = firstAnswer(buttons);
+    m_justShown = text;
     m_out << u'[' << caption << QStringLiteral("] ") << terminalText(text);
     const std::vector<ui::Button> oferecidos = ui::offeredButtons(buttons);
     if (oferecidos.size() > 1) {

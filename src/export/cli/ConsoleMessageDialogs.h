@@ -20,8 +20,13 @@ public:
     // A box text for the terminal: every CR (CR LF) becomes a line end.
     static QString terminalText(const QString& text);
 
+    // True once when `text` is the box just printed: a run view on the same
+    // terminal prints it again only when it is another line.
+    bool takeJustShown(const QString& text);
+
 private:
     QTextStream& m_out;
+    QString m_justShown;
 };
 
 } // namespace volda::exportrun

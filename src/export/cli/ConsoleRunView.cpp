@@ -65,6 +65,8 @@ void ConsoleRunView::setOutputFolderText(const QString& text)
 
 void ConsoleRunView::appendErrorMemo(const QString& line)
 {
+    if (m_boxes && m_boxes->takeJustShown(line))
+        return;
     m_out << ConsoleMessageDialogs::terminalText(line) << Qt::endl;
 }
 

@@ -10,6 +10,8 @@
 
 namespace volda::exportrun {
 
+class ConsoleMessageDialogs;
+
 // The run's screen on a terminal: memo lines as they come, the status list
 // once the run is over (setRunning(false)), when every row holds what the
 // folder holds: a file written under the run's own name and then not
@@ -17,7 +19,10 @@ namespace volda::exportrun {
 // SIGINT, SIGHUP) stands for the cancel button.
 class ConsoleRunView : public RunView {
 public:
-    explicit ConsoleRunView(QTextStream& out) : m_out(out) {}
+    // `boxes`: the message boxes printed on the same terminal. A check
+    // shows its refusal in a box and puts it on the error memo too; here
+    // that memo line would print the same lines a second time.
+    explicit ConsoleRunView(QTextStream& out, ConsoleMessageDialogs* boxes = nullptr) : m_out(out), m_boxes(boxes) {}
 
     void clearStatusRows() override { m_rows.clear(); }
     int addStatusRow(const QString& fileName) override;
@@ -48,6 +53,7 @@ private:
     };
     void printList();
     QTextStream& m_out;
+    ConsoleMessageDialogs* m_boxes;
     std::vector<Row> m_rows;
 };
 

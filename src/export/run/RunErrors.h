@@ -39,12 +39,17 @@ inline RunFileError writeFailure(const QString& what, const QString& finalPath, 
 // or unreadable file of last year's set); not a cancel.
 class RunError : public std::runtime_error {
 public:
-    explicit RunError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit RunError(const QString& message, bool refusal = false)
+        : std::runtime_error(message.toStdString()), m_message(message), m_refusal(refusal) {}
     const QString& message() const { return m_message; }
+    // What the run reads was refused by its check (a file of last year's
+    // set that is not whole or of another CNPJ or year): the run ends
+    // refused, as by a pre-run check, not failed.
+    bool refusal() const { return m_refusal; }
 
 private:
     QString m_message;
+    bool m_refusal;
 };
 
 // The user cancelled; thrown by the frame after a file, caught by the run.

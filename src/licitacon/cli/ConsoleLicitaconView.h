@@ -8,7 +8,10 @@ namespace volda::licitacon {
 // The run's screen on a terminal: the SIAPC console view's printing.
 class ConsoleLicitaconView : public LicitaconView {
 public:
-    explicit ConsoleLicitaconView(QTextStream& out) : m_view(out) {}
+    explicit ConsoleLicitaconView(QTextStream& out, exportrun::ConsoleMessageDialogs* boxes = nullptr)
+        : m_view(out, boxes)
+    {
+    }
 
     void clearStatusRows() override { m_view.clearStatusRows(); }
     int addStatusRow(const QString& name) override { return m_view.addStatusRow(name); }

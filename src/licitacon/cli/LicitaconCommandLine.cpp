@@ -1,6 +1,7 @@
 #include "licitacon/cli/LicitaconCommandLine.h"
 
 #include "licitacon/cli/ConsoleLicitaconView.h"
+#include "export/cli/ConsoleMessageDialogs.h"
 #include "export/run/Owner.h"
 #include "licitacon/run/TdmLicitacon.h"
 
@@ -75,7 +76,7 @@ exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& option
                                               ui::MessageDialogs& dialogs, QTextStream& out,
                                               const QString& errorLogFolder, const QString& sharedIniPath)
 {
-    ConsoleLicitaconView view(out);
+    ConsoleLicitaconView view(out, dynamic_cast<exportrun::ConsoleMessageDialogs*>(&dialogs));
     RunContext ctx(connection, dialogs, view);
     RunRequest req;
     req.endDateText = options.fim;

@@ -40,9 +40,7 @@
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "export/forms/Nomeado.h"
-#include "export/screen/ConsultasTela.h"
 #include "shell/funcoes/Recusas.h"
-#include "export/run/RunPublication.h"
 
 namespace volda::licitacon {
 
@@ -88,6 +86,7 @@ TfrmGeraArquivoTXTLicitaCon::TfrmGeraArquivoTXTLicitaCon(Dependencias deps, QWid
                                          {deps.dm, deps.dialogs, deps.pesquisaEntidade, deps.pesquisaGrupo},
                                          kEscolhaLicitacon, parent)
     , m_deps(std::move(deps))
+    , m_sessao(m_deps.dm, m_deps.dialogs)
 {
     setObjectName(QStringLiteral("frmGeraArquivoTXTLicitaCon"));
     setWindowTitle(QStringLiteral("Gerar Arquivos - LICITACON"));
@@ -245,8 +244,7 @@ void TfrmGeraArquivoTXTLicitaCon::FormShow()
     // The error grid starts hidden.
     setPosicaoDivisor(100);
 
-    // A run a stop left unfinished is resolved before the user starts another.
-    exportrun::resolveOnOpening(m_deps.dm.Conexao(), m_deps.dialogs);
+    m_sessao.resolveAoAbrir();
     m_settings = TdmLicitacon::loadGeneralSettings(m_deps.dm.Conexao());
     editfim->setDateText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }
@@ -280,25 +278,13 @@ void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
     if (emExecucao())
         return;
     mErro->clear();
-    // Locked from the checks on: they let the screen repaint too.
-    setRunning(true);
-    struct Libera {
-        TfrmGeraArquivoTXTLicitaCon* tela;
-        ~Libera() { tela->setRunning(false); }
-    } libera{this};
+    const exportrun::SessaoTela::Travada travada(*this);
     try {
         db::Connection& conexao = m_deps.dm.Conexao();
         const bool grupo = porGrupo();
         const QString codigo = (grupo ? edgrupo : edEmpresa)->text().trimmed();
-        const bool existe = grupo ? exportrun::LocalizaGrupoTela(conexao, codigo).has_value()
-                                  : exportrun::LocalizaEntidadeTela(conexao, codigo).has_value();
-        if (codigo.isEmpty() || !existe) {
-            const QString recusa =
-                codigo.isEmpty() ? shell::RecusaCampoVazio(grupo ? QStringLiteral("o Grupo de Entidade Contábil")
-                                                                 : QStringLiteral("a Entidade Contábil"))
-                : grupo          ? shell::RecusaGrupoNaoEncontrado(codigo)
-                                 : shell::RecusaEntidadeNaoEncontrada(codigo);
-            shell::Mensagem(m_deps.dialogs, recusa, DialogType::Information);
+        if (const std::optional<QString> recusa = m_sessao.recusaDono(grupo, codigo)) {
+            shell::Mensagem(m_deps.dialogs, *recusa, DialogType::Information);
             (grupo ? edgrupo : edEmpresa)->setFocus();
             return;
         }

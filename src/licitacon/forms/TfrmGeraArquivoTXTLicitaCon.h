@@ -13,6 +13,7 @@
 #include "licitacon/run/Preparation.h"
 #include "shell/config/ConfigContext.h"
 #include "export/forms/TelaExecucao.h"
+#include "export/screen/SessaoTela.h"
 
 class QComboBox;
 class QLineEdit;
@@ -105,6 +106,9 @@ private:
     RunRequest pedido() const;
 
     Dependencias m_deps;
+    // What it shares with the SIAPC screen's session: resolution on
+    // opening, the owner's refusal, the lock while a run goes on.
+    exportrun::SessaoTela m_sessao;
     std::unique_ptr<RunContext> m_ctx;
     RunSettings m_settings;
     QString m_painelErro;      // PNLERRO as read when the screen was shown

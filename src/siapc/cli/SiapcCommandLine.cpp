@@ -4,6 +4,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "export/cli/ConsoleMessageDialogs.h"
 #include "export/cli/ConsoleRunView.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/TdmPAD.h"
@@ -126,7 +127,7 @@ ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& 
                                    ui::MessageDialogs& dialogs, QTextStream& out,
                                    const QString& errorLogFolder, PreviousYearServices* previous)
 {
-    exportrun::ConsoleRunView view(out);
+    exportrun::ConsoleRunView view(out, dynamic_cast<exportrun::ConsoleMessageDialogs*>(&dialogs));
     PreviousYearTables tables;
     RunContext ctx(connection, dialogs, view, previous ? previous : &tables);
 
@@ -165,14 +166,12 @@ ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& 
         p.periodEnd = p.periodStart.addMonths(1).addDays(-1);
     }
 
-    if (!TdmPAD::ValidaGerarPADPor(ctx))
-        return ExitStatus::Refused;
-    const std::optional<Preparation> prep = TdmPAD::TEM_ERRO(ctx);
-    if (!prep)
+    const TdmPAD::Checked checked = TdmPAD::runChecks(ctx);
+    if (!checked.prep)
         return ExitStatus::Refused;
     TdmPAD::applyOwnContract(connection, p, ctx.settings);
 
-    return exportrun::exitStatusFor(TdmPAD::GERA_PAD(ctx, *prep));
+    return exportrun::exitStatusFor(TdmPAD::GERA_PAD(ctx, *checked.prep));
 }
 
 } // namespace volda::siapc

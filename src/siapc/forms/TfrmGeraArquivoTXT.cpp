@@ -46,7 +46,6 @@
 #include "siapc/screen/ConfiguracaoTela.h"
 #include "export/screen/ConsultasTela.h"
 #include "siapc/screen/PeriodoMes.h"
-#include "export/run/RunPublication.h"
 
 namespace volda::siapc {
 
@@ -480,8 +479,7 @@ void TfrmGeraArquivoTXT::FormShow()
     edCaminhoAnt->setText(cfg.caminhoAnt);
     restauraEscolha(cfg.geraPadPor);
 
-    // A run a stop left unfinished is resolved before the user starts another.
-    exportrun::resolveOnOpening(m_deps.dm.Conexao(), m_deps.dialogs);
+    m_sessao->resolveAoAbrir();
     const SessaoGeracao::Abertura a = m_sessao->abre(m_deps.config.pastaPrograma);
     if (a.caminho)
         edCaminho->setText(*a.caminho);
@@ -748,15 +746,14 @@ void TfrmGeraArquivoTXT::btnCarregarArquivoBMOVANTClick()
         return;
     try {
         auto ctx = novoContexto();
-        if (!TdmPAD::ValidaGerarPADPor(*ctx))
+        const SessaoGeracao::Verificacao v = SessaoGeracao::verificaParaAcao(*ctx);
+        if (v == SessaoGeracao::Verificacao::SemDono)
             return;
-        const std::optional<Preparation> prep = TdmPAD::TEM_ERRO(*ctx);
         edCaminho->setText(m_sessao->caminhoPadrao());
-        if (!prep) {
+        if (v == SessaoGeracao::Verificacao::Recusada) {
             showPage(RunPage::Errors);
             return;
         }
-        ctx->prep = *prep;
         if (exporta)
             m_deps.bvmovant.exporta(*ctx);
         else

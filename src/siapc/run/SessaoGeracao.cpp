@@ -7,7 +7,7 @@
 namespace volda::siapc {
 
 SessaoGeracao::SessaoGeracao(shell::Tdm& dm, ui::MessageDialogs& dialogs, PreviousYearServices& anoAnterior)
-    : m_dm(dm), m_dialogs(dialogs), m_anoAnterior(anoAnterior)
+    : exportrun::SessaoTela(dm, dialogs), m_anoAnterior(anoAnterior)
 {
 }
 
@@ -129,18 +129,29 @@ StepResult SessaoGeracao::excluiAnoAnterior(RunContext& ctx)
     return m_anoAnterior.ExcluiArquivosANT(ctx);
 }
 
+SessaoGeracao::Verificacao SessaoGeracao::verificaParaAcao(RunContext& ctx)
+{
+    const TdmPAD::Checked checked = TdmPAD::runChecks(ctx);
+    if (!checked.owner)
+        return Verificacao::SemDono;
+    if (!checked.prep)
+        return Verificacao::Recusada;
+    ctx.prep = *checked.prep;
+    return Verificacao::Aprovada;
+}
+
 SessaoGeracao::Execucao SessaoGeracao::gera(RunContext& ctx, const std::function<void()>& antesDeGerar)
 {
     Execucao e;
-    if (!TdmPAD::ValidaGerarPADPor(ctx))
+    const TdmPAD::Checked checked = TdmPAD::runChecks(ctx);
+    if (!checked.owner)
         return e;
-    const std::optional<Preparation> prep = TdmPAD::TEM_ERRO(ctx);
     e.fim = Execucao::Fim::Recusada;
-    if (!prep)
+    if (!checked.prep)
         return e;
     antesDeGerar();
     TdmPAD::applyOwnContract(ctx.connection(), ctx.params, ctx.settings);
-    e.resultado = TdmPAD::GERA_PAD(ctx, *prep);
+    e.resultado = TdmPAD::GERA_PAD(ctx, *checked.prep);
     e.fim = Execucao::Fim::Executada;
     e.comErros = ctx.errorsLogged();
     m_impArqAntTabela = ctx.prep.ImpArqAntTabela;

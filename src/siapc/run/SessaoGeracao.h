@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "export/run/RunOutcome.h"
+#include "export/screen/SessaoTela.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/run/RunParams.h"
@@ -21,11 +22,13 @@ class MessageDialogs;
 namespace volda::siapc {
 
 // What the SIAPC generation screen keeps between its events and decides
-// from them, apart from its widgets: the run values of the parameter
-// table, the configured folders, how last year's files are imported, the
-// counts of last year's tables, and the run a button starts. The screen
-// hands it the values its widgets hold (RunParams) and shows what it says.
-class SessaoGeracao {
+// from them, apart from its widgets: besides what both generation screens
+// share (SessaoTela), the run values of the parameter table, the configured
+// folders, how last year's files are imported, the counts of last year's
+// tables, and the run a button starts with the checks it runs first. The
+// screen hands it the values its widgets hold (RunParams) and shows what
+// it says.
+class SessaoGeracao : public exportrun::SessaoTela {
 public:
     // The database is the data module's as it stands at each call (it
     // reconnects).
@@ -88,6 +91,11 @@ public:
     // (the screen keeps its choices), the owner's contract column and the
     // run. Without an owner, or refused by a check, nothing runs (the
     // checks have said why).
+    struct Execucao;
+    // "Arquivo BVMOVANT.TXT": the owner and the checks of a run; when they
+    // pass, ctx.prep holds the run's preparation for the action (Aprovada).
+    enum class Verificacao { SemDono, Recusada, Aprovada };
+    static Verificacao verificaParaAcao(RunContext& ctx);
     struct Execucao {
         enum class Fim { SemDono, Recusada, Executada } fim = Fim::SemDono;
         exportrun::RunOutcome resultado = exportrun::RunOutcome::Refused;
@@ -98,8 +106,6 @@ public:
     Execucao gera(RunContext& ctx, const std::function<void()>& antesDeGerar);
 
 private:
-    shell::Tdm& m_dm;
-    ui::MessageDialogs& m_dialogs;
     PreviousYearServices& m_anoAnterior;
     RunSettings m_settings;
     QString m_caminhoPadrao;       // CaminhoPadraodoArquivo

@@ -455,8 +455,9 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx, exportrun::RunLock& lock)
         // set: the folders keep the previous run's files.
         if (!ctx.cutAmounts.empty()) {
             keepPreviousSet(ctx);
-            listLoggedErrors(ctx);
+            // The sentence points at the list: it comes first, as at a run's end.
             reportStop(ctx, cutAmountsText(ctx.cutAmounts, view.whereErrorsAreShown()), QString());
+            listLoggedErrors(ctx);
             return RunOutcome::Failed;
         }
         // The run's files take their final names together, PAD and MGS in
@@ -475,7 +476,7 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx, exportrun::RunLock& lock)
     } catch (const RunError& e) {
         keepPreviousSet(ctx);
         shell::Mensagem(ctx.dialogs(), e.message() + keptText(), DialogType::Error);
-        return RunOutcome::Failed;
+        return e.refusal() ? RunOutcome::Refused : RunOutcome::Failed;
     } catch (const db::DbError& e) {
         const shell::ErroBancoTraduzido t = shell::TraduzErroBanco(e);
         return stop(t.mensagem, t.detalhes);

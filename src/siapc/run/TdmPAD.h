@@ -34,6 +34,14 @@ public:
     // folders). Returns the run's preparation (owner, period, folders), or
     // nullopt when a check failed.
     static std::optional<Preparation> TEM_ERRO(RunContext& ctx);
+    // What every entry runs before a run, or before a button that acts on
+    // the run's preparation (the screen's "Arquivo BVMOVANT.TXT"): the
+    // owner typed (ValidaGerarPADPor), then the run's checks (TEM_ERRO).
+    struct Checked {
+        bool owner = false;                // the owner passed (its checks ran)
+        std::optional<Preparation> prep;   // every check passed
+    };
+    static Checked runChecks(RunContext& ctx);
     // The checks TEM_ERRO runs, in their order: one row each.
     struct PreCheckState;
     using PreCheck = exportrun::PreCheck<PreCheckState>;

@@ -450,6 +450,15 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
     return kChecks;
 }
 
+TdmPAD::Checked TdmPAD::runChecks(RunContext& ctx)
+{
+    Checked c;
+    c.owner = ValidaGerarPADPor(ctx).has_value();
+    if (c.owner)
+        c.prep = TEM_ERRO(ctx);
+    return c;
+}
+
 std::optional<Preparation> TdmPAD::TEM_ERRO(RunContext& ctx)
 {
     RunView& view = ctx.view();

@@ -12,6 +12,7 @@
 #include "siapc_previous/ValidaArquivoAnt.h"
 #include "siapc_previous/writers/PreviousWriters.h"
 #include "siapc_previous/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearSet.h"
 #include "siapc_previous/writers/RoutineError.h"
 
 namespace volda::siapc_previous {
@@ -156,43 +157,34 @@ void BRUB_ANT::storeFromFiles(siapc::RunContext& ctx)
         {QStringLiteral("PAGAMENT.TXT"), Carga::Arquivo::PAGAMENT},
     };
 
-    // All three files must be there before anything is read.
-    QString paths[3];
+    // All three files found and their headers checked before any line is read.
+    const PreviousYearSet conjunto(ctx, AnoAnterior(ctx));
+    PreviousYearSet::Opened files[3];
     for (int i = 0; i < 3; ++i) {
-        paths[i] = PreviousYearFile::locate(ctx, sources[i].name);
-        if (paths[i].isEmpty())
-            throw exportrun::RunError(QStringLiteral("Arquivo ") + sources[i].name
-                                  + QStringLiteral(" não encontrado no diretório dos Arquivos Auxiliares"));
+        files[i] = conjunto.open(sources[i].name, Carga::layout(sources[i].arquivo));
+        if (files[i].refusal == PreviousYearSet::Refusal::Missing)
+            PreviousYearSet::throwRunRefusal(files[i]);
     }
+    for (const PreviousYearSet::Opened& f : files)
+        if (!f)
+            PreviousYearSet::throwRunRefusal(f);
 
     // The import's load, with two differences: the standard layout always
     // (no municipality variant) and no resource source on the rows, so
     // every line from this source has "0000" there.
     Carga::Opcoes opcoes;
     opcoes.variante = Carga::Variante::Padrao;
-    opcoes.anoAnterior = AnoAnterior(ctx);
-    opcoes.cnpj = ctx.prep.CNPJ;
+    opcoes.anoAnterior = conjunto.previousYear();
     opcoes.fonteRecurso = false;
     opcoes.grupo = ctx.prep.TipoEntidade == u"G";
     // Gone once stored: the grouping sorts later, in the run's snapshot.
     Carga carga(opcoes);
     for (int i = 0; i < 3; ++i) {
-        const Carga::Resultado r = carga.le(sources[i].arquivo, paths[i]);
-        switch (r.situacao) {
-        case Carga::Situacao::Lido:
-            if (r.linhasLidas > 0)
-                ctx.ARQUIVOEXPORTAR = true;
-            break;
-        case Carga::Situacao::NaoAberto:
-            throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r") + paths[i]);
-        case Carga::Situacao::CabecalhoRecusado:
-            throw exportrun::RunError(r.mensagem
-                                  + QStringLiteral("\r\rCorrija a inconsistência e refaça o processo novamente"
-                                                   "\r\rA operação será abortada"));
-        case Carga::Situacao::ErroLinha:
-            throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r") + paths[i] + u'\r'
-                                  + r.mensagem);
-        }
+        const Carga::Resultado r = carga.le(sources[i].arquivo, *files[i].file);
+        if (r.situacao == Carga::Situacao::ErroLinha)
+            throw PreviousYearSet::runReadError(files[i].path, r.mensagem);
+        if (r.linhasLidas > 0)
+            ctx.ARQUIVOEXPORTAR = true;
     }
 
     // A database error (a row another user holds...) reaches the run, which

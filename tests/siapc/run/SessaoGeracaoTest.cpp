@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QDate>
 #include <QDir>
 
 #include "export/run/RunOutcome.h"
@@ -177,6 +178,43 @@ TEST_F(Sessao, LastYearsButtonsImportForTheOwnerTyped)
         auto ctx = s.contexto(view, p);
         EXPECT_EQ(c.press(s, *ctx, c.podeSeguir), !c.calls.isEmpty());
         EXPECT_EQ(noted.calls, c.calls);
+    }
+}
+
+// "Arquivo BVMOVANT.TXT" acts on a run's preparation: the session runs the
+// owner and the run's checks first, as a run and the headless entry do.
+TEST_F(Sessao, TheMovementFileButtonRunsTheChecksOfARun)
+{
+    db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO) values (1, 'PREFEITURA', '12.345.678/0001-90', 1)");
+    db().exec("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG) values ('C', '/dados/pad',"
+              " '/dados/mgs')");
+    SessaoGeracao s = nova();
+    s.abre(pastaPrograma());
+    struct Case {
+        const char* name;
+        const char* entity;
+        bool period;
+        SessaoGeracao::Verificacao result;
+    };
+    const Case cases[] = {
+        {"no entity typed", "", true, SessaoGeracao::Verificacao::SemDono},
+        {"a check refuses (no period)", "1", false, SessaoGeracao::Verificacao::Recusada},
+        {"every check passes", "1", true, SessaoGeracao::Verificacao::Aprovada},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunParams p;
+        p.entityCode = QString::fromLatin1(c.entity);
+        p.month = 3;
+        if (c.period) {
+            p.periodStart = QDate(2024, 3, 1);
+            p.periodEnd = QDate(2024, 3, 31);
+        }
+        p.pad[int(PadItem::CTA_OPER)] = true;
+        auto ctx = s.contexto(view, s.completa(p, QStringLiteral("/log")));
+        EXPECT_EQ(SessaoGeracao::verificaParaAcao(*ctx), c.result) << view.memo.join(u'\n').toStdString();
+        if (c.result == SessaoGeracao::Verificacao::Aprovada)
+            EXPECT_EQ(ctx->prep.CNPJ, QStringLiteral("12345678000190"));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "siapc_previous/CargaEmpenhosAnt.h"
+#include "siapc_previous/PreviousYearSet.h"
 #include "support/HeldRow.h"
 
 namespace volda::siapc_previous::test {
@@ -212,12 +213,14 @@ TEST_F(CargaEmpenhosTest, ManyCommitmentsKeepTheirTextsAndSums)
 
     CargaEmpenhosAnt::Opcoes opcoes;
     opcoes.anoAnterior = 2025;
-    opcoes.cnpj = kCnpj;
     CargaEmpenhosAnt carga(opcoes);
+    const PreviousYearSet conjunto(pasta.path(), kCnpj, 2025);
     using Arquivo = CargaEmpenhosAnt::Arquivo;
     for (auto [arquivo, nome] :
          {std::pair{Arquivo::EMPENHO, "EMPENHO.TXT"}, std::pair{Arquivo::LIQUIDAC, "LIQUIDAC.TXT"}}) {
-        const CargaEmpenhosAnt::Resultado r = carga.le(arquivo, QDir(pasta.path()).filePath(QLatin1String(nome)));
+        PreviousYearSet::Opened aberto = conjunto.open(QLatin1String(nome), CargaEmpenhosAnt::layout(arquivo));
+        ASSERT_TRUE(aberto) << aberto.detail.toStdString();
+        const CargaEmpenhosAnt::Resultado r = carga.le(arquivo, *aberto.file);
         ASSERT_EQ(r.situacao, CargaEmpenhosAnt::Situacao::Lido) << r.mensagem.toStdString();
     }
 
@@ -404,13 +407,15 @@ TEST_F(CargaEmpenhosTest, StoredRowsAreFoundEqualOnlyWhenEveryValueIs)
         SCOPED_TRACE(fonteRecurso);
         CargaEmpenhosAnt::Opcoes opcoes;
         opcoes.anoAnterior = 2025;
-        opcoes.cnpj = kCnpj;
         opcoes.fonteRecurso = fonteRecurso;
         CargaEmpenhosAnt carga(opcoes);
+        const PreviousYearSet conjunto(pasta.path(), kCnpj, 2025);
         for (auto [arquivo, nome] : {std::pair{CargaEmpenhosAnt::Arquivo::EMPENHO, "EMPENHO.TXT"},
-                                     std::pair{CargaEmpenhosAnt::Arquivo::LIQUIDAC, "LIQUIDAC.TXT"}})
-            ASSERT_EQ(carga.le(arquivo, QDir(pasta.path()).filePath(QLatin1String(nome))).situacao,
-                      CargaEmpenhosAnt::Situacao::Lido);
+                                     std::pair{CargaEmpenhosAnt::Arquivo::LIQUIDAC, "LIQUIDAC.TXT"}}) {
+            PreviousYearSet::Opened aberto = conjunto.open(QLatin1String(nome), CargaEmpenhosAnt::layout(arquivo));
+            ASSERT_TRUE(aberto) << aberto.detail.toStdString();
+            ASSERT_EQ(carga.le(arquivo, *aberto.file).situacao, CargaEmpenhosAnt::Situacao::Lido);
+        }
         struct Caso {
             const char* nome;
             const char* sql;   // applied to the stored rows; none: as stored
