@@ -55,9 +55,9 @@ endfunction()
 #   platform. Its cases are listed once it links (VoldaTestEntries.cmake)
 #   and registered one CTest entry per test suite, each twice: in the C and
 #   the pt_BR locale. A suite of more than VOLDA_TEST_MAX_CASES cases is cut
-#   into several entries. The tests APART names run in an entry of their own
-#   (once, in the C locale), so CTest can run them beside the rest.
-set(VOLDA_TEST_MAX_CASES 40 CACHE STRING "Most test cases in one CTest entry")
+#   into several entries. The cases APART names run one entry each (once, in
+#   the C locale), so CTest can run them beside the rest.
+set(VOLDA_TEST_MAX_CASES 10 CACHE STRING "Most test cases in one CTest entry")
 set(VOLDA_TEST_ENTRIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VoldaTestEntries.cmake)
 function(volda_test_folder folder)
   cmake_parse_arguments(ARG "" "APART" "LIBS" ${ARGN})
@@ -70,11 +70,7 @@ function(volda_test_folder folder)
   add_executable(${tname} ${test_src})
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${tname} PRIVATE ${ARG_LIBS} volda_testsupport GTest::gtest)
-  set(env "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  if(ARG_APART)
-    add_test(NAME ${tname}_apart COMMAND ${tname} --gtest_filter=${ARG_APART})
-    set_tests_properties(${tname}_apart PROPERTIES ENVIRONMENT "${env};LC_ALL=C" TIMEOUT 900)
-  endif()
+  set(env "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};VOLDA_TEST_TEMPLATES=${CMAKE_BINARY_DIR}/tests/templates")
   set(entries ${CMAKE_CURRENT_BINARY_DIR}/${tname}_entries.cmake)
   string(REPLACE ";" "|" env_c "${env};LC_ALL=C")
   string(REPLACE ";" "|" env_pt "${env};LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8")
