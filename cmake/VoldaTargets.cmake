@@ -51,10 +51,14 @@ function(volda_subsystem_tests name folder)
 endfunction()
 
 # volda_test_folder(<folder under tests/> LIBS ... [APART <gtest filter>])
-#   one test executable per folder, one CTest entry per executable (and
-#   locale); widget tests run under the offscreen platform. The tests APART
-#   names run in an entry of their own (once, in the C locale), so CTest can
-#   run them beside the rest.
+#   one test executable per folder; widget tests run under the offscreen
+#   platform. Its cases are listed once it links (VoldaTestEntries.cmake)
+#   and registered one CTest entry per test suite, each twice: in the C and
+#   the pt_BR locale. A suite of more than VOLDA_TEST_MAX_CASES cases is cut
+#   into several entries. The cases APART names run one entry each (once, in
+#   the C locale), so CTest can run them beside the rest.
+set(VOLDA_TEST_MAX_CASES 10 CACHE STRING "Most test cases in one CTest entry")
+set(VOLDA_TEST_ENTRIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VoldaTestEntries.cmake)
 function(volda_test_folder folder)
   cmake_parse_arguments(ARG "" "APART" "LIBS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/tests/${folder})
@@ -66,23 +70,23 @@ function(volda_test_folder folder)
   add_executable(${tname} ${test_src})
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${tname} PRIVATE ${ARG_LIBS} volda_testsupport GTest::gtest)
-  set(filter "")
-  if(ARG_APART)
-    set(filter "--gtest_filter=-${ARG_APART}")
-    add_test(NAME ${tname}_apart COMMAND ${tname} --gtest_filter=${ARG_APART})
-    set_tests_properties(${tname}_apart PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=C"
-      TIMEOUT 900)
-  endif()
-  # Run twice: nothing may depend on the process locale (dates, decimals).
-  add_test(NAME ${tname} COMMAND ${tname} ${filter})
-  set_tests_properties(${tname} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=C"
-    TIMEOUT 900)
-  add_test(NAME ${tname}_pt_BR COMMAND ${tname} ${filter})
-  set_tests_properties(${tname}_pt_BR PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8"
-    TIMEOUT 900)
+  set(env "QT_QPA_PLATFORM=offscreen;VOLDA_SOURCE_DIR=${CMAKE_SOURCE_DIR};VOLDA_TEST_TEMPLATES=${CMAKE_BINARY_DIR}/tests/templates")
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/${tname}_entries.cmake)
+  string(REPLACE ";" "|" env_c "${env};LC_ALL=C")
+  string(REPLACE ";" "|" env_pt "${env};LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8")
+  add_custom_command(TARGET ${tname} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:${tname}> -DNAME=${tname}
+            -DOUTPUT=${entries} "-DAPART=${ARG_APART}" -DMAX_CASES=${VOLDA_TEST_MAX_CASES}
+            "-DENV_C=${env_c}" "-DENV_PT_BR=${env_pt}" -P ${VOLDA_TEST_ENTRIES_SCRIPT}
+    VERBATIM BYPRODUCTS ${entries})
+  # Before the first build there is nothing to list: an entry that says so.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${tname}_include.cmake
+    "if(EXISTS [=[${entries}]=])\n"
+    "  include([=[${entries}]=])\n"
+    "else()\n"
+    "  add_test(${tname}_NOT_BUILT ${tname}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${tname}_include.cmake)
 endfunction()
 
 # Every volda_* name a target links to (directly or in its interface) must be

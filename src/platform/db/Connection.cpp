@@ -89,14 +89,14 @@ std::unique_ptr<Connection> Connection::open(const ConnectionParams& params)
 }
 
 std::unique_ptr<Connection> Connection::createDatabase(const ConnectionParams& params, int pageSize,
-                                                       const QString& defaultCharset)
+                                                       const QString& defaultCharset, bool forcedWrites)
 {
     std::unique_ptr<Connection> c(new Connection(params));
-    c->attach(true, pageSize, defaultCharset);
+    c->attach(true, pageSize, defaultCharset, forcedWrites);
     return c;
 }
 
-void Connection::attach(bool create, int pageSize, const QString& defaultCharset)
+void Connection::attach(bool create, int pageSize, const QString& defaultCharset, bool forcedWrites)
 {
     const auto id = charset::idOf(m_params.charset);
     if (!id)
@@ -128,6 +128,8 @@ void Connection::attach(bool create, int pageSize, const QString& defaultCharset
         dpb.num(isc_dpb_set_db_sql_dialect, m_params.dialect);
         if (!defaultCharset.isEmpty())
             dpb.str(isc_dpb_set_db_charset, defaultCharset.trimmed().toUpper().toLatin1());
+        if (!forcedWrites)
+            dpb.num(isc_dpb_force_write, 0);
     }
 
     const QByteArray path = m_params.database.trimmed().toUtf8();

@@ -26,10 +26,14 @@ public:
     // Attaches; throws DbError (with Firebird's codes) when it cannot.
     static std::unique_ptr<Connection> open(const ConnectionParams& params);
     // Creates a new database file and returns the open connection to it.
-    // Throws DbError, e.g. when the file already exists.
+    // Without forced writes the engine leaves page writes to the system's
+    // cache: much faster, but a crash of the machine may corrupt the file
+    // (scratch databases only). Throws DbError, e.g. when the file already
+    // exists.
     static std::unique_ptr<Connection> createDatabase(const ConnectionParams& params,
                                                       int pageSize = 8192,
-                                                      const QString& defaultCharset = QStringLiteral("WIN1252"));
+                                                      const QString& defaultCharset = QStringLiteral("WIN1252"),
+                                                      bool forcedWrites = true);
 
     const ConnectionParams& params() const { return m_params; }
     bool isOpen() const { return m_attachment != nullptr; }
@@ -60,7 +64,7 @@ public:
 
 private:
     explicit Connection(ConnectionParams params);
-    void attach(bool create, int pageSize, const QString& defaultCharset);
+    void attach(bool create, int pageSize, const QString& defaultCharset, bool forcedWrites = true);
 
     ConnectionParams m_params;
     Firebird::IAttachment* m_attachment = nullptr;

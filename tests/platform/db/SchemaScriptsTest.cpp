@@ -133,8 +133,17 @@ protected:
         s_built = new IsqlResult;
         if (s_isql->isEmpty() || !s_dir->isValid() || schemaFiles().isEmpty())
             return;
-        QString script = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 "
-                                         "DEFAULT CHARACTER SET WIN1252;\n").arg(dbPath());
+        *s_built = runIsql(*s_isql, s_dir->filePath(QStringLiteral("create.sql")),
+                           QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 "
+                                          "DEFAULT CHARACTER SET WIN1252;\n").arg(dbPath()));
+        if (s_built->exitCode != 0)
+            return;
+        // Unsynced writes: the scripts' DDL commits are what made the build slow.
+        const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+        if (!gfix.isEmpty())
+            QProcess::execute(gfix, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-write"),
+                                     QStringLiteral("async"), dbPath()});
+        QString script = QStringLiteral("CONNECT '%1' USER 'SYSDBA';\n").arg(dbPath());
         for (const QString& file : schemaFiles())
             script += QStringLiteral("INPUT '%1';\n").arg(file);
         script += QStringLiteral("COMMIT;\n");

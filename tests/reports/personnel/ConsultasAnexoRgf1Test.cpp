@@ -173,12 +173,12 @@ TEST_F(PessoalTest, ExpenseOutsideTheBudgetFromJournalLines)
 
 // Every computed row of every national layout runs, for each side of the
 // window and each kind of scope.
-TEST_F(PessoalTest, EveryNationalQueryRuns)
+TEST_P(PessoalAno, EveryNationalQueryRuns)
 {
     const std::tuple<const char*, const char*, const char*> escopos[] = {
         {"C", "", ""}, {"E", "", ""}, {"L", "", ""}, {"UG", "2", "2"}, {"UG", "3", "8"}};
     int consultas = 0;
-    for (int ano = 2019; ano <= 2024; ++ano) {
+    for (const int ano : {GetParam()}) {
         for (const auto& [escopo, unidade, tipoUg] : escopos) {
             const EstadoAnexoRgf1 e = estado(ano, QString::fromLatin1(escopo), QString::fromLatin1(unidade),
                                              QString::fromLatin1(tipoUg), QStringLiteral("05"));
@@ -199,7 +199,7 @@ TEST_F(PessoalTest, EveryNationalQueryRuns)
             }
         }
     }
-    EXPECT_GT(consultas, 500);
+    EXPECT_GT(consultas, 80);
 }
 
 // The commitment listing: 2019's conditions count the B1 benefits, the

@@ -62,4 +62,16 @@ private:
     static inline std::unique_ptr<FixtureDatabase> s_db;
 };
 
+// One exercise of the national layouts per test suite, so that the long
+// sweeps over every exercise run as entries of their own.
+class PessoalAno : public PessoalTest, public ::testing::WithParamInterface<int> {};
+
+#define VOLDA_PESSOAL_ANOS(fixture)                                                             \
+    INSTANTIATE_TEST_SUITE_P(A2019, fixture, ::testing::Values(2019));                          \
+    INSTANTIATE_TEST_SUITE_P(A2020, fixture, ::testing::Values(2020));                          \
+    INSTANTIATE_TEST_SUITE_P(A2021, fixture, ::testing::Values(2021));                          \
+    INSTANTIATE_TEST_SUITE_P(A2022, fixture, ::testing::Values(2022));                          \
+    INSTANTIATE_TEST_SUITE_P(A2023, fixture, ::testing::Values(2023));                          \
+    INSTANTIATE_TEST_SUITE_P(A2024, fixture, ::testing::Values(2024))
+
 } // namespace volda::test

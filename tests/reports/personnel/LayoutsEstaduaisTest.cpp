@@ -105,6 +105,9 @@ const Layouts kLayouts[] = {{"GO", 2019, 2024}, {"MG", 2023, 2024}, {"RO", 2019,
                              {"MA", 2019, 2024}, {"PI", 2019, 2024}, {"TO", 2022, 2024}};
 
 // The health programme's pay of the fixture (the commitment's amount).
+// One state per test suite: each state's sweep runs as an entry of its own.
+class EstadosUf : public EstadosTest, public ::testing::WithParamInterface<Layouts> {};
+
 constexpr int kSaude = 65536;
 constexpr int kIrrf = 300 - 50;
 
@@ -112,11 +115,11 @@ constexpr int kIrrf = 300 - 50;
 
 // Every state and exercise with a layout builds rows, and each computed
 // row's query runs for both sides of the window and every kind of scope.
-TEST_F(EstadosTest, EveryStateQueryRuns)
+TEST_P(EstadosUf, EveryStateQueryRuns)
 {
     const std::tuple<const char*, const char*, const char*> escopos[] = {
         {"C", "", ""}, {"E", "", ""}, {"L", "", ""}, {"UG", "2", "2"}, {"UG", "3", "8"}};
-    for (const Layouts& l : kLayouts) {
+    for (const Layouts& l : {GetParam()}) {
         for (int ano = l.de; ano <= l.ate; ++ano) {
             for (const auto& [escopo, unidade, tipoUg] : escopos) {
                 const EstadoAnexoRgf1 e = estadoUf(l.uf, ano, QString::fromLatin1(escopo), QString::fromLatin1(unidade),
@@ -427,3 +430,10 @@ TEST_F(EstadosTest, StateParametersBeforeTheRows)
     EstadoAnexoRgf1 pi = estadoUf("PI", 2024);
     EXPECT_TRUE(estados::preparaEstado(pi, db().connection(), nullptr).contains(QStringLiteral("Piauí")));
 }
+
+INSTANTIATE_TEST_SUITE_P(GO, EstadosUf, ::testing::Values(kLayouts[0]));
+INSTANTIATE_TEST_SUITE_P(MG, EstadosUf, ::testing::Values(kLayouts[1]));
+INSTANTIATE_TEST_SUITE_P(RO, EstadosUf, ::testing::Values(kLayouts[2]));
+INSTANTIATE_TEST_SUITE_P(MA, EstadosUf, ::testing::Values(kLayouts[3]));
+INSTANTIATE_TEST_SUITE_P(PI, EstadosUf, ::testing::Values(kLayouts[4]));
+INSTANTIATE_TEST_SUITE_P(TO, EstadosUf, ::testing::Values(kLayouts[5]));

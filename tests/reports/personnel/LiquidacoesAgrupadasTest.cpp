@@ -78,13 +78,13 @@ std::pair<ValoresLinha, ValoresLinha> valoresDaLinha(db::Connection& conn, const
 // layout, every kind of scope, both sides of the window and December (the
 // unpaid commitments), on commitments whose amounts tell which ones a row
 // counted.
-TEST_F(PessoalTest, RowsReadTogetherGiveEachRowsOwnFigures)
+TEST_P(PessoalAno, RowsReadTogetherGiveEachRowsOwnFigures)
 {
     const std::tuple<const char*, const char*, const char*> escopos[] = {
         {"C", "", ""}, {"E", "", ""}, {"L", "", ""}, {"UG", "1234", "1"}, {"UG", "2", "2"}, {"UG", "3", "8"}};
     int linhas = 0;
     int agrupadas = 0;
-    for (int ano = 2019; ano <= 2024; ++ano) {
+    for (const int ano : {GetParam()}) {
         for (const auto& [escopo, unidade, tipoUg] : escopos) {
             for (const char* mes : {"05", "12"}) {
                 const EstadoAnexoRgf1 e = estado(ano, QString::fromLatin1(escopo), QString::fromLatin1(unidade),
@@ -102,7 +102,7 @@ TEST_F(PessoalTest, RowsReadTogetherGiveEachRowsOwnFigures)
             }
         }
     }
-    EXPECT_GT(linhas, 1000);
+    EXPECT_GT(linhas, 200);
     // The rows were read together: two queries per form however many
     // rows it has (the journal's row alone), not one per row.
     EXPECT_LT(agrupadas, linhas);
@@ -232,3 +232,5 @@ TEST_F(PessoalTiposTest, CommitmentsEqualButForBlanksOrCaseKeepTheirFigures)
     db().exec(QStringLiteral("UPDATE DESPES SET CATEC_STN = '3.1.90.11.01A' WHERE PKEMP = 91002"));
     confereTodas();
 }
+
+VOLDA_PESSOAL_ANOS(PessoalAno);
