@@ -1,10 +1,15 @@
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -308,4 +313,109 @@ TEST(XlsxRenderer, AmountsAreNumbersWithTheFormatOfThePage)
     }
     for (const char* ref : {"E1", "F1", "G1", "I1"})
         EXPECT_TRUE(cell(QString::fromLatin1(ref)).contains(QStringLiteral("t=\"s\""))) << ref;
+}
+
+namespace {
+
+// Makes `path` a folder holding `files` (empty files).
+void folderWith(const QString& path, const QStringList& files)
+{
+    ASSERT_TRUE(QDir().mkpath(path));
+    for (const QString& f : files)
+        ASSERT_TRUE(QFile(path + u'/' + f).open(QIODevice::WriteOnly));
+}
+
+// Points TMPDIR at `folder` until it goes out of scope.
+class TmpdirAt {
+public:
+    explicit TmpdirAt(const QString& folder) : m_before(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", folder.toLocal8Bit());
+    }
+    ~TmpdirAt()
+    {
+        if (m_before.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_before);
+    }
+
+private:
+    QByteArray m_before;
+};
+
+} // namespace
+
+// A build leaves nothing in the temporary folder, and removes what a killed
+// build of this program left there (its own folder name, its process gone);
+// a folder of a process that runs and files of other programs stay.
+TEST(XlsxRenderer, RemovesWhatAKilledBuildLeftAndNothingElse)
+{
+    QTemporaryDir tmp;
+    QTemporaryDir out;
+    const TmpdirAt at(tmp.path());
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted(5000));
+    const qint64 dead = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(5000));
+    const QString stale = QStringLiteral("volda-xlsx-%1-Ab12Cd").arg(dead);
+    const QString running = QStringLiteral("volda-xlsx-%1-Zz99Yy").arg(qint64(::getppid()));
+    folderWith(tmp.filePath(stale), {QStringLiteral("planilha.xlsx"), QStringLiteral("tmp.aB3dE")});
+    folderWith(tmp.filePath(running), {QStringLiteral("planilha.xlsx")});
+    folderWith(tmp.filePath(QStringLiteral("volda-xlsx-%1-curto").arg(dead)), {});
+    folderWith(tmp.filePath(QStringLiteral("outro")), {QStringLiteral("tmp.xyz")});
+    ASSERT_TRUE(QFile(tmp.filePath(QStringLiteral("tmp.solto"))).open(QIODevice::WriteOnly));
+
+    renderXlsx(sampleDocument(2), out.filePath("rel.xlsx"), exportSettings().xlsx);
+
+    QStringList left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected = {running, QStringLiteral("volda-xlsx-%1-curto").arg(dead), QStringLiteral("outro"),
+                            QStringLiteral("tmp.solto")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
+// What the spreadsheet library prints when it fails (English "[ERROR]"
+// lines) goes with the failure to the log, not to the terminal; the user
+// reads the Portuguese reason.
+TEST(XlsxRenderer, TheLibrarysOwnLinesGoToTheLogNotToTheTerminal)
+{
+    QTemporaryDir tmp;
+    QTemporaryDir out;
+    const TmpdirAt at(tmp.path());
+    const QString terminal = out.filePath("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int fd = ::open(QFile::encodeName(terminal).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+    // The zip cannot grow past a few bytes: the library fails and says so.
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    struct rlimit small = before;
+    small.rlim_cur = 512;
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    QString message, details;
+    try {
+        renderXlsx(sampleDocument(40), out.filePath("rel.xlsx"), exportSettings().xlsx);
+    } catch (const ReportError& e) {
+        message = e.message();
+        details = e.details();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QFile printed(terminal);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(printed.readAll().contains("[ERROR]"));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(message.contains(QStringLiteral("[ERROR]"))) << message.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("[ERROR]"))) << details.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("rel.xlsx")));
 }
