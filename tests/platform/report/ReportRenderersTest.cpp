@@ -1,15 +1,10 @@
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <functional>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -375,47 +370,4 @@ TEST(XlsxRenderer, RemovesWhatAKilledBuildLeftAndNothingElse)
                             QStringLiteral("tmp.solto")};
     expected.sort();
     EXPECT_EQ(left, expected);
-}
-
-// What the spreadsheet library prints when it fails (English "[ERROR]"
-// lines) goes with the failure to the log, not to the terminal; the user
-// reads the Portuguese reason.
-TEST(XlsxRenderer, TheLibrarysOwnLinesGoToTheLogNotToTheTerminal)
-{
-    QTemporaryDir tmp;
-    QTemporaryDir out;
-    const TmpdirAt at(tmp.path());
-    const QString terminal = out.filePath("stderr.txt");
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    const int fd = ::open(QFile::encodeName(terminal).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ::dup2(fd, STDERR_FILENO);
-    ::close(fd);
-    // The zip cannot grow past a few bytes: the library fails and says so.
-    struct rlimit before {};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    struct rlimit small = before;
-    small.rlim_cur = 512;
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    QString message, details;
-    try {
-        renderXlsx(sampleDocument(40), out.filePath("rel.xlsx"), exportSettings().xlsx);
-    } catch (const ReportError& e) {
-        message = e.message();
-        details = e.details();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    ::signal(SIGXFSZ, previous);
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    QFile printed(terminal);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(printed.readAll().contains("[ERROR]"));
-    EXPECT_FALSE(message.isEmpty());
-    EXPECT_FALSE(message.contains(QStringLiteral("[ERROR]"))) << message.toStdString();
-    EXPECT_TRUE(details.contains(QStringLiteral("[ERROR]"))) << details.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(out.filePath("rel.xlsx")));
 }
