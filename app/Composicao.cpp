@@ -6,6 +6,7 @@
 
 #include "licitacon/forms/ComandosLicitacon.h"
 #include "platform/process/SinaisTermino.h"
+#include "platform/report/ProgramDetailsLog.h"
 #include "reports/personnel/forms/ComandosPessoal.h"
 #include "reports/rcl_annexes/forms/ComandosLC101.h"
 #include "reports/rcl_annexes/forms/ComandosRelatorios.h"
@@ -43,6 +44,8 @@ Servicos ComporServicos(shell::Tdm& dm, const shell::ConfigContext& config)
         std::make_unique<siapc_previous::BaseAnoAnteriorTdm>(dm));
     const QString pasta = PastaLogErros(config);
     s.detalhesErros = [pasta](const QString& detalhes) { return shell::RegistraDetalhesTecnicos(pasta, detalhes); };
+    // A preview's export has no log handed to it: it takes this one.
+    report::setProgramDetailsLog(s.detalhesErros);
     return s;
 }
 

@@ -74,7 +74,8 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
          comLog(reports::rcl::relatorioRclAnexoHeadless), soMes},
         {QStringLiteral("ensino"), QStringLiteral("Anexo I - Educação (MDE+FUNDEB)"), anexos::relatorioEnsinoHeadless,
          mesEEntidade},
-        {QStringLiteral("fundeb"), QStringLiteral("Anexo II - FUNDEB"), anexos::relatorioFundebHeadless, mesEEntidade},
+        {QStringLiteral("fundeb"), QStringLiteral("Anexo II - FUNDEB"), anexos::relatorioFundebHeadless, mesEEntidade,
+         anexos::fundebTemValores},
         {QStringLiteral("saude"), QStringLiteral("Anexo III - Saúde (ASPS)"), anexos::relatorioSaudeHeadless,
          mesEEntidade},
         {QStringLiteral("vereadores"), QStringLiteral("Anexo V - Remuneração dos vereadores"),
@@ -96,10 +97,11 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
          anexos::relatorioRgf7Headless, escopoRgf,
          anexos::rgf7TemValores},
         {QStringLiteral("pessoal"), QStringLiteral("RGF anexo 1 - Despesa com pessoal"),
-         comLog(reports::pessoal::relatorioPessoalHeadless), escopoPessoal},
+         comLog(reports::pessoal::relatorioPessoalHeadless), escopoPessoal, reports::pessoal::pessoalTemValores},
         {QStringLiteral("pessoal-modulo"),
          QStringLiteral("RGF anexo 1 - relatório do módulo, guardado, limites mês a mês e trajetória"),
-         comLog(reports::pessoal::relatorioPessoalModuloHeadless), escopoPessoal},
+         comLog(reports::pessoal::relatorioPessoalModuloHeadless), escopoPessoal,
+         reports::pessoal::pessoalTemValores},
     };
 }
 

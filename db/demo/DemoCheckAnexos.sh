@@ -11,6 +11,11 @@
 # health 15 %, FUNDEB professionals' pay 70 % and FUNDEB spent in the year
 # 90 % of what it received. INDEX (ensino, saude, magisterio or aplicado)
 # is the one the books miss on purpose: it must print below its minimum.
+# The FUNDEB pay share and the share spent in the year are of the year's own
+# resources; what was paid from last year's surplus (complement 0001) is
+# TOTAL VII, in the first four months and within the printed limit.
+# Without last year's database (the demo's first exercise) the FUNDEB
+# statement is refused, and its figures are not checked.
 set -euo pipefail
 OUT=$1
 YEAR=$2
@@ -69,10 +74,10 @@ BASE_IMP="((SELECT SUM(R.VAREC) $RECEITA AND $BASE) + $(outras_deducoes "$BASE")
 BASE_FUNDEB="((SELECT SUM(R.VAREC) $RECEITA AND $FUNDEB_BASE) + $(outras_deducoes "$FUNDEB_BASE"))"
 ENSINO="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND A.FONCODIGO IN ('0020', '0031') AND A.FUNCAO = '12')
   - $RETORNO - $(rendimentos "'0020', '0031'")"
-FUNDEB="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND A.FONCODIGO = '0031' AND A.FUNCAO = '12') - $RETORNO
-  - $(rendimentos "'0031'")"
-MAGISTERIO="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND A.FONCODIGO = '0031' AND A.FUNCAO = '12'
-  AND E.CATEC STARTING WITH '3.1.')"
+PROPRIOS="A.FONCODIGO = '0031' AND COALESCE(A.FONRO, '0000') <> '0001' AND A.FUNCAO = '12'"
+SUPERAVIT="A.FONCODIGO = '0031' AND A.FONRO = '0001' AND A.FUNCAO = '12'"
+FUNDEB="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND $PROPRIOS) - $RETORNO - $(rendimentos "'0031'")"
+MAGISTERIO="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND $PROPRIOS AND E.CATEC STARTING WITH '3.1.')"
 BASE60="(SELECT SUM(R.VAREC) $RECEITA AND D.FONCODIGO = '0031'
   AND (N.CODRENUMERO STARTING WITH '132' OR N.CODRENUMERO STARTING WITH '175150'))"
 SAUDE="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND A.FONCODIGO = '0500' AND A.FONRO = '1002' AND A.FUNCAO = '10')
@@ -119,8 +124,12 @@ confere() {
 }
 
 confere "Educação (MDE+FUNDEB), mínimo 25%" ensino "% de Aplicação" 1 "$(pct "$ENSINO" "$BASE_IMP")"
-confere "FUNDEB" fundeb "% de Aplicação" 1 "$(pct "$FUNDEB" "$BASE_FUNDEB")"
-confere "FUNDEB, magistério sobre o retorno" fundeb "% de Aplicação" 2 "$(pct "$MAGISTERIO" "$BASE60")"
+ANTERIOR="$OUT/ARQ$((YEAR - 1))/KOLV$((YEAR - 1)).FDB"
+COM_FUNDEB=1; [ -f "$ANTERIOR" ] || COM_FUNDEB=""
+if [ -n "$COM_FUNDEB" ]; then
+  confere "FUNDEB" fundeb "% de Aplicação" 1 "$(pct "$FUNDEB" "$BASE_FUNDEB")"
+  confere "FUNDEB, magistério sobre o retorno" fundeb "% de Aplicação" 2 "$(pct "$MAGISTERIO" "$BASE60")"
+fi
 confere "Saúde (ASPS), mínimo 15%" saude "% de Aplicação" 1 "$(pct "$SAUDE" "$BASE_IMP")"
 # The health spending the index leaves out (the health fund's pensions):
 # printed, and of a figure above zero, so the section is never left empty.
@@ -139,16 +148,19 @@ confere "Vereadores, limite 5% da receita" vereadores "Percentual Total" 1 "$(pc
 
 # The share of what the FUNDEB received (TOTAL IV) that was liquidated in
 # the year, from the printed SUBTOTAL I and TOTAL IV.
-APLICADO_FUNDEB="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND A.FONCODIGO = '0031' AND A.FUNCAO = '12')"
+APLICADO_FUNDEB="(SELECT COALESCE(SUM(L.VADEM), 0) $LIQUIDADO AND $PROPRIOS)"
 aplicado_impresso() {
   local sub total
   sub=$(impresso "fundeb$SUFIXO" "SUBTOTAL I" 1)
   total=$(impresso "fundeb$SUFIXO" "TOTAL IV" 1)
   consulta "$(pct "$sub" "$total")"
 }
-aplicado=$(aplicado_impresso)
+aplicado=""
+[ -z "$COM_FUNDEB" ] || aplicado=$(aplicado_impresso)
 esperado=$(consulta "$(pct "$APLICADO_FUNDEB" "$BASE60")")
-if [ -n "$aplicado" ] && [ "$aplicado" = "$esperado" ]; then
+if [ -z "$COM_FUNDEB" ]; then
+  printf '  %-38s %-7s sem a base de %s: relatório recusado, nada a conferir\n' "FUNDEB" "${MES:-ano}" "$((YEAR - 1))"
+elif [ -n "$aplicado" ] && [ "$aplicado" = "$esperado" ]; then
   printf '  %-38s %-7s %10s%%  confere\n' "FUNDEB aplicado no exercício" "${MES:-ano}" "$aplicado"
 else
   printf '  %-38s %-7s impresso %s%%, calculado %s%%\n' "FUNDEB aplicado no exercício" "${MES:-ano}" "$aplicado" \
@@ -156,24 +168,34 @@ else
   falhas=$((falhas + 1))
 fi
 
-# The carry-over limit: 10 % (5 % before 2021) of what the fund received
-# last year, from last year's database; 0 without one.
-if [ -z "$MES" ]; then
-  ANTERIOR="$OUT/ARQ$((YEAR - 1))/KOLV$((YEAR - 1)).FDB"
-  TAXA=10; [ "$YEAR" -ge 2021 ] || TAXA=5
-  esperado=0.00
-  if [ -f "$ANTERIOR" ]; then
-    esperado=$(DB=$ANTERIOR consulta "SELECT CAST(COALESCE(SUM(R.VAREC), 0) * $TAXA / 100.000 AS NUMERIC(18,2))
-      FROM RECEIT R, RECDIS D, RECTAB T, RECTAB N WHERE D.FICHA = R.FICHA AND T.CODRE = D.CODRE
-      AND N.CODRE = T.CODRE_ORIGEM AND D.EXTRA = 'N' AND T.TIPO = 'A' AND D.CODRE NOT STARTING WITH '9'
-      AND R.DTLAN BETWEEN '$((YEAR - 1))-01-01' AND '$((YEAR - 1))-12-31'
-      AND N.CODRENUMERO STARTING WITH '175150' AND D.FONCODIGO = '0031'")
-  fi
+# The carry-over: the limit is 10 % (5 % before 2021) of what the fund
+# received last year, from last year's database; the surplus spent
+# (TOTAL VII) is within it and liquidated in the first four months (the
+# first quarter before 2021).
+if [ -z "$MES" ] && [ -n "$COM_FUNDEB" ]; then
+  TAXA=10; MESES=4; [ "$YEAR" -ge 2021 ] || { TAXA=5; MESES=3; }
+  esperado=$(DB=$ANTERIOR consulta "SELECT CAST(COALESCE(SUM(R.VAREC), 0) * $TAXA / 100.000 AS NUMERIC(18,2))
+    FROM RECEIT R, RECDIS D, RECTAB T, RECTAB N WHERE D.FICHA = R.FICHA AND T.CODRE = D.CODRE
+    AND N.CODRE = T.CODRE_ORIGEM AND D.EXTRA = 'N' AND T.TIPO = 'A' AND D.CODRE NOT STARTING WITH '9'
+    AND R.DTLAN BETWEEN '$((YEAR - 1))-01-01' AND '$((YEAR - 1))-12-31'
+    AND N.CODRENUMERO STARTING WITH '175150' AND D.FONCODIGO = '0031'")
   visto=$(impresso fundeb "LIMITE PARA APLICAÇÃO" 1)
   if [ "$visto" = "$esperado" ]; then
     printf '  %-38s %-7s %11s  confere\n' "FUNDEB, limite do exercício seguinte" ano "$visto"
   else
     printf '  %-38s %-7s impresso %s, calculado %s\n' "FUNDEB, limite do exercício seguinte" ano "$visto" "$esperado" >&2
+    falhas=$((falhas + 1))
+  fi
+  limite=$visto
+  visto=$(impresso fundeb "TOTAL VII" 1)
+  esperado=$(consulta "SELECT CAST(COALESCE(SUM(L.VADEM), 0) AS NUMERIC(18,2)) $LIQUIDADO AND $SUPERAVIT")
+  fora=$(consulta "SELECT COUNT(*) $LIQUIDADO AND $SUPERAVIT AND EXTRACT(MONTH FROM L.DATAE) > $MESES")
+  dentro=$(awk -v v="$visto" -v l="$limite" 'BEGIN { print (v != "" && l != "" && v + 0 <= l + 0) ? "sim" : "nao" }')
+  if [ "$visto" = "$esperado" ] && [ "$fora" = 0 ] && [ "$dentro" = sim ]; then
+    printf '  %-38s %-7s %11s  confere, até o mês %s e dentro do limite\n' "FUNDEB, superávit gasto (TOTAL VII)" ano "$visto" "$MESES"
+  else
+    printf '  %-38s %-7s impresso %s, calculado %s, %s liquidações depois do mês %s, limite %s\n' \
+      "FUNDEB, superávit gasto (TOTAL VII)" ano "$visto" "$esperado" "$fora" "$MESES" "$limite" >&2
     falhas=$((falhas + 1))
   fi
 fi
@@ -200,7 +222,9 @@ minimo() {
 if [ -z "$MES" ]; then
   minimo "Educação (MDE+FUNDEB)" ensino "$(impresso ensino "% de Aplicação" 1)" 25
   minimo "Saúde (ASPS)" saude "$(impresso saude "% de Aplicação" 1)" 15
-  minimo "FUNDEB, magistério" magisterio "$(impresso fundeb "% de Aplicação" 2)" 70
-  minimo "FUNDEB aplicado no exercício" aplicado "$aplicado" 90
+  if [ -n "$COM_FUNDEB" ]; then
+    minimo "FUNDEB, magistério" magisterio "$(impresso fundeb "% de Aplicação" 2)" 70
+    minimo "FUNDEB aplicado no exercício" aplicado "$aplicado" 90
+  fi
 fi
 exit "$falhas"

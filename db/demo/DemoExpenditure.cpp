@@ -45,6 +45,17 @@ struct Plan {
     std::int64_t annulled = 0;
 };
 
+// The teachers' employer charges of early childhood education under the
+// FUNDEB: paid from last year's surplus (the allocations take complement
+// 0001 in writeEnsinoSaude), so only in the first four months, as the law
+// lets the surplus be spent.
+bool paidFromLastYearsSurplus(const Allocation& al)
+{
+    constexpr int kFundeb = 2;
+    return al.action >= 0 && al.resource == kFundeb && qstrcmp(actions()[al.action].projativ, "2011") == 0
+        && al.element >= 0 && qstrcmp(elements()[al.element].base, "3.1.90.13") == 0;
+}
+
 bool monthly(ExpenseKind k)
 {
     return k == ExpenseKind::Payroll || k == ExpenseKind::Employer || k == ExpenseKind::Pension
@@ -281,7 +292,9 @@ void scalePlans(std::vector<Plan>& plans, const std::vector<int>& group, std::in
 // The exercise's pay and purchases of education, the FUNDEB and health set
 // as a municipality that complies posts them: about 26 % of the tax base
 // in education, 17 % in health, 72 % of what the FUNDEB received in its
-// professionals' pay and 95 % of it spent in the year. The first exercise
+// professionals' pay and 95 % of it spent in the year, both on the year's
+// own resources, and 5 % of it spent from last year's surplus (within the
+// 10 % of last year's receipts it may carry). The first exercise
 // misses the health minimum on purpose (about 12.5 %), so its statement
 // shows an index not met.
 void meetConstitutionalIndices(const DemoContext& ctx, std::vector<Plan>& plans)
@@ -289,18 +302,20 @@ void meetConstitutionalIndices(const DemoContext& ctx, std::vector<Plan>& plans)
     const DemoModel& m = ctx.model;
     constexpr int kMde = 1, kFundeb = 2, kAsps = 3;
     const bool current = ctx.previous != nullptr;
-    const std::int64_t educationPm = 260, healthPm = current ? 170 : 125, payPm = 720, spentPm = 950;
+    const std::int64_t educationPm = 260, healthPm = current ? 170 : 125, payPm = 720, spentPm = 950,
+                       surplusPm = 50;
     const ReceiptTotals r = plannedReceipts(ctx);
     const std::int64_t fund = r.fundeb + r.fundebYields;   // the pay base
     auto perMille = [](std::int64_t v, std::int64_t pm) { return std::int64_t(static_cast<__int128>(v) * pm / 1000); };
 
-    // This year's plans of a resource in a function, pay or purchases.
-    auto group = [&](int resource, const char* funcao, bool pay) {
+    // This year's plans of a resource in a function, pay or purchases, on
+    // the year's own resources (or, with `surplus`, on last year's surplus).
+    auto group = [&](int resource, const char* funcao, bool pay, bool surplus = false) {
         std::vector<int> g;
         for (int i = 0; i < int(plans.size()); ++i) {
             const Allocation& al = m.allocations[plans[i].allocation];
             if (plans[i].carriedFrom != 0 || al.action < 0 || al.resource != resource
-                || qstrcmp(actions()[al.action].funcao, funcao) != 0)
+                || qstrcmp(actions()[al.action].funcao, funcao) != 0 || paidFromLastYearsSurplus(al) != surplus)
                 continue;
             const ExpenseKind k = elements()[al.element].kind;
             if (pay ? (k == ExpenseKind::Payroll || k == ExpenseKind::Employer) : !monthly(k))
@@ -318,7 +333,9 @@ void meetConstitutionalIndices(const DemoContext& ctx, std::vector<Plan>& plans)
     // The FUNDEB: its professionals' pay, and purchases up to what is spent.
     scalePlans(plans, group(kFundeb, "12", true), perMille(fund, payPm));
     scalePlans(plans, group(kFundeb, "12", false), perMille(fund, spentPm - payPm));
-    const std::int64_t fundebSpent = total(group(kFundeb, "12", true)) + total(group(kFundeb, "12", false));
+    scalePlans(plans, group(kFundeb, "12", true, true), perMille(fund, surplusPm));
+    const std::int64_t fundebSpent = total(group(kFundeb, "12", true)) + total(group(kFundeb, "12", false))
+        + total(group(kFundeb, "12", true, true));
     // Education: MDE and FUNDEB spending less the fund's gain and the
     // yields; MDE buys with at most half of its part and pays the rest.
     const std::int64_t gain = r.fundeb - r.fundebDeducted;
@@ -430,7 +447,8 @@ void planExpenditure(DemoContext& ctx)
         } else {
             base = payrollOf[{al.action, al.resource}];
         }
-        for (int month = 1; month <= 12; ++month) {
+        const int lastMonth = paidFromLastYearsSurplus(al) ? 4 : 12;
+        for (int month = 1; month <= lastMonth; ++month) {
             Plan p;
             p.entity = al.entity;
             p.allocation = i;

@@ -1,8 +1,30 @@
 #include "platform/report/ReportResult.h"
 
+#include "platform/report/ProgramDetailsLog.h"
+
 #include "platform/ui/MessageDialogs.h"
 
 namespace volda::report {
+
+namespace {
+
+DetailsLog& programLog()
+{
+    static DetailsLog log;
+    return log;
+}
+
+} // namespace
+
+void setProgramDetailsLog(DetailsLog log)
+{
+    programLog() = std::move(log);
+}
+
+const DetailsLog& programDetailsLog()
+{
+    return programLog();
+}
 
 QString userText(const Failure& failure, const DetailsLog& log)
 {

@@ -4,15 +4,19 @@
 #include <cmath>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
@@ -29,9 +33,9 @@ namespace {
 // Positions closer than this are the same row or column.
 constexpr double kTolerance = 0.5;
 
-[[noreturn]] void fail(const QString& path, const QString& reason)
+[[noreturn]] void fail(const QString& path, const QString& reason, const QString& details = {})
 {
-    throw ReportError(fs::FileWriteError(path, 0, reason).message());
+    throw ReportError(fs::FileWriteError(path, 0, reason).message(), details);
 }
 
 // The system's temporary folder (Qt gives "" for a TMPDIR that does not exist).
@@ -42,33 +46,114 @@ QString scratchFolder()
 }
 
 // What went wrong in the library's scratch work, said of the temporary folder
-// it happened in (the destination is not involved yet).
-[[noreturn]] void failScratch(const QString& path, int errorNumber, const QString& what)
+// it happened in (the destination is not involved yet); what the library
+// printed goes with it to the log.
+[[noreturn]] void failScratch(const QString& path, int errorNumber, const QString& what, const QString& details = {})
 {
     const QString cause = errorNumber != 0 ? fs::fileErrorReason(errorNumber) : what;
-    fail(path, QStringLiteral("%1 (pasta temporária %2)").arg(cause, scratchFolder()));
+    fail(path, QStringLiteral("%1 (pasta temporária %2)").arg(cause, scratchFolder()), details);
 }
 
-// The library writes its zip to a file name of its own: a scratch file in
-// the temporary folder, removed whatever happens.
+// The scratch folders of this program: "volda-xlsx-<pid>-XXXXXX" in the
+// temporary folder, the pid of the process that builds in it.
+const QRegularExpression& scratchName()
+{
+    static const QRegularExpression re(QStringLiteral("^volda-xlsx-([0-9]+)-[A-Za-z0-9]{6}$"));
+    return re;
+}
+
+// Removes the scratch folders a killed build left: this user's own, named
+// as this program names them, whose process is gone.
+void removeStaleScratchFolders()
+{
+    const QFileInfoList entries =
+        QDir(scratchFolder()).entryInfoList({QStringLiteral("volda-xlsx-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QRegularExpressionMatch m = scratchName().match(entry.fileName());
+        if (!m.hasMatch() || entry.isSymLink() || entry.ownerId() != ::getuid())
+            continue;
+        bool ok = false;
+        const qint64 pid = m.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid() || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;  // its process still runs (or is not ours to ask)
+        QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
+// The library writes its zip to a file name of its own and its parts to
+// scratch files of the folder it is given: one folder of this process in
+// the temporary folder, removed whatever happens (and by the next build
+// when the process was killed).
 class ScratchFile {
 public:
     explicit ScratchFile(const QString& path)
     {
-        QByteArray name = QFile::encodeName(scratchFolder() + QStringLiteral("/volda-XXXXXX.xlsx"));
-        const int fd = ::mkstemps(name.data(), 5);
-        if (fd < 0)
+        removeStaleScratchFolders();
+        QByteArray folder =
+            QFile::encodeName(scratchFolder() + QStringLiteral("/volda-xlsx-%1-XXXXXX").arg(qint64(::getpid())));
+        if (!::mkdtemp(folder.data()))
             failScratch(path, errno, {});
-        ::close(fd);
-        m_name = name;
+        m_folder = folder;
+        m_name = folder + "/planilha.xlsx";
     }
-    ~ScratchFile() { ::unlink(m_name.constData()); }
+    ~ScratchFile() { QDir(QFile::decodeName(m_folder)).removeRecursively(); }
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
     const QByteArray& name() const { return m_name; }
+    const QByteArray& folder() const { return m_folder; }
 
 private:
+    QByteArray m_folder;
     QByteArray m_name;
+};
+
+// While the library works, what it prints on the standard error (English
+// "[ERROR]" lines) goes to a file of the scratch folder instead of the
+// terminal; `text` gives it back for the log.
+class LibraryOutput {
+public:
+    explicit LibraryOutput(const ScratchFile& scratch) : m_file(scratch.folder() + "/saida.txt")
+    {
+        std::fflush(stderr);
+        const int fd = ::open(m_file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (m_saved >= 0 && ::dup2(fd, STDERR_FILENO) < 0) {
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        ::close(fd);
+    }
+    ~LibraryOutput() { restore(); }
+    LibraryOutput(const LibraryOutput&) = delete;
+    LibraryOutput& operator=(const LibraryOutput&) = delete;
+
+    // The standard error back; what the library printed meanwhile.
+    QString text()
+    {
+        restore();
+        QFile f(QFile::decodeName(m_file));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(f.readAll()).trimmed();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QByteArray m_file;
+    int m_saved = -1;
 };
 
 // Copies the finished scratch file into the writer of the final name.
@@ -168,9 +253,12 @@ void renderXlsxInto(const PageDocument& document, const QList<double>& lefts, bo
 {
     const ScratchFile scratch(path);
     const CNumbers cNumbers;
-    lxw_workbook* workbook = workbook_new(scratch.name().constData());
+    LibraryOutput library(scratch);
+    lxw_workbook_options workbookOptions{};
+    workbookOptions.tmpdir = const_cast<char*>(scratch.folder().constData());
+    lxw_workbook* workbook = workbook_new_opt(scratch.name().constData(), &workbookOptions);
     if (!workbook)
-        fail(path, QStringLiteral("memória insuficiente"));
+        fail(path, QStringLiteral("memória insuficiente"), library.text());
 
     const QByteArray author = options.author.toUtf8();
     const QByteArray application = options.application.toUtf8();
@@ -228,10 +316,12 @@ void renderXlsxInto(const PageDocument& document, const QList<double>& lefts, bo
 
     errno = 0;
     const lxw_error closed = workbook_close(workbook);
+    const int closeErrno = errno;
+    const QString printed = library.text();
     if (closed == LXW_ERROR_MEMORY_MALLOC_FAILED)
-        fail(path, QStringLiteral("memória insuficiente"));
+        fail(path, QStringLiteral("memória insuficiente"), printed);
     if (closed != LXW_NO_ERROR)
-        failScratch(path, errno, QStringLiteral("falha ao montar a planilha"));
+        failScratch(path, closeErrno, QStringLiteral("falha ao montar a planilha"), printed);
     copyInto(scratch, out, path);
 }
 

@@ -15,7 +15,7 @@ DependenciasAnexo dependenciasDoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs,
         dm.Conexao(),
         [tdm]() -> db::Connection* {
             try {
-                return &tdm->ConexaoAnt();
+                return &tdm->ConexaoAntSemArquivosTexto();
             } catch (const db::DbError& e) {
                 // A refused password, a lock or a lost server is not "no
                 // database of last year": it is told.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -114,10 +115,18 @@ db::ConnectionParams Tdm::ConexaoAntBeforeConnect()
         // an absent one.
         if (causa != CausaFalhaConexao::ArquivoAusente)
             throw ErroBancoIndisponivel(MensagemFalhaBancoAnterior(causa, caminho));
-        m_dialogs.messageBox(QStringLiteral("Atenção"), MensagemFalhaBancoAnterior(causa, caminho),
-                             ui::BoxIcon::Warning, ui::Button::Ok);
+        if (m_avisaArquivosTexto)
+            m_dialogs.messageBox(QStringLiteral("Atenção"), MensagemFalhaBancoAnterior(causa, caminho),
+                                 ui::BoxIcon::Warning, ui::Button::Ok);
     }
     return ParametrosConexaoPadrao(m_credenciais, CaminhoPorCodigo(m_ctx, QStringLiteral("BA")) + arquivo);
+}
+
+db::Connection& Tdm::ConexaoAntSemArquivosTexto()
+{
+    m_avisaArquivosTexto = false;
+    const auto restaura = qScopeGuard([this] { m_avisaArquivosTexto = true; });
+    return m_conexaoAnt.get();
 }
 
 db::ConnectionParams Tdm::ConexaoPCASPBeforeConnect()

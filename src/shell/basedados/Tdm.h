@@ -47,6 +47,10 @@ public:
     db::Connection& Conexao() { return m_conexao.get(); }
     db::Connection& ConexaoAnt() { return m_conexaoAnt.get(); }
     db::Connection& ConexaoPCASP() { return m_conexaoPCASP.get(); }
+    // `ConexaoAnt` for a reader with no December text files to fall back on
+    // (the reports): a missing file is not announced as "text files will be
+    // used"; the reader says what it lacks.
+    db::Connection& ConexaoAntSemArquivosTexto();
     bool ConexaoConectada() const { return m_conexao.connected(); }
     bool ConexaoAntConectada() const { return m_conexaoAnt.connected(); }
     bool ConexaoPCASPConectada() const { return m_conexaoPCASP.connected(); }
@@ -112,6 +116,7 @@ private:
     std::function<bool()> m_clienteCarregavel;
     LazyConnection m_conexao;
     LazyConnection m_conexaoAnt;
+    bool m_avisaArquivosTexto = true;
     LazyConnection m_conexaoPCASP;
     std::unique_ptr<TCadCli> m_cadcli;
     std::unique_ptr<db::Transaction> m_transacaoDB;

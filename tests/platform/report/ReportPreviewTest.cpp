@@ -1,5 +1,14 @@
+#include <csignal>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +19,7 @@
 
 #include "ReportFixture.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ProgramDetailsLog.h"
 #include "platform/report/forms/PagesCanvas.h"
 #include "platform/report/forms/ReportPreview.h"
 #include "support/RecordingMessageDialogs.h"
@@ -157,4 +167,51 @@ TEST(ReportPreview, ExportSaysWhatBecameOfTheFile)
         EXPECT_TRUE(dialogs.shown()[0].text.contains(QString::fromUtf8(c.says))) << dialogs.shown()[0].text.toStdString();
         EXPECT_TRUE(dialogs.shown()[0].text.contains(path)) << dialogs.shown()[0].text.toStdString();
     }
+}
+
+// What the spreadsheet library prints when it fails (English "[ERROR]"
+// lines) goes to the program's log, not to the terminal; the user reads the
+// Portuguese reason and where the technical text was kept.
+TEST(ReportPreview, TheSpreadsheetLibrarysOwnLinesGoToTheLog)
+{
+    QTemporaryDir dir;
+    QStringList logged;
+    volda::report::setProgramDetailsLog([&logged](const QString& details) {
+        logged << details;
+        return QStringLiteral("/var/log/volda/detalhes.log");
+    });
+    volda::test::RecordingMessageDialogs dialogs;
+    ReportPreview preview(sampleDocument(), previewSettings(), {}, nullptr, &dialogs);
+    const QString terminal = dir.filePath("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int fd = ::open(QFile::encodeName(terminal).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+    // Files cannot grow past a few bytes: the library fails and says so.
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    struct rlimit small = before;
+    small.rlim_cur = 512;
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    preview.exportTo(dir.filePath("rel.xlsx"), false);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    volda::report::setProgramDetailsLog({});
+
+    QFile printed(terminal);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(printed.readAll().contains("[ERROR]"));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const QString shown = dialogs.shown()[0].text;
+    EXPECT_FALSE(shown.contains(QStringLiteral("[ERROR]"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Detalhes técnicos em /var/log/volda/detalhes.log"))) << shown.toStdString();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("[ERROR]"))) << logged[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("rel.xlsx")));
 }

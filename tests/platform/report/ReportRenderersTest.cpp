@@ -309,3 +309,65 @@ TEST(XlsxRenderer, AmountsAreNumbersWithTheFormatOfThePage)
     for (const char* ref : {"E1", "F1", "G1", "I1"})
         EXPECT_TRUE(cell(QString::fromLatin1(ref)).contains(QStringLiteral("t=\"s\""))) << ref;
 }
+
+namespace {
+
+// Makes `path` a folder holding `files` (empty files).
+void folderWith(const QString& path, const QStringList& files)
+{
+    ASSERT_TRUE(QDir().mkpath(path));
+    for (const QString& f : files)
+        ASSERT_TRUE(QFile(path + u'/' + f).open(QIODevice::WriteOnly));
+}
+
+// Points TMPDIR at `folder` until it goes out of scope.
+class TmpdirAt {
+public:
+    explicit TmpdirAt(const QString& folder) : m_before(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", folder.toLocal8Bit());
+    }
+    ~TmpdirAt()
+    {
+        if (m_before.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_before);
+    }
+
+private:
+    QByteArray m_before;
+};
+
+} // namespace
+
+// A build leaves nothing in the temporary folder, and removes what a killed
+// build of this program left there (its own folder name, its process gone);
+// a folder of a process that runs and files of other programs stay.
+TEST(XlsxRenderer, RemovesWhatAKilledBuildLeftAndNothingElse)
+{
+    QTemporaryDir tmp;
+    QTemporaryDir out;
+    const TmpdirAt at(tmp.path());
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted(5000));
+    const qint64 dead = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(5000));
+    const QString stale = QStringLiteral("volda-xlsx-%1-Ab12Cd").arg(dead);
+    const QString running = QStringLiteral("volda-xlsx-%1-Zz99Yy").arg(qint64(::getppid()));
+    folderWith(tmp.filePath(stale), {QStringLiteral("planilha.xlsx"), QStringLiteral("tmp.aB3dE")});
+    folderWith(tmp.filePath(running), {QStringLiteral("planilha.xlsx")});
+    folderWith(tmp.filePath(QStringLiteral("volda-xlsx-%1-curto").arg(dead)), {});
+    folderWith(tmp.filePath(QStringLiteral("outro")), {QStringLiteral("tmp.xyz")});
+    ASSERT_TRUE(QFile(tmp.filePath(QStringLiteral("tmp.solto"))).open(QIODevice::WriteOnly));
+
+    renderXlsx(sampleDocument(2), out.filePath("rel.xlsx"), exportSettings().xlsx);
+
+    QStringList left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected = {running, QStringLiteral("volda-xlsx-%1-curto").arg(dead), QStringLiteral("outro"),
+                            QStringLiteral("tmp.solto")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}

@@ -1,5 +1,9 @@
 #include "reports/rcl_annexes/FixtureAnexos.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <QStringList>
 
 namespace volda::test {
@@ -134,6 +138,14 @@ void SemeiaMunicipio(FixtureDatabase& db)
     };
     for (const QString& s : sql)
         db.exec(s);
+}
+
+bool MunicipioTest::LigaBanco(const QString& relativo)
+{
+    const QString destino = s_db->root() + relativo;
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    QFile::remove(destino);
+    return QFile::link(s_db->path(), destino);
 }
 
 anexos::AmbienteRelatorio MunicipioTest::ambiente()

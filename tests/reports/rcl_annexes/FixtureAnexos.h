@@ -33,7 +33,13 @@ protected:
     {
         s_db = std::make_unique<FixtureDatabase>();
         SemeiaMunicipio(*s_db);
+        // The fixture (which holds 2023 rows too) is also last year's
+        // database where Kolv.ini looks for it.
+        LigaBanco(QStringLiteral("ARQ2023/KOLV2023.FDB"));
     }
+    // Makes `relativo` (under the data root) name the fixture's database;
+    // false when it cannot.
+    static bool LigaBanco(const QString& relativo);
     static void TearDownTestSuite() { s_db.reset(); }
     static FixtureDatabase& db() { return *s_db; }
 

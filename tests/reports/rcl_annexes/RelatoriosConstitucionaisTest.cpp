@@ -86,34 +86,72 @@ TEST_F(MunicipioTest, Anexo1PerdaDoFundebECabecalhoDaEntidade)
     EXPECT_THROW(m.LocalizaEntidade(QStringLiteral("1; DROP TABLE X")), ErroRelatorio);
 }
 
-// Annex II without last year's database: the previous-year block is 0.
-// Its yield line is its own (FUNDEB only, 40,00), also right after an
-// annex I whose yields were 65,00.
+// Annex II: its yield line is its own (FUNDEB only, 40,00), also right after
+// an annex I whose yields were 65,00; the fund's spending and pay are of the
+// year's own resources (the 70,00 paid from last year's surplus is TOTAL VII
+// alone).
 TEST_F(MunicipioTest, Anexo2Fundeb)
 {
+    comAnterior = true;
     TdmRelEnsino m(ambiente());
     m.DefinePeriodo(QString(), QString(), QString());
     m.CalculaAnexo1();
     const DadosAnexo2 a = m.CalculaAnexo2();
     EXPECT_EQ(a.subtotalReceita, d("8000"));
     EXPECT_EQ(a.baseVinculada, d("1600"));
-    EXPECT_EQ(a.subtotal1, d("870"));
+    EXPECT_EQ(a.subtotal1, d("800"));
     EXPECT_EQ(a.linhaRendimentos, d("-40"));
-    EXPECT_EQ(a.subtotal3, d("-270"));
-    EXPECT_EQ(a.percentual, d("-3.38"));
+    EXPECT_EQ(a.subtotal3, d("-340"));
+    EXPECT_EQ(a.percentual, d("-4.25"));
     EXPECT_EQ(a.totalIV, d("1840"));
     EXPECT_EQ(a.base60, d("1288"));  // 70 % of TOTAL IV (2024)
     EXPECT_EQ(a.totalV, d("600"));
     EXPECT_EQ(a.percentualV, d("32.61"));
-    EXPECT_FALSE(a.exercicioAnteriorLido);
-    EXPECT_EQ(a.totalVI, d("0"));
-    EXPECT_EQ(a.limite5, d("0"));
+    EXPECT_TRUE(a.exercicioAnteriorLido);
     EXPECT_EQ(a.totalVII, d("70"));
 
     const report::PageDocument doc = m.RelatorioAnexo2().generate();
     EXPECT_EQ(impresso(doc, "titulo"), "Anexo II - ÍNDICES CONSTITUCIONAIS REFERENTES AO FUNDEB");
     EXPECT_EQ(impresso(doc, "percentualV"), "32,61");
     EXPECT_TRUE(doc.allTexts().contains("Plus do FUNDEB - Exercício de 2023"));
+}
+
+// What is paid from last year's surplus (complement 0001) counts in TOTAL
+// VII only: not in the professionals' pay (TOTAL V) nor in the fund's
+// spending of the year, whether pay or purchases; without last year's
+// database the statement is refused.
+TEST_F(MunicipioTest, Anexo2SuperavitSoNoTotalVII)
+{
+    struct Caso {
+        const char* natureza;
+        const char *subtotal1, *totalV, *percentualV, *totalVII;
+    } const casos[] = {
+        {nullptr, "800", "600", "32.61", "70"},
+        {"3.1.90.13.02", "800", "600", "32.61", "370"},
+        {"3.3.90.39.05", "800", "600", "32.61", "370"},
+    };
+    comAnterior = true;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.natureza ? c.natureza : "sem pagamento");
+        if (c.natureza) {
+            db().exec(QStringLiteral("INSERT INTO DESPES (PKEMP, FICHA, CATEC, SUBDESDOBRO) VALUES (90, 6, '%1', '01')")
+                          .arg(QString::fromLatin1(c.natureza)));
+            db().exec(QStringLiteral("INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (90, 1, '2024-03-05', 300.00)"));
+        }
+        TdmRelEnsino m(ambiente());
+        m.DefinePeriodo(QString(), QString(), QString());
+        const DadosAnexo2 a = m.CalculaAnexo2();
+        EXPECT_EQ(a.subtotal1, d(c.subtotal1));
+        EXPECT_EQ(a.totalV, d(c.totalV));
+        EXPECT_EQ(a.percentualV, d(c.percentualV));
+        EXPECT_EQ(a.totalVII, d(c.totalVII));
+        db().exec(QStringLiteral("DELETE FROM DESSUB WHERE PKEMP = 90"));
+        db().exec(QStringLiteral("DELETE FROM DESPES WHERE PKEMP = 90"));
+    }
+    comAnterior = false;
+    TdmRelEnsino sem(ambiente());
+    sem.DefinePeriodo(QString(), QString(), QString());
+    EXPECT_THROW(sem.CalculaAnexo2(), ErroRelatorio);
 }
 
 // Last year's FUNDEB balance and yields set the surplus; its 10 % limit

@@ -8,9 +8,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "platform/db/DbError.h"
 #include "platform/ini/IniFile.h"
 #include "reports/rcl_annexes/FixtureAnexos.h"
 #include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
+#include "reports/rcl_annexes/anexos/TdmRelEnsino.h"
 #include "reports/rcl_annexes/rgf/RelatoriosRgfHeadless.h"
 #include "reports/rcl_annexes/forms/TelasDeTeste.h"
 #include "shell/basedados/Tdm.h"
@@ -57,6 +59,36 @@ OpcoesRelatorio opcoes(const char* nome, const char* mes = "", const char* entid
     o.escopo = QString::fromLatin1(escopo);
     o.pdf = QStringLiteral("/tmp/nao-gravado.pdf");
     return o;
+}
+
+// What one run of the dispatch gave: its status, its error output, the
+// notices shown and whether the PDF was written.
+struct Saida {
+    int codigo = -1;
+    QString erro;
+    QStringList avisos;
+    bool gravado = false;
+};
+
+// Runs `o` into `pdf` through `registro` on a data module of its own, whose
+// Kolv.ini names `exercicio` (0: the fixture's).
+Saida executaEm(test::FixtureDatabase& db, int exercicio, OpcoesRelatorio o, const QString& pdf,
+                const QList<RelatorioHeadless>& registro)
+{
+    Saida s;
+    o.pdf = pdf;
+    QString saida;
+    QTextStream out(&saida);
+    QTextStream err(&s.erro);
+    {
+        test::Telas t(db, exercicio);
+        s.codigo = executaRelatorio(o, registro, *t.dm, t.dialogs, out, err, {});
+        s.avisos = t.dialogs.texts();
+    }
+    err.flush();
+    const QFileInfo f(pdf);
+    s.gravado = f.exists() && f.size() > 0;
+    return s;
 }
 
 } // namespace
@@ -240,20 +272,10 @@ TEST_F(MunicipioTest, HeadlessReportPrintsWhenAnyOfItsFiguresHasAValue)
         db().exec(QStringLiteral("UPDATE CADCLI SET MEXER = '%1'").arg(QString::fromLatin1(c.exercicio)));
         for (const QString& sql : c.comCaixa ? caixa : semCaixa)
             db().exec(sql);
-        OpcoesRelatorio o = c.o;
-        o.pdf = pasta.filePath(QStringLiteral("r%1.pdf").arg(++n));
-        QString erro, saida;
-        QTextStream out(&saida);
-        QTextStream err(&erro);
-        int codigo = -1;
-        {
-            test::Telas t(db());
-            codigo = executaRelatorio(o, registro, *t.dm, t.dialogs, out, err, {});
-        }
-        EXPECT_EQ(codigo, c.codigo) << erro.toStdString();
-        EXPECT_EQ(erro.trimmed(), QString::fromUtf8(c.mensagem));
-        const QFileInfo pdf(o.pdf);
-        EXPECT_EQ(pdf.exists() && pdf.size() > 0, c.codigo == RelatorioGravado);
+        const Saida r = executaEm(db(), 0, c.o, pasta.filePath(QStringLiteral("r%1.pdf").arg(++n)), registro);
+        EXPECT_EQ(r.codigo, c.codigo) << r.erro.toStdString();
+        EXPECT_EQ(r.erro.trimmed(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(r.gravado, c.codigo == RelatorioGravado);
         for (const QString& sql : semCaixa)
             db().exec(sql);
     }
@@ -294,4 +316,99 @@ TEST_F(MunicipioTest, HeadlessCouncillorsReportNamesTheFileOfABadValue)
         EXPECT_FALSE(QFileInfo::exists(o.pdf));
     }
     QFile::remove(arquivo);
+}
+
+// A figure the statement cannot compute is never printed: FUNDEB without
+// last year's database (missing, or there and not readable) is refused
+// naming it and the cause, on the error output and not as a notice; annex I
+// does not need it. RREO annex IV of an entity without capital spending or
+// credit operations has nothing to print. In an exercise with no posting
+// yet, FUNDEB prints last year's block.
+TEST_F(MunicipioTest, HeadlessFundebAndAnnexIVNeverPrintWhatTheyCannotCompute)
+{
+    const QString anterior = db().root() + QStringLiteral("ARQ2023/KOLV2023.FDB");
+    const auto real = [](const char* nome, FuncaoRelatorio gera, FuncaoRelatorio temValores = {}) {
+        return RelatorioHeadless{QString::fromLatin1(nome), QString::fromLatin1(nome), std::move(gera), kMesEEntidade,
+                                 std::move(temValores)};
+    };
+    const QList<RelatorioHeadless> registro = {
+        real("fundeb", anexos::relatorioFundebHeadless, anexos::fundebTemValores),
+        real("ensino", anexos::relatorioEnsinoHeadless),
+        real("anexo4", anexos::relatorioAnexo4Headless),
+    };
+    enum class Anterior { Ligado, Ausente, Danificado };
+    struct Caso {
+        int exercicio;
+        Anterior base;
+        OpcoesRelatorio o;
+        int codigo;
+        QString mensagem;  // what `err` says; "" for nothing
+    } const casos[] = {
+        {2024, Anterior::Ausente, opcoes("fundeb", "12"), RelatorioRecusado,
+         anexos::SemBaseAnteriorFundeb(2023, anterior)},
+        {2024, Anterior::Danificado, opcoes("fundeb", "12"), RelatorioRecusado,
+         QStringLiteral("O arquivo %1 não é uma Base de Dados do Firebird ou está danificado !!! Os dados do ano "
+                        "anterior não podem ser lidos agora.")
+             .arg(anterior)},
+        {2024, Anterior::Ligado, opcoes("fundeb", "12"), RelatorioGravado, ""},
+        {2024, Anterior::Ausente, opcoes("ensino", "12"), RelatorioGravado, ""},
+        {2024, Anterior::Ligado, opcoes("anexo4", "12", "2"), NadaARelatar,
+         QStringLiteral("A entidade 2 não tem valores do Anexo IV - Operações de Crédito e Despesas de Capital de "
+                        "01/01/2024 a 31/12/2024: nada a imprimir.")},
+        {2024, Anterior::Ligado, opcoes("anexo4", "12", "1"), RelatorioGravado, ""},
+        // 2025 has no posting; 2024 (the fixture) is last year.
+        {2025, Anterior::Ligado, opcoes("fundeb", "01"), RelatorioGravado, ""},
+        {2025, Anterior::Ligado, opcoes("fundeb", "01", "3"), NadaARelatar,
+         QStringLiteral("A entidade 3 não tem receitas arrecadadas nem empenhos de 01/01/2025 a 31/01/2025: nada a "
+                        "imprimir.")},
+    };
+    // The fixture is this exercise's database too when Kolv.ini names 2025.
+    ASSERT_TRUE(LigaBanco(QStringLiteral("ARQ2025/KOLV2025.FDB")));
+    db().exec(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, TIPO, ENDERECO) VALUES "
+                             "(3, 'CÂMARA DE VEREADORES', '33.333.333/0001-33', 2, 'RUA NOVA, 3')"));
+    QTemporaryDir pasta;
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((QString::number(c.exercicio) + u' ' + c.o.nome + u' ' + c.o.mes + u' ' + c.o.entidade
+                      + u' ' + QString::number(int(c.base)))
+                         .toStdString());
+        QFile::remove(anterior);
+        if (c.base == Anterior::Ligado) {
+            ASSERT_TRUE(LigaBanco(QStringLiteral("ARQ2023/KOLV2023.FDB")));
+        } else if (c.base == Anterior::Danificado) {
+            QFile f(anterior);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("isto não é uma base de dados");
+        }
+        db().exec(QStringLiteral("UPDATE CADCLI SET MEXER = '%1'").arg(c.exercicio));
+        const Saida r =
+            executaEm(db(), c.exercicio, c.o, pasta.filePath(QStringLiteral("r%1.pdf").arg(++n)), registro);
+        EXPECT_EQ(r.codigo, c.codigo) << r.erro.toStdString();
+        EXPECT_EQ(r.erro.trimmed(), c.mensagem);
+        EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
+        EXPECT_EQ(r.gravado, c.codigo == RelatorioGravado);
+    }
+    db().exec(QStringLiteral("UPDATE CADCLI SET MEXER = '2024'"));
+    db().exec(QStringLiteral("DELETE FROM TABEMPRESA WHERE EMPRESA = 3"));
+    QFile::remove(db().root() + QStringLiteral("ARQ2025/KOLV2025.FDB"));
+    ASSERT_TRUE(LigaBanco(QStringLiteral("ARQ2023/KOLV2023.FDB")));
+}
+
+// A report that reads last year's database has no December text files to
+// fall back on: a missing database is not announced as if they would be
+// used (the report says what it lacks).
+TEST_F(MunicipioTest, ReportsDoNotAnnounceTextFilesForAMissingLastYear)
+{
+    const QString anterior = db().root() + QStringLiteral("ARQ2023/KOLV2023.FDB");
+    QFile::remove(anterior);
+    {
+        test::Telas t(db());
+        EXPECT_THROW(t.dm->ConexaoAntSemArquivosTexto(), db::DbError);
+        EXPECT_TRUE(t.dialogs.texts().isEmpty()) << t.dialogs.texts().join(u'\n').toStdString();
+        // The exports, which do use them, still say so.
+        EXPECT_THROW(t.dm->ConexaoAnt(), db::DbError);
+        ASSERT_EQ(t.dialogs.texts().size(), 1);
+        EXPECT_TRUE(t.dialogs.texts().first().contains(QStringLiteral("arquivos texto")));
+    }
+    ASSERT_TRUE(LigaBanco(QStringLiteral("ARQ2023/KOLV2023.FDB")));
 }

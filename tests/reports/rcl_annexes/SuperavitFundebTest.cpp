@@ -4,6 +4,7 @@
 #include "reports/rcl_annexes/ValoresImpressos.h"
 #include "reports/rcl_annexes/anexos/AmbienteRelatorio.h"
 #include "reports/rcl_annexes/anexos/TdmRelEnsino.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "support/FixtureDatabase.h"
 
 using namespace volda;
@@ -142,7 +143,9 @@ TEST_F(SuperavitFundeb, LimiteEhParteDoRecebidoNoExercicioAnterior)
 }
 
 // The entity filter reaches last year's receipts: the chamber received
-// nothing; without last year's database the block is 0.
+// nothing. Without last year's database what the fund received and the
+// limit are unknown: the statement is refused naming that database, never
+// printed with 0.
 TEST_F(SuperavitFundeb, EntidadeEBaseAnteriorAusente)
 {
     TdmRelEnsino m(ambiente(2026));
@@ -153,10 +156,13 @@ TEST_F(SuperavitFundeb, EntidadeEBaseAnteriorAusente)
 
     TdmRelEnsino sem(ambiente(2026, true));
     sem.DefinePeriodo(QString(), QString(), QString());
-    const DadosAnexo2 a = sem.CalculaAnexo2();
-    EXPECT_FALSE(a.exercicioAnteriorLido);
-    EXPECT_EQ(a.recebidoAnt, d("0"));
-    EXPECT_EQ(a.limite5, d("0"));
+    try {
+        sem.RelatorioAnexo2();
+        ADD_FAILURE() << "impresso sem a base de 2025";
+    } catch (const ErroRelatorio& e) {
+        EXPECT_EQ(e.mensagem(), SemBaseAnteriorFundeb(2025, QString()));
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("KOLV2025.FDB"))) << e.mensagem().toStdString();
+    }
 }
 
 } // namespace

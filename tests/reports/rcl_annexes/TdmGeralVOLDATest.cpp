@@ -110,8 +110,9 @@ TEST_F(MunicipioTest, DespesaPorModo)
          ModoAnexo::E,
          {"0020 / 1001|365 - EDUCAÇÃO INFANTIL|2500.00", "0031 / 0000|361 - ENSINO FUNDAMENTAL|800.00",
           "0031 / 0001|361 - ENSINO FUNDAMENTAL|70.00"}},
-        {"fundeb", ModoAnexo::F,
-         {"0031 / 0000|361 - ENSINO FUNDAMENTAL|800.00", "0031 / 0001|361 - ENSINO FUNDAMENTAL|70.00"}},
+        // The year's own resources: last year's surplus (0001) is listed
+        // apart.
+        {"fundeb", ModoAnexo::F, {"0031 / 0000|361 - ENSINO FUNDAMENTAL|800.00"}},
         {"fundeb 60%", ModoAnexo::F60, {"0031 / 0000|361 - ENSINO FUNDAMENTAL|600.00"}},
         {"superavit do fundeb", ModoAnexo::F60_1, {"0031 / 0001|361 - ENSINO FUNDAMENTAL|70.00"}},
     };

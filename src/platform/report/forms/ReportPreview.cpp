@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/report/ReportError.h"
+#include "platform/report/ProgramDetailsLog.h"
 #include "platform/report/forms/PagePrinter.h"
 #include "platform/report/forms/PagesCanvas.h"
 #include "platform/ui/forms/QtMessageDialogs.h"
@@ -149,8 +150,9 @@ void ReportPreview::exportTo(const QString& path, bool pdf)
         opening = exportDocument(m_document, m_settings, pdf ? QStringLiteral("PDF") : QStringLiteral("XLS"),
                                  path, m_opener);
     } catch (const ReportError& e) {
-        // A slot must not throw into the event loop: the user sees why.
-        message(e.message(), ui::DialogType::Error);
+        // A slot must not throw into the event loop: the user sees why; what
+        // the libraries said goes to the program's log.
+        message(userText(Failure::error(e.message(), e.details()), programDetailsLog()), ui::DialogType::Error);
         return;
     }
     const QString shown = QDir::toNativeSeparators(path);

@@ -5,7 +5,6 @@
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "shell/basedados/FalhaConexao.h"
 #include "shell/basedados/ParametrosConexao.h"
-#include "shell/erros/MensagemErroBanco.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/CaminhoPorCodigo.h"
 
@@ -17,24 +16,27 @@ AmbienteRelatorio AmbienteDoTdm(shell::Tdm& dm)
     a.conexao = &dm.Conexao();
     const shell::ConfigContext ctx = dm.contexto();
     const shell::CredenciaisBanco cred = dm.credenciais();
-    a.abreExercicio = [ctx, cred](int ano) -> std::unique_ptr<db::Connection> {
-        QString pasta;
+    a.localExercicio = [ctx](int ano) -> QString {
         try {
-            pasta = shell::CaminhoPorCodigo(ctx, QStringLiteral("BA"));
+            return shell::CaminhoPorCodigo(ctx, QStringLiteral("BA")) + QStringLiteral("KOLV%1.FDB").arg(ano);
         } catch (const std::exception&) {
-            return nullptr;  // no folder of other exercises configured
+            return {};  // no folder of other exercises configured
         }
-        const QString caminho = pasta + QStringLiteral("KOLV%1.FDB").arg(ano);
+    };
+    a.abreExercicio = [ctx, cred, local = a.localExercicio](int ano) -> std::unique_ptr<db::Connection> {
+        const QString caminho = local(ano);
+        if (caminho.isEmpty())
+            return nullptr;
         try {
             return db::Connection::open(shell::ParametrosConexaoPadrao(cred, caminho));
         } catch (const db::DbError& e) {
             // Only a database that is not there is "no database of that
-            // year"; a refused password, a lock or a lost server is told.
-            if (shell::ClassificaFalhaConexao(e, caminho) == shell::CausaFalhaConexao::ArquivoAusente)
+            // year"; a lock, no permission, a damaged file, a refused
+            // password or a lost server is told by its cause.
+            const shell::CausaFalhaConexao causa = shell::ClassificaFalhaConexao(e, caminho);
+            if (causa == shell::CausaFalhaConexao::ArquivoAusente)
                 return nullptr;
-            throw ErroRelatorio(QStringLiteral("O banco do exercício de %1 (%2) não pôde ser aberto. %3")
-                                    .arg(ano)
-                                    .arg(caminho, shell::TraduzErroBanco(e).mensagem));
+            throw ErroRelatorio(shell::MensagemFalhaBancoAnterior(causa, caminho));
         }
     };
     const db::MemTable& cli = dm.qrCliente();

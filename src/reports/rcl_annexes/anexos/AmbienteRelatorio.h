@@ -21,9 +21,13 @@ namespace volda::anexos {
 // logo for the headers.
 struct AmbienteRelatorio {
     db::Connection* conexao = nullptr;
-    // Opens the database of exercise `ano`; null when it cannot be reached.
-    // The caller owns (and closes) what it gets.
+    // Opens the database of exercise `ano`; null when its file is not there
+    // (a file that is there and does not open is thrown as ErroRelatorio,
+    // naming it and the cause). The caller owns (and closes) what it gets.
     std::function<std::unique_ptr<db::Connection>(int ano)> abreExercicio;
+    // Where the database of exercise `ano` is looked for (empty: no folder
+    // of other exercises is configured), for the message that it is missing.
+    std::function<QString(int ano)> localExercicio;
     QString clnt1;
     QString endere;
     QString cgc;

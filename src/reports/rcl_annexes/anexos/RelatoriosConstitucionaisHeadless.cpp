@@ -3,7 +3,6 @@
 #include <QDate>
 
 #include "platform/report/PdfFileViewer.h"
-#include "platform/ui/MessageDialogs.h"
 #include "reports/rcl_annexes/anexos/ParametrosAnexo5.h"
 #include "reports/rcl_annexes/anexos/TdmRelEnsino.h"
 #include "reports/rcl_annexes/anexos/TdmRelOutros.h"
@@ -33,19 +32,16 @@ void definePeriodo(ModuloRelatorio& modulo, const shell::OpcoesRelatorio& o)
         throw ErroRelatorio(QStringLiteral("Entidade %1 não cadastrada.").arg(o.entidade.trimmed()));
 }
 
-// Runs one statement into the PDF; input errors become a warning.
+// Runs one statement into the PDF. What it cannot run with (ErroRelatorio:
+// a bad input, last year's database missing or unreadable) is thrown on: the
+// dispatch prints its sentence as a refusal.
 template <class Modulo, class Imprime>
 bool executa(shell::ContextoRelatorio& ctx, Imprime imprime)
 {
     report::PdfFileViewer pdf(ctx.opcoes.pdf);
-    try {
-        Modulo modulo(AmbienteDoTdm(ctx.dm));
-        definePeriodo(modulo, ctx.opcoes);
-        imprime(modulo, pdf);
-    } catch (const ErroRelatorio& e) {
-        ctx.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
-        return false;
-    }
+    Modulo modulo(AmbienteDoTdm(ctx.dm));
+    definePeriodo(modulo, ctx.opcoes);
+    imprime(modulo, pdf);
     return pdf.pages() > 0;
 }
 
@@ -59,6 +55,14 @@ bool relatorioEnsinoHeadless(shell::ContextoRelatorio& ctx)
 bool relatorioFundebHeadless(shell::ContextoRelatorio& ctx)
 {
     return executa<TdmRelEnsino>(ctx, [](TdmRelEnsino& m, report::ReportViewer& v) { m.imprimeAnexo2(v); });
+}
+
+bool fundebTemValores(shell::ContextoRelatorio& ctx)
+{
+    TdmRelEnsino modulo(AmbienteDoTdm(ctx.dm));
+    definePeriodo(modulo, ctx.opcoes);
+    const DadosAnexo2 d = modulo.CalculaAnexo2();
+    return !d.recebidoAnt.isZero() || !d.plusAnt.isZero() || !d.rendimentosAnt.isZero();
 }
 
 bool relatorioSaudeHeadless(shell::ContextoRelatorio& ctx)

@@ -5,6 +5,7 @@
 #include "shell/funcoes/FuncoesNumero.h"
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
 #include "reports/rcl_annexes/consultas/ArgumentosRelatorio.h"
+#include "reports/rcl_annexes/consultas/ErroRelatorio.h"
 #include "reports/rcl_annexes/consultas/TabelaConsulta.h"
 #include "reports/rcl_annexes/consultas/TdmGeralVOLDA.h"
 #include "shell/basedados/ImprimeRelatorio.h"
@@ -36,6 +37,16 @@ QString rotuloFundeb(bool perda)
 }
 
 } // namespace
+
+QString SemBaseAnteriorFundeb(int anterior, const QString& caminho)
+{
+    const QString banco = caminho.isEmpty() ? QStringLiteral("KOLV%1.FDB").arg(anterior) : caminho;
+    return QStringLiteral("Não foi encontrada a Base de Dados do exercício de %1 (%2): sem ela o Anexo II - FUNDEB "
+                          "não tem os recursos recebidos do FUNDEB em %1 nem o limite do superávit, e não é "
+                          "impresso.")
+        .arg(anterior)
+        .arg(banco);
+}
 
 void TdmRelEnsino::CalculaAplicacao(ModoAnexo modo, DadosAplicacao& d)
 {
@@ -74,24 +85,26 @@ DadosAnexo2 TdmRelEnsino::CalculaAnexo2()
     d.rec60 = partilha(Abre(G::getSQLReceita_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
     d.desp60 = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60)));
 
-    // Last year's FUNDEB receipts, balance and yields, from last year's
-    // database (the same one that was tried); a database that cannot be
-    // opened leaves them at 0.
+    // Last year's FUNDEB receipts, balance and yields come from last year's
+    // database (the same one that was tried); without it they are unknown,
+    // never 0, and the statement is refused.
     despLiqRendimANT = kZero;
     retornoFundebANT = kZero;
     const int anterior = ano.toInt() - 1;
-    if (anterior > 0 && m_amb.abreExercicio) {
-        if (std::unique_ptr<db::Connection> base = m_amb.abreExercicio(anterior)) {
-            const QString ini = QStringLiteral("01.01.%1").arg(anterior);
-            const QString fim = QStringLiteral("31.12.%1").arg(anterior);
-            const Decimal v = Valor(TabelaConsulta::abre(*base, G::getSQLRetornoFUNDEB(entidade, ini, fim)));
-            retornoFundebANT = v.sign() > 0 ? v : kZero;
-            despLiqRendimANT =
-                Valor(TabelaConsulta::abre(*base, G::getSQLRendimentos_Anexos(entidade, ini, fim, ModoAnexo::F)));
-            d.recebidoAnt = Valor(TabelaConsulta::abre(*base, G::getSQLRecebidoFUNDEB(entidade, ini, fim)));
-            d.exercicioAnteriorLido = true;
-            base->close();
-        }
+    if (anterior > 0) {
+        std::unique_ptr<db::Connection> base = m_amb.abreExercicio ? m_amb.abreExercicio(anterior) : nullptr;
+        if (!base)
+            throw ErroRelatorio(SemBaseAnteriorFundeb(anterior, m_amb.localExercicio ? m_amb.localExercicio(anterior)
+                                                                                      : QString()));
+        const QString ini = QStringLiteral("01.01.%1").arg(anterior);
+        const QString fim = QStringLiteral("31.12.%1").arg(anterior);
+        const Decimal v = Valor(TabelaConsulta::abre(*base, G::getSQLRetornoFUNDEB(entidade, ini, fim)));
+        retornoFundebANT = v.sign() > 0 ? v : kZero;
+        despLiqRendimANT =
+            Valor(TabelaConsulta::abre(*base, G::getSQLRendimentos_Anexos(entidade, ini, fim, ModoAnexo::F)));
+        d.recebidoAnt = Valor(TabelaConsulta::abre(*base, G::getSQLRecebidoFUNDEB(entidade, ini, fim)));
+        d.exercicioAnteriorLido = true;
+        base->close();
     }
     d.despSuperavit = partilha(Abre(G::getSQLDespesa_Anexos(entidade, dtIni, dtFim, ModoAnexo::F60_1)));
 

@@ -51,6 +51,10 @@ struct DadosAnexo2 : DadosAplicacao {
     Decimal totalVII;                  // surplus spent this year
 };
 
+// Why annex II is refused without last year's database (`caminho`: where
+// it was looked for, empty when unknown).
+QString SemBaseAnteriorFundeb(int anterior, const QString& caminho);
+
 // The data module of the education screen: computes and prints annex I and
 // annex II for the entity and period set through the frame. Every value a
 // statement prints is computed for that statement.

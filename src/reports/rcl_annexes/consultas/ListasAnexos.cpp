@@ -131,16 +131,20 @@ RestricoesDespesa RestricoesDaDespesa(ModoAnexo modo)
 {
     const QString fundeb = QStringLiteral("0031");
     const QString educacao = QStringLiteral("12");
+    const QString superavitAnterior = QStringLiteral("0001");
     switch (modo) {
-    case ModoAnexo::S: return {{QStringLiteral("0500")}, QStringLiteral("1002"), QStringLiteral("10"), {}};
+    case ModoAnexo::S: return {{QStringLiteral("0500")}, QStringLiteral("1002"), {}, QStringLiteral("10"), {}};
     // MDE and FUNDEB spending in the education function.
-    case ModoAnexo::E: return {{QStringLiteral("0020"), fundeb}, {}, educacao, {}};
-    case ModoAnexo::F: return {{fundeb}, {}, educacao, {}};
+    case ModoAnexo::E: return {{QStringLiteral("0020"), fundeb}, {}, {}, educacao, {}};
+    // The fund's spending and its professionals' pay are measured on the
+    // year's own resources: what is paid from last year's surplus is listed
+    // apart (F60_1) and never counted here.
+    case ModoAnexo::F: return {{fundeb}, {}, superavitAnterior, educacao, {}};
     // Teacher pay: the personnel natures of the FUNDEB spending.
-    case ModoAnexo::F60: return {{fundeb}, {}, educacao, {QStringLiteral("3.1.")}};
+    case ModoAnexo::F60: return {{fundeb}, {}, superavitAnterior, educacao, {QStringLiteral("3.1.")}};
     // Credits opened from last year's FUNDEB surplus carry the complement
     // 0001 ("exercício anterior").
-    case ModoAnexo::F60_1: return {{fundeb}, QStringLiteral("0001"), educacao, {}};
+    case ModoAnexo::F60_1: return {{fundeb}, superavitAnterior, {}, educacao, {}};
     case ModoAnexo::OC:
     case ModoAnexo::D5: break;
     }

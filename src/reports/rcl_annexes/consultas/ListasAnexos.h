@@ -54,7 +54,8 @@ RegraFundeb RegraFundebDoExercicio(int ano);
 // (empty: any).
 struct RestricoesDespesa {
     QStringList fontes;
-    QString complemento;
+    QString complemento;        // only this complement
+    QString complementoFora;    // every complement but this one
     QString funcao;
     QStringList naturezas;
 };

@@ -99,6 +99,8 @@ QString restricaoDespesa(const RestricoesDespesa& r)
         s += QStringLiteral(" AND B.FONCODIGO IN (%1) ").arg(lista(r.fontes));
     if (!r.complemento.isEmpty())
         s += QStringLiteral(" AND COALESCE(B.FONRO, '0000') = %1 ").arg(literal(r.complemento));
+    if (!r.complementoFora.isEmpty())
+        s += QStringLiteral(" AND COALESCE(B.FONRO, '0000') <> %1 ").arg(literal(r.complementoFora));
     if (!r.funcao.isEmpty())
         s += QStringLiteral(" AND B.FUNCAO = %1 ").arg(literal(r.funcao));
     if (!r.naturezas.isEmpty())

@@ -93,6 +93,10 @@ DadosAnexo4 TdmAnexo4::CalculaAnexo4()
 report::Report TdmAnexo4::RelatorioAnexo4()
 {
     const DadosAnexo4 d = CalculaAnexo4();
+    // An entity without capital spending or credit operations (the pension
+    // fund) has nothing to show: not a page of zeros.
+    if (d.despesaCapital.isZero() && d.deducoes.isZero() && !d.receitas->temValor(QStringLiteral("TOTALREC")))
+        SemValores(QStringLiteral("Anexo IV - Operações de Crédito e Despesas de Capital"));
     report::Report r = NovoRelatorio(Cabecalho(kTitulo));
     SecaoAgrupada desp;
     desp.titulo = QStringLiteral("TOTAL DAS DESPESAS DE CAPITAL");

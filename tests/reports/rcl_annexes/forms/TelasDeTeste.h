@@ -12,6 +12,7 @@
 #include "reports/rcl_annexes/forms/FrameRelatorio.h"
 #include "shell/basedados/Tdm.h"
 #include "shell/config/ConfigContext.h"
+#include "shell/config/KolvIni.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
 
@@ -23,9 +24,12 @@ using anexos::FrameRelatorio;
 // The screens over the fixture's municipality: a shared data module of
 // their own, prints captured as page texts.
 struct Telas {
-    explicit Telas(test::FixtureDatabase& db)
+    // `ano`: the exercise Kolv.ini names (0: the fixture's own).
+    explicit Telas(test::FixtureDatabase& db, int ano = 0)
     {
         db.writeKolvIni(programa.path());
+        if (ano > 0)
+            shell::GravaKolvIniLocal(programa.path(), ano, db.root());
         QProcessEnvironment env;
         env.insert(QStringLiteral("APPDATA"), programa.path());
         config = shell::ConfigContext::forFolder(programa.path() + u'/', env);
