@@ -247,6 +247,9 @@ void PreviousYearFile::checkField(const siapc::PadField& field, LayoutSpan span)
     case E::Text:
     case E::CleanText:
     case E::Blanks:
+    // Last year's set is taken as it was sent: a commitment number with
+    // blanks was already the court's.
+    case E::Digits:
         return;
     }
 }

@@ -251,3 +251,48 @@ TEST(PadLayout, AnOverflowNamesItsRecordByTheLayoutsKey)
     ASSERT_TRUE(unnamed);
     EXPECT_TRUE(unnamed->record.isEmpty());
 }
+
+// A number the writer composes whole (the commitment number) goes as given
+// only when it is its width in digits: a blank or short one is a fault the
+// formatter hands back, in text and in bytes alike, never a line that the
+// court reads with blanks in a number.
+TEST(PadLayout, ANumberNotGivenItsDigitsIsAFault)
+{
+    const PadLayout payment("PAGAMENT", 47, {{"NUMERO_EMPENHO", 13, PadEncoding::Digits},
+                                             {"ORDPGSEQ", 20, PadEncoding::Numeric},
+                                             {"VALOR", 13, PadEncoding::Amount},
+                                             {"sinal", 1, PadEncoding::Sign}});
+    const Decimal amount = Decimal::fromScaled(9652070, 2);
+    struct Case {
+        PadValue number;
+        bool digits;
+    } cases[] = {
+        {"0002024000123", true},
+        {PadValue::Cp1252{"0002024000123"}, true},
+        {"000002181", false},                         // the year missing: blanks to the right
+        {"000002181    ", false},
+        {PadValue::Cp1252{"000 024000123"}, false},
+        {"00020240001234", false},                    // never cut to fit
+        {PadValue(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.toText().toStdString());
+        const PadValue values[] = {c.number, 3, amount, amount};
+        QString line;
+        const auto asText = payment.appendTo(line, values);
+        QByteArray bytes;
+        const auto asBytes = payment.appendBytes(bytes, values);
+        EXPECT_EQ(line.size(), 47);
+        EXPECT_EQ(asText.has_value(), !c.digits);
+        EXPECT_EQ(asBytes.has_value(), !c.digits);
+        if (c.digits) {
+            EXPECT_EQ(line.left(13), c.number.toText());
+            continue;
+        }
+        ASSERT_TRUE(asText && asBytes);
+        EXPECT_EQ(asText->kind, PadOverflow::Kind::NotDigits);
+        EXPECT_EQ(asText->field, u"NUMERO_EMPENHO");
+        EXPECT_EQ(asText->value, u'"' + c.number.toText() + u'"');
+        EXPECT_EQ(asBytes->kind, PadOverflow::Kind::NotDigits);
+    }
+}

@@ -30,6 +30,7 @@
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/TdmPAD.h"
 #include "RecordingRunView.h"
+#include "SiapcRunFixture.h"
 
 using namespace volda;
 using namespace volda::siapc;
@@ -38,78 +39,7 @@ using volda::test::HookGuard;
 
 namespace {
 
-class SiapcRun : public ::testing::Test {
-public:
-    static void SetUpTestSuite() { s_db = std::make_unique<volda::test::FixtureDatabase>(); }
-    static void TearDownTestSuite() { s_db.reset(); }
-
-    void SetUp() override
-    {
-        for (const char* t : {"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM",
-                              "RECORC_DEDUCOES", "CONDIA_TCE", "CONPLA_TCE", "DESALD", "CADDECRETO", "DESDIS"})
-            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
-        db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
-        db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
-                  "(1, 'PREFEITURA MUNICIPAL DE EXEMPLO', '12.345.678/0001-90', 1, 1)");
-        db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
-                  "(2, 'CAMARA MUNICIPAL', '98.765.432/0001-10', 2, 2)");
-        db().exec(QStringLiteral("insert into VOLDA_PARAM (TIPO, PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG)"
-                                 " values ('C', '%1', '%2/')")
-                      .arg(out.filePath(QStringLiteral("pad")), out.filePath(QStringLiteral("mgs"))));
-        ctx = std::make_unique<RunContext>(db().connection(), dialogs, view, &previous);
-        ctx->params.month = 3;
-        ctx->params.periodStart = QDate(2024, 3, 1);
-        ctx->params.periodEnd = QDate(2024, 3, 31);
-        ctx->params.entityCode = QStringLiteral("1");
-        ctx->params.errorLogFolder = out.path();
-        tick(PadItem::CTA_OPER);
-    }
-
-    static volda::test::FixtureDatabase& db() { return *s_db; }
-    void tick(PadItem item, bool on = true) { ctx->params.pad[int(item)] = on; }
-    // The commitments seeded; EMPENHO and LIQUIDAC alone in the PAD pass,
-    // EMPENHO in the MGS pass.
-    void commitmentsInBothPasses();
-    void loadFolders()
-    {
-        const RunSettings s = TdmPAD::loadSettings(db().connection());
-        ctx->params.outputFolder = s.pathExecUg;
-        ctx->params.mgsFolder = s.pathMgsUg;
-    }
-    // Validation as the screen runs it; true when the run may start.
-    bool validate()
-    {
-        loadFolders();
-        prep.reset();
-        if (TdmPAD::ValidaGerarPADPor(*ctx))
-            prep = TdmPAD::TEM_ERRO(*ctx);
-        return prep.has_value();
-    }
-    // Validation, then the preparation handed to the context as the run
-    // does, for a test that runs a writer by itself.
-    bool prepare()
-    {
-        if (!validate())
-            return false;
-        ctx->prep = *prep;
-        return true;
-    }
-    QString runFolder() const { return out.filePath(QStringLiteral("pad/2024_MES_03/UG_1")); }
-
-    static QByteArray readFile(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
-    QTemporaryDir out;
-    volda::test::RecordingMessageDialogs dialogs;
-    RecordingRunView view;
-    PreviousYearTables previous;
-    std::unique_ptr<RunContext> ctx;
-    std::optional<Preparation> prep;   // what the checks returned
-};
+using volda::siapc::test::SiapcRun;
 
 // A writer whose query is a list given by the test.
 class ListWriter : public PadWriter {
@@ -189,7 +119,9 @@ void seedCommitments(volda::test::FixtureDatabase& db)
             " values (2, 8, 10, '2024-03-05', 20, 1, '1600', '3.3.90.30.01', '01')");
 }
 
-void SiapcRun::commitmentsInBothPasses()
+} // namespace
+
+void volda::siapc::test::SiapcRun::commitmentsInBothPasses()
 {
     seedCommitments(db());
     tick(PadItem::CTA_OPER, false);
@@ -197,8 +129,6 @@ void SiapcRun::commitmentsInBothPasses()
     tick(PadItem::LIQUIDAC);
     ctx->params.mgs[int(MgsItem::EMPENHO)] = true;
 }
-
-} // namespace
 
 TEST_F(SiapcRun, FrameBytesOfAnEmptyAndAThreeLineFile)
 {
@@ -339,13 +269,7 @@ const PreRunCase kPreRunCases[] = {
     {"period leaves its month",
      [](SiapcRun& t) { t.ctx->params.periodEnd = QDate(2024, 4, 30); },
      QStringLiteral("O período 01/03/2024 a 30/04/2024 sai do mês de referência (03/2024).")},
-    {"sequence missing",
-     [](SiapcRun& t) {
-         t.tick(PadItem::TCE_4111);
-         t.db().exec("insert into CONPLA_TCE (BALCO) values ('111110100')");
-         t.db().exec("insert into CONDIA_TCE (UG, DATAE, IE, BALCO) values "
-                     "(1, '2024-03-10', 5, '111110100')");
-     },
+    {"sequence missing", [](SiapcRun& t) { t.journalLine("NULL"); },
      QStringLiteral("O registro TCE_4111, esta marcado para geração, porém existem lançamentos "
                     "sem Sequêncial Contábil gerado, acesse Menu Principal -> Configuração -> "
                     "Sequência Contábil!")},
@@ -526,10 +450,13 @@ const TableCase kTableCases[] = {
      }},
     {"sequencia-contabil",
      [](SiapcRun& t) {
-         t.tick(PadItem::TCE_4111);
-         t.db().exec("insert into CONPLA_TCE (BALCO) values ('111110100')");
-         t.db().exec("insert into CONDIA_TCE (UG, DATAE, IE, BALCO) values (1, '2024-03-10', 5, '111110100')");
+         // The entity has its budget unit: only the sequence is missing.
+         t.db().exec("delete from TABUNIDADE");
+         t.db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME) values (1, '02', '01', 'GABINETE')");
+         t.db().exec("update TABEMPRESA set TIPO_TCE4 = '0201' where EMPRESA = 1");
+         t.journalLine("NULL");
      }},
+    {"unidade-orcamentaria", [](SiapcRun& t) { t.journalLine("1"); }},
 };
 
 // The table holds the checks in the order the run asks them, each named

@@ -90,19 +90,33 @@ void PadFile::reportOverflow(const PadOverflow& overflow)
     cut.record = overflow.record;
     cut.field = overflow.field;
     cut.value = overflow.value;
+    cut.notDigits = overflow.kind == PadOverflow::Kind::NotDigits;
     QString id = QStringLiteral("Linha %1").arg(cut.line);
     if (!cut.record.isEmpty())
         id += QStringLiteral(", ") + cut.record;
-    m_ctx.ADICIONA_ERRO(QStringLiteral("VALOR"), cut.mgs ? cut.file + QStringLiteral(" (MGS)") : cut.file, id,
-                        QStringLiteral("O valor %1 não cabe no campo %2 (%3 posições) da linha %4%5 do arquivo"
-                                       " da pasta %6 %7.")
-                            .arg(cut.value, cut.field)
-                            .arg(overflow.width)
-                            .arg(cut.line)
-                            .arg(cut.record.isEmpty() ? QString() : QStringLiteral(" (") + cut.record + u')',
-                                 cut.mgs ? QStringLiteral("MGS") : QStringLiteral("PAD"), cut.folder),
-                        QStringLiteral("Confira o valor no sistema de origem: o arquivo não pode ser enviado"
-                                       " com o valor cortado, e a geração não substitui os arquivos da pasta."));
+    const QString where = QStringLiteral("da linha %1%2 do arquivo da pasta %3 %4.")
+                              .arg(cut.line)
+                              .arg(cut.record.isEmpty() ? QString() : QStringLiteral(" (") + cut.record + u')',
+                                   cut.mgs ? QStringLiteral("MGS") : QStringLiteral("PAD"), cut.folder);
+    const QString tipo = cut.mgs ? cut.file + QStringLiteral(" (MGS)") : cut.file;
+    if (cut.notDigits)
+        m_ctx.ADICIONA_ERRO(QStringLiteral("NUMERO"), tipo, id,
+                            QStringLiteral("O campo numérico %1 (%2 posições) sairia como %3 ")
+                                    .arg(cut.field)
+                                    .arg(overflow.width)
+                                    .arg(cut.value)
+                                + where,
+                            QStringLiteral("Um campo numérico nunca vai com espaços ou letras: a geração não"
+                                           " substitui os arquivos da pasta. Confira o registro no sistema de"
+                                           " origem e comunique o suporte."));
+    else
+        m_ctx.ADICIONA_ERRO(QStringLiteral("VALOR"), tipo, id,
+                            QStringLiteral("O valor %1 não cabe no campo %2 (%3 posições) ")
+                                    .arg(cut.value, cut.field)
+                                    .arg(overflow.width)
+                                + where,
+                            QStringLiteral("Confira o valor no sistema de origem: o arquivo não pode ser enviado"
+                                           " com o valor cortado, e a geração não substitui os arquivos da pasta."));
     m_ctx.cutAmounts.push_back(std::move(cut));
     markIncorrect();
 }

@@ -232,6 +232,7 @@ void appendPadFieldBytes(QByteArray& out, PadEncoding encoding, int width, const
             return appendByteDigits(out, magnitude(*i), width);
         break;
     case PadEncoding::Text:
+    case PadEncoding::Digits:
         if (const QString* t = value.textIf())
             return appendByteText(out, QStringView(*t), width);
         if (const PadValue::Cp1252* b = value.cp1252If())
@@ -264,6 +265,7 @@ void appendPadField(QString& out, PadEncoding encoding, int width, const PadValu
     switch (encoding) {
     case PadEncoding::Numeric: appendNumeric(out, value, width); return;
     case PadEncoding::Text:
+    case PadEncoding::Digits:
         if (const QString* t = value.textIf())
             appendText(out, *t, width);
         else if (const PadValue::Cp1252* b = value.cp1252If())
@@ -294,6 +296,18 @@ void appendPadField(QString& out, PadEncoding encoding, int width, const PadValu
     out += encodePadField(encoding, width, value);
 }
 
+bool padFieldIsDigits(PadEncoding encoding, int width, const PadValue& value)
+{
+    if (encoding != PadEncoding::Digits)
+        return true;
+    if (const PadValue::Cp1252* b = value.cp1252If())
+        return qsizetype(b->bytes.size()) == width
+            && std::all_of(b->bytes.begin(), b->bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const QString text = value.toText();
+    return text.size() == width
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 bool padFieldFits(PadEncoding encoding, int width, const PadValue& value)
 {
     if (encoding != PadEncoding::Amount && encoding != PadEncoding::SignedAmount)
@@ -312,7 +326,8 @@ QString encodePadField(PadEncoding encoding, int width, const PadValue& value)
     switch (encoding) {
     case PadEncoding::Numeric: return shell::NUMERICOTCE(value.toText(), width);
     case PadEncoding::NumericX: return shell::NUMERICOXTCE(value.toText(), width);
-    case PadEncoding::Text: return shell::PreencheEspacosDir(width, value.toText());
+    case PadEncoding::Text:
+    case PadEncoding::Digits: return shell::PreencheEspacosDir(width, value.toText());
     case PadEncoding::CleanText:
         return shell::PreencheEspacosDir(width, shell::TIRACARACTERTCE(value.toText()));
     case PadEncoding::Zeros: return QString(width, u'0');
@@ -362,7 +377,9 @@ int PadLayout::valueCount() const
 QString PadLayout::format(std::span<const PadValue> values) const
 {
     QString line;
-    if (const auto overflow = appendTo(line, values))
+    // Only amounts: a number not given its digits is the writer's to report
+    // (appendTo), and a line made here is written as given.
+    if (const auto overflow = appendTo(line, values); overflow && overflow->kind == PadOverflow::Kind::TooLarge)
         throw PadValueTooLarge(*overflow);
     return line;
 }
@@ -462,7 +479,10 @@ std::optional<PadOverflow> appendRecord(const PadLayout& layout, Buffer& out, st
         const PadValue& v = takesValue(f.encoding) ? values[next++] : kNone;
         if (!overflow && !padFieldFits(f.encoding, f.width, v))
             overflow = PadOverflow{QString::fromLatin1(f.name), f.width,
-                                   shell::FormataValorRelatorio(v.toDecimal())};
+                                   shell::FormataValorRelatorio(v.toDecimal()), {}};
+        else if (!overflow && !padFieldIsDigits(f.encoding, f.width, v))
+            overflow = PadOverflow{QString::fromLatin1(f.name), f.width, u'"' + v.toText() + u'"', {},
+                                   PadOverflow::Kind::NotDigits};
         appendField(out, f.encoding, f.width, v);
     }
     if (out.size() - start != layout.length()) {

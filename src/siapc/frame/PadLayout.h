@@ -26,6 +26,8 @@ enum class PadEncoding {
     Sign,          // "+" for 0 or more, "-" below 0 (width 1)
     SignedAmount,  // FormataNumero(cents, width) at 0 or more, "-" + FormataNumero(cents, width-1) below
     ZeroFilled,    // PreencheZerosEsq(text, width): zero-filled left, leftmost kept
+    Digits,        // a number the writer composes whole (a commitment number, a date as ddmmyyyy): written
+                   // as given; anything but `width` digits is a fault of the run (PadOverflow::NotDigits)
 };
 
 struct PadField {
@@ -34,16 +36,20 @@ struct PadField {
     PadEncoding encoding;
 };
 
-// A value too large for its field: the field's name and width, the value
-// as the user knows it ("1.000.000.000.000,00") and the record as the line
-// names it ("empenho 0002024000012"; empty for a layout without a key). The
-// line still comes out at its length, so the writer reports the record
-// instead of writing a cut amount without a word.
+// A value its field cannot hold: an amount too large (the value as the user
+// knows it, "1.000.000.000.000,00"), or a numeric field given anything but
+// its digits (the value as given, "000002181    "). With the field's name
+// and width and the record as the line names it ("empenho 0002024000012";
+// empty for a layout without a key). The line still comes out at its
+// length, so the writer reports the record and the run publishes nothing,
+// instead of writing a cut amount or a blank number without a word.
 struct PadOverflow {
+    enum class Kind { TooLarge, NotDigits };
     QString field;
     int width = 0;
     QString value;
     QString record;
+    Kind kind = Kind::TooLarge;
 };
 
 // A fixed-width record layout: the fields in file order and the record's
@@ -103,6 +109,10 @@ public:
 // digits (only amounts can lose them; codes keep their rightmost digits by
 // rule).
 bool padFieldFits(PadEncoding encoding, int width, const PadValue& value);
+
+// Whether a Digits field gets exactly its width in digits (any other
+// encoding: true; Numeric fields make their digits themselves).
+bool padFieldIsDigits(PadEncoding encoding, int width, const PadValue& value);
 
 // One field encoded on its own (the formatter's single step).
 QString encodePadField(PadEncoding encoding, int width, const PadValue& value);

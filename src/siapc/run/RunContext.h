@@ -27,7 +27,8 @@ class PreviousYearServices;
 // the MGS pass (linked-resource columns added) into the MGS folder.
 enum class RunPass { None, Normal, Mgs };
 
-// An amount that a file of the run would carry cut: the file and its folder,
+// A value that a file of the run would carry cut (an amount too large) or
+// blank (a numeric field not given its digits): the file and its folder,
 // the line and the record it names, the field and the value.
 struct CutAmount {
     QString file;
@@ -37,6 +38,7 @@ struct CutAmount {
     QString record;
     QString field;
     QString value;
+    bool notDigits = false;
 };
 
 // One SIAPC run: its database, dialogs and screen, what the caller asks
@@ -104,8 +106,8 @@ public:
     void ADICIONA_ERRO(const QString& seq, const QString& tipo, const QString& id,
                        const QString& erro, const QString& solucao);
 
-    // Amounts the run's files would carry cut: a run with any publishes
-    // nothing (PadFile::reportOverflow adds them).
+    // Values the run's files would carry cut or blank: a run with any
+    // publishes nothing (PadFile::reportOverflow adds them).
     std::vector<CutAmount> cutAmounts;
 
     // Folder the current pass writes into, with a final "/".

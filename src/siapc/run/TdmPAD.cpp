@@ -185,13 +185,20 @@ void listLoggedErrors(RunContext& ctx)
     view.showPage(RunPage::Errors);
 }
 
-// The message of a run whose files would carry amounts cut: each file,
-// record and value (the first ones; the error log has them all).
+// The message of a run whose files would carry values cut or blank: each
+// file, record and value (the first ones; the error log has them all).
 QString cutAmountsText(const std::vector<CutAmount>& cuts, const QString& whereErrorsAreShown)
 {
     constexpr std::size_t kShown = 10;
-    QString text = QStringLiteral("Valores que não cabem nos seus campos: os arquivos sairiam com os valores"
-                                  " cortados.\r");
+    const bool anyCut = std::any_of(cuts.begin(), cuts.end(), [](const CutAmount& c) { return !c.notDigits; });
+    const bool anyBlank = std::any_of(cuts.begin(), cuts.end(), [](const CutAmount& c) { return c.notDigits; });
+    QString text;
+    if (anyCut)
+        text += QStringLiteral("Valores que não cabem nos seus campos: os arquivos sairiam com os valores"
+                               " cortados.\r");
+    if (anyBlank)
+        text += QStringLiteral("Campos numéricos sem os seus dígitos: os arquivos sairiam com espaços onde o"
+                               " Tribunal lê números.\r");
     for (std::size_t i = 0; i < cuts.size() && i < kShown; ++i) {
         const CutAmount& c = cuts[i];
         text += QStringLiteral("\r%1 (pasta %2), linha %3%4: %5 no campo %6.")
@@ -451,7 +458,7 @@ RunOutcome TdmPAD::runWriters(RunContext& ctx, exportrun::RunLock& lock)
             next = current;
         }
         ctx.pass = RunPass::Mgs;
-        // A file with an amount cut is never published, nor the rest of its
+        // A file with an amount cut or a number blank is never published, nor the rest of its
         // set: the folders keep the previous run's files.
         if (!ctx.cutAmounts.empty()) {
             keepPreviousSet(ctx);

@@ -16,6 +16,7 @@
 #include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "shell/funcoes/Recusas.h"
+#include "shell/relacoes/RelacionaEntUniOrcam.h"
 
 namespace volda::siapc {
 
@@ -140,6 +141,41 @@ void derivePeriodAndFolders(RunContext& ctx, Preparation& prep)
         prep.sDtFim = prep.DtFim.toString(QStringLiteral("dd.MM.yyyy"));
         prep.Mes_Fim = prep.DtFim.month();
     }
+}
+
+// Whether a ticked file carries the entities' budget unit on their lines.
+bool ticksEntityUnit(const RunParams& p)
+{
+    for (PadItem item : {PadItem::BAL_VER, PadItem::BVER_ENC, PadItem::RD_EXTRA, PadItem::CTA_DISP,
+                         PadItem::UNIORCAM, PadItem::TCE_4111})
+        if (p.pad[int(item)])
+            return true;
+    return false;
+}
+
+// The run's entities with journal lines whose budget unit ("Unid. Orçam.
+// p/ Entidades", TIPO_TCE4) is blank or not a code of the register: one
+// sentence each, from `blank` and `unknown`.
+QStringList entitiesWithoutUnit(RunContext& ctx, const Preparation& prep, const QString& blank,
+                                const QString& unknown)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    const QSet<QString> codes = shell::CodigosUnidadesOrcamentarias(tr);
+    db::Statement st(tr, QStringLiteral("SELECT T.EMPRESA, T.TIPO_TCE4 FROM TABEMPRESA T WHERE ")
+                             + prep.filter.condition(QStringLiteral("T"))
+                             + QStringLiteral(" AND EXISTS (SELECT 1 FROM CONDIA_TCE A WHERE A.UG = T.EMPRESA)"
+                                              " ORDER BY T.EMPRESA"));
+    prep.filter.bind(st);
+    st.open();
+    QStringList sentences;
+    while (st.next()) {
+        const QString unit = st.isNull(1) ? QString() : st.text(1).trimmed();
+        if (unit.isEmpty())
+            sentences << blank.arg(st.int64(0));
+        else if (!codes.contains(unit))
+            sentences << unknown.arg(unit).arg(st.int64(0));
+    }
+    return sentences;
 }
 
 bool anyTicked(const RunParams& p)
@@ -444,6 +480,27 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
                  || !CHECA_SEQ_SAGRES(s.ctx, s.prep))
                  return false;
              fail(s.ctx, c.messages[0]);
+             return true;
+         }},
+        // The files carry an entity's journal under its budget unit: an
+        // entity without one that is a code cannot be placed, and a file
+        // without its lines would go as if it had none.
+        {"unidade-orcamentaria",
+         "TABEMPRESA TIPO_TCE4 and TABUNIDADE, for the run's entities with journal lines, when BAL_VER, BVER_ENC,"
+         " RD_EXTRA, CTA_DISP, UNIORCAM or TCE_4111 is ticked",
+         "an entity with journal lines whose budget unit is blank or not a code of the register",
+         {QStringLiteral("%1\rOs arquivos não foram gerados: as linhas da entidade não teriam unidade. Informe em"
+                         " \"Unid. Orçam. p/ Entidades\" um dos códigos da lista de Unidades Orçamentárias."),
+          QStringLiteral("A entidade %1 não tem Unidade Orçamentária."),
+          QStringLiteral("A Unidade Orçamentária \"%1\" da entidade %2 não é um código do cadastro de Unidades"
+                         " Orçamentárias.")},
+         [](State& s, const PreCheck& c) {
+             if (!s.identityLoaded || !ticksEntityUnit(s.ctx.params))
+                 return false;
+             const QStringList unplaced = entitiesWithoutUnit(s.ctx, s.prep, c.messages[1], c.messages[2]);
+             if (unplaced.isEmpty())
+                 return false;
+             fail(s.ctx, c.messages[0].arg(unplaced.join(u'\r')));
              return true;
          }},
     };

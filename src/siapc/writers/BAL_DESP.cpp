@@ -9,6 +9,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/ExpenditureFiles.h"
 
 namespace volda::siapc {
 
@@ -117,7 +118,7 @@ QString executionQuery(const RunContext& ctx)
                          " (SELECT SUM(P.VAPAG) FROM VIEWVAPAG P WHERE P.PKEMP = A.PKEMP AND P.VAPAG <> 0"
                          " AND P.DTPAG")
         + kPeriod
-        + QStringLiteral(") AS PAGO"
+        + QStringLiteral(") AS PAGO, A.NEMPG, A.PKEMP, A.VADEM, A.DATAE, A.CODIF"
                          " FROM DESPES A JOIN DESDIS B ON B.FICHA = A.FICHA + 0 WHERE 1 = 1")
         + kOrdinary + ctx.prep.filter.andSql(QStringLiteral("B"));
 }
@@ -160,8 +161,10 @@ struct AllocationSums {
     Decimal dotac, transferencia, transposicao, remanejamento;
 };
 
-// The execution query's amounts, after the eight key columns.
+// The execution query's amounts, after the eight key columns, then the
+// commitment's own columns.
 constexpr int kEmpenhado = 8, kLiquidado = 9, kPago = 10;
+constexpr expenditure::CommitmentColumns kCommitment{11, 12, 13, 14, 15};
 
 // The execution amounts of a key; a set that met no row of the key has
 // none (the key then needs no line for it).
@@ -205,11 +208,15 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
     }
     std::map<Key, Execution> execution;
     {
+        // What EMPENHO, LIQUIDAC and PAGAMENT leave out, the balance does not count.
+        const auto supplierKeys = expenditure::keysOf(tr, QStringLiteral("SELECT CODIF FROM DESFOR"));
         db::Statement st(tr, executionQuery(ctx));
         bindPeriod(st, ctx);
         st.open();
         while (st.next()) {
             if (st.isNull(kEmpenhado) && st.isNull(kLiquidado) && st.isNull(kPago))
+                continue;
+            if (expenditure::leftOutAsBroken(ctx, file, st, kCommitment, supplierKeys))
                 continue;
             Execution& sums = execution[keyOf(st)];
             Execution::add(sums.empenhado, st, kEmpenhado);

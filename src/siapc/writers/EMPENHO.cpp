@@ -37,7 +37,7 @@ const PadLayout kLayout("EMPENHO", 737, {
     {"RUBRICA_DESPESA", 15, E::Numeric},
     {"FONTE", 4, E::Numeric},
     {"FONTE_CONTRAPARTIDA", 4, E::Numeric},
-    {"NUMERO_EMPENHO", 13, E::Text},
+    {"NUMERO_EMPENHO", 13, E::Digits},
     {"DATAE", 8, E::Date},
     {"VADEM", 13, E::Amount},
     {"sinal", 1, E::Sign},
@@ -459,25 +459,22 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
             if (added || pkemp < it->second.pkemp)
                 it->second = FirstRow{pkemp, st.text(col::PRODU)};
         }
-        // Shown: a non-zero amount, not a reinforcement, dated up to the
-        // period end.
+        // Shown: a non-zero amount (or none), not a reinforcement, dated up
+        // to the period end (or not dated).
         const bool reinforcement = isYes(st, col::REFORCO);
         const QDate date = st.date(col::DATAE);
-        if (st.isNull(col::VADEM) || st.decimal(col::VADEM).isZero() || reinforcement || st.isNull(col::DATAE)
-            || date > periodEnd) {
-            // Without an amount or a date the line cannot be written.
-            if (!reinforcement && st.isNull(col::VADEM) && (st.isNull(col::DATAE) || date <= periodEnd))
-                broken(expenditure::BrokenReference::Amount);
-            if (!reinforcement && st.isNull(col::DATAE) && (st.isNull(col::VADEM) || !st.decimal(col::VADEM).isZero()))
-                broken(expenditure::BrokenReference::Date);
+        if ((!st.isNull(col::VADEM) && st.decimal(col::VADEM).isZero()) || reinforcement
+            || (!st.isNull(col::DATAE) && date > periodEnd))
+            continue;
+        // Without an amount, a date or a supplier CREDOR lists, the line
+        // cannot be written: the commitment leaves the set with its
+        // liquidations and payments.
+        if (expenditure::leftOutAsBroken(ctx, file, st, {col::NEMPG, col::PKEMP, col::VADEM, col::DATAE, col::CODIF},
+                                         supplierKeys)) {
+            // The MGS pass reads the rows again and reports them in its file too.
+            spool = nullptr;
             continue;
         }
-        // The line keeps what it had; the supplier CREDOR cannot list is an
-        // error of the record.
-        if (st.isNull(col::CODIF))
-            broken(expenditure::BrokenReference::Supplier);
-        else if (!supplierKeys.contains(st.int64(col::CODIF)))
-            broken(expenditure::BrokenReference::Supplier, st.text(col::CODIF));
 
         PendingLine p;
         p.pkemp = pkemp;

@@ -107,4 +107,23 @@ void reportBroken(RunContext& ctx, PadFile& file, BrokenReference what, const QS
     file.markIncorrect();
 }
 
+bool leftOutAsBroken(RunContext& ctx, PadFile& file, const db::Statement& st, const CommitmentColumns& c,
+                     const std::unordered_set<std::int64_t>& suppliers)
+{
+    bool broken = false;
+    const auto report = [&](BrokenReference what, const QString& value = QString()) {
+        reportBroken(ctx, file, what, st.text(c.number), st.int64(c.key), value);
+        broken = true;
+    };
+    if (st.isNull(c.amount))
+        report(BrokenReference::Amount);
+    if (st.isNull(c.date))
+        report(BrokenReference::Date);
+    if (st.isNull(c.supplier))
+        report(BrokenReference::Supplier);
+    else if (!suppliers.contains(st.int64(c.supplier)))
+        report(BrokenReference::Supplier, st.text(c.supplier));
+    return broken;
+}
+
 } // namespace volda::siapc::expenditure

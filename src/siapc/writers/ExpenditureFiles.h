@@ -8,6 +8,7 @@
 #include "platform/db/Decimal.h"
 
 namespace volda::db {
+class Statement;
 class Transaction;
 }
 
@@ -63,6 +64,20 @@ enum class BrokenReference { Allocation, Amount, Date, Supplier };
 // Money is never left out of a file without a word.
 void reportBroken(RunContext& ctx, PadFile& file, BrokenReference what, const QString& number,
                   std::int64_t key, const QString& value = QString());
+
+// Where a file's row holds the commitment's (DESPES) number, key, amount,
+// date and supplier.
+struct CommitmentColumns {
+    int number, key, amount, date, supplier;
+};
+
+// Whether the row's commitment lacks its amount, its date or a registered
+// supplier (`suppliers`, DESFOR's keys); each lack is reported in `file`
+// (reportBroken). Such a commitment leaves every file of the set with all
+// that hangs on it (its EMPENHO line, liquidations, payments and BAL_DESP's
+// sums), so that no file names or counts what another lacks.
+bool leftOutAsBroken(RunContext& ctx, PadFile& file, const db::Statement& st, const CommitmentColumns& columns,
+                     const std::unordered_set<std::int64_t>& suppliers);
 
 } // namespace expenditure
 } // namespace volda::siapc

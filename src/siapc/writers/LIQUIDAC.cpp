@@ -32,9 +32,9 @@ namespace {
 using E = PadEncoding;
 
 const PadLayout kLayout("LIQUIDAC", 709, {
-    {"NUMERO_EMPENHO", 13, E::Text},
+    {"NUMERO_EMPENHO", 13, E::Digits},
     {"NUMSUB", 20, E::Numeric},
-    {"DATAE", 8, E::Text},
+    {"DATAE", 8, E::Digits},
     {"VAPAG", 13, E::Amount},
     {"sinal", 1, E::Sign},
     {"brancos", 165, E::Blanks},
@@ -104,6 +104,11 @@ const char* const kInvoicesAndRows =
     " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB";
 const char* const kRows =
     " WHERE A.DATAE <= :FIM AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0";
+// A commitment without an amount, a date or a registered supplier is in no
+// file of the set (expenditure::leftOutAsBroken), its liquidations neither.
+const char* const kWholeCommitment =
+    " AND P.VADEM IS NOT NULL AND P.DATAE IS NOT NULL"
+    " AND EXISTS (SELECT 1 FROM DESFOR C WHERE C.CODIF = P.CODIF)";
 
 // The lines grouped by the engine: the groups are those of every column the
 // file shows plus the commitment's date, in that key order. The two
@@ -134,7 +139,7 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
                          " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO")
               .arg(QLatin1String(kHasContract), number, booksText("0000"), booksText(""), booksText("X"))
         + QLatin1String(kInvoicesAndRows) + QStringLiteral(" LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO")
-        + QLatin1String(kRows)
+        + QLatin1String(kRows) + QLatin1String(kWholeCommitment)
         + expenditure::allocationCondition(QStringLiteral("B"), false)
         + ctx.prep.filter.andSql(QStringLiteral("B"))
         + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
@@ -153,16 +158,16 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
 QString numberOrderQuery(const QString& condition = QString())
 {
     return QStringLiteral("SELECT P.FICHA, ") + commitmentColumns(QStringLiteral("A.PRODU"))
-        + QStringLiteral(", COALESCE(A.VADEM, 0) AS VADEM, P.CONTRATO, P.CODIF, P.PKEMP"
+        + QStringLiteral(", COALESCE(A.VADEM, 0) AS VADEM, P.CONTRATO, P.CODIF, P.PKEMP, P.VADEM AS VADEMP"
                          " FROM DESPES P JOIN VIEWLIQ A ON A.PKEMP = P.PKEMP + 0")
         + QLatin1String(kInvoicesAndRows) + QLatin1String(kRows) + condition + QStringLiteral(" ORDER BY P.NEMPG");
 }
 
 // The row query gives the allocation in the entity's place, the
 // commitment's date after the liquidation's, and the contract's code and the
-// supplier after the amount, the commitment's key last.
+// supplier after the amount, then the commitment's key and amount.
 enum RowColumn { R_FICHA, R_NEMPG, R_NUMSUB, R_DATAE, R_DATAEMP, R_PRODU, R_NOTA, R_SERIE, R_ANO,
-                 R_EXISTECT, R_VADEM, R_CONTRATO, R_CODIF, R_PKEMP };
+                 R_EXISTECT, R_VADEM, R_CONTRATO, R_CODIF, R_PKEMP, R_VADEMP };
 
 // Which rows the file takes: those of an allocation of the run's entities
 // that passes the file's condition and has its linked resource. Allocations
@@ -192,8 +197,7 @@ public:
     // file's lines), each with its code as the line shows it.
     const std::map<std::int64_t, QString>& entities() const { return m_entities; }
 
-    // The row's entity; none for a row the file leaves out. A row of a
-    // supplier that is missing stays: the balance counts it.
+    // The row's entity; none for a row of another allocation or of none.
     std::optional<std::int64_t> entityOf(const db::Statement& st, int allocation) const
     {
         if (st.isNull(allocation))
@@ -202,10 +206,11 @@ public:
         return it == m_entityOf.end() ? std::nullopt : std::optional(it->second);
     }
 
-    // Reports what the liquidation's commitment lacks: its supplier or date
-    // in a row of the run (`ofRun`), its allocation in a row of no allocation
-    // that exists (nobody's: every run names it).
-    void reportBroken(RunContext& ctx, PadFile& file, const db::Statement& st, bool ofRun) const
+    // Reports what the liquidation's commitment lacks: its amount, date or
+    // supplier in a row of the run (`ofRun`), its allocation in a row of no
+    // allocation that exists (nobody's: every run names it). True when the
+    // commitment lacks any: the row is in no file.
+    bool reportBroken(RunContext& ctx, PadFile& file, const db::Statement& st, bool ofRun) const
     {
         using expenditure::BrokenReference;
         const auto broken = [&](BrokenReference what, const QString& value = QString()) {
@@ -216,14 +221,10 @@ public:
                 broken(BrokenReference::Allocation);
             else if (!m_allocations.contains(st.int64(R_FICHA)))
                 broken(BrokenReference::Allocation, st.text(R_FICHA));
-            return;
+            return true;
         }
-        if (st.isNull(R_CODIF))
-            broken(BrokenReference::Supplier);
-        else if (!m_suppliers.contains(st.int64(R_CODIF)))
-            broken(BrokenReference::Supplier, st.text(R_CODIF));
-        if (st.isNull(R_DATAEMP))
-            broken(BrokenReference::Date);
+        return expenditure::leftOutAsBroken(ctx, file, st, {R_NEMPG, R_PKEMP, R_VADEMP, R_DATAEMP, R_CODIF},
+                                            m_suppliers);
     }
 
 private:
@@ -240,7 +241,7 @@ void reportBrokenRows(db::Transaction& tr, RunContext& ctx, PadFile& file)
 {
     const FileRows fileRows(tr, ctx);
     db::Statement st(tr, numberOrderQuery(QStringLiteral(
-                             " AND (P.FICHA IS NULL OR P.CODIF IS NULL OR P.DATAE IS NULL"
+                             " AND (P.FICHA IS NULL OR P.CODIF IS NULL OR P.DATAE IS NULL OR P.VADEM IS NULL"
                              " OR NOT EXISTS (SELECT 1 FROM DESDIS B WHERE B.FICHA = P.FICHA)"
                              " OR NOT EXISTS (SELECT 1 FROM DESFOR C WHERE C.CODIF = P.CODIF))")));
     st.bind("FIM", ctx.prep.DtFim);
@@ -526,9 +527,8 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
             const std::optional<std::int64_t> rowEntity = fileRows.entityOf(st, R_FICHA);
             if (!rowEntity && first)
                 fileRows.reportBroken(ctx, file, st, false);
-            if (rowEntity != code)
+            if (rowEntity != code || fileRows.reportBroken(ctx, file, st, true))
                 continue;
-            fileRows.reportBroken(ctx, file, st, true);
             const bool rowNumbered = !st.isNull(R_NEMPG);
             const std::int64_t rowNumber = rowNumbered ? st.int64(R_NEMPG) : 0;
             if (any && (rowNumbered != numbered || rowNumber != number))

@@ -6,8 +6,11 @@
 #include <set>
 #include <vector>
 
+#include <QFileInfo>
+
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "siapc/frame/PadFile.h"
 #include "siapc/run/LineSpool.h"
 #include "shell/funcoes/FuncoesData.h"
 #include "siapc/run/RunContext.h"
@@ -22,9 +25,9 @@ namespace {
 using E = PadEncoding;
 
 const PadLayout kLayout("PAGAMENT", 673, {
-    {"NUMERO_EMPENHO", 13, E::Text},
+    {"NUMERO_EMPENHO", 13, E::Digits},
     {"ORDPGSEQ", 20, E::Numeric},
-    {"DTLAN", 8, E::Text},
+    {"DTLAN", 8, E::Digits},
     {"VALOR", 13, E::Amount},
     {"sinal", 1, E::Sign},
     {"brancos", 120, E::Blanks},
@@ -156,7 +159,7 @@ QString query(const RunContext& ctx, const Texts& t)
         "SELECT C.EMPRESA, A.NEMPG, A.ORDPGSEQ, COALESCE(E.NUMLIQ, 1) AS NUMLIQ,"
         " A.DTLAN, A.VALOR, %1 AS PRODU, %2 AS CODLO,"
         " A.CONTA, COALESCE(B.CODLO_ANT, C.CODLO) AS UNIDADE, %3 AS ANO, %4 AS BALCO_CREDITO,"
-        " A.PKEMP, B.FICHA, B.VADEM, B.DATAE"
+        " A.PKEMP, B.FICHA, B.VADEM, B.DATAE, B.CODIF, E.DATAE AS DATALIQ, E.NUMSUB"
         " FROM RATEIO_PAGAMENTO A"
         " JOIN DESPES B ON B.PKEMP = A.PKEMP"
         " LEFT JOIN DESDIS C ON C.FICHA = B.FICHA"
@@ -164,8 +167,7 @@ QString query(const RunContext& ctx, const Texts& t)
         " WHERE A.DTLAN <= :FIM")
                       .arg(t.description, t.unit, t.year, t.creditAccount);
     // The run's allocations, and commitments whose allocation does not exist
-    // (nobody's, errors of every run). A commitment without an amount keeps
-    // its payments, which the balance counts.
+    // (nobody's, errors of every run).
     sql += QStringLiteral(" AND (C.FICHA IS NULL OR (1 = 1")
            + expenditure::allocationCondition(QStringLiteral("C"), true)
            + ctx.prep.filter.andSql(QStringLiteral("C")) + QStringLiteral("))");
@@ -178,7 +180,26 @@ QString query(const RunContext& ctx, const Texts& t)
 
 // Columns of the query, by position.
 enum Column { EMPRESA, NEMPG, ORDPGSEQ, NUMLIQ, DTLAN, VALOR, PRODU, CODLO, CONTA, UNIDADE, ANO,
-              BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE };
+              BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE, CODIF, DATALIQ, NUMSUB };
+
+// A payment dated before its liquidation: the layout takes it, so the line
+// stays, but the log says it, naming the commitment.
+void warnPaidBeforeLiquidation(RunContext& ctx, PadFile& file, const db::Statement& st)
+{
+    const QDate paid = st.date(DTLAN), liquidated = st.date(DATALIQ);
+    if (st.isNull(DATALIQ) || paid >= liquidated)
+        return;
+    const QString commitment = st.text(NEMPG).trimmed();
+    ctx.ADICIONA_ERRO(QStringLiteral("PAG_DATA"), QFileInfo(file.path()).fileName() + QStringLiteral(" - DATA"),
+                      QStringLiteral("EMPENHO %1, PAGAMENTO %2").arg(commitment, st.text(ORDPGSEQ).trimmed()),
+                      QStringLiteral("Aviso: o pagamento %1 do empenho %2 (chave %3), de %4, é anterior à"
+                                     " liquidação %5, de %6. O pagamento foi gerado no arquivo.")
+                          .arg(st.text(ORDPGSEQ).trimmed(), commitment)
+                          .arg(st.int64(PKEMP))
+                          .arg(paid.toString(QStringLiteral("dd/MM/yyyy")), st.text(NUMSUB).trimmed(),
+                               liquidated.toString(QStringLiteral("dd/MM/yyyy"))),
+                      QStringLiteral("CONFIRA NO MODULO CONTAS AS DATAS DO PAGAMENTO E DA LIQUIDAÇÃO DO EMPENHO."));
+}
 
 } // namespace
 
@@ -206,6 +227,7 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
     const UnitKinds units(tr);
     const std::set<std::int64_t> executives = executiveEntities(tr, ctx);
     const DeclaredTexts declared(tr, {QStringLiteral("DESPES"), QStringLiteral("DESDIS")});
+    const auto supplierKeys = expenditure::keysOf(tr, QStringLiteral("SELECT CODIF FROM DESFOR"));
     db::Statement st(tr, query(ctx, texts(declared)));
     ctx.prep.filter.bind(st);
     st.bind("FIM", ctx.prep.DtFim);
@@ -225,10 +247,11 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
             broken(expenditure::BrokenReference::Allocation, st.isNull(FICHA) ? QString() : st.text(FICHA));
             continue;
         }
-        if (st.isNull(VADEM))
-            broken(expenditure::BrokenReference::Amount);
-        if (st.isNull(DATAE))
-            broken(expenditure::BrokenReference::Date);
+        if (expenditure::leftOutAsBroken(ctx, file, st, {NEMPG, PKEMP, VADEM, DATAE, CODIF}, supplierKeys)) {
+            // The MGS pass reads the rows again and reports them in its file too.
+            spool = nullptr;
+            continue;
+        }
         const QString* credit = st.isNull(CONTA) ? nullptr : accounts.creditOf(st.text(CONTA));
         if (!credit)
             continue;
@@ -236,6 +259,7 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
             units.lines(st.text(UNIDADE), st.isNull(UNIDADE), executives.contains(st.int64(EMPRESA)));
         if (count == 0)
             continue;
+        warnPaidBeforeLiquidation(ctx, file, st);
         const Decimal amount = st.decimal(VALOR);
         const QString unit = st.text(CODLO);
         QString rowText = st.text(PRODU);

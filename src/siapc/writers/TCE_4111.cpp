@@ -110,26 +110,32 @@ void appendBinary(std::string& key, T value)
 }
 
 // The journal lines of one sequence number, grouped. A sequence number holds
-// the lines of one entry, so this stays small whatever the journal's size:
-// a few lines are found by a scan, a large entry gets an index.
+// the lines of one entry of each entity (each entity numbers its own), so
+// this stays small whatever the journal's size: a few lines are found by a
+// scan, a large entry gets an index.
 class Entry {
 public:
     void clear()
     {
         m_lines.clear();
         m_index.clear();
-        m_hasHistory = false;
+        m_histories.clear();
     }
 
-    // The entry's history: the first of its texts in text order, so that
-    // lines that disagree always give the same one.
-    void seeHistory(Text text)
+    // The history of the entity's entry: the first of its texts in text
+    // order, so that lines that disagree always give the same one. A
+    // group's other members keep theirs, as in their own sets.
+    void seeHistory(std::int64_t ug, Text text)
     {
+        if (!text)
+            return;
+        const auto it = std::find_if(m_histories.begin(), m_histories.end(),
+                                     [ug](const auto& h) { return h.first == ug; });
+        if (it == m_histories.end())
+            m_histories.emplace_back(ug, std::string(*text));
         // The lines of an entry mostly repeat one text: equal bytes end it early.
-        if (text && (!m_hasHistory || (*text != m_history && journal::compareText(*text, m_history) < 0))) {
-            m_history.assign(*text);
-            m_hasHistory = true;
-        }
+        else if (*text != it->second && journal::compareText(*text, it->second) < 0)
+            it->second.assign(*text);
     }
 
     // The line of `key` (without its side) and side; made from `make` when new.
@@ -156,14 +162,26 @@ public:
         }
     }
 
-    // Debits before credits, then by account. The lines stay where they
-    // are: only pointers to them are sorted.
+    // By entity, debits before credits, then by account and the rest of
+    // what makes a line, so that no line's place depends on the order in
+    // which the journal's rows are stored. The lines stay where they are:
+    // only pointers to them are sorted.
     const std::vector<const Line*>& sortedLines()
     {
         const auto before = [](const Line* a, const Line* b) {
+            if (a->ug != b->ug)
+                return a->ug < b->ug;
             if (a->debit != b->debit)
                 return a->debit;
-            return journal::compareText(a->balco, b->balco) < 0;
+            if (const int c = journal::compareText(a->balco, b->balco))
+                return c < 0;
+            if (a->datae != b->datae)
+                return a->datae < b->datae;
+            for (const auto field : {&Line::uniorcam, &Line::ndoc, &Line::grupo, &Line::isf, &Line::bloco,
+                                     &Line::fonte, &Line::complemento})
+                if (const int c = journal::compareText(a->*field, b->*field))
+                    return c < 0;
+            return a->tipoDoc < b->tipoDoc;
         };
         m_order.clear();
         for (const Line& l : m_lines)
@@ -174,15 +192,17 @@ public:
         return m_order;
     }
 
-    // The history as the file takes it; consecutive entries often share it,
-    // so the last one cleaned is kept.
-    const QString& history()
+    // The history of the entity's entry as the file takes it; consecutive
+    // entries often share it, so the last one cleaned is kept.
+    const QString& history(std::int64_t ug)
     {
-        if (!m_hasHistory)
+        const auto it = std::find_if(m_histories.begin(), m_histories.end(),
+                                     [ug](const auto& h) { return h.first == ug; });
+        if (it == m_histories.end())
             return m_noHistory;
-        if (!m_cleanedValid || m_cleanedFrom != m_history) {
-            m_cleaned = shell::TIRACARACTERTCE(shell::TrocaQuebraLinha(journal::fromBytes(m_history), QStringLiteral(" ")));
-            m_cleanedFrom = m_history;
+        if (!m_cleanedValid || m_cleanedFrom != it->second) {
+            m_cleaned = shell::TIRACARACTERTCE(shell::TrocaQuebraLinha(journal::fromBytes(it->second), QStringLiteral(" ")));
+            m_cleanedFrom = it->second;
             m_cleanedValid = true;
         }
         return m_cleaned;
@@ -207,8 +227,7 @@ private:
     std::vector<const Line*> m_order;
     journal::BytesMap<std::size_t> m_index;
     std::string m_probe;
-    std::string m_history;
-    bool m_hasHistory = false;
+    std::vector<std::pair<std::int64_t, std::string>> m_histories;   // per entity, few
     const QString m_noHistory;
     std::string m_cleanedFrom;
     QString m_cleaned;
@@ -285,14 +304,14 @@ void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const jou
     const auto flush = [&] {
         const std::vector<const Line*>& lines = entry.sortedLines();
         QString history;
-        bool historyRead = false;
+        std::optional<std::int64_t> historyOf;
         for (const Line* line : lines) {
             const Line& l = *line;
             if (l.sum.sign() <= 0)
                 continue;
-            if (!historyRead) {
-                history = entry.history();
-                historyRead = true;
+            if (historyOf != l.ug) {
+                history = entry.history(l.ug);
+                historyOf = l.ug;
             }
             const char tipoDoc[1] = {l.tipoDoc};
             PadValue ndoc;
@@ -354,7 +373,7 @@ void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const jou
             flush();
             sequence = seq;
         }
-        entry.seeHistory(textOf(DISCRI));
+        entry.seeHistory(st.int64(UG), textOf(DISCRI));
 
         if (st.isNull(IE))
             continue;

@@ -11,6 +11,12 @@ namespace {
 
 class BalDespFile : public WriterFixture {
 public:
+    // The commitments' supplier: a commitment without one is in no file.
+    void SetUp() override
+    {
+        WriterFixture::SetUp();
+        exec("insert into DESFOR (CODIF, NOME) values (77, 'FORNECEDOR')");
+    }
     // An allocation of the key 02 01 04 122 0002 <projativ> 339039 1500.
     static void allocation(int ficha, int empresa, const char* projativ, const char* dotac,
                            const char* extra, const char* credito)
@@ -30,8 +36,8 @@ public:
     }
     static void commitment(int pkemp, int ficha, const char* vadem, const char* frc = "NULL")
     {
-        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, FRC) values"
-                            " (%1, %1, %2, '2024-02-01', %3, %4)")
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, FRC, CODIF) values"
+                            " (%1, %1, %2, '2024-02-01', %3, %4, 77)")
                  .arg(pkemp).arg(ficha).arg(QLatin1String(vadem), QLatin1String(frc)));
     }
     static QString lineOf(const QStringList& lines, const char* projativ)
@@ -122,8 +128,8 @@ TEST_F(BalDespFile, ExecutionAmountsCountByTheirOwnDates)
     allocation(10, 1, "00001", "100", "'N'", "'OR'");
     const auto commitmentOn = [](int pkemp, const char* datae, const char* vadem, const char* frc,
                                  const char* reforco = "NULL") {
-        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, FRC, REFORCO) values"
-                            " (%1, %1, 10, '%2', %3, '%4', %5)")
+        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, FRC, REFORCO, CODIF) values"
+                            " (%1, %1, 10, '%2', %3, '%4', %5, 77)")
                  .arg(pkemp).arg(QLatin1String(datae), QLatin1String(vadem), QLatin1String(frc),
                                  QLatin1String(reforco)));
     };

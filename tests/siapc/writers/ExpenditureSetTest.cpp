@@ -1,6 +1,7 @@
 // The commitment, liquidation and payment files against the expense
 // balance, per budget unit: in a group's set (an executive and its chamber)
 // as in each entity's, and with commitments whose references are broken.
+#include "ExpenditureSeed.h"
 #include "WriterFixture.h"
 
 #include <functional>
@@ -81,19 +82,9 @@ public:
                             " '02001', '3', '3', '90', '39', '1500', 100000, 'N', '1', '100')")
                  .arg(ficha).arg(entity).arg(QLatin1String(organ)));
     }
-    // Commitment `pkemp` numbered pkemp * 100 + 23, with one liquidation and
-    // one payment.
     static void commitment(int pkemp, int ficha, const char* amount, const char* liquidated, const char* paid)
     {
-        exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, DESDOBRO, PRODU)"
-                            " values (%1, %2, %3, '2024-02-01', %4, 77, '3.3.90.39.01', '01', 'SERVICOS')")
-                 .arg(pkemp).arg(pkemp * 100 + 23).arg(ficha).arg(QLatin1String(amount)));
-        exec(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, NUMLIQ, DATAE, VADEM, PRODU) values"
-                            " (%1, 1, 1, '2024-03-10', %2, 'LIQUIDACAO')")
-                 .arg(pkemp).arg(QLatin1String(liquidated)));
-        exec(QStringLiteral("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN, VALOR, CONTA)"
-                            " values (%1, %2, 1, 1, '2024-03-15', %3, '5')")
-                 .arg(pkemp).arg(pkemp * 100 + 23).arg(QLatin1String(paid)));
+        volda::siapc::test::seedCommitment(*s_db, pkemp, ficha, amount, liquidated, paid);
     }
 
     void entity(int code)
@@ -265,9 +256,11 @@ struct BrokenCase {
     friend std::ostream& operator<<(std::ostream& o, const BrokenCase& c) { return o << c.name; }
 } kBrokenCases[] = {
     {"no amount", "update DESPES set VADEM = NULL where PKEMP = 1",
-     {"EMP_VALOR", false}, {"", true}, {"EMP_VALOR", true}},
+     {"EMP_VALOR", false}, {"EMP_VALOR", false}, {"EMP_VALOR", false}},
     {"no date", "update DESPES set DATAE = NULL, ANO_RESTO = '2024' where PKEMP = 1",
-     {"EMP_DATA", false}, {"EMP_DATA", true}, {"EMP_DATA", true}},
+     {"EMP_DATA", false}, {"EMP_DATA", false}, {"EMP_DATA", false}},
+    {"no date nor year", "update DESPES set DATAE = NULL where PKEMP = 1",
+     {"EMP_DATA", false}, {"EMP_DATA", false}, {"EMP_DATA", false}},
     {"allocation that does not exist", "update DESPES set FICHA = 99 where PKEMP = 1",
      {"EMP_FICHA", false}, {"EMP_FICHA", false}, {"EMP_FICHA", false}},
     {"no allocation", "update DESPES set FICHA = NULL where PKEMP = 1",
@@ -275,9 +268,9 @@ struct BrokenCase {
     {"no allocation, in the chamber's run", "update DESPES set FICHA = NULL where PKEMP = 1",
      {"EMP_FICHA", false}, {"EMP_FICHA", false}, {"EMP_FICHA", false}, 2},
     {"no supplier", "update DESPES set CODIF = NULL where PKEMP = 1",
-     {"EMP_CREDOR", true}, {"EMP_CREDOR", true}, {"", true}},
+     {"EMP_CREDOR", false}, {"EMP_CREDOR", false}, {"EMP_CREDOR", false}},
     {"supplier not registered", "update DESPES set CODIF = 55 where PKEMP = 1",
-     {"EMP_CREDOR", true}, {"EMP_CREDOR", true}, {"", true}},
+     {"EMP_CREDOR", false}, {"EMP_CREDOR", false}, {"EMP_CREDOR", false}},
 };
 
 class BrokenReference : public ExpenditureSet, public ::testing::WithParamInterface<BrokenCase> {};
@@ -287,8 +280,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenReference, ::testing::ValuesIn(kBrokenCase
 } // namespace
 
 // A commitment whose allocation, amount, date or supplier is missing is an
-// error of its record in every file it touches, naming it; the other
-// commitments keep their bytes, and every file still agrees with the balance.
+// error of its record in every file it touches, naming it, and leaves each
+// with its liquidations and payments; the other commitments keep their
+// bytes, and every file agrees with the balance.
 TEST_P(BrokenReference, IsAnErrorOfItsRecord)
 {
     const BrokenCase& c = GetParam();
@@ -342,17 +336,9 @@ TEST_P(BrokenReference, IsAnErrorOfItsRecord)
             EXPECT_FALSE(has123);
         }
     }
-    // Whatever the files keep, they agree with the balance.
+    // What the files keep, the balance counts: no liquidation or payment
+    // is left under a commitment EMPENHO lacks ("??").
     std::map<QString, UnitSums> files4 = sumsPerUnit();
-    std::map<QString, UnitSums> balance = balancePerUnit();
-    // Payments and liquidations of a commitment EMPENHO cannot show stay
-    // under "??": the balance counts them under the allocation's unit.
-    if (const auto unknown = files4.find(QStringLiteral("??")); unknown != files4.end()) {
-        UnitSums& own = files4[QStringLiteral("0201")];
-        own.liquidated += unknown->second.liquidated;
-        own.paid += unknown->second.paid;
-        files4.erase(QStringLiteral("??"));
-    }
     std::erase_if(files4, [](const auto& s) { return s.second == UnitSums{}; });
-    EXPECT_EQ(files4, balance);
+    EXPECT_EQ(files4, balancePerUnit());
 }

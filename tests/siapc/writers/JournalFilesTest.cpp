@@ -306,3 +306,34 @@ TEST_F(JournalFiles, RemarkWithoutRowsOrWithLineBreaks)
     EXPECT_EQ(LEIAME::remarkLine(QStringLiteral("UM\r\nDOIS\tTRES")), pad("UM  DOIS TRES", 1024));
     EXPECT_EQ(LEIAME::remarkLine(QString(1100, u'A')), QString(1024, u'A'));
 }
+
+// Each entity numbers its own entries, so a group's entries share sequence
+// numbers: each line keeps its own entity's history, and the group's lines
+// are its members' lines, entity after entity, in one order whatever order
+// the journal's rows are stored in.
+TEST_F(JournalFiles, GroupEntriesOfOneSequenceKeepTheirEntityAndOrder)
+{
+    const auto journalWritten = [&](std::initializer_list<int> entities) {
+        exec("delete from CONDIA_TCE");
+        for (int ug : entities) {
+            entry(ug, "5", "1111119010000", ug == 1 ? "10" : "20", "0");
+            entry(ug, "5", "6221301000000", "0", ug == 1 ? "10" : "20");
+        }
+        exec("update CONDIA_TCE set DISCRI = 'HISTORICO DA ENTIDADE ' || UG");
+    };
+    const auto linesOf = [&](std::vector<int> entities) {
+        ctx->prep.TipoEntidade = entities.size() > 1 ? QStringLiteral("G") : QStringLiteral("E");
+        ctx->prep.filter = EntityFilter(std::move(entities));
+        TCE_4111 w;
+        return supplementary(w);
+    };
+
+    journalWritten({2, 1});
+    const QStringList members = linesOf({1}) + linesOf({2});
+    ASSERT_EQ(members.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(members[i].mid(103, 23), i < 2 ? "HISTORICO DA ENTIDADE 1" : "HISTORICO DA ENTIDADE 2") << i;
+    EXPECT_EQ(linesOf({1, 2}), members);
+    journalWritten({1, 2});
+    EXPECT_EQ(linesOf({1, 2}), members);
+}

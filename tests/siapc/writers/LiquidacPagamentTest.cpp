@@ -488,6 +488,8 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
                 " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
                 " WHERE A.DATAE <= '2024-03-31' AND (B.EXTRA = 'N' OR (B.EXTRA = 'S' AND B.BALCO LIKE '3211%'))"
                 " AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0"
+                " AND P.VADEM IS NOT NULL AND P.DATAE IS NOT NULL"
+                " AND EXISTS (SELECT 1 FROM DESFOR F WHERE F.CODIF = P.CODIF)"
                 " AND B.EMPRESA IN (1, 2)) L"
                 " GROUP BY L.EMPRESA, L.NEMPG, L.NUMSUB, L.DATAE, L.DATAEMP, L.PRODU, L.NOTA, L.SERIE, L.ANO,"
                 " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO"));
@@ -508,8 +510,9 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
                        .arg(at(l, 14, 33).toLongLong())
                        .arg(volda::Decimal::fromScaled(at(l, 42, 54).toLongLong(), 2).toString());
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(expected.size(), 26);
-    // The unknown supplier and the commitment without a date are named.
+    EXPECT_EQ(expected.size(), 25);
+    // The unknown supplier and the commitment without a date are named, and
+    // their liquidations left out.
     QStringList errors;
     for (const auto& row : ctx->errorLog.rows())
         errors << row.seq + u' ' + row.id;
@@ -553,10 +556,11 @@ TEST_F(MovementFiles, BrokenCommitmentsNamedWhicheverGroupsTheLines)
             exec("alter table NOTA add SERIE varchar(3)");
         }
     } restore;
-    for (int pkemp = 1; pkemp <= 6; ++pkemp) {
+    for (int pkemp = 1; pkemp <= 7; ++pkemp) {
         commitment(pkemp, 10);
         liquidation(pkemp, 1, "10");
     }
+    exec("update DESPES set VADEM = NULL where PKEMP = 7");
     exec("update DESPES set CODIF = NULL where PKEMP = 2");
     exec("update DESPES set CODIF = 55 where PKEMP = 3");
     exec("update DESPES set DATAE = NULL, ANO_RESTO = '2024' where PKEMP = 4");
@@ -575,10 +579,38 @@ TEST_F(MovementFiles, BrokenCommitmentsNamedWhicheverGroupsTheLines)
     EXPECT_EQ(own.filter(QStringLiteral("EMP_")),
               QStringList({"EMP_CREDOR EMPENHO 223, CHAVE 2", "EMP_CREDOR EMPENHO 323, CHAVE 3",
                            "EMP_DATA EMPENHO 423, CHAVE 4", "EMP_FICHA EMPENHO 523, CHAVE 5",
-                           "EMP_FICHA EMPENHO 623, CHAVE 6"}));
+                           "EMP_FICHA EMPENHO 623, CHAVE 6", "EMP_VALOR EMPENHO 723, CHAVE 7"}));
+    // Only the whole commitment's liquidation is a line.
+    EXPECT_EQ(own.filter(QStringLiteral("0002024")).size(), 1);
+    EXPECT_TRUE(own.first().startsWith(u"0002024000123"));
     exec("alter table NOTA drop SERIE");
     exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
     EXPECT_EQ(runLiquidac(), own);
+}
+
+// A payment dated before its liquidation goes in the file, as the layout
+// allows, with a warning in the log that names its commitment; the file
+// is not marked as incorrect.
+TEST_F(MovementFiles, PaymentBeforeItsLiquidationIsWrittenWithAWarning)
+{
+    for (int pkemp : {1, 2}) {
+        commitment(pkemp, 10);
+        liquidation(pkemp, 1, "900");   // 10 March
+        payment(pkemp, pkemp + 6, "100");
+    }
+    exec("update RATEIO_PAGAMENTO set DTLAN = '2024-03-05' where PKEMP = 2");
+    PAGAMENT w;
+    const QStringList lines = run(w);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(at(lines[1], 1, 13), u"0002024000223");
+    ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
+    const auto& row = ctx->errorLog.rows().front();
+    EXPECT_EQ(row.seq, u"PAG_DATA");
+    EXPECT_EQ(row.id, u"EMPENHO 223, PAGAMENTO 8");
+    EXPECT_TRUE(row.erro.startsWith(u"Aviso:")) << row.erro.toStdString();
+    for (const char* part : {"empenho 223", "05/03/2024", "10/03/2024"})
+        EXPECT_TRUE(row.erro.contains(QString::fromUtf8(part))) << row.erro.toStdString();
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
 }
 
 // The bank account and the unit joined from their look-ups: a payment from

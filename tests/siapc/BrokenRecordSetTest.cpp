@@ -1,0 +1,298 @@
+// A run whose data is missing or half there: the set it publishes agrees
+// with itself, read back by a reader of its own that knows the files only
+// by the court's layouts, or the run is refused and the folder keeps the
+// earlier set.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "SiapcRunFixture.h"
+#include "writers/ExpenditureSeed.h"
+
+using namespace volda;
+using namespace volda::siapc;
+using volda::siapc::test::SiapcRun;
+using volda::siapc::test::seedCommitment;
+
+namespace {
+
+// The court's layouts, field by field: width, and whether the court reads
+// the field as a number (digits only). Names the checks below use are
+// given; the rest are "-".
+struct CourtField {
+    const char* name;
+    int width;
+    bool number;
+};
+using CourtLayout = std::vector<CourtField>;
+
+const CourtLayout kEmpenho = {
+    {"ORGAO", 2, true}, {"UNIDADE", 2, true}, {"FUNCAO", 2, true}, {"SUBFUNCAO", 3, true},
+    {"PROGRAMA", 4, true}, {"-", 3, true}, {"PROJATIV", 5, true}, {"RUBRICA", 15, true}, {"-", 4, true},
+    {"-", 4, true}, {"NUMERO", 13, true}, {"-", 8, true}, {"VALOR", 13, true}, {"-", 1, false},
+    {"CREDOR", 10, true}, {"-", 165, false}, {"-", 3, true}, {"-", 2, false}, {"-", 1, false}, {"-", 20, false},
+    {"-", 20, true}, {"-", 4, true}, {"-", 400, false}, {"-", 3, false}, {"-", 2, true}, {"-", 1, false},
+    {"-", 1, false}, {"-", 14, true}, {"-", 4, true}, {"FONTE", 4, true}, {"-", 4, true},
+};
+const CourtLayout kLiquidac = {
+    {"NUMERO", 13, true}, {"-", 20, true}, {"-", 8, true}, {"VALOR", 13, true}, {"-", 1, false},
+    {"-", 165, false}, {"-", 30, true}, {"-", 400, false}, {"-", 1, false}, {"-", 20, true}, {"-", 20, false},
+    {"-", 4, true}, {"-", 1, false}, {"-", 9, true}, {"-", 3, false}, {"-", 1, false},
+};
+const CourtLayout kPagament = {
+    {"NUMERO", 13, true}, {"-", 20, true}, {"-", 8, true}, {"VALOR", 13, true}, {"-", 1, false},
+    {"-", 150, false}, {"-", 20, true}, {"-", 4, true}, {"-", 20, true}, {"-", 4, true}, {"-", 400, false},
+    {"-", 20, true},
+};
+const CourtLayout kBalDesp = {
+    {"ORGAO", 2, true}, {"UNIDADE", 2, true}, {"FUNCAO", 2, true}, {"SUBFUNCAO", 3, true},
+    {"PROGRAMA", 4, true}, {"-", 3, true}, {"PROJATIV", 5, true}, {"CATEC", 6, true}, {"-", 4, true},
+    {"-", 13, true}, {"-", 13, true}, {"-", 13, true}, {"-", 13, true}, {"-", 13, true}, {"-", 13, true},
+    {"-", 13, true}, {"-", 13, true}, {"EMPENHADO", 13, true}, {"LIQUIDADO", 13, true}, {"PAGO", 13, true},
+    {"-", 13, true}, {"-", 13, true}, {"-", 13, true}, {"-", 4, true}, {"-", 13, true}, {"-", 13, true},
+    {"-", 13, true}, {"FONTE", 4, true}, {"-", 4, true},
+};
+const CourtLayout kCredor = {
+    {"CODIF", 10, true}, {"-", 60, false}, {"-", 14, true}, {"-", 15, true}, {"-", 15, true},
+    {"-", 50, false}, {"-", 30, false}, {"-", 2, false}, {"-", 8, true}, {"-", 15, true}, {"-", 15, true},
+    {"-", 2, false}, {"-", 2, true},
+};
+
+using Record = std::map<QString, QString>;
+
+// The detail records of a published file, by the named fields. A line that
+// is not the layout's width, a number field with anything but digits, a
+// header or trailer out of place fails the test.
+std::vector<Record> readCourtFile(const QString& path, const CourtLayout& layout)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "not published: " << path.toStdString();
+        return {};
+    }
+    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    if (lines.size() < 2) {
+        ADD_FAILURE() << path.toStdString() << ": no header and trailer";
+        return {};
+    }
+    EXPECT_EQ(lines.last(), QStringLiteral("FINALIZADOR%1").arg(lines.size() - 2, 10, 10, QChar(u'0')));
+    lines.removeFirst();
+    lines.removeLast();
+    int width = 0;
+    for (const CourtField& field : layout)
+        width += field.width;
+    std::vector<Record> records;
+    for (const QString& line : lines) {
+        EXPECT_EQ(line.size(), width) << path.toStdString();
+        Record r;
+        int at = 0;
+        for (const CourtField& field : layout) {
+            const QString text = line.mid(at, field.width);
+            if (field.number) {
+                const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+                EXPECT_TRUE(digits && text.size() == field.width)
+                    << path.toStdString() << ": number field at " << at + 1 << " holds \"" << text.toStdString()
+                    << '"';
+            }
+            if (QLatin1String(field.name) != QLatin1String("-"))
+                r[QLatin1String(field.name)] = text;
+            at += field.width;
+        }
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+// Committed, liquidated and paid, in cents.
+struct Sums {
+    qint64 committed = 0, liquidated = 0, paid = 0;
+    bool operator==(const Sums&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Sums& s)
+{
+    return os << '{' << s.committed << ", " << s.liquidated << ", " << s.paid << '}';
+}
+
+// What the published set holds, and whether it agrees with itself: every
+// liquidation and payment under a commitment EMPENHO lists, every creditor
+// of EMPENHO in CREDOR, the balance's sums per allocation key (organ to
+// action, element, resource) those of the three files.
+struct PublishedSet {
+    std::set<QString> commitments;   // EMPENHO's numbers
+
+    explicit PublishedSet(const QString& folder)
+    {
+        const auto file = [&](const char* name) { return folder + u'/' + QLatin1String(name); };
+        std::map<QString, QString> keyOf;   // commitment number -> allocation key
+        std::map<QString, Sums> files, balance;
+        const auto key = [](const Record& r, const QString& element, const QString& resource) {
+            return r.at(QStringLiteral("ORGAO")) + r.at(QStringLiteral("UNIDADE")) + r.at(QStringLiteral("FUNCAO"))
+                + r.at(QStringLiteral("SUBFUNCAO")) + r.at(QStringLiteral("PROGRAMA"))
+                + r.at(QStringLiteral("PROJATIV")) + element + resource;
+        };
+        std::set<QString> creditors;
+        for (const Record& r : readCourtFile(file("CREDOR.TXT"), kCredor))
+            creditors.insert(r.at(QStringLiteral("CODIF")));
+        for (const Record& r : readCourtFile(file("EMPENHO.txt"), kEmpenho)) {
+            const QString number = r.at(QStringLiteral("NUMERO"));
+            commitments.insert(number);
+            const QString k = key(r, r.at(QStringLiteral("RUBRICA")).mid(1, 6), r.at(QStringLiteral("FONTE")));
+            keyOf[number] = k;
+            files[k].committed += r.at(QStringLiteral("VALOR")).toLongLong();
+            EXPECT_TRUE(creditors.contains(r.at(QStringLiteral("CREDOR"))))
+                << "creditor " << r.at(QStringLiteral("CREDOR")).toStdString() << " is not in CREDOR";
+        }
+        const auto underItsCommitment = [&](const char* name, const CourtLayout& layout, qint64 Sums::*sum) {
+            for (const Record& r : readCourtFile(file(name), layout)) {
+                const auto k = keyOf.find(r.at(QStringLiteral("NUMERO")));
+                if (k == keyOf.end()) {
+                    ADD_FAILURE() << name << " names commitment " << r.at(QStringLiteral("NUMERO")).toStdString()
+                                  << ", which EMPENHO lacks";
+                    continue;
+                }
+                files[k->second].*sum += r.at(QStringLiteral("VALOR")).toLongLong();
+            }
+        };
+        underItsCommitment("LIQUIDAC.txt", kLiquidac, &Sums::liquidated);
+        underItsCommitment("PAGAMENT.txt", kPagament, &Sums::paid);
+        for (const Record& r : readCourtFile(file("BAL_DESP.txt"), kBalDesp)) {
+            Sums& s = balance[key(r, r.at(QStringLiteral("CATEC")), r.at(QStringLiteral("FONTE")))];
+            s.committed += r.at(QStringLiteral("EMPENHADO")).toLongLong();
+            s.liquidated += r.at(QStringLiteral("LIQUIDADO")).toLongLong();
+            s.paid += r.at(QStringLiteral("PAGO")).toLongLong();
+        }
+        // An allocation with nothing done carries no sums.
+        std::erase_if(balance, [](const auto& s) { return s.second == Sums{}; });
+        EXPECT_EQ(files, balance) << "the balance's sums are not those of EMPENHO, LIQUIDAC and PAGAMENT";
+    }
+};
+
+// The run's set: EMPENHO, LIQUIDAC, PAGAMENT, BAL_DESP, CREDOR and
+// TCE_4111 of entity 1, whose budget unit 02.01 is a code, over two whole
+// commitments of one allocation and a journal line.
+class BrokenRecordRun : public SiapcRun {
+public:
+    void SetUp() override
+    {
+        SiapcRun::SetUp();
+        for (const char* t : {"DESPES", "DESSUB", "NOTA", "RATEIO_PAGAMENTO", "DESCON", "TABUNIDADE", "DESFOR",
+                              "VINCODIGO", "TABCATEC"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        db().exec("update TABEMPRESA set TIPO_TCE4 = '0201' where EMPRESA = 1");
+        db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"
+                  " values (1, '02', '01', '10201', 'GABINETE', '01')");
+        db().exec("insert into DESFOR (CODIF, NOME) values (77, 'FORNECEDOR')");
+        db().exec("insert into TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME, TIPO_CAT,"
+                  " VALIDO) values ('3.3.90.39.01', '3', '3', '90', '39', '01', 'SERVICOS', 'A', 'S')");
+        db().exec("insert into VINCODIGO (VINGRUPO, VINCODIGO) values ('1', '100')");
+        db().exec("insert into DESCON (CONTA, BALCO_TCE) values ('5', '111111903')");
+        db().exec("insert into DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, SUBFUNCAO, PROGRAMA,"
+                  " PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONCODIGO, DOTAC, EXTRA, VINGRUPO, VINCODIGO)"
+                  " values (10, 1, 1, '02', '01', '10201', '04', '122', '0002', '02001', '3', '3', '90', '39', '1500',"
+                  " 100000, 'N', '1', '100')");
+        seedCommitment(db(), 1, 10, "900", "500", "300");   // number 123: the one the cases break
+        seedCommitment(db(), 2, 10, "700", "400", "250");   // number 223
+        db().exec("insert into CONPLA_TCE (BALCO, TIPO, GRUPO) values ('1111119010000', 'A', '1')");
+        db().exec("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, SEQ_SAGRES, DISCRI)"
+                  " values (1, '2024-03-10', 10, '2.R.001', '1111119010000', 50, 1, 'LANCAMENTO')");
+        tick(PadItem::CTA_OPER, false);
+        for (PadItem item : {PadItem::EMPENHO, PadItem::LIQUIDAC, PadItem::PAGAMENT, PadItem::BAL_DESP,
+                             PadItem::CREDOR, PadItem::TCE_4111})
+            tick(item);
+    }
+
+    // The checks and, when they pass, the run; nothing when they refuse.
+    std::optional<RunOutcome> run()
+    {
+        if (!validate())
+            return std::nullopt;
+        return TdmPAD::GERA_PAD(*ctx, *prep);
+    }
+
+    // Every file of the run's folder, by name.
+    std::map<QString, QByteArray> folderFiles() const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QFileInfo& info : QDir(runFolder()).entryInfoList(QDir::Files))
+            files[info.fileName()] = readFile(info.filePath());
+        return files;
+    }
+};
+
+struct BrokenCase {
+    const char* name;
+    const char* breakIt;
+    // The error each of the files it touches logs; nullptr: the checks
+    // refuse the run with `refusal` on the memo.
+    const char* seq;
+    const char* refusal = nullptr;
+    // Whether the balance would count the commitment: an allocation the
+    // run has (one that does not exist is nobody's).
+    bool counted = true;
+    friend std::ostream& operator<<(std::ostream& o, const BrokenCase& c) { return o << c.name; }
+};
+
+const BrokenCase kBrokenCases[] = {
+    {"commitment without date", "update DESPES set DATAE = NULL where PKEMP = 1", "EMP_DATA"},
+    {"commitment without amount", "update DESPES set VADEM = NULL where PKEMP = 1", "EMP_VALOR"},
+    {"commitment without supplier", "update DESPES set CODIF = NULL where PKEMP = 1", "EMP_CREDOR"},
+    {"supplier not registered", "update DESPES set CODIF = 999999 where PKEMP = 1", "EMP_CREDOR"},
+    {"allocation that does not exist", "update DESPES set FICHA = 99 where PKEMP = 1", "EMP_FICHA", nullptr, false},
+    {"commitment without allocation", "update DESPES set FICHA = NULL where PKEMP = 1", "EMP_FICHA", nullptr, false},
+    {"entity with a blank budget unit", "update TABEMPRESA set TIPO_TCE4 = '    ' where EMPRESA = 1", nullptr,
+     "A entidade 1 não tem Unidade Orçamentária."},
+    {"entity whose budget unit is no code", "update TABEMPRESA set TIPO_TCE4 = '9999' where EMPRESA = 1", nullptr,
+     "A Unidade Orçamentária \"9999\" da entidade 1 não é um código do cadastro de Unidades Orçamentárias."},
+};
+
+class BrokenRecord : public BrokenRecordRun, public ::testing::WithParamInterface<BrokenCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenRecord, ::testing::ValuesIn(kBrokenCases));
+
+} // namespace
+
+// A record the run cannot write whole is an error of its record, and the
+// commitment leaves every file with all that hangs on it; an entity the run
+// cannot place refuses the run before any file. Either way the folder
+// holds a set that agrees with itself.
+TEST_P(BrokenRecord, PublishedSetAgreesWithItself)
+{
+    const BrokenCase& c = GetParam();
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const std::map<QString, QByteArray> whole = folderFiles();
+    EXPECT_TRUE(PublishedSet(runFolder()).commitments.contains(QStringLiteral("0002024000123")));
+
+    db().exec(QString::fromUtf8(c.breakIt));
+    const std::optional<RunOutcome> outcome = run();
+    if (!c.seq) {
+        EXPECT_FALSE(outcome.has_value());
+        EXPECT_TRUE(view.memo.join(u'\n').contains(QString::fromUtf8(c.refusal))) << view.memo.join(u'\n').toStdString();
+        EXPECT_EQ(folderFiles(), whole);
+        return;
+    }
+    ASSERT_EQ(outcome, RunOutcome::ErrorsLogged);
+    std::set<QString> files;
+    for (const auto& row : ctx->errorLog.rows()) {
+        EXPECT_EQ(row.seq, QLatin1String(c.seq)) << row.erro.toStdString();
+        EXPECT_TRUE(row.erro.contains(u"O empenho 123 (chave 1)")) << row.erro.toStdString();
+        files.insert(row.tipo.section(u' ', 0, 0));
+    }
+    // Each file the commitment touches names it.
+    std::set<QString> touched{"EMPENHO.txt", "LIQUIDAC.txt", "PAGAMENT.txt"};
+    if (c.counted)
+        touched.insert(QStringLiteral("BAL_DESP.txt"));
+    EXPECT_EQ(files, touched);
+
+    const PublishedSet set(runFolder());
+    EXPECT_FALSE(set.commitments.contains(QStringLiteral("0002024000123")));
+    EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000223")));
+}
