@@ -43,6 +43,7 @@
 #include "export/screen/ConsultasTela.h"
 #include "shell/funcoes/Recusas.h"
 #include "export/run/RunPublication.h"
+#include "shell/forms/RecusaDatas.h"
 
 namespace volda::licitacon {
 
@@ -159,6 +160,7 @@ QWidget* TfrmGeraArquivoTXTLicitaCon::montaTopo()
     auto* hd = new QHBoxLayout(data);
     editfim = nomeado(new controls::TEvDateEdit, "editfim");
     editfim->setShowButton(true);
+    shell::RecusaDatasComAviso(m_deps.dialogs, {{editfim, QStringLiteral("Data")}});
     hd->addWidget(editfim);
     h->addWidget(data);
 
@@ -348,10 +350,9 @@ void TfrmGeraArquivoTXTLicitaCon::btnLiberarClick()
     const bool grupo = porGrupo();
     QLineEdit* codigo = grupo ? edgrupo : edEmpresa;
     if (codigo->text().trimmed().isEmpty()) {
-        m_deps.dialogs.messageBox(QStringLiteral("Atenção"),
-                                  shell::RecusaCampoVazio(grupo ? QStringLiteral("o Grupo de Entidade Contábil")
-                                                                : QStringLiteral("a Entidade Contábil")),
-                                  ui::BoxIcon::Information, ui::Button::Ok);
+        shell::MostraRecusa(m_deps.dialogs,
+                            shell::RecusaCampoVazio(grupo ? QStringLiteral("o Grupo de Entidade Contábil")
+                                                          : QStringLiteral("a Entidade Contábil")));
         codigo->setFocus();
         return;
     }
