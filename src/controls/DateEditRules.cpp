@@ -106,7 +106,7 @@ bool IsDateValid(const QString& text, const QDate& today)
 {
     const DateParts p = SplitDate(text, today);
     return p.day >= 1 && p.month >= 1 && p.month <= 12 && p.day <= DaysInMonthOf(p.month, p.year)
-        && p.year >= 1;
+        && p.year >= kFirstYear && p.year <= kLastYear;
 }
 
 bool IsDateBlank(const QString& text)

@@ -51,6 +51,12 @@ DateParts SplitDate(const QString& text, const QDate& today);
 // Length of a month of the Gregorian calendar; 0 outside 1..12.
 int DaysInMonthOf(int month, int year);
 
+// Years an accounting exercise can have; a date outside them is a slip of
+// the keyboard (0220 for 2026), never a date to store.
+inline constexpr int kFirstYear = 1900;
+inline constexpr int kLastYear = 2099;
+
+// A real calendar date in kFirstYear..kLastYear.
 bool IsDateValid(const QString& text, const QDate& today);
 
 // True when the text holds none of the digits 1..9.

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -98,34 +99,44 @@ TEST(SinaisInicio, ASignalDuringStartUpEndsTheProgramAsInterrupted)
     db.detach();
 
     const QString pastaRun = out.filePath(QStringLiteral("pad/2024_MES_03/UG_1"));
+    const QString pastaLc = out.filePath(QStringLiteral("lc"));
+    const QString pdf = out.filePath(QStringLiteral("rcl.pdf"));
     const QStringList siapc{"--siapc", "--mes", "3", "--entidade", "1", "--arquivos", "CTA_OPER",
                             "--pasta-kolv", programa.path()};
+    const QStringList licitacon{"--licitacon", "--fim", "31/03/2024", "--entidade", "1", "--pasta", pastaLc,
+                                "--pasta-kolv", programa.path()};
+    const QStringList relatorio{"--relatorio", "rcl", "--pdf", pdf, "--mes", "3", "--pasta-kolv", programa.path()};
     const QStringList janela{"--pasta-kolv", programa.path()};
+    const QString runInterrompida = QStringLiteral(
+        "Geração interrompida por um sinal do sistema (%1): a pasta mantém os arquivos da geração anterior.");
     struct Caso {
         int sinal;
         const char* nome;
         QStringList argumentos;
         QString mensagem;
+        QString anterior; // a file of the earlier run or print, to be left whole
+        int codigo;
     } const casos[] = {
-        {SIGTERM, "SIGTERM", siapc,
-         QStringLiteral("Geração interrompida por um sinal do sistema (SIGTERM): a pasta mantém os arquivos da "
-                        "geração anterior.")},
-        {SIGINT, "SIGINT", siapc,
-         QStringLiteral("Geração interrompida por um sinal do sistema (SIGINT): a pasta mantém os arquivos da "
-                        "geração anterior.")},
-        {SIGHUP, "SIGHUP", janela, QStringLiteral("Programa encerrado por um sinal do sistema (SIGHUP).")},
+        {SIGTERM, "SIGTERM", siapc, runInterrompida.arg("SIGTERM"), pastaRun + "/CTA_OPER.txt", 4},
+        {SIGINT, "SIGINT", siapc, runInterrompida.arg("SIGINT"), pastaRun + "/CTA_OPER.txt", 4},
+        {SIGTERM, "SIGTERM, LicitaCon", licitacon, runInterrompida.arg("SIGTERM"), pastaLc + "/LICITACAO.txt", 4},
+        // A report has no stop point: it ends as it would have (here, with
+        // no figure to print), and the earlier PDF stays.
+        {SIGTERM, "SIGTERM, report", relatorio, QString(), pdf, 2},
+        {SIGHUP, "SIGHUP", janela, QStringLiteral("Programa encerrado por um sinal do sistema (SIGHUP)."),
+         pastaRun + "/CTA_OPER.txt", 4},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        QDir().mkpath(pastaRun);
-        QFile anterior(pastaRun + QStringLiteral("/CTA_OPER.txt"));
+        QDir().mkpath(QFileInfo(c.anterior).path());
+        QFile anterior(c.anterior);
         ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
         anterior.write("earlier run");
         anterior.close();
 
         const Saida s = rodaComSinalPendente(c.sinal, c.argumentos, out.filePath(QStringLiteral("saida.txt")));
         ASSERT_TRUE(s.terminou) << "signal " << s.sinal << "\n" << s.texto.toStdString();
-        EXPECT_EQ(s.codigo, 4) << s.texto.toStdString();
+        EXPECT_EQ(s.codigo, c.codigo) << s.texto.toStdString();
         EXPECT_TRUE(s.texto.contains(c.mensagem)) << s.texto.toStdString();
         EXPECT_FALSE(s.texto.contains(QStringLiteral("Base de Dados"))) << s.texto.toStdString();
         ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));

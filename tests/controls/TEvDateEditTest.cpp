@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -133,6 +135,62 @@ TEST(TEvDateEdit, RefusedDateKeepsTheFocus)
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(w.a->hasFocus());
     EXPECT_TRUE(w.a->DateEmpty());
+}
+
+// Wherever the click that enters an empty edit lands, what is typed next
+// fills the date from its first position; so does a click in an empty
+// mask that already has the focus.
+TEST(TEvDateEdit, TypingAfterAClickFillsTheDateFromItsStart)
+{
+    struct Case {
+        const char* name;
+        double where; // fraction of the mask's width; above 1: past its end
+        bool focusedBefore;
+    };
+    const Case cases[] = {
+        {"click at the start", 0.0, false},
+        {"click in the middle", 0.5, false},
+        {"click past the end", 3.0, false},
+        {"click in the middle, focused", 0.5, true},
+        {"click past the end, focused", 3.0, true},
+    };
+    for (const Case& c : cases) {
+        TwoEdits w;
+        if (c.focusedBefore) {
+            w.b->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
+        const QMargins m = w.b->textMargins() + w.b->contentsMargins();
+        const int maskWidth = w.b->fontMetrics().horizontalAdvance(QStringLiteral("__/__/____"));
+        const int x = std::min(w.b->width() - 2, m.left() + 2 + int(c.where * maskWidth));
+        QTest::mouseClick(w.b, Qt::LeftButton, {}, QPoint(x, w.b->height() / 2));
+        ASSERT_TRUE(w.b->hasFocus()) << c.name;
+        QTest::keyClicks(w.b, QStringLiteral("31122025"));
+        w.a->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(w.b->DateText(), "31/12/2025") << c.name;
+    }
+}
+
+// A year no exercise has is refused on exit, as a date that does not exist
+// is, even where the gaps of a date are filled in.
+TEST(TEvDateEdit, YearOutsideTheExercisesIsRefused)
+{
+    const char* typed[] = {"13120220", "01011899", "01012100"};
+    for (const char* keys : typed) {
+        TwoEdits w; // AssumeDefault on, as on every screen
+        int errors = 0;
+        int exits = 0;
+        w.a->setOnDateError([&](TEvDateEdit&) { ++errors; });
+        QObject::connect(w.a, &TEvDateEdit::exited, [&] { ++exits; });
+        w.typeAndLeave(QString::fromLatin1(keys));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.a->hasFocus(); }, 2000)) << keys;
+        EXPECT_EQ(errors, 1) << keys;
+        EXPECT_EQ(exits, 0) << keys;
+        EXPECT_TRUE(w.a->DateEmpty()) << keys;
+    }
+    TwoEdits w;
+    EXPECT_EQ(w.typeAndLeave(QStringLiteral("01011900")), "01/01/1900");
 }
 
 TEST(TEvDateEdit, DateTextAndDateValueWriters)

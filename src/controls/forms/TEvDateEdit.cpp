@@ -141,6 +141,9 @@ void TEvDateEdit::focusInEvent(QFocusEvent* event)
         applyEditMask();
     QLineEdit::focusInEvent(event);
     selectAll();
+    // The click that gave the focus is delivered after it and would drop
+    // the caret where it landed: mid-mask, typing fills the wrong parts.
+    m_enteredByClick = event->reason() == Qt::MouseFocusReason;
     m_focused = true;
     update();
     m_settingMask = false;
@@ -154,18 +157,19 @@ void TEvDateEdit::focusOutEvent(QFocusEvent* event)
         QLineEdit::focusOutEvent(event);
         return;
     }
+    m_enteredByClick = false;
     const QDate today = QDate::currentDate();
     const QString t = NormalizeDate(text(), m_overCentury, today);
-    const bool blank = IsDateBlank(t);
-    if (IsDateValid(t, today) || blank) {
-        if (!blank)
-            setText(CompleteDate(t, today, m_century));
-    } else if (m_assumeDefault) {
-        setText(CompleteDate(t, today, m_century));
-    } else {
-        QLineEdit::focusOutEvent(event);
-        dateError();
-        return;
+    if (!IsDateBlank(t)) {
+        // A year no exercise has (0220) is refused even where the gaps of a
+        // date are filled in: completing it would store a wrong date.
+        const QString completed = CompleteDate(t, today, m_century);
+        if ((!IsDateValid(t, today) && !m_assumeDefault) || !IsDateValid(completed, today)) {
+            QLineEdit::focusOutEvent(event);
+            dateError();
+            return;
+        }
+        setText(completed);
     }
     m_focused = false;
     m_date = TextToDate(text(), today);
@@ -204,10 +208,15 @@ void TEvDateEdit::keyPressEvent(QKeyEvent* event)
 
 void TEvDateEdit::mousePressEvent(QMouseEvent* event)
 {
-    const bool hadFocus = hasFocus();
+    const bool entering = m_enteredByClick;
+    m_enteredByClick = false;
     QLineEdit::mousePressEvent(event);
-    if (!hadFocus && event->button() == Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (entering)
         selectAll();
+    else if (IsDateBlank(text()))
+        setCursorPosition(0); // an empty mask is typed from its first position
 }
 
 } // namespace volda::controls

@@ -55,7 +55,8 @@ public:
 
     // Replaces the calendar when set (button click or key C).
     void setOnBtnClick(Handler handler) { m_button.setOnClick(*this, std::move(handler)); }
-    // Called when an invalid date is refused on exit; a beep when not set.
+    // Called when a date is refused on exit (not a date with AssumeDefault
+    // off, or a year outside kFirstYear..kLastYear); a beep when not set.
     void setOnDateError(Handler handler) { m_onDateError = std::move(handler); }
 
     // Opens the shared calendar for this edit (modal).
@@ -89,6 +90,7 @@ private:
     bool m_century = true;
     int m_overCentury = 0;
     bool m_focused = false;
+    bool m_enteredByClick = false;
     bool m_settingMask = false;
     bool m_refreshing = false;
     Handler m_onDateError;

@@ -88,6 +88,7 @@ protected:
     void restauraEscolha(const QString& guardada);
     // The code edit `watched` was left.
     void saidaDeCodigo(const QObject* watched);
+    ui::MessageDialogs& dialogos() const { return m_deps.dialogs; }
 
     // After a code that names an entity with its type, or a group.
     virtual void entidadeConfirmada() {}

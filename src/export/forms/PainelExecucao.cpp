@@ -17,6 +17,7 @@
 
 #include "controls/XPPalette.h"
 #include "controls/forms/TEvGauge.h"
+#include "platform/ui/MessageDialogs.h"
 #include "shell/config/Ambiente.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "export/forms/IconeEstado.h"
@@ -224,6 +225,22 @@ void PainelExecucao::setExecutando(bool executando)
     for (QWidget* w : bloqueados)
         w->setEnabled(!executando);
     m_ultimaPintura.invalidate();
+}
+
+void PainelExecucao::fechamentoDuranteExecucao(ui::MessageDialogs& dialogos, bool cancelando)
+{
+    if (cancelando) {
+        dialogos.messageDlg(QStringLiteral("A geração dos arquivos está sendo cancelada. A janela pode ser "
+                                           "fechada quando ela terminar."),
+                            ui::DialogType::Information, ui::Button::Ok);
+        return;
+    }
+    const ui::Button resposta = dialogos.messageDlg(
+        QStringLiteral("Os arquivos estão sendo gerados: a janela só pode ser fechada quando a geração "
+                       "terminar.\n\nCancelar a geração agora? Os arquivos da geração anterior ficam como estão."),
+        ui::DialogType::Confirmation, ui::Button::Yes | ui::Button::No, ui::defaultNo());
+    if (resposta == ui::Button::Yes)
+        pedeCancelamento();
 }
 
 void PainelExecucao::pedeCancelamento()

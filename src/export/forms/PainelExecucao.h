@@ -9,6 +9,10 @@
 #include "shell/config/ConfigContext.h"
 #include "export/run/RunView.h"
 
+namespace volda::ui {
+class MessageDialogs;
+}
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -68,6 +72,10 @@ public:
     // "Cancelar": seen by the run between files.
     void pedeCancelamento();
     bool cancelamentoPedido() const { return m_cancelar; }
+    // The screen (or the main window around it) is closed while a run
+    // writes: says so and offers "Cancelar"; `cancelando`: the run is
+    // already stopping.
+    void fechamentoDuranteExecucao(ui::MessageDialogs& dialogos, bool cancelando);
     void zeraCancelamento() { m_cancelar = false; }
 
     // Widgets, named as the run and the tests know them.

@@ -28,7 +28,8 @@ namespace volda::exportrun {
 // view built on it) and answers it with its run panel; the entity or group
 // it runs for is chosen on its entity choice, under its title. It runs
 // FormShow on its first show and refuses to close while a run goes on:
-// closing then would pull the screen from under the run.
+// closing then would pull the screen from under the run. The refusal says
+// why and offers to cancel the run.
 template <class View>
 class TelaExecucao : public shell::VoldaForm<QWidget>,
                      public View,
@@ -162,6 +163,7 @@ protected:
     {
         if (emExecucao()) {
             e->ignore();
+            fechamentoDuranteExecucao(EscolhaEntidade::dialogos(), cancelRequested());
             return;
         }
         FormClose();

@@ -24,6 +24,8 @@
 #include "shell/forms/GradePesquisa.h"
 #include "shell/forms/MostraModalFundo.h"
 #include "export/forms/Nomeado.h"
+#include "shell/forms/RecusaDatas.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::licitacon {
 
@@ -176,6 +178,8 @@ QWidget* TFrmSelecaoLicit::montaLicitacoes()
     for (QLineEdit* e : {edCodTCE, edModalidade, edProcAdm})
         e->setMaximumWidth(110);
     edDesc->setMinimumWidth(160);
+    shell::RecusaDatasComAviso(m_deps.dialogs, {{DtEnvioDe, QStringLiteral("Data de Envio de")},
+                                                {DtEnvioAte, QStringLiteral("Data de Envio até")}});
     for (controls::TEvDateEdit* d : {DtEnvioDe, DtEnvioAte})
     {
         d->setMinimumWidth(110);
@@ -243,6 +247,8 @@ QWidget* TFrmSelecaoLicit::montaContratos()
     MaskEdit4 = nomeado(new QLineEdit, "MaskEdit4");
     MaskEdit4->setInputMask(kMascaraProcesso);
     MaskEdit9 = nomeado(new QLineEdit, "MaskEdit9");
+    shell::RecusaDatasComAviso(m_deps.dialogs, {{DtEnvioDe1, QStringLiteral("Data de Envio de")},
+                                                {DtEnvioAte1, QStringLiteral("Data de Envio até")}});
     for (controls::TEvDateEdit* d : {DtEnvioDe1, DtEnvioAte1})
     {
         d->setMinimumWidth(110);
@@ -374,7 +380,10 @@ void TFrmSelecaoLicit::mostraPesquisas()
 
 void TFrmSelecaoLicit::mostraErro()
 {
-    m_deps.dialogs.messageBox(QStringLiteral("VOLDA"), m_deps.dados.MsgErro, ui::BoxIcon::None, ui::Button::Ok);
+    if (m_deps.dados.MsgErroFalha)
+        m_deps.dialogs.messageDlg(m_deps.dados.MsgErro, ui::DialogType::Error, ui::Button::Ok);
+    else
+        shell::MostraRecusa(m_deps.dialogs, m_deps.dados.MsgErro);
 }
 
 void TFrmSelecaoLicit::btnPesquisaClick()
@@ -438,7 +447,7 @@ void TFrmSelecaoLicit::completaCampo(QLineEdit* campo, int digitos, const QStrin
     if (const auto numero = completaNumero(campo->text(), digitos, mexer))
         campo->setText(*numero);
     else
-        m_deps.dialogs.messageBox(QStringLiteral("VOLDA"), recusa, ui::BoxIcon::Information, ui::Button::Ok);
+        shell::MostraRecusa(m_deps.dialogs, recusa);
     update();
 }
 

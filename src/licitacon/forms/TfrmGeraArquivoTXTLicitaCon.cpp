@@ -41,6 +41,7 @@
 #include "shell/funcoes/FuncoesTexto.h"
 #include "export/forms/Nomeado.h"
 #include "shell/funcoes/Recusas.h"
+#include "shell/forms/RecusaDatas.h"
 
 namespace volda::licitacon {
 
@@ -158,6 +159,7 @@ QWidget* TfrmGeraArquivoTXTLicitaCon::montaTopo()
     auto* hd = new QHBoxLayout(data);
     editfim = nomeado(new controls::TEvDateEdit, "editfim");
     editfim->setShowButton(true);
+    shell::RecusaDatasComAviso(m_deps.dialogs, {{editfim, QStringLiteral("Data")}});
     hd->addWidget(editfim);
     h->addWidget(data);
 
@@ -334,10 +336,9 @@ void TfrmGeraArquivoTXTLicitaCon::btnLiberarClick()
     const bool grupo = porGrupo();
     QLineEdit* codigo = grupo ? edgrupo : edEmpresa;
     if (codigo->text().trimmed().isEmpty()) {
-        m_deps.dialogs.messageBox(QStringLiteral("Atenção"),
-                                  shell::RecusaCampoVazio(grupo ? QStringLiteral("o Grupo de Entidade Contábil")
-                                                                : QStringLiteral("a Entidade Contábil")),
-                                  ui::BoxIcon::Information, ui::Button::Ok);
+        shell::MostraRecusa(m_deps.dialogs,
+                            shell::RecusaCampoVazio(grupo ? QStringLiteral("o Grupo de Entidade Contábil")
+                                                          : QStringLiteral("a Entidade Contábil")));
         codigo->setFocus();
         return;
     }

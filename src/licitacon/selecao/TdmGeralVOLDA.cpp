@@ -52,6 +52,7 @@ TdmGeralVOLDA::~TdmGeralVOLDA()
 bool TdmGeralVOLDA::defineEscopo(bool porGrupo, const QString& entidade, const QString& grupo)
 {
     MsgErro.clear();
+    MsgErroFalha = false;
     FILTRO_EMPRESA = exportrun::EntityFilter();
     const QString codigo = (porGrupo ? grupo : entidade).trimmed();
     const std::optional<int> n = exportrun::parseCode(codigo);
@@ -91,6 +92,7 @@ void TdmGeralVOLDA::abreContratos()
 bool TdmGeralVOLDA::pesquisa_licitacao(const PesquisaLicitacao& p)
 {
     MsgErro.clear();
+    MsgErroFalha = false;
     auto f = filtroLicitacao(FILTRO_EMPRESA, p, &MsgErro);
     if (!f)
         return false;
@@ -103,6 +105,7 @@ bool TdmGeralVOLDA::pesquisa_licitacao(const PesquisaLicitacao& p)
 bool TdmGeralVOLDA::pesquisa_contrato(const PesquisaContrato& p)
 {
     MsgErro.clear();
+    MsgErroFalha = false;
     auto f = filtroContrato(p, &MsgErro);
     if (!f)
         return false;
@@ -131,6 +134,7 @@ const ContratoEnviado* TdmGeralVOLDA::contratoNaLinha(int linha) const
 bool TdmGeralVOLDA::desbloqueiaLicitacao(int linha)
 {
     MsgErro.clear();
+    MsgErroFalha = false;
     const LicitacaoEnviada* l = licitacaoNaLinha(linha);
     if (!l || l->ENVIOU_TCE.trimmed() != u"S") {
         MsgErro = QStringLiteral("Licitação não Enviada ao TCE!!!");
@@ -149,6 +153,7 @@ bool TdmGeralVOLDA::desbloqueiaLicitacao(int linha)
                                                      " where NLICITACAO = :N"));
         st.bind(QStringLiteral("N"), nlicitacao);
         if (st.execute() != 1) {
+            MsgErroFalha = true;
             MsgErro = cancelada(QStringLiteral("A licitação não foi encontrada: outro usuário pode tê-la alterado "
                                                "ou excluído."));
             ok = false;
@@ -162,6 +167,7 @@ bool TdmGeralVOLDA::desbloqueiaLicitacao(int linha)
             tr.commit();
         }
     } catch (const db::DbError& e) {
+        MsgErroFalha = true;
         MsgErro = cancelada(fraseErroBanco(e));
         ok = false;
     }
@@ -172,6 +178,7 @@ bool TdmGeralVOLDA::desbloqueiaLicitacao(int linha)
 bool TdmGeralVOLDA::desbloqueiaContrato(int linha)
 {
     MsgErro.clear();
+    MsgErroFalha = false;
     const ContratoEnviado* c = contratoNaLinha(linha);
     if (!c || c->ENVIOU_TCE.trimmed() != u"S") {
         MsgErro = QStringLiteral("Contrato não Enviado ao TCE!!!");
@@ -186,6 +193,7 @@ bool TdmGeralVOLDA::desbloqueiaContrato(int linha)
                 tr, QStringLiteral("update CONTRATOS set ENVIOU_TCE = null, DTENVIO_TCE = null where CODIGO = :C"));
             st.bind(QStringLiteral("C"), codigo);
             if (st.execute() != 1) {
+                MsgErroFalha = true;
                 MsgErro = cancelada(QStringLiteral("O contrato não foi encontrado: outro usuário pode tê-lo "
                                                    "alterado ou excluído."));
                 ok = false;
@@ -194,6 +202,7 @@ bool TdmGeralVOLDA::desbloqueiaContrato(int linha)
         if (ok)
             tr.commit();
     } catch (const db::DbError& e) {
+        MsgErroFalha = true;
         MsgErro = cancelada(fraseErroBanco(e));
         ok = false;
     }

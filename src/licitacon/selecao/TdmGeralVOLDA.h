@@ -33,6 +33,9 @@ public:
     exportrun::EntityFilter FILTRO_EMPRESA;
     // Why the last scope, search or unlock was refused; empty after success.
     QString MsgErro;
+    // MsgErro tells of a change the database refused (an error, not a
+    // refusal of what was typed or chosen).
+    bool MsgErroFalha = false;
 
     // FILTRO_EMPRESA from the export screen's scope; false with MsgErro when
     // a code is not a number or the group has no entity (the filter then

@@ -49,6 +49,10 @@ public:
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
             combo->addItems(c.lista);
+            // Inline completion would turn a typed "1" into the first code
+            // starting with it ("10"): what was typed goes to the check as typed.
+            combo->setCompleter(nullptr);
+            combo->setInsertPolicy(QComboBox::NoInsert);
             return combo;
         }
         return new QLineEdit(parent);
@@ -57,9 +61,11 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString texto = index.data(Qt::EditRole).toString();
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             combo->setCurrentText(texto);
-        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            // A key that opens the cell replaces its value, as in a text cell.
+            combo->lineEdit()->selectAll();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(editor))
             edit->setText(texto);
     }
 
@@ -218,6 +224,20 @@ void GradeRelacao::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     ajustaLarguras();
+}
+
+void GradeRelacao::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // A value taken reloads the table, which releases the editor before
+    // the delegate asks to close it: that editor is no longer this view's.
+    // The keyboard goes back to the grid, as when the view closes it.
+    const QModelIndex celula = editor ? indexAt(editor->geometry().center()) : QModelIndex();
+    if (!celula.isValid() || indexWidget(celula) != editor) {
+        if (isVisible())
+            setFocus();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 void GradeRelacao::confirmaEdicao()

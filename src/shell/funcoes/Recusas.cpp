@@ -24,6 +24,11 @@ QString RecusaPeriodoInvertido(const QString& inicio, const QString& fim)
     return QStringLiteral("O período começa depois de terminar: %1 a %2.").arg(inicio, fim);
 }
 
+QString RecusaDataInvalida(const QString& rotulo, const QString& data)
+{
+    return QStringLiteral("Data inválida em \"%1\": \"%2\". Use dd/mm/aaaa.").arg(rotulo, data.trimmed());
+}
+
 QString RecusaPastaInacessivel(const QString& pasta)
 {
     return QStringLiteral("Diretório %1 não encontrado ou inacessível!").arg(pasta);

@@ -21,6 +21,8 @@ QString RecusaEntidadeNaoEncontrada(const QString& codigo);
 QString RecusaGrupoNaoEncontrado(const QString& codigo);
 // "O período começa depois de terminar: 31/03/2024 a 01/03/2024."
 QString RecusaPeriodoInvertido(const QString& inicio, const QString& fim);
+// 'Data inválida em "De:": "13/12/0220". Use dd/mm/aaaa.'
+QString RecusaDataInvalida(const QString& rotulo, const QString& data);
 // "Diretório /dados/pad não encontrado ou inacessível!"
 QString RecusaPastaInacessivel(const QString& pasta);
 // 'A Unidade Orçamentária "abcd" não está na lista de Unidades

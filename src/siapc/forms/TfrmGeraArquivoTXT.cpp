@@ -46,6 +46,7 @@
 #include "siapc/screen/ConfiguracaoTela.h"
 #include "export/screen/ConsultasTela.h"
 #include "siapc/screen/PeriodoMes.h"
+#include "shell/forms/RecusaDatas.h"
 
 namespace volda::siapc {
 
@@ -199,6 +200,7 @@ QWidget* TfrmGeraArquivoTXT::montaTopo()
     edFim = nomeado(new controls::TEvDateEdit, "edFim");
     edIni->setShowButton(true);
     edFim->setShowButton(true);
+    shell::RecusaDatasComAviso(m_deps.dialogs, {{edIni, QStringLiteral("De:")}, {edFim, QStringLiteral("Até:")}});
     lp->addWidget(rotulo(QStringLiteral("De:")));
     lp->addWidget(edIni);
     lp->addWidget(rotulo(QStringLiteral("Até:")));

@@ -340,8 +340,14 @@ TEST_F(ExportScreen, GenerationScreensStayOpenWhileARunGoesOn)
         c.vista->setRunning(true);
         EXPECT_FALSE(c.gerar->isEnabled());
         EXPECT_TRUE(c.cancelar->isEnabled());
+        // Closing says why the screen stays and offers to cancel; "Não"
+        // lets the run go on.
+        dialogs.clear();
+        dialogs.answerNext(ui::Button::No);
         EXPECT_FALSE(c.tela->close());
         EXPECT_TRUE(c.tela->isVisible());
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_TRUE(dialogs.texts().front().startsWith(QStringLiteral("Os arquivos estão sendo gerados")));
 
         EXPECT_FALSE(c.vista->cancelRequested());
         c.cancelar->click();

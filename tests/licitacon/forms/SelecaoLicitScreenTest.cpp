@@ -149,6 +149,9 @@ TEST_F(SelecaoLicitScreen, SituationColumnFitsEveryValueAndReversedPeriodIsRefus
     tela->btnPesquisaClick();
     EXPECT_EQ(dialogs.texts(),
               QStringList{QStringLiteral("O período começa depois de terminar: 01/07/2024 a 01/06/2024.")});
+    // The box every refusal shows, as on the report screens.
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogs.shown().back().icon, ui::BoxIcon::Warning);
     EXPECT_EQ(grade->model()->rowCount(), 1);
 }
 

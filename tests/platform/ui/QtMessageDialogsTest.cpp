@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/ui/forms/QtMessageDialogs.h"
 
@@ -66,4 +69,36 @@ TEST(QtMessageDialogsTest, OwnCaptionsAndDefaultButtonAreShown)
         EXPECT_EQ(QStringList({primeiro, texto(box, QMessageBox::No), texto(box, QMessageBox::Cancel)}),
                   c.legendas);
     }
+}
+
+// A refused value of 300 characters without a space wraps inside the box
+// instead of pushing its right edge off the screen.
+TEST(QtMessageDialogsTest, LongValueWrapsInsideTheBox)
+{
+    const QString valor(300, u'9');
+    int largura = -1;
+    int precisa = -1;
+    int tem = -1;
+    QString mostrado;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        largura = box->width();
+        mostrado = box->text();
+        // The narrowest the text can be laid out, against the room it got.
+        if (const auto* rotulo = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            precisa = rotulo->minimumSizeHint().width();
+            tem = rotulo->width();
+        }
+        box->accept();
+    });
+    ui::QtMessageDialogs().messageBox(QStringLiteral("Atenção"),
+                                      QStringLiteral("O Identificador \"%1\" não está na lista.").arg(valor),
+                                      ui::BoxIcon::Warning, Button::Ok);
+    EXPECT_GT(largura, 0);
+    EXPECT_LE(largura, 640);
+    ASSERT_GT(tem, 0);
+    EXPECT_LE(precisa, tem);
+    // Only break opportunities were added: the value is whole.
+    EXPECT_TRUE(mostrado.remove(QChar(0x200B)).contains(valor));
 }

@@ -155,6 +155,60 @@ TEST_F(RelacoesDialogsTest, ReceitaRecusaCodigoDeOrgaoNaGrade)
     EXPECT_EQ(dialogs.texts(), QStringList({"A Unidade Orçamentária deve ser analítica!"}));
 }
 
+// What the accountant types into the organ's "Identificador" goes to the
+// check as typed: the list never completes "1" into "10", an exact code is
+// taken, and closing the cell's editor leaves Qt nothing to complain of.
+TEST_F(RelacoesDialogsTest, IdentificadorDigitadoNaoECompletadoPelaLista)
+{
+    db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME) VALUES (1, '01', '01', 'A', 'GABINETE')");
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        avisos << m;
+    });
+    const QString fora = QStringLiteral("O Identificador \"%1\" não está na lista de Identificadores. "
+                                        "Informe um dos códigos da lista.");
+    struct Caso {
+        QString digitado;
+        QString naGrade;
+        QString mensagem; // empty: taken without a word
+    };
+    const std::vector<Caso> casos{{"1", "", fora.arg("1")},
+                                  {"10", "10", ""},
+                                  {"1", "10", fora.arg("1")},
+                                  {"01", "01", ""}};
+    TFrmRelacionaUniOrcam d(deps());
+    aoAbrir<TFrmRelacionaUniOrcam>([&](TFrmRelacionaUniOrcam& f) {
+        GradeRelacao* g = f.grade();
+        QApplication::setActiveWindow(&f);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.digitado.toStdString());
+            dialogs.clear();
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(0, 3));
+            // The first key opens the cell's editor, which takes the rest.
+            QTest::keyClicks(g, c.digitado.left(1));
+            const QModelIndex celula = g->model()->index(0, 3);
+            QWidget* editor = g->indexWidget(celula);
+            ASSERT_NE(editor, nullptr);
+            QWidget* foco = QApplication::focusWidget();
+            ASSERT_TRUE(foco && (foco == editor || editor->isAncestorOf(foco)));
+            QTest::keyClicks(foco, c.digitado.mid(1));
+            QTest::keyClick(foco, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return g->indexWidget(g->model()->index(0, 3)) == nullptr; }, 2000));
+            QApplication::processEvents();
+            EXPECT_EQ(g->model()->index(0, 3).data().toString(), c.naGrade);
+            EXPECT_EQ(dialogs.texts(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem})
+                << dialogs.texts().join(u'|').toStdString();
+        }
+        f.reject();
+    });
+    d.exec();
+    QApplication::processEvents();
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(avisos.filter(QStringLiteral("closeEditor")), QStringList());
+}
+
 // A code that is not in the memo's list stays out of the grid, and nothing
 // is offered to the other revenues.
 TEST_F(RelacoesDialogsTest, ReceitaAceitaSoCodigosDaLista)

@@ -308,10 +308,44 @@ TEST_F(TelaGeracao, ScreenRefusesToCloseDuringARun)
     TfrmGeraArquivoTXT& t = abre();
     prepara(3, QStringLiteral("1"), {PadItem::CTA_OPER, PadItem::DECRETO});
     bool fechou = true;
+    dialogs.answerNext(ui::Button::No); // the run goes on
     QTimer::singleShot(0, &t, [&] { fechou = t.close(); });
     t.btnGeraArqClick();
     EXPECT_FALSE(fechou);
     EXPECT_EQ(linhasStatus(), QStringList({"DECRETO.txt", "CTA_OPER.txt"}));
+}
+
+// Closing the screen while a run writes (the main window's close button
+// closes it first) says why it stays open and offers to cancel: "Não" lets
+// the run finish, "Sim" stops it as "Cancelar" does, keeping the earlier
+// files. Once the run has ended the screen closes.
+TEST_F(TelaGeracao, ClosingDuringARunSaysWhyAndOffersToCancel)
+{
+    struct Caso {
+        ui::Button resposta;
+        bool publicado;
+    };
+    for (const Caso& c : {Caso{ui::Button::No, true}, Caso{ui::Button::Yes, false}}) {
+        SCOPED_TRACE(c.publicado ? "Não" : "Sim");
+        QDir(runFolder()).removeRecursively();
+        dialogs.clear();
+        TfrmGeraArquivoTXT& t = abre();
+        prepara(3, QStringLiteral("1"), {PadItem::CTA_OPER, PadItem::DECRETO});
+        dialogs.answerNext(c.resposta);
+        bool fechou = true;
+        QTimer::singleShot(0, &t, [&] { fechou = t.close(); });
+        t.btnGeraArqClick();
+        EXPECT_FALSE(fechou);
+        ASSERT_FALSE(dialogs.shown().empty());
+        const auto& pergunta = dialogs.shown().front();
+        EXPECT_TRUE(pergunta.text.startsWith(QStringLiteral("Os arquivos estão sendo gerados")));
+        EXPECT_EQ(pergunta.buttons, ui::Buttons(ui::Button::Yes | ui::Button::No));
+        EXPECT_EQ(pergunta.defaultButton(), ui::Button::No);
+        EXPECT_EQ(QFile::exists(runFolder() + QStringLiteral("/DECRETO.txt")), c.publicado);
+        EXPECT_EQ(dialogs.texts().last().startsWith(QStringLiteral("Operação Cancelada")), !c.publicado);
+        EXPECT_FALSE(t.emExecucao());
+        EXPECT_TRUE(t.close());
+    }
 }
 
 // Opened as the main window opens it (a maximised MDI child), the

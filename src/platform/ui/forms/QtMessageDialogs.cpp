@@ -61,12 +61,26 @@ BoxIcon iconOf(DialogType t)
 
 // The system's texts break lines with a bare CR, as the suite's dialogs
 // showed them; Qt breaks only on LF.
+// A long value with no space (a typed code, a path) would not wrap and run
+// past the box's edge: it may break every kQuebraLonga characters.
 QString displayText(const QString& text)
 {
+    constexpr int kQuebraLonga = 48;
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
-    return t;
+    QString r;
+    r.reserve(t.size());
+    int semEspaco = 0;
+    for (const QChar c : t) {
+        semEspaco = c.isSpace() ? 0 : semEspaco + 1;
+        if (semEspaco > kQuebraLonga) {
+            r += QChar(0x200B); // zero-width space: a line may break here
+            semEspaco = 1;
+        }
+        r += c;
+    }
+    return r;
 }
 
 // A short text makes a narrow box, and the window manager then cuts its

@@ -17,6 +17,7 @@
 #include "reports/rcl_annexes/forms/PecasDialogo.h"
 #include "shell/forms/TfrmAguardeVista.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::reports::pessoal {
 
@@ -153,9 +154,8 @@ void TFrmRGF01_ENTE::BtnImprimirClick()
     ui::MessageDialogs& dialogs = m_dep.banco.dialogs;
     if (m_consorcio->isChecked()) {
         if (m_combomes->currentIndex() < 0) {
-            dialogs.messageDlg(m_semestre->isChecked() ? QStringLiteral("Especifique o Semestre!")
-                                                       : QStringLiteral("Especifique o Quadrimestre!"),
-                               ui::DialogType::Warning, ui::Button::Ok);
+            shell::MostraRecusa(dialogs, m_semestre->isChecked() ? QStringLiteral("Especifique o Semestre!")
+                                                                 : QStringLiteral("Especifique o Quadrimestre!"));
             m_combomes->setFocus();
             return;
         }
@@ -164,7 +164,7 @@ void TFrmRGF01_ENTE::BtnImprimirClick()
         const int ultimo = m_semestre->isChecked() ? periodo * 6 : periodo * 4;
         m_cbref->setCurrentIndex(ultimo - 1);
     } else if (m_cbref->currentIndex() < 0) {
-        dialogs.messageDlg(QStringLiteral("Especifique o Mês!"), ui::DialogType::Warning, ui::Button::Ok);
+        shell::MostraRecusa(dialogs, QStringLiteral("Especifique o Mês!"));
         m_cbref->setFocus();
         return;
     }

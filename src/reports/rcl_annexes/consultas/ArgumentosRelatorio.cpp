@@ -1,6 +1,7 @@
 #include "reports/rcl_annexes/consultas/ArgumentosRelatorio.h"
 
 #include "reports/rcl_annexes/consultas/ErroRelatorio.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::anexos {
 
@@ -25,8 +26,7 @@ QDate DataInformada(const QString& data, const QString& rotulo)
     t.replace(u'/', u'.');
     const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())
-        throw ErroRelatorio(QStringLiteral("Data inválida em \"%1\": \"%2\". Use dd/mm/aaaa.")
-                                .arg(rotulo, data.trimmed()));
+        throw ErroRelatorio(shell::RecusaDataInvalida(rotulo, data));
     return d;
 }
 

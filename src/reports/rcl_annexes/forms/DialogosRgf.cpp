@@ -23,6 +23,7 @@
 #include "shell/basedados/Tdm.h"
 #include "shell/forms/TfrmAguardeVista.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
+#include "shell/funcoes/Recusas.h"
 
 namespace volda::anexos {
 
@@ -87,7 +88,7 @@ bool ImprimeComEspera(DependenciasRelatorio& deps, QWidget* janela, const QStrin
         deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Information, ui::Button::Ok);
         return false;
     } catch (const ErroRelatorio& e) {
-        deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
+        shell::MostraRecusa(deps.dialogs, e.mensagem());
         return false;
     } catch (...) {
         return relataFalha(deps);
@@ -207,9 +208,8 @@ void TFrmRGF_DividaConsolidada::BtnImprimirClick()
 {
     const bool semestral = m_semestre->isChecked();
     if (m_combomes->currentText().trimmed().isEmpty()) {
-        m_deps.dialogs.messageDlg(semestral ? QStringLiteral("Especifique o Semestre!")
-                                            : QStringLiteral("Especifique o Quadrimestre!"),
-                                  ui::DialogType::Warning, ui::Button::Ok);
+        shell::MostraRecusa(m_deps.dialogs, semestral ? QStringLiteral("Especifique o Semestre!")
+                                                      : QStringLiteral("Especifique o Quadrimestre!"));
         m_combomes->setFocus();
         m_combomes->showPopup();
         return;

@@ -22,6 +22,7 @@
 #include "shell/forms/TfrmAguardeVista.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 #include "shell/funcoes/Recusas.h"
+#include "shell/forms/RecusaDatas.h"
 
 namespace volda::anexos {
 
@@ -60,6 +61,7 @@ FrameRelatorio::FrameRelatorio(DependenciasRelatorio& deps, ModuloRelatorio& mod
     m_dtFim->setObjectName(QStringLiteral("dtFim"));
     for (controls::TEvDateEdit* d : {m_dtIni, m_dtFim})
         d->setShowButton(true);
+    shell::RecusaDatasComAviso(m_deps.dialogs, {{m_dtIni, QStringLiteral("De:")}, {m_dtFim, QStringLiteral("Até:")}});
     lp->addWidget(new QLabel(QStringLiteral("De:"), grpPeriodo));
     lp->addWidget(m_dtIni);
     lp->addWidget(new QLabel(QStringLiteral("Até:"), grpPeriodo));
@@ -99,7 +101,7 @@ void FrameRelatorio::edEmpresaExit()
         else if (!m_edEmpresa->text().trimmed().isEmpty())
             btnEntidadeClick();
     } catch (const ErroRelatorio& e) {
-        m_deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
+        shell::MostraRecusa(m_deps.dialogs, e.mensagem());
     } catch (...) {
         if (!m_deps.relataErro)
             throw;
@@ -164,7 +166,7 @@ bool FrameRelatorio::executa(std::optional<int> indice)
         m_deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Information, ui::Button::Ok);
         return false;
     } catch (const ErroRelatorio& e) {
-        m_deps.dialogs.messageDlg(e.mensagem(), ui::DialogType::Warning, ui::Button::Ok);
+        shell::MostraRecusa(m_deps.dialogs, e.mensagem());
         return false;
     } catch (...) {
         if (!m_deps.relataErro)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "controls/forms/TEvDateEdit.h"
@@ -127,9 +129,36 @@ TEST_F(MunicipioTest, TelasRecusamPeriodoInvertido)
         t.clica(*f, 0);
         EXPECT_EQ(t.dialogs.texts(),
                   QStringList{QStringLiteral("O período começa depois de terminar: 30/06/2024 a 01/01/2024.")});
+        // The box every refusal shows, as on the LicitaCon unlock screen.
+        EXPECT_EQ(t.dialogs.shown().back().caption, QStringLiteral("Atenção"));
+        EXPECT_EQ(t.dialogs.shown().back().icon, ui::BoxIcon::Warning);
         EXPECT_TRUE(t.impresso.isEmpty());
         EXPECT_TRUE(f->ListView1()->topLevelItem(0)->icon(0).isNull());
     }
+}
+
+// A year no exercise has, typed into a period date, is refused when the
+// field is left, in the words of the other date refusals and their box; the
+// field keeps the focus.
+TEST_F(MunicipioTest, DataComAnoForaDosExerciciosERecusadaAoSairDoCampo)
+{
+    Telas t(db());
+    TFrmAnexo4 tela(t.deps());
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    FrameRelatorio& f = *tela.frame();
+    f.dtIni()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(f.dtIni(), QStringLiteral("13120220"));
+    t.dialogs.clear();
+    f.dtFim()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.dtIni()->hasFocus(); }, 2000));
+    EXPECT_EQ(t.dialogs.texts(),
+              QStringList{QStringLiteral("Data inválida em \"De:\": \"13/12/0220\". Use dd/mm/aaaa.")});
+    ASSERT_FALSE(t.dialogs.shown().empty());
+    EXPECT_EQ(t.dialogs.shown().back().caption, QStringLiteral("Atenção"));
+    EXPECT_TRUE(f.dtIni()->DateEmpty());
 }
 
 // The health screen keeps only entities that exist: a code of no entity
