@@ -55,6 +55,10 @@ struct Case {
     const char* name;
     Kind kind;
     bool swap;
+    // The kill points are shared out among parts (every parts-th call from
+    // part on), so that each part runs as an entry of its own.
+    int part = 0;
+    int parts = 1;
 };
 
 class RunKill : public LicitaconServer, public ::testing::WithParamInterface<Case> {
@@ -226,7 +230,7 @@ TEST_P(RunKill, EveryStopIsResolvedWholeByTheNextRuns)
     ASSERT_GT(calls, 2);
     expectOneSetEach(" (whole run)", false);
 
-    for (long killAt = 0; killAt < calls; ++killAt) {
+    for (long killAt = GetParam().part; killAt < calls; killAt += GetParam().parts) {
         const std::string when = " (killed at call " + std::to_string(killAt) + ")";
         startingState();
         ASSERT_EQ(program(arguments(0), killAt), -1) << when;
@@ -257,8 +261,11 @@ TEST_P(RunKill, EveryStopIsResolvedWholeByTheNextRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunKill,
-                         ::testing::Values(Case{"LicitaconSwap", Kind::Licitacon, true},
-                                           Case{"LicitaconRenames", Kind::Licitacon, false},
+                         ::testing::Values(Case{"LicitaconSwap1", Kind::Licitacon, true, 0, 2},
+                                           Case{"LicitaconSwap2", Kind::Licitacon, true, 1, 2},
+                                           Case{"LicitaconRenames1", Kind::Licitacon, false, 0, 3},
+                                           Case{"LicitaconRenames2", Kind::Licitacon, false, 1, 3},
+                                           Case{"LicitaconRenames3", Kind::Licitacon, false, 2, 3},
                                            Case{"SiapcSwap", Kind::Siapc, true},
                                            Case{"SiapcRenames", Kind::Siapc, false}),
                          [](const auto& info) { return std::string(info.param.name); });
