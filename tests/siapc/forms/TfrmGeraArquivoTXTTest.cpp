@@ -431,3 +431,27 @@ TEST_F(TelaGeracao, PreviousYearPanelAndListAgreeOnWhatWasImported)
         EXPECT_EQ(t.BVER_ANTLabel->text(), QStringLiteral("BVER_ANT - %1 Registro(s)").arg(c.importado ? 1 : 0));
     }
 }
+
+// The screen fits the smallest screen the module is used on, whichever
+// previous-year controls F7 and the parameter show.
+TEST_F(TelaGeracao, FitsAScreenOf1366By768)
+{
+    QMainWindow frame;
+    auto* area = new QMdiArea;
+    frame.setCentralWidget(area);
+    frame.resize(1366, 768);
+    frame.show();
+    TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
+    d.pastaLogErros = out.path();
+    auto* t = new TfrmGeraArquivoTXT(std::move(d));
+    QMdiSubWindow* sub = area->addSubWindow(t);
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    t->TeclaF7();
+    t->GroupBoxArquivosAnt->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(t->minimumSizeHint().width(), area->width());
+    EXPECT_LE(t->minimumSizeHint().height(), area->height());
+    EXPECT_LE(t->width(), area->width());
+    sub->close();
+}
