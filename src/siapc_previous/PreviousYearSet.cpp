@@ -80,8 +80,8 @@ siapc::StepResult PreviousYearSet::importRefusal(const Opened& o, const QString&
     case Refusal::Missing:
         return {false, QStringLiteral("Arquivo ") + o.shown
                            + (missing == Missing::NoCaminho
-                                  ? QStringLiteral(", não encontrado no caminho especificado")
-                                  : QStringLiteral(" não encontrado no diretório especificado"))};
+                                  ? QStringLiteral(", não encontrado no caminho informado")
+                                  : QStringLiteral(" não encontrado no diretório informado"))};
     case Refusal::NotOpened: return {false, QStringLiteral("Erro na abertura do arquivo !!! ") + o.shown};
     case Refusal::HeaderRefused: return {false, o.detail};
     case Refusal::Unreadable: return {false, importError(name, o.detail)};

@@ -49,9 +49,9 @@ TEST(CreateDatabase, ForcedWritesAsAsked)
     }
 }
 
-// The schema runs once per process and set of options; every fixture is a
-// copy of its own, taken while no one holds the original, that a test may
-// change freely. No copy syncs its writes.
+// The schema runs once per set of options; every fixture is a fresh copy
+// of the template, taken while nothing holds it, that a test may change
+// freely. No copy syncs its writes.
 TEST(FixtureDatabaseCopies, EachFixtureIsAFreshDatabaseOfItsOptions)
 {
     struct Case {

@@ -221,11 +221,11 @@ TEST_F(CargaAnteriorTest, MissingFilesOfThePreviousPeriodSet)
         PadItem item;
         QString message;
     } casos[] = {
-        {PadItem::REC_ANT, "Arquivo " + pasta.path() + "/RECEITA.TXT não encontrado no diretório especificado"},
-        {PadItem::BRUB_ANT, "Arquivo " + pasta.path() + "/EMPENHO.TXT, não encontrado no caminho especificado"},
-        {PadItem::BVER_ANT, "Arquivo " + pasta.path() + "/BVER_ENC.TXT, não encontrado no caminho especificado"},
+        {PadItem::REC_ANT, "Arquivo " + pasta.path() + "/RECEITA.TXT não encontrado no diretório informado"},
+        {PadItem::BRUB_ANT, "Arquivo " + pasta.path() + "/EMPENHO.TXT, não encontrado no caminho informado"},
+        {PadItem::BVER_ANT, "Arquivo " + pasta.path() + "/BVER_ENC.TXT, não encontrado no caminho informado"},
         {PadItem::BVMOVANT,
-         "Arquivo " + pasta.path() + "/BVMOVANT_2025.TXT não encontrado no diretório especificado"},
+         "Arquivo " + pasta.path() + "/BVMOVANT_2025.TXT não encontrado no diretório informado"},
     };
     for (const Caso& c : casos) {
         marca({c.item});

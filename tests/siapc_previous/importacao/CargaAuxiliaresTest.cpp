@@ -70,7 +70,7 @@ TEST_F(CargaAuxiliaresTest, AFailedFileIsShownAtOnceAndTheOthersAreStillImported
     EXPECT_TRUE(shown[1].text.startsWith("Verifique o arquivo : ORGAO.TXT\r\rpois o mesmo não pertence ao CNPJ"));
     EXPECT_TRUE(shown[2].text.startsWith("Ocorreu erro na carga do arquivo : SUBFUNC.TXT\r"));
     EXPECT_EQ(shown[3].text, QStringLiteral("Arquivo ") + pasta.path()
-                                 + "/PROGRAMA.TXT não encontrado no diretório especificado");
+                                 + "/PROGRAMA.TXT não encontrado no diretório informado");
     EXPECT_EQ(r.message, shown[3].text);
 }
 
