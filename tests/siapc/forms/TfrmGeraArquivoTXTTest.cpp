@@ -84,6 +84,23 @@ public:
     {
         return tela->pgPrincipal->isTabVisible(tela->pgPrincipal->indexOf(tela->tsErro));
     }
+    // Opens the screen as the main window opens it: a maximised MDI child of
+    // a 1366x768 window.
+    QMdiSubWindow* abreNaJanela(QMainWindow& frame)
+    {
+        auto* area = new QMdiArea;
+        frame.setCentralWidget(area);
+        frame.resize(1366, 768);
+        frame.show();
+        frame.activateWindow();
+        TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
+        d.pastaLogErros = out.path();
+        QMdiSubWindow* sub = area->addSubWindow(new TfrmGeraArquivoTXT(std::move(d)));
+        sub->showMaximized();
+        area->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+        return sub;
+    }
     QString padFolder() const { return out.filePath(QStringLiteral("pad")); }
     QString runFolder() const { return padFolder() + QStringLiteral("/2024_MES_03/UG_1"); }
 
@@ -357,18 +374,8 @@ TEST_F(TelaGeracao, PreviousYearControlsSurviveAModalWindowClosing)
         SCOPED_TRACE(forma);
         db().exec(QStringLiteral("update VOLDA_PARAM set FORMA_IMPORTA_ARQAUX = '%1'").arg(QLatin1String(forma)));
         QMainWindow frame;
-        auto* area = new QMdiArea;
-        frame.setCentralWidget(area);
-        frame.resize(1366, 768);
-        frame.show();
-        frame.activateWindow();
-        TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
-        d.pastaLogErros = out.path();
-        auto* t = new TfrmGeraArquivoTXT(std::move(d));
-        QMdiSubWindow* sub = area->addSubWindow(t);
-        sub->showMaximized();
-        area->setActiveSubWindow(sub);
-        QCoreApplication::processEvents();
+        QMdiSubWindow* sub = abreNaJanela(frame);
+        auto* t = static_cast<TfrmGeraArquivoTXT*>(sub->widget());
 
         // Opening: "N" hides every previous-year control, another value
         // keeps the folder box and hides the import buttons.
@@ -437,16 +444,9 @@ TEST_F(TelaGeracao, PreviousYearPanelAndListAgreeOnWhatWasImported)
 TEST_F(TelaGeracao, FitsAScreenOf1366By768)
 {
     QMainWindow frame;
-    auto* area = new QMdiArea;
-    frame.setCentralWidget(area);
-    frame.resize(1366, 768);
-    frame.show();
-    TfrmGeraArquivoTXT::Dependencias d{*dm, dialogs, config, nullptr, nullptr, {}, {}, {}, {}, {}, {}};
-    d.pastaLogErros = out.path();
-    auto* t = new TfrmGeraArquivoTXT(std::move(d));
-    QMdiSubWindow* sub = area->addSubWindow(t);
-    sub->showMaximized();
-    QCoreApplication::processEvents();
+    QMdiSubWindow* sub = abreNaJanela(frame);
+    auto* t = static_cast<TfrmGeraArquivoTXT*>(sub->widget());
+    const QWidget* area = frame.centralWidget();
     t->TeclaF7();
     t->GroupBoxArquivosAnt->show();
     QCoreApplication::processEvents();
