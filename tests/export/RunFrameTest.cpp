@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,12 +131,20 @@ TEST(RunLockServer, HeldParameterRowIsToldByItsOneCause)
     options.password = server->password;
     test::FixtureDatabase db(options);
     db.exec("insert into VOLDA_PARAM (TIPO) values ('C')");
-    db.exec("create or alter user VOLDA_TESTE password 'teste' using plugin Srp");
-    db.exec("grant all on VOLDA_PARAM to user VOLDA_TESTE");
-    const auto attach = [&db](bool ofTheLogin) {
+    // Logins are the server's, not the database's: each process makes its
+    // own, so that suites run side by side never write the same one.
+    const QString login = QStringLiteral("VOLDA_T%1").arg(QCoreApplication::applicationPid());
+    db.exec(QStringLiteral("create or alter user %1 password 'teste' using plugin Srp").arg(login));
+    struct DropLogin {
+        test::FixtureDatabase& db;
+        QString login;
+        ~DropLogin() { try { db.exec(QStringLiteral("drop user %1 using plugin Srp").arg(login)); } catch (...) {} }
+    } dropLogin{db, login};
+    db.exec(QStringLiteral("grant all on VOLDA_PARAM to user %1").arg(login));
+    const auto attach = [&db, &login](bool ofTheLogin) {
         db::ConnectionParams p = db.params();
         if (ofTheLogin) {
-            p.user = QStringLiteral("VOLDA_TESTE");
+            p.user = login;
             p.password = QStringLiteral("teste");
         }
         p.lockTimeoutSeconds = 1;
