@@ -72,11 +72,13 @@ std::optional<LicitaconOptions> parseLicitaconOptions(const QStringList& args, Q
     return o;
 }
 
-exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
-                                              ui::MessageDialogs& dialogs, QTextStream& out,
-                                              const QString& errorLogFolder, const QString& sharedIniPath)
+namespace {
+
+exportrun::ExitStatus runOnConsole(const LicitaconOptions& options, db::Connection& connection,
+                                   ui::MessageDialogs& dialogs, exportrun::ConsoleMessageDialogs* boxesOnOut,
+                                   QTextStream& out, const QString& errorLogFolder, const QString& sharedIniPath)
 {
-    ConsoleLicitaconView view(out, dynamic_cast<exportrun::ConsoleMessageDialogs*>(&dialogs));
+    ConsoleLicitaconView view(out, boxesOnOut);
     RunContext ctx(connection, dialogs, view);
     RunRequest req;
     req.endDateText = options.fim;
@@ -104,6 +106,22 @@ exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& option
             return exportrun::ExitStatus::Failure;
         throw;
     }
+}
+
+} // namespace
+
+exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
+                                              ui::MessageDialogs& dialogs, QTextStream& out,
+                                              const QString& errorLogFolder, const QString& sharedIniPath)
+{
+    return runOnConsole(options, connection, dialogs, nullptr, out, errorLogFolder, sharedIniPath);
+}
+
+exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
+                                              exportrun::ConsoleMessageDialogs& dialogs, QTextStream& out,
+                                              const QString& errorLogFolder, const QString& sharedIniPath)
+{
+    return runOnConsole(options, connection, dialogs, &dialogs, out, errorLogFolder, sharedIniPath);
 }
 
 } // namespace volda::licitacon

@@ -14,6 +14,9 @@ class Connection;
 namespace volda::ui {
 class MessageDialogs;
 }
+namespace volda::exportrun {
+class ConsoleMessageDialogs;
+}
 
 namespace volda::licitacon {
 
@@ -42,6 +45,12 @@ QString licitaconUsage();
 // folder as CAMINHOLC (empty: not written).
 exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
                                               ui::MessageDialogs& dialogs, QTextStream& out,
+                                              const QString& errorLogFolder,
+                                              const QString& sharedIniPath);
+// The same with its boxes printed on the terminal of `out`: a refusal a box
+// has just printed is not printed again as the error memo's line.
+exportrun::ExitStatus runLicitaconFromCommandLine(const LicitaconOptions& options, db::Connection& connection,
+                                              exportrun::ConsoleMessageDialogs& dialogs, QTextStream& out,
                                               const QString& errorLogFolder,
                                               const QString& sharedIniPath);
 

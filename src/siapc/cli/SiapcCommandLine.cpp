@@ -123,11 +123,13 @@ std::optional<SiapcOptions> parseSiapcOptions(const QStringList& args, QString* 
     return o;
 }
 
-ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& connection,
-                                   ui::MessageDialogs& dialogs, QTextStream& out,
-                                   const QString& errorLogFolder, PreviousYearServices* previous)
+namespace {
+
+ExitStatus runOnConsole(const SiapcOptions& options, db::Connection& connection, ui::MessageDialogs& dialogs,
+                        exportrun::ConsoleMessageDialogs* boxesOnOut, QTextStream& out,
+                        const QString& errorLogFolder, PreviousYearServices* previous)
 {
-    exportrun::ConsoleRunView view(out, dynamic_cast<exportrun::ConsoleMessageDialogs*>(&dialogs));
+    exportrun::ConsoleRunView view(out, boxesOnOut);
     PreviousYearTables tables;
     RunContext ctx(connection, dialogs, view, previous ? previous : &tables);
 
@@ -172,6 +174,22 @@ ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& 
     TdmPAD::applyOwnContract(connection, p, ctx.settings);
 
     return exportrun::exitStatusFor(TdmPAD::GERA_PAD(ctx, *checked.prep));
+}
+
+} // namespace
+
+ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& connection,
+                                   ui::MessageDialogs& dialogs, QTextStream& out,
+                                   const QString& errorLogFolder, PreviousYearServices* previous)
+{
+    return runOnConsole(options, connection, dialogs, nullptr, out, errorLogFolder, previous);
+}
+
+ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& connection,
+                                   exportrun::ConsoleMessageDialogs& dialogs, QTextStream& out,
+                                   const QString& errorLogFolder, PreviousYearServices* previous)
+{
+    return runOnConsole(options, connection, dialogs, &dialogs, out, errorLogFolder, previous);
 }
 
 } // namespace volda::siapc

@@ -15,6 +15,9 @@ class Connection;
 namespace volda::ui {
 class MessageDialogs;
 }
+namespace volda::exportrun {
+class ConsoleMessageDialogs;
+}
 
 namespace volda::siapc {
 
@@ -50,6 +53,12 @@ QString siapcUsage();
 // no previous-period writer).
 ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& connection,
                                    ui::MessageDialogs& dialogs, QTextStream& out,
+                                   const QString& errorLogFolder,
+                                   PreviousYearServices* previous = nullptr);
+// The same with its boxes printed on the terminal of `out`: a refusal a box
+// has just printed is not printed again as the error memo's line.
+ExitStatus runSiapcFromCommandLine(const SiapcOptions& options, db::Connection& connection,
+                                   exportrun::ConsoleMessageDialogs& dialogs, QTextStream& out,
                                    const QString& errorLogFolder,
                                    PreviousYearServices* previous = nullptr);
 
