@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "support/FixtureDatabase.h"
+#include "support/TdmSuite.h"
 #include "support/RecordingMessageDialogs.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/TdmPAD.h"
@@ -19,16 +20,12 @@
 
 namespace volda::siapc::test {
 
-class SiapcRun : public ::testing::Test {
+class SiapcRun : public volda::test::FixtureSuite {
 public:
-    static void SetUpTestSuite() { s_db = std::make_unique<volda::test::FixtureDatabase>(); }
-    static void TearDownTestSuite() { s_db.reset(); }
-
     void SetUp() override
     {
-        for (const char* t : {"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM",
-                              "RECORC_DEDUCOES", "CONDIA_TCE", "CONPLA_TCE", "DESALD", "CADDECRETO", "DESDIS"})
-            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        esvazia({"CADCLI", "TABEMPREL", "TABEMPGRUPO", "TABEMPRESA", "VOLDA_PARAM", "RECORC_DEDUCOES",
+                 "CONDIA_TCE", "CONPLA_TCE", "DESALD", "CADDECRETO", "DESDIS"});
         db().exec("insert into CADCLI (EMPRESA, MEXER, CLNT1) values (1, '2024', 'MUNICIPIO')");
         db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO, CODAUDESP) values "
                   "(1, 'PREFEITURA MUNICIPAL DE EXEMPLO', '12.345.678/0001-90', 1, 1)");
@@ -46,7 +43,6 @@ public:
         tick(PadItem::CTA_OPER);
     }
 
-    static volda::test::FixtureDatabase& db() { return *s_db; }
     void tick(PadItem item, bool on = true) { ctx->params.pad[int(item)] = on; }
     // TCE_4111 ticked, and a journal line of entity 1 in the period with
     // sequence number `seq` ("NULL": none).
@@ -71,9 +67,7 @@ public:
     bool validate()
     {
         loadFolders();
-        prep.reset();
-        if (TdmPAD::ValidaGerarPADPor(*ctx))
-            prep = TdmPAD::TEM_ERRO(*ctx);
+        prep = TdmPAD::runChecks(*ctx).prep;
         return prep.has_value();
     }
     // Validation, then the preparation handed to the context as the run
@@ -93,7 +87,6 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    static inline std::unique_ptr<volda::test::FixtureDatabase> s_db;
     QTemporaryDir out;
     volda::test::RecordingMessageDialogs dialogs;
     RecordingRunView view;
