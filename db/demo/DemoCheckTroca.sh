@@ -213,5 +213,41 @@ if [ -n "$N" ] && [ "$problems" = "$before" ]; then
     "$(grep -c . <<< "$ref_marcas") licitações marcadas como enviadas, todas das pastas; nenhum registro nem resto de geração"
 fi
 
+# --- The resolution of that stopped run, itself stopped: the stopped run's
+# staged LICITACAO.txt removed (a cleaner), so it can only be undone; the
+# resolving run killed at its first file step, after its marks went back
+# (with the phase that says so) and before its files were put back. The run
+# after it finishes the undo; the marks are exactly those of the folders'
+# sets.
+fase() {
+  sql <<SQL | awk 'NF == 1 && $1 ~ /^[A-Z]+$/ { print $1 }'
+SELECT FASE FROM VOLDA_GERACAO;
+SQL
+}
+if [ -n "$N" ]; then
+  before=$problems
+  depois_da_marcacao "$N" || problem "A geração parada na chamada $N não deixou a troca registrada."
+  find "$C/pastas" -path '*.volda-run-*' -name LICITACAO.txt -delete
+  rc=$(LD_PRELOAD=$PRELOAD VOLDA_KILL_PREFIX="$C/pastas/" VOLDA_KILL_FROM=.volda-run- VOLDA_KILL_AT=0 \
+    run --fim "$FIM" --grupo 1 --pasta "$B")
+  [ "$rc" = 137 ] || problem "A geração que resolve a parada terminou com o código $rc (esperado: morta)."
+  [ "$(fase)" = DESFAZENDO ] || problem "A geração parada ficou na fase \"$(fase)\" (esperado DESFAZENDO)."
+  [ "$(chaves_marcadas)" = "$base" ] ||
+    problem "As marcações da geração parada não foram desfeitas antes dos arquivos."
+  rc=$(run --fim "$FIM" --grupo 1 --pasta "$B")
+  [ "$rc" -le 1 ] || problem "A geração seguinte, em outra pasta, terminou com o código $rc."
+  [ "$(nomes_em "$A")" = "./notas.txt" ] || problem "A pasta da geração desfeita não ficou como estava."
+  [ "$(cat "$A/notas.txt")" = "$NOTA" ] || problem "A nota do usuário na pasta da geração desfeita mudou."
+  novas=$(comm -13 <(echo "$base") <(chaves_marcadas))
+  [ "$novas" = "$ref_marcas" ] || problem "Marcadas como enviadas depois da resolução: $(echo $novas); esperadas: $(echo $ref_marcas)."
+  fora=$(comm -23 <(echo "$novas") <(chaves_em "$A" "$B"))
+  [ -z "$fora" ] || problem "Licitações marcadas como enviadas que nenhuma pasta tem: $(echo $fora)."
+  [ "$(registros)" = 0 ] || problem "Ficaram gerações registradas em VOLDA_GERACAO."
+  [ -z "$(restos "$A" "$B")" ] || problem "Ficaram restos de geração: $(restos "$A" "$B" | tr '\n' ' ')"
+  [ "$problems" = "$before" ] &&
+    echo "ok    LicitaCon: resolução parada entre desfazer as marcações e desfazer os arquivos concluída pela seguinte;" \
+      "$(grep -c . <<< "$ref_marcas") licitações marcadas, todas na outra pasta; nenhum registro nem resto de geração"
+fi
+
 [ "$problems" = 0 ] || exit 1
 exit 0

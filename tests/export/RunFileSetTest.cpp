@@ -543,13 +543,12 @@ TEST_P(RunFolder, FolderThatCannotBeSwitchedIsRefusedByThePreparation)
     const Case cases[] = {
         {"immutable folder", "", "PASTA"},
         {"immutable file of the set", "A.txt", "A.txt"},
+        // With the swap too: the old folder could never go.
+        {"immutable file of the old set that leaves", "doc1.pdf", "doc1.pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString held = *c.held ? path(c.held) : folder();
-        // With the swap a held file goes aside with the old folder.
-        if (*c.held && GetParam() == Mode::Swap)
-            continue;
         RunFileSet set;
         writeNewSet(set);
         if (!volda::test::setImmutable(held, true))

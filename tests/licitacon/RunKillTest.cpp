@@ -102,12 +102,13 @@ protected:
     }
     // Runs the program; `killAt` < 0 runs it whole. Returns its exit code
     // (-1 when killed) and the count of calls it made in `calls`.
-    int program(const QStringList& args, long killAt, long* calls = nullptr, QString* text = nullptr)
+    int program(const QStringList& args, long killAt, long* calls = nullptr, QString* text = nullptr,
+                const QString& from = QStringLiteral(".volda-publica"))
     {
         QProcessEnvironment env;
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VOLDA_KILL_PRELOAD));
         env.insert(QStringLiteral("VOLDA_KILL_PREFIX"), root.path() + u'/');
-        env.insert(QStringLiteral("VOLDA_KILL_FROM"), QStringLiteral(".volda-publica"));
+        env.insert(QStringLiteral("VOLDA_KILL_FROM"), from);
         env.insert(QStringLiteral("VOLDA_KILL_AT"), QString::number(killAt));
         env.insert(QStringLiteral("VOLDA_KILL_COUNT"), root.filePath("contagem"));
         env.insert(QStringLiteral("VOLDA_KILL_NO_EXCHANGE"), GetParam().swap ? "0" : "1");
@@ -178,7 +179,7 @@ protected:
         return st.next() && !st.value(0).isNull();
     }
 
-    void expectOneSetEach(const std::string& when, bool userFileAfter)
+    void expectOneSetEach(const std::string& when, bool userFileAfter, bool usersLater = false)
     {
         QStringList sets;
         for (int place = 0; place < 2; ++place) {
@@ -197,7 +198,11 @@ protected:
                                                          << when;
                 for (const QString& name : QFileInfo(folder).dir().entryList(QDir::Dirs | QDir::Hidden))
                     EXPECT_FALSE(name.contains(".volda-")) << name.toStdString() << when;
-                if (place == 0) {
+                if (place == 0 && usersLater) {
+                    // The user's latest content, and the sub-folder, in the folder.
+                    EXPECT_EQ(readAll(folder + QStringLiteral("/notas.txt")), "versão 2") << when;
+                    EXPECT_EQ(readAll(folder + QStringLiteral("/anexos/ata.pdf")), "ata do usuário") << when;
+                } else if (place == 0) {
                     EXPECT_EQ(readAll(folder + QStringLiteral("/notas.txt")), "do usuário") << when;
                     EXPECT_EQ(modeOf(folder + QStringLiteral("/notas.txt")), 0640u) << when;
                     if (userFileAfter)
@@ -257,6 +262,73 @@ TEST_P(RunKill, EveryStopIsResolvedWholeByTheNextRuns)
         const int same = program(arguments(0), -1, nullptr, &text);
         EXPECT_TRUE(same == 0 || same == 2) << text.toStdString() << when;
         expectOneSetEach(when + " then the same folder", true);
+    }
+}
+
+// A run stopped in the middle of its switch (with the swap, a user's
+// sub-folder already carried into the staged folder), whose staged set then
+// stays whole or loses its main file (a cleaner): the resolving run is
+// killed at every name change it makes (its database steps each come just
+// before one), and the runs after it find marks = files, the user's latest
+// note and the sub-folder in the court folder.
+TEST_P(RunKill, ResolutionKilledAtEveryStepIsFinishedByTheNextRuns)
+{
+    // Where the stopped run is killed: in the swap just before the carried
+    // sub-folder's exchange (SIAPC: the MGS folder switched, the PAD not),
+    // with renames at the first file kept aside.
+    const bool siapc = GetParam().kind == Kind::Siapc;
+    const QString stopFrom = GetParam().swap ? QStringLiteral("anexos") : QStringLiteral(".tmp.ant");
+    const long stopAt = GetParam().swap ? (siapc ? 2 : 1) : 0;
+    const auto stopped = [&](bool cleaner, const std::string& when) {
+        startingState();
+        for (const QString& folder : courtFolders(0))
+            write(folder + QStringLiteral("/anexos/ata.pdf"), "ata do usuário");
+        ASSERT_EQ(program(arguments(0), stopAt, nullptr, nullptr, stopFrom), -1) << when;
+        for (const QString& folder : courtFolders(0)) {
+            // The user edits the note as editors save: a new file over the old.
+            write(folder + QStringLiteral("/notas.txt.novo"), "versão 2");
+            ASSERT_EQ(::rename(QFile::encodeName(folder + QStringLiteral("/notas.txt.novo")).constData(),
+                               QFile::encodeName(folder + QStringLiteral("/notas.txt")).constData()),
+                      0);
+        }
+        if (!cleaner)
+            return;
+        // The cleaner removes the run's staged main file, wherever it is.
+        const QString main = siapc ? QStringLiteral("CREDOR.TXT") : QStringLiteral("LICITACAO.txt");
+        // SIAPC: the PAD folder, which the stop left unswitched.
+        const QString folder = courtFolders(0).first();
+        QDir parentDir = QFileInfo(folder).dir();
+        for (const QString& entry : parentDir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (entry.startsWith(u'.' + QFileInfo(folder).fileName() + QStringLiteral(".volda-run-")))
+                QFile::remove(parentDir.filePath(entry) + u'/' + main);
+        for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (entry.startsWith(u'.' + main + QStringLiteral(".volda-run-")) && entry.endsWith(".tmp"))
+                QFile::remove(folder + u'/' + entry);
+    };
+    QString text;
+    for (const bool cleaner : {false, true}) {
+        const std::string variant = cleaner ? " (staged file removed)" : " (staged whole)";
+        // The resolving run whole first: how many calls it makes.
+        stopped(cleaner, variant);
+        long calls = 0;
+        ASSERT_EQ(program(nothingToSend(), -1, &calls, &text, QString()), 2) << text.toStdString() << variant;
+        expectOneSetEach(variant + " resolved", false, true);
+        ASSERT_GT(calls, 0) << variant;
+        for (long killAt = GetParam().part; killAt < calls; killAt += GetParam().parts) {
+            const std::string when = variant + " resolution killed at call " + std::to_string(killAt);
+            stopped(cleaner, when);
+            ASSERT_EQ(program(nothingToSend(), killAt, nullptr, nullptr, QString()), -1) << when;
+            // Then a run into another folder or into the same one, in turn; a
+            // run into the same folder ends every case.
+            if (killAt % 2 == 0) {
+                const int other = program(arguments(1), -1, nullptr, &text);
+                EXPECT_TRUE(other == 0 || other == 2) << text.toStdString() << when;
+                expectOneSetEach(when + " then another folder", false, true);
+            }
+            const int same = program(arguments(0), -1, nullptr, &text);
+            EXPECT_TRUE(same == 0 || same == 2) << text.toStdString() << when;
+            expectOneSetEach(when + " then the same folder", false, true);
+        }
     }
 }
 

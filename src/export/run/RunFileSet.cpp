@@ -257,71 +257,108 @@ bool isOfTheSets(const Manifest& m, const QString& name)
     return containsName(m.set, name) || containsName(m.replaced, name);
 }
 
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::lstat(native(a).constData(), &sa) == 0 && ::lstat(native(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // Carries into the staged folder what the court folder holds besides the
 // sets: files as hard links, and with `folders` its sub-folders by rename.
-// Throws the error of the first entry that cannot be carried.
+// What the staged folder already holds is made to match the court folder
+// as it is now: a file the user replaced since (an editor saves a new file
+// over the old name) is carried again, one the user removed goes (a
+// sub-folder was moved, not copied: it stays). Throws the error of the
+// first entry that cannot be carried.
 void carryInto(const QString& staging, const QString& court, const Manifest& m, bool folders, int& count)
 {
-    for (const QString& entry : namesIn(court)) {
-        if (isRunOwn(entry) || isOfTheSets(m, entry) || exists(in(staging, entry)))
+    const QStringList courtNames = namesIn(court);
+    for (const QString& entry : namesIn(staging)) {
+        const QString there = in(staging, entry);
+        if (entry == kReadyName || isRunOwn(entry) || isOfTheSets(m, entry) || isDirectory(there)
+            || containsName(courtNames, entry))
+            continue;
+        step(count);
+        ::unlink(native(there).constData());
+    }
+    for (const QString& entry : courtNames) {
+        if (isRunOwn(entry) || isOfTheSets(m, entry))
             continue;
         const QString from = in(court, entry);
+        const QString to = in(staging, entry);
         const bool folder = isDirectory(from);
         if (folder && !folders)
             continue;
+        if (exists(to)) {
+            if (folder || isDirectory(to) || sameFile(from, to))
+                continue;
+            // The user's newer file over the older link, in one rename.
+            const QString newer = in(staging, u'.' + entry + kStagedMark + m.id + QStringLiteral(".novo"));
+            step(count);
+            ::unlink(native(newer).constData());
+            if (::link(native(from).constData(), native(newer).constData()) != 0
+                || ::rename(native(newer).constData(), native(to).constData()) != 0)
+                throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
+                                              .arg(entry, fs::fileErrorReason(errno)));
+            continue;
+        }
         step(count);
-        const int rc = folder ? ::rename(native(from).constData(), native(in(staging, entry)).constData())
-                              : ::link(native(from).constData(), native(in(staging, entry)).constData());
+        const int rc = folder ? ::rename(native(from).constData(), native(to).constData())
+                              : ::link(native(from).constData(), native(to).constData());
         if (rc != 0)
             throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
                                           .arg(entry, fs::fileErrorReason(errno)));
     }
 }
 
-// A staged folder that will not be switched goes: the set's files (the
-// run's own) are removed, whatever was carried into it goes back to the
-// court folder (or, a link of a file the court folder still has, is
-// dropped). Without a manifest nothing was carried yet: its files are the
-// run's. Entries that cannot go back stay, and so does the folder then.
-void discardStaging(const QString& staging, const QString& court, const Manifest& m) noexcept
+// A folder of the run's beside the court folder (a staged folder that will
+// not be switched, or the old folder after a swap) goes: the run's files
+// and those of the sets are removed, whatever of the user's it holds goes
+// back to the court folder (a file whose name the court folder holds again
+// is its link or an older copy, and is dropped). Without a manifest its
+// files are the run's, its sub-folders never are. Returns the user's
+// entries that could not go back: they stay there, with the manifest that
+// tells them apart, for the next run. Never throws.
+QStringList giveBack(const QString& staging, const QString& court, const Manifest& m) noexcept
 {
+    QStringList left;
+    if (!isDirectory(staging))
+        return left;
     for (const QString& entry : namesIn(staging)) {
+        if (entry == kReadyName)
+            continue;
         const QString path = in(staging, entry);
         const bool folder = isDirectory(path);
-        if (!m.present || entry == kReadyName || containsName(m.set, entry) || isRunOwn(entry)) {
-            if (!folder)
+        const bool runs = m.present ? isOfTheSets(m, entry) || isRunOwn(entry) : !folder || isRunOwn(entry);
+        if (runs) {
+            if (folder)
+                ::rmdir(native(path).constData());
+            else
                 ::unlink(native(path).constData());
             continue;
         }
-        if (!exists(in(court, entry)) && isDirectory(court))
-            ::rename(native(path).constData(), native(in(court, entry)).constData());
-        else if (!folder)
+        if (!exists(in(court, entry))) {
+            if (isDirectory(court) && ::rename(native(path).constData(), native(in(court, entry)).constData()) == 0)
+                continue;
+        } else if (!folder) {
             ::unlink(native(path).constData());
+            continue;
+        }
+        left << entry;
     }
-    ::rmdir(native(staging).constData());
+    if (left.isEmpty()) {
+        ::unlink(native(in(staging, kReadyName)).constData());
+        ::rmdir(native(staging).constData());
+    }
+    return left;
 }
 
-// After a swap: the old folder (now at the staged folder's name) gives
-// back what a user put into the court folder meanwhile, and goes with the
-// old set's files. Never throws; what cannot be placed stays there.
-void settleOld(const QString& old, const QString& court, const Manifest& m) noexcept
+// The sentence that says where a user's entries wait.
+QString waitingText(const QString& staging, const QStringList& left)
 {
-    if (!isDirectory(old))
-        return;
-    for (const QString& entry : namesIn(old)) {
-        const QString path = in(old, entry);
-        const bool folder = isDirectory(path);
-        if (isRunOwn(entry) || isOfTheSets(m, entry)) {
-            if (!folder)
-                ::unlink(native(path).constData());
-            continue;
-        }
-        if (!exists(in(court, entry)))
-            ::rename(native(path).constData(), native(in(court, entry)).constData());
-        else if (!folder)
-            ::unlink(native(path).constData());   // a link of the court folder's file, or its older copy
-    }
-    ::rmdir(native(old).constData());
+    return QStringLiteral("%1 não pôde voltar para a pasta e está em %2 até a próxima geração.")
+        .arg(left.join(QStringLiteral(", ")), shown(staging));
 }
 
 // One line of a list of renames: a staged name and its final name, or
@@ -647,7 +684,7 @@ void RunFileSet::stageInPlace(Folder& folder)
     for (File& f : m_files)
         if (f.stagedPath.startsWith(folder.staging + u'/'))
             f.stagedPath = hiddenName(folder.path, QFileInfo(f.finalPath).fileName(), ".tmp");
-    discardStaging(folder.staging, folder.path, Manifest{});
+    giveBack(folder.staging, folder.path, Manifest{});
     folder.staging.clear();
 }
 
@@ -692,6 +729,10 @@ void RunFileSet::prepareExchange(Folder& folder)
     }
     if (const int e = syncFolder(folder.staging); e != 0)
         throw cannotSwitch(folder.path, fs::fileErrorReason(e));
+    // The staged folder's own name too, before the marking commits: after a
+    // power cut the record never names a staged folder the disk lost.
+    if (const int e = syncFolder(parentOf(folder.path)); e != 0)
+        throw cannotSwitch(folder.path, fs::fileErrorReason(e));
 }
 
 void RunFileSet::prepareList(Folder& folder)
@@ -713,10 +754,6 @@ void RunFileSet::prepareList(Folder& folder)
     for (File* f : filesOf(folder)) {
         if (isDirectory(f->finalPath))
             throw folderInTheWay(f->finalPath);
-        if (isHeld(f->finalPath))
-            throw cannotSwitch(folder.path, QStringLiteral("o arquivo %1 está protegido contra alteração (atributo "
-                                                           "imutável ou somente acréscimo)")
-                                                .arg(QFileInfo(f->finalPath).fileName()));
         setNames << QFileInfo(f->finalPath).fileName();
         text += (QFileInfo(f->stagedPath).fileName() + u'\t' + QFileInfo(f->finalPath).fileName()
                  + (exists(f->finalPath) ? QStringLiteral("\t1") : QStringLiteral("\t0")))
@@ -727,10 +764,6 @@ void RunFileSet::prepareList(Folder& folder)
         const QString path = in(folder.path, name);
         if (takenBySet(folder.path, setNames, name) || !exists(path) || isDirectory(path))
             continue;
-        if (isHeld(path))
-            throw cannotSwitch(folder.path, QStringLiteral("o arquivo %1 está protegido contra alteração (atributo "
-                                                           "imutável ou somente acréscimo)")
-                                                .arg(name));
         text += (u'\t' + name).toUtf8() + '\n';
     }
     const QString list = in(folder.path, kListPrefix + m_id + kListSuffix);
@@ -755,9 +788,19 @@ void RunFileSet::prepare()
             if (isHeld(folder.path))
                 throw cannotSwitch(folder.path, kHeldCause);
             const QStringList names = namesOf(folder);
-            for (const QString& entry : namesIn(folder.path))
-                if (containsName(names, entry) && isDirectory(in(folder.path, entry)))
-                    throw folderInTheWay(in(folder.path, entry));
+            const QStringList replaced(folder.replaced.begin(), folder.replaced.end());
+            for (const QString& entry : namesIn(folder.path)) {
+                const QString path = in(folder.path, entry);
+                const bool leaves = containsName(names, entry) || containsName(replaced, entry);
+                if (containsName(names, entry) && isDirectory(path))
+                    throw folderInTheWay(path);
+                // A file of the old set that its attributes hold can leave
+                // the folder neither by a rename nor with the old folder.
+                if (leaves && !isDirectory(path) && isHeld(path))
+                    throw cannotSwitch(folder.path, QStringLiteral("o arquivo %1 está protegido contra alteração "
+                                                                   "(atributo imutável ou somente acréscimo)")
+                                                        .arg(entry));
+            }
             if (folder.staging.isEmpty())
                 prepareList(folder);
             else
@@ -855,7 +898,7 @@ void RunFileSet::commit(OnFailure onFailure)
     // later folder could still swap an earlier one back).
     for (auto& [key, folder] : m_folders)
         if (folder.switched && !folder.staging.isEmpty())
-            settleOld(folder.staging, folder.path, readManifest(folder.path));
+            giveBack(folder.staging, folder.path, readManifest(folder.path));
 }
 
 void RunFileSet::finish() noexcept
@@ -890,7 +933,7 @@ void RunFileSet::discard() noexcept
         if (!folder.staging.isEmpty()) {
             // A swap that could not be put back holds the old set there.
             if (!folder.switched)
-                discardStaging(folder.staging, folder.path, readManifest(folder.staging));
+                giveBack(folder.staging, folder.path, readManifest(folder.staging));
             continue;
         }
         if (!folder.list.isEmpty())
@@ -916,6 +959,17 @@ void RunFileSet::discard() noexcept
 void RunFileSet::leaveForNextRun() noexcept
 {
     m_state = State::LeftForNextRun;
+}
+
+void RunFileSet::undoneByRecord() noexcept
+{
+    for (auto& [key, folder] : m_folders) {
+        folder.staging.clear();
+        folder.list.clear();
+        folder.prepared = false;
+        folder.switched = false;
+    }
+    m_state = State::Writing;
 }
 
 void RunFileSet::restart() noexcept
@@ -949,12 +1003,55 @@ std::vector<RecordedFolder> parseRecord(const QString& record, QString* id)
     return folders;
 }
 
+bool isRunsManifest(const Manifest& m, const QString& id)
+{
+    return m.present && m.id == id;
+}
+
+// The renames of a recorded list; where the list itself was lost, those
+// the run's own names in the folder still show (a file kept aside was
+// replaced, a dropped file left): what is there, never what is missing.
+std::vector<Rename> renamesOf(const RecordedFolder& f, const QString& id)
+{
+    if (exists(f.staged))
+        return readList(f.staged);
+    std::vector<Rename> renames;
+    const QString mark = kStagedMark + id;
+    std::map<QString, Rename> byFinal;
+    for (const QString& entry : namesIn(f.court)) {
+        const qsizetype at = entry.indexOf(mark);
+        if (!entry.startsWith(u'.') || at < 2)
+            continue;
+        const QString final = entry.mid(1, at - 1);
+        const QString rest = entry.mid(at + mark.size());
+        if (rest == u".del") {
+            renames.push_back({QString(), final, true});
+        } else if (rest == u".tmp" || rest == u".tmp.ant") {
+            Rename& r = byFinal[final];
+            r.staged = u'.' + final + mark + QStringLiteral(".tmp");
+            r.final = final;
+            r.hadFinal = r.hadFinal || rest == u".tmp.ant";
+        }
+    }
+    for (const auto& [final, r] : byFinal)
+        renames.push_back(r);
+    return renames;
+}
+
+QString lostCause()
+{
+    return QStringLiteral("os arquivos preparados para a troca não existem mais (foram removidos da pasta)");
+}
+
 // A staged folder not yet switched must still hold every file of its set:
 // one that lost a file since (a cleaner, an antivirus) is undone, never
-// published short.
+// published short. A folder with nothing of the run's to switch (its staged
+// folder, its manifest or its list gone) cannot be completed either.
 void checkStagedWhole(const RecordedFolder& f, const QString& id)
 {
     if (!f.exchange) {
+        if (!exists(f.staged))
+            throw cannotSwitch(f.court, lostCause());
         // A staged name gone without its rename: no earlier file kept aside
         // where there was one, or no file under the final name.
         for (const Rename& r : readList(f.staged))
@@ -964,113 +1061,175 @@ void checkStagedWhole(const RecordedFolder& f, const QString& id)
                                                 .arg(r.final));
         return;
     }
+    if (isRunsManifest(readManifest(f.court), id))
+        return;   // switched already
     const Manifest staged = readManifest(f.staged);
-    if (!(staged.present && staged.id == id))
-        return;
+    if (!isRunsManifest(staged, id))
+        throw cannotSwitch(f.court, lostCause());
     for (const QString& name : staged.set)
         if (!exists(in(f.staged, name)) || isDirectory(in(f.staged, name)))
             throw cannotSwitch(f.court,
                                QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(name));
 }
 
-// True when the switch was not finished.
-bool completeRecorded(const RecordedFolder& f, const QString& id, int& count)
+// Stale lock files in the folders beside `court` (the folder a user renamed
+// while its run was stopped keeps that run's lock).
+void dropStaleLocksBeside(const QString& court)
+{
+    const QDir parent(parentOf(court));
+    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(in(parent.filePath(entry), RunLock::lockFileName())))
+            RunLock::removeStale(parent.filePath(entry));
+}
+
+// Switches what is left of a folder; true when it switched now.
+bool completeRecorded(const RecordedFolder& f, const QString& id, int& count, QStringList& notes)
 {
     if (!f.exchange) {
         bool switched = false;
-        if (!exists(f.staged))
-            return false;
         switchList(f.court, readList(f.staged), id, count, &switched);
-        return true;
+        return switched;
     }
     const Manifest staged = readManifest(f.staged);
-    if (!(staged.present && staged.id == id)) {
-        const Manifest court = readManifest(f.court);
-        return court.present && court.id == id;
+    if (!isRunsManifest(staged, id))
+        return false;   // checkStagedWhole found the court folder switched
+    if (!isDirectory(f.court)) {
+        step(count);
+        if (!isDirectory(parentOf(f.court))
+            || ::rename(native(f.staged).constData(), native(f.court).constData()) != 0)
+            throw cannotSwitch(f.court, fs::fileErrorReason(isDirectory(parentOf(f.court)) ? errno : ENOENT));
+        notes << QStringLiteral("A pasta %1 não existia mais (foi renomeada ou removida): ela foi criada de novo "
+                                "com os arquivos desta geração; a pasta renomeada mantém os arquivos anteriores.")
+                     .arg(shown(f.court));
+        dropStaleLocksBeside(f.court);
+    } else {
+        carryInto(f.staged, f.court, staged, true, count);
+        step(count);
+        if (isHeld(f.court))
+            throw cannotSwitch(f.court, kHeldCause);
+        if (const int e = exchange(f.staged, f.court); e != 0)
+            throw cannotSwitch(f.court, fs::fileErrorReason(e));
     }
-    {
-        if (!isDirectory(f.court)) {
-            step(count);
-            if (!isDirectory(parentOf(f.court))
-                || ::rename(native(f.staged).constData(), native(f.court).constData()) != 0)
-                throw cannotSwitch(f.court, fs::fileErrorReason(isDirectory(parentOf(f.court)) ? errno : ENOENT));
-        } else {
-            carryInto(f.staged, f.court, staged, true, count);
-            step(count);
-            if (isHeld(f.court))
-                throw cannotSwitch(f.court, kHeldCause);
-            if (const int e = exchange(f.staged, f.court); e != 0)
-                throw cannotSwitch(f.court, fs::fileErrorReason(e));
-        }
-        syncFolder(parentOf(f.court));
-    }
+    syncFolder(parentOf(f.court));
     return true;
 }
 
-// After every folder of a record is switched: the old folders go.
-void settleRecorded(const RecordedFolder& f, const QString& id)
-{
-    const Manifest court = readManifest(f.court);
-    if (f.exchange && court.present && court.id == id)
-        settleOld(f.staged, f.court, court);
-}
-
-// Puts the previous set back; false when a folder could not be.
-bool undoRecorded(const RecordedFolder& f, const QString& id, int& count) noexcept
+// After every folder of a switched run: the old folder gives back the
+// user's entries and goes, and the switch's own files go. False while an
+// entry of the user's waits beside the folder (said in `notes`).
+bool settleRecorded(const RecordedFolder& f, const QString& id, QStringList& notes)
 {
     if (!f.exchange) {
-        const std::vector<Rename> renames = readList(f.staged);
-        step(count);
-        const bool whole = undoList(f.court, renames, id);
-        if (whole) {
-            for (const Rename& r : renames)
-                if (!r.staged.isEmpty())
-                    ::unlink(native(in(f.court, r.staged)).constData());
-            ::unlink(native(f.staged).constData());
-        }
-        return whole;
+        if (exists(f.staged))
+            dropList(f.court, f.staged, readList(f.staged), id);
+        return true;
     }
     const Manifest court = readManifest(f.court);
-    if (court.present && court.id == id) {
-        step(count);
-        if (!isDirectory(f.staged) || exchange(f.staged, f.court) != 0)
-            return false;   // the old set went with the switch: it cannot come back
-        syncFolder(parentOf(f.court));
+    const QStringList left = giveBack(f.staged, f.court, isRunsManifest(court, id) ? court : readManifest(f.staged));
+    if (!left.isEmpty()) {
+        notes << waitingText(f.staged, left);
+        return false;
     }
-    const Manifest staged = readManifest(f.staged);
-    if (staged.present && staged.id == id) {
-        step(count);
-        discardStaging(f.staged, f.court, staged);
+    if (isRunsManifest(court, id)) {
+        ::unlink(native(in(f.court, kReadyName)).constData());
+        syncFolder(f.court);
     }
     return true;
+}
+
+RunFileError cannotUndo(const QString& court, const QString& cause)
+{
+    return RunFileError(QStringLiteral("Os arquivos anteriores não puderam voltar para a pasta %1 agora: %2.")
+                            .arg(shown(court), cause),
+                        false);
+}
+
+// Puts the previous set back. Throws when it cannot now (the next run tries
+// again); a folder whose previous set is gone keeps the run's (`notes`).
+void undoRecorded(const RecordedFolder& f, const QString& id, int& count, QStringList& notes)
+{
+    if (!f.exchange) {
+        const std::vector<Rename> renames = renamesOf(f, id);
+        step(count);
+        if (!undoList(f.court, renames, id))
+            throw cannotUndo(f.court, QStringLiteral("um arquivo não pôde ser renomeado"));
+        for (const Rename& r : renames)
+            if (!r.staged.isEmpty())
+                ::unlink(native(in(f.court, r.staged)).constData());
+        ::unlink(native(f.staged).constData());
+        syncFolder(f.court);
+        return;
+    }
+    if (isRunsManifest(readManifest(f.court), id)) {
+        if (!isDirectory(f.staged)) {
+            // The previous set went with the old folder: the run's set stays,
+            // and its records, no longer marked, go again.
+            ::unlink(native(in(f.court, kReadyName)).constData());
+            notes << QStringLiteral("A pasta %1 mantém os arquivos desta geração, pois os anteriores não existem "
+                                    "mais.")
+                         .arg(shown(f.court));
+        } else {
+            step(count);
+            if (isHeld(f.court))
+                throw cannotUndo(f.court, kHeldCause);
+            if (const int e = exchange(f.staged, f.court); e != 0)
+                throw cannotUndo(f.court, fs::fileErrorReason(e));
+            syncFolder(parentOf(f.court));
+        }
+    }
+    step(count);
+    const QStringList left = giveBack(f.staged, f.court, readManifest(f.staged));
+    if (!left.isEmpty())
+        throw RunFileError(QStringLiteral("A pasta %1 tem os arquivos anteriores, mas %2")
+                               .arg(shown(f.court), waitingText(f.staged, left)),
+                           false);
+    syncFolder(parentOf(f.court));
 }
 
 } // namespace
 
-bool RunFileSet::resolve(const QString& record, Resolution how)
+bool RunFileSet::resolve(const QString& record, Resolution how, QStringList* notes)
 {
     QString id;
     const std::vector<RecordedFolder> folders = parseRecord(record, &id);
+    QStringList said;
     int count = 200;
+    bool now = false;
     if (how == Resolution::Complete) {
         for (const RecordedFolder& f : folders)
             checkStagedWhole(f, id);
-        bool unfinished = false;
         for (const RecordedFolder& f : folders)
-            unfinished = completeRecorded(f, id, count) || unfinished;
-        for (const RecordedFolder& f : folders)
-            settleRecorded(f, id);
-        return unfinished;
+            now = completeRecorded(f, id, count, said) || now;
+    } else {
+        QStringList notBack;
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+            try {
+                undoRecorded(*it, id, count, said);
+            } catch (const RunFileError& e) {
+                notBack << e.message();
+            }
+        }
+        if (!notBack.isEmpty()) {
+            if (notes)
+                *notes << said;
+            throw RunFileError(notBack.join(u' '), false);
+        }
     }
-    QStringList notBack;
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-        if (!undoRecorded(*it, id, count))
-            notBack << shown(it->court);
-    if (!notBack.isEmpty())
-        throw RunFileError(QStringLiteral("Os arquivos anteriores não puderam voltar para a pasta %1.")
-                               .arg(notBack.join(QStringLiteral(", "))),
-                           false);
-    return true;
+    if (notes)
+        *notes << said;
+    return now;
+}
+
+bool RunFileSet::settle(const QString& record, QStringList* notes)
+{
+    QString id;
+    QStringList said;
+    bool whole = true;
+    for (const RecordedFolder& f : parseRecord(record, &id))
+        whole = settleRecorded(f, id, said) && whole;
+    if (notes)
+        *notes << said;
+    return whole;
 }
 
 QStringList RunFileSet::foldersOf(const QString& record)
@@ -1097,13 +1256,15 @@ QString RunFileSet::runOf(const QString& record)
     return id;
 }
 
-void RunFileSet::tidyFolder(const QString& folderPath, const std::function<bool(const QString& runId)>& recorded)
+QStringList RunFileSet::tidyFolder(const QString& folderPath,
+                                   const std::function<bool(const QString& runId)>& recorded)
 {
+    QStringList notes;
     const auto waits = [&](const QString& id) { return !id.isEmpty() && recorded && recorded(id); };
     const QString real = QFileInfo(folderPath).canonicalFilePath();
     const QString folder = real.isEmpty() ? QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath()) : real;
     if (QFileInfo(folder).fileName().isEmpty())
-        return;
+        return notes;
     const Manifest court = readManifest(folder);
     // Staged folders of runs that no record names: a set whose record never
     // committed is dropped, never published; the old folder a finished swap
@@ -1112,13 +1273,18 @@ void RunFileSet::tidyFolder(const QString& folderPath, const std::function<bool(
         const QString id = runOfName(QFileInfo(staging).fileName());
         if (waits(id))
             continue;
-        if (court.present && court.id == id)
-            settleOld(staging, folder, court);
-        else
-            discardStaging(staging, folder, readManifest(staging));
+        const QStringList left = giveBack(staging, folder, isRunsManifest(court, id) ? court : readManifest(staging));
+        if (!left.isEmpty())
+            notes << waitingText(staging, left);
     }
+    // The empty folders a probe of the swap left.
+    const QFileInfo info(folder);
+    const QString probes = u'.' + info.fileName() + kStagedMark;
+    for (const QString& entry : info.dir().entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (entry.startsWith(probes) && entry.endsWith(kProbeSuffix) && !waits(runOfName(entry)))
+            ::rmdir(native(info.dir().filePath(entry)).constData());
     if (!QFileInfo(folder).isDir())
-        return;
+        return notes;
     // A finished swap whose record is closed leaves only its manifest.
     if (court.present && !waits(court.id))
         ::unlink(native(in(folder, kReadyName)).constData());
@@ -1135,11 +1301,13 @@ void RunFileSet::tidyFolder(const QString& folderPath, const std::function<bool(
             undoList(folder, renames, id);
         dropList(folder, dir.filePath(entry), renames, id);
     }
+    // (The manifest names its run inside: it went above unless its run waits.)
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (isRunTemporary(entry) && !waits(runOfName(entry)))
+        if (entry != kReadyName && isRunTemporary(entry) && !waits(runOfName(entry)))
             ::unlink(native(dir.filePath(entry)).constData());
     RunLock::removeStale(folder);
     syncFolder(folder);
+    return notes;
 }
 
 } // namespace volda::exportrun

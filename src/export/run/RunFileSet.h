@@ -94,14 +94,28 @@ public:
     // resolve() by a later run.
     QString switchRecord() const;
 
-    // A later run's resolution of a recorded switch that was not finished.
+    // A later run's resolution of a recorded switch that was not finished,
+    // decided from what is there, never from what is missing.
     enum class Resolution { Complete, Undo };
-    // Completes (or undoes) every folder of `record`, removing what the
-    // switch left; false when the switch had been finished already. Throws
-    // RunFileError naming the folder and the cause when a folder cannot take
-    // the set (Complete) or the previous set cannot be put back whole
-    // (Undo); the caller may then undo.
-    static bool resolve(const QString& record, Resolution how);
+    // Complete: every folder must hold the run's manifest (switched) or its
+    // whole staged set (its staged folder or its list); what is left is
+    // switched. Throws RunFileError naming the folder and the cause when a
+    // folder has neither or cannot take the set; the caller then undoes.
+    // Returns whether a folder was switched now.
+    // Undo: every folder gets the previous set back, and the user's entries
+    // carried into a staged folder go back too. Throws RunFileError
+    // (keptPrevious() false) naming the folder, and where the user's
+    // entries wait, when that cannot be done now; the next run tries again.
+    // `notes` receives what the user is told besides (a folder made again,
+    // one that keeps the run's set because the previous one is gone).
+    static bool resolve(const QString& record, Resolution how, QStringList* notes = nullptr);
+    // After a switch that is complete: the old folders give back the user's
+    // entries and go, and the switch's manifest and lists go. False (and
+    // `notes` says where) while an entry of the user's waits beside a folder.
+    static bool settle(const QString& record, QStringList* notes = nullptr);
+    // The run's own switch was undone through its record (resolve(Undo)):
+    // its folders are as before, and discard() drops what is left.
+    void undoneByRecord() noexcept;
     // The court folders a record names (those it switches, or those of a
     // run that had not prepared its switch), and the run it names.
     static QStringList foldersOf(const QString& record);
@@ -114,7 +128,9 @@ public:
     // (its staged files and folders, the marks of its switch, a lock file no
     // process holds) unless `recorded(runId)` says that run's record still
     // waits; never removes a file that run did not write.
-    static void tidyFolder(const QString& folder, const std::function<bool(const QString& runId)>& recorded = {});
+    // Returns where a user's entries wait that could not go back.
+    static QStringList tidyFolder(const QString& folder,
+                                  const std::function<bool(const QString& runId)>& recorded = {});
     // A name this frame gives to files and folders not yet published.
     static bool isRunTemporary(const QString& fileName);
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QDir>
+
 #include "export/run/RunErrors.h"
 #include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
@@ -32,25 +34,49 @@ void publishRecorded(db::Connection& connection, db::Transaction* marking, RunFi
         tr.commit();
     }
     try {
-        files.commit(RunFileSet::OnFailure::Undo);
+        files.commit(RunFileSet::OnFailure::KeepForNextRun);
     } catch (const RunFileError& e) {
-        if (!e.keptPrevious()) {
-            files.leaveForNextRun();
-            throw RunFileError(e.message()
-                                   + QStringLiteral(" Parte da pasta já tem os arquivos desta geração: a próxima "
-                                                    "geração completa a troca antes de qualquer outra coisa."),
-                               false);
-        }
+        // Undone as a later run would undo it: the marks back first, with the
+        // phase that says so, then the folders, then the record goes.
+        const QString record = files.switchRecord();
+        const QString later = QStringLiteral(" A próxima geração desfaz esta antes de qualquer outra coisa.");
         try {
             RunRecord::takeBack(connection, files.id());
         } catch (const db::DbError&) {
-            files.leaveForNextRun();
-            throw RunFileError(e.message()
-                               + QStringLiteral(" A marcação desta geração não pôde ser desfeita agora: a próxima "
-                                                "geração a desfaz antes de qualquer outra coisa."));
+            throw RunFileError(e.message() + QStringLiteral(" A marcação desta geração não pôde ser desfeita "
+                                                            "agora.")
+                                   + later,
+                               false);
+        } catch (const RunError& r) {
+            throw RunFileError(e.message() + u' ' + r.message(), false);
         }
-        // The staged files stay for the caller's discard (and its rows).
-        throw;
+        QStringList notes;
+        try {
+            RunFileSet::resolve(record, RunFileSet::Resolution::Undo, &notes);
+        } catch (const RunFileError& u) {
+            throw RunFileError(e.message() + u' ' + u.message() + later, false);
+        }
+        try {
+            RunRecord::close(connection, files.id());
+        } catch (const db::DbError&) {
+            // Its phase says undone: the next run only closes it.
+        }
+        files.undoneByRecord();
+        // The staged files go with the caller's discard (and its rows).
+        QString text = e.message();
+        for (const QString& note : notes)
+            text += u' ' + note;
+        throw RunFileError(text, true);
+    }
+    // The folders hold the set: said before the switch's own files go, so
+    // that a stop in between is completed, never undone.
+    try {
+        RunRecord::switched(connection, files.id());
+    } catch (const db::DbError&) {
+        // The record still says staged, and the manifest the next run
+        // completes from stays.
+        files.leaveForNextRun();
+        return;
     }
     files.finish();
 }
@@ -62,11 +88,23 @@ namespace volda::exportrun {
 void resolveBeforeRun(db::Connection& connection, const QStringList& folders, RunView* view,
                       ui::MessageDialogs& dialogs)
 {
-    const QStringList said = resolveUnfinishedRuns(connection, folders);
-    for (const QString& text : said) {
+    const Resolutions resolved = resolveUnfinishedRuns(connection, folders);
+    for (const QString& text : resolved.said) {
         if (view)
             view->appendErrorMemo(text);
         shell::Mensagem(dialogs, text, ui::DialogType::Information);
+    }
+    // A folder whose stopped run is not resolved yet takes no other set:
+    // what that run marked would end in no file.
+    if (!resolved.ownFoldersWaiting.isEmpty()) {
+        QStringList shown;
+        for (const QString& f : resolved.ownFoldersWaiting)
+            shown << QDir::toNativeSeparators(f);
+        throw RunError(QStringLiteral("A pasta %1 tem uma geração interrompida que ainda não pôde ser resolvida "
+                                      "(veja a mensagem anterior). Nenhum arquivo foi gerado; resolva a causa e "
+                                      "gere os arquivos de novo.")
+                           .arg(shown.join(QStringLiteral(", "))),
+                       true);
     }
 }
 

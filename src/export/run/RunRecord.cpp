@@ -32,6 +32,7 @@ const TableDdl kTables[] = {
      " QUEM VARCHAR(255) CHARACTER SET UTF8,"
      " INICIO TIMESTAMP,"
      " PUBLICACAO BLOB SUB_TYPE TEXT CHARACTER SET UTF8,"
+     " FASE VARCHAR(12),"
      " CONSTRAINT PK_VOLDA_GERACAO PRIMARY KEY (ID))"},
     {"VOLDA_GERACAO_MARCA",
      "CREATE TABLE VOLDA_GERACAO_MARCA ("
@@ -45,7 +46,38 @@ const TableDdl kTables[] = {
      " REGISTRO VARCHAR(40) CHARACTER SET UTF8,"
      " SELECAO VARCHAR(60))"},
     {"IX_VOLDA_GERACAO_MARCA", "CREATE INDEX IX_VOLDA_GERACAO_MARCA ON VOLDA_GERACAO_MARCA (ID, TABELA, COLUNA)"},
+    // The phase came later: a record of an older run has none.
+    {"VOLDA_GERACAO.FASE", "ALTER TABLE VOLDA_GERACAO ADD FASE VARCHAR(12)"},
 };
+
+// The phases as the record keeps them.
+struct PhaseName {
+    RunPhase phase;
+    const char* name;
+};
+const PhaseName kPhases[] = {
+    {RunPhase::Started, "INICIADA"},
+    {RunPhase::Staged, "PREPARADA"},
+    {RunPhase::Switched, "TROCADA"},
+    {RunPhase::Undoing, "DESFAZENDO"},
+};
+
+QString phaseName(RunPhase phase)
+{
+    for (const PhaseName& p : kPhases)
+        if (p.phase == phase)
+            return QString::fromLatin1(p.name);
+    return {};
+}
+
+// A record without a phase (an older run's) is as far as its text shows.
+RunPhase phaseOf(const QString& name, const QString& switchRecord)
+{
+    for (const PhaseName& p : kPhases)
+        if (name.trimmed() == QLatin1String(p.name))
+            return p.phase;
+    return RunFileSet::switches(switchRecord) ? RunPhase::Staged : RunPhase::Started;
+}
 // Every user of the installation runs: the suite logs in with its own user.
 const char* const kGrants[] = {"GRANT ALL ON VOLDA_GERACAO TO PUBLIC", "GRANT ALL ON VOLDA_GERACAO_MARCA TO PUBLIC"};
 
@@ -63,11 +95,21 @@ const QString& identifier(const QString& name)
     return name;
 }
 
+// A table, an index or (TABLE.COLUMN) a column.
 bool exists(db::Transaction& tr, const char* name)
 {
+    const QString text = QString::fromLatin1(name);
+    if (text.contains(u'.')) {
+        db::Statement st(tr, QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :T"
+                                            " and RDB$FIELD_NAME = :C"));
+        st.bind("T", text.section(u'.', 0, 0));
+        st.bind("C", text.section(u'.', 1));
+        st.open();
+        return st.next();
+    }
     db::Statement st(tr, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :N"
                                         " union all select 1 from RDB$INDICES where RDB$INDEX_NAME = :N"));
-    st.bind("N", QString::fromLatin1(name));
+    st.bind("N", text);
     st.open();
     return st.next();
 }
@@ -108,14 +150,52 @@ QString foldersText(const QString& record)
 namespace {
 
 // The run's row, its text the folders or the staged switch.
-void storeRun(db::Transaction& tr, const QString& runId, const QString& who, const QString& text)
+void storeRun(db::Transaction& tr, const QString& runId, const QString& who, const QString& text, RunPhase phase)
 {
-    db::Statement st(tr, QStringLiteral("update or insert into VOLDA_GERACAO (ID, QUEM, INICIO, PUBLICACAO)"
-                                        " values (:ID, :QUEM, current_timestamp, :PUBLICACAO) matching (ID)"));
+    db::Statement st(tr, QStringLiteral("update or insert into VOLDA_GERACAO (ID, QUEM, INICIO, PUBLICACAO, FASE)"
+                                        " values (:ID, :QUEM, current_timestamp, :PUBLICACAO, :FASE) matching (ID)"));
     st.bind("ID", runId);
     st.bind("QUEM", who.left(255));
     st.bind("PUBLICACAO", text);
+    st.bind("FASE", phaseName(phase));
     st.execute();
+}
+
+void storePhase(db::Transaction& tr, const QString& runId, RunPhase phase)
+{
+    db::Statement st(tr, QStringLiteral("update VOLDA_GERACAO set FASE = :FASE where ID = :ID"));
+    st.bind("ID", runId);
+    st.bind("FASE", phaseName(phase));
+    st.execute();
+}
+
+// Who holds the rows a lock conflict names, as far as the monitoring tables
+// tell ("usuário X, máquina Y, programa Z"); empty when they do not.
+QString rowHolder(db::Connection& connection, const db::DbError& conflict)
+{
+    try {
+        db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral(
+            "select a.MON$USER, a.MON$REMOTE_HOST, a.MON$REMOTE_ADDRESS, a.MON$REMOTE_PROCESS, a.MON$REMOTE_PID"
+            " from MON$TRANSACTIONS t join MON$ATTACHMENTS a on a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID"
+            " where t.MON$TRANSACTION_ID = :T"));
+        st.bind("T", conflict.concurrentTransaction());
+        st.open();
+        if (!st.next())
+            return {};
+        QStringList parts;
+        parts << QStringLiteral("usuário %1").arg(st.text(0).trimmed());
+        const QString host = st.text(1).trimmed().isEmpty() ? st.text(2).trimmed() : st.text(1).trimmed();
+        if (!host.isEmpty())
+            parts << QStringLiteral("máquina %1").arg(host);
+        if (!st.text(3).trimmed().isEmpty())
+            parts << QStringLiteral("programa %1").arg(QFileInfo(st.text(3).trimmed()).fileName());
+        if (!st.value(4).isNull())
+            parts << QStringLiteral("processo %1").arg(st.int64(4));
+        return parts.join(QStringLiteral(", "));
+    } catch (const db::DbError&) {
+        return {};
+    }
 }
 
 } // namespace
@@ -128,14 +208,14 @@ void RunRecord::open(db::Connection& connection, const QString& runId, const QSt
         if (!folder.isEmpty())
             text += QStringLiteral("pasta\t") + samePath(folder) + u'\n';
     db::Transaction tr(connection);
-    storeRun(tr, runId, who, text);
+    storeRun(tr, runId, who, text, RunPhase::Started);
     tr.commit();
 }
 
 RunRecord::RunRecord(db::Transaction& tr, const QString& runId, const QString& who, const QString& switchRecord)
     : m_tr(tr), m_id(runId)
 {
-    storeRun(tr, runId, who, switchRecord);
+    storeRun(tr, runId, who, switchRecord, RunPhase::Staged);
 }
 
 void RunRecord::saveBefore(const MarkedColumns& marked, const std::vector<db::Value>& keys)
@@ -226,6 +306,13 @@ void RunRecord::ensureTables(db::Connection& connection)
     }
 }
 
+void RunRecord::switched(db::Connection& connection, const QString& runId)
+{
+    db::Transaction tr(connection);
+    storePhase(tr, runId, RunPhase::Switched);
+    tr.commit();
+}
+
 void RunRecord::close(db::Connection& connection, const QString& runId)
 {
     db::Transaction tr(connection);
@@ -238,6 +325,23 @@ void RunRecord::close(db::Connection& connection, const QString& runId)
 }
 
 QString RunRecord::takeBack(db::Connection& connection, const QString& runId)
+{
+    try {
+        return takeBackNow(connection, runId);
+    } catch (const db::DbError& e) {
+        if (!e.isLockConflict())
+            throw;
+        const QString holder = rowHolder(connection, e);
+        throw RunError(QStringLiteral("As marcações de envio de uma geração interrompida não puderam ser desfeitas "
+                                      "agora: %1 está alterando um dos registros marcados. A geração continua "
+                                      "registrada e será desfeita quando os registros forem liberados; feche a "
+                                      "tela que os altera e gere os arquivos de novo.")
+                           .arg(holder.isEmpty() ? QStringLiteral("outro usuário") : holder),
+                       true);
+    }
+}
+
+QString RunRecord::takeBackNow(db::Connection& connection, const QString& runId)
 {
     db::Transaction tr(connection);
     struct Mark {
@@ -270,11 +374,14 @@ QString RunRecord::takeBack(db::Connection& connection, const QString& runId)
         if (st.execute() > 0)
             back[m.records.isEmpty() ? QStringLiteral("registro(s)") : m.records].insert(m.selection);
     }
-    for (const char* sql : {"delete from VOLDA_GERACAO_MARCA where ID = :ID", "delete from VOLDA_GERACAO where ID = :ID"}) {
-        db::Statement st(tr, QString::fromLatin1(sql));
+    // The marks go with the phase that says so: from here on the run is
+    // only undone, never completed.
+    {
+        db::Statement st(tr, QStringLiteral("delete from VOLDA_GERACAO_MARCA where ID = :ID"));
         st.bind("ID", runId);
         st.execute();
     }
+    storePhase(tr, runId, RunPhase::Undoing);
     tr.commit();
     QStringList said;
     for (const auto& [records, keys] : back)
@@ -288,17 +395,102 @@ std::vector<RunRecord::Pending> RunRecord::pending(db::Connection& connection)
     db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, QStringLiteral("select g.ID, g.QUEM, g.INICIO, g.PUBLICACAO,"
                                         " (select count(distinct m.TABELA || '|' || m.CHAVE) from VOLDA_GERACAO_MARCA m"
-                                        " where m.ID = g.ID) from VOLDA_GERACAO g order by g.INICIO, g.ID"));
+                                        " where m.ID = g.ID), g.FASE from VOLDA_GERACAO g order by g.INICIO, g.ID"));
     st.open();
     while (st.next())
-        runs.push_back({st.text(0).trimmed(), st.text(1), st.text(3), st.timestamp(2), int(st.int64(4))});
+        runs.push_back({st.text(0).trimmed(), st.text(1), st.text(3), st.timestamp(2), int(st.int64(4)),
+                        phaseOf(st.text(5), st.text(3))});
     return runs;
 }
 
-QStringList resolveUnfinishedRuns(db::Connection& connection, const QStringList& folders)
+namespace {
+
+// The record's folders tidied of what unrecorded runs left; `waiting` keeps
+// the runs still recorded. Returns where a user's entries wait.
+QStringList tidyAll(const QStringList& folders, const std::set<QString>& waiting)
+{
+    QStringList notes;
+    for (const QString& folder : folders)
+        if (!folder.isEmpty())
+            notes << RunFileSet::tidyFolder(folder, [&](const QString& id) { return waiting.count(id) > 0; });
+    return notes;
+}
+
+QString withNotes(QString text, const QStringList& notes)
+{
+    for (const QString& note : notes)
+        text += u' ' + note;
+    return text;
+}
+
+// One stopped run resolved by its phase and what its folders hold. Returns
+// the sentence for the user (empty for none); `resolved` says whether its
+// record may close (once its folders are tidied).
+QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool& resolved)
+{
+    resolved = false;
+    const QString record = p.switchRecord;
+    const QString run = QStringLiteral("Uma geração anterior (%1) parou entre a marcação e a publicação dos "
+                                       "arquivos")
+                            .arg(pendingWho(p));
+    QStringList notes;
+    QString cause;
+    if (p.phase == RunPhase::Staged) {
+        // Completed where every folder holds the run's set or its whole
+        // staged set; from the first sign of anything less, undone.
+        try {
+            const bool now = RunFileSet::resolve(record, RunFileSet::Resolution::Complete, &notes);
+            RunRecord::switched(connection, p.id);
+            resolved = RunFileSet::settle(record, &notes);
+            if (!now && notes.isEmpty())
+                return {};
+            return withNotes(run + QStringLiteral(": a publicação foi concluída agora, e a pasta %1 recebeu os "
+                                                  "arquivos dela.")
+                                       .arg(foldersText(record)),
+                             notes);
+        } catch (const RunFileError& e) {
+            cause = e.message();
+        }
+    }
+    if (p.phase == RunPhase::Started) {
+        // Nothing of it was published or marked.
+        resolved = true;
+        return QStringLiteral("Uma geração anterior (%1) parou antes de publicar os arquivos: o que ela deixou foi "
+                              "descartado, e a pasta %2 mantém os arquivos anteriores.")
+            .arg(pendingWho(p), foldersText(record));
+    }
+    if (p.phase == RunPhase::Switched) {
+        resolved = RunFileSet::settle(record, &notes);
+        return withNotes(QString(), notes).trimmed();
+    }
+    // The marks first, with the phase that says so; then the folders.
+    QString back;
+    if (p.phase == RunPhase::Staged)
+        back = RunRecord::takeBack(connection, p.id);
+    QString text = run;
+    if (!cause.isEmpty())
+        text += QStringLiteral(" e não pôde ser concluída: %1").arg(cause);
+    if (!back.isEmpty())
+        text += QStringLiteral(" As marcações de envio que ela fez foram desfeitas (%1), que irão na próxima "
+                               "geração.")
+                    .arg(back);
+    try {
+        RunFileSet::resolve(record, RunFileSet::Resolution::Undo, &notes);
+    } catch (const RunFileError& u) {
+        return withNotes(text + u' ' + u.message() + QStringLiteral(" A próxima geração tentará de novo."), notes);
+    }
+    resolved = true;
+    return withNotes(text + QStringLiteral(" Ela foi desfeita, e a pasta %1 mantém os arquivos anteriores.")
+                                .arg(foldersText(record)),
+                     notes);
+}
+
+} // namespace
+
+Resolutions resolveUnfinishedRuns(db::Connection& connection, const QStringList& folders)
 {
     RunRecord::ensureTables(connection);
-    QStringList said;
+    Resolutions result;
     const std::vector<RunRecord::Pending> runs = RunRecord::pending(connection);
     // Until resolved, a run's staged files are kept by every tidy.
     std::set<QString> waiting;
@@ -309,60 +501,33 @@ QStringList resolveUnfinishedRuns(db::Connection& connection, const QStringList&
         if (!folder.isEmpty())
             own << samePath(folder);
     for (const RunRecord::Pending& p : runs) {
+        const QStringList itsFolders = RunFileSet::foldersOf(p.switchRecord);
         // A run that goes on (no database lock keeps it out) holds its folders.
-        if (heldByAnotherRun(RunFileSet::foldersOf(p.switchRecord), own))
+        if (heldByAnotherRun(itsFolders, own))
             continue;
-        const auto tidy = [&] {
-            for (const QString& folder : RunFileSet::foldersOf(p.switchRecord))
-                RunFileSet::tidyFolder(folder, [&](const QString& id) { return waiting.count(id) > 0; });
-        };
-        if (!RunFileSet::switches(p.switchRecord)) {
-            // Stopped before its marking: nothing of it was published or marked.
-            waiting.erase(p.id);
-            tidy();
-            RunRecord::close(connection, p.id);
-            said << QStringLiteral("Uma geração anterior (%1) parou antes de publicar os arquivos: o que ela deixou "
-                                   "foi descartado, e a pasta %2 mantém os arquivos anteriores.")
-                        .arg(pendingWho(p), foldersText(p.switchRecord));
-            continue;
-        }
-        const QString run = QStringLiteral("Uma geração anterior (%1) parou entre a marcação e a publicação dos "
-                                           "arquivos")
-                                .arg(pendingWho(p));
+        bool resolved = false;
+        QString text;
         try {
-            const bool unfinished = RunFileSet::resolve(p.switchRecord, RunFileSet::Resolution::Complete);
-            RunRecord::close(connection, p.id);
-            waiting.erase(p.id);
-            // A run that had switched its folders and stopped just before its end needs no word.
-            if (unfinished)
-                said << run + QStringLiteral(": a publicação foi concluída agora, e a pasta %1 recebeu os arquivos dela.")
-                              .arg(foldersText(p.switchRecord));
-        } catch (const RunFileError& e) {
-            try {
-                RunFileSet::resolve(p.switchRecord, RunFileSet::Resolution::Undo);
-            } catch (const RunFileError& u) {
-                said << run + QStringLiteral(" e não pôde ser concluída nem desfeita agora: %1 %2 A próxima geração "
-                                             "tentará de novo.")
-                                  .arg(e.message(), u.message());
-                continue;
-            }
-            const QString back = RunRecord::takeBack(connection, p.id);
-            waiting.erase(p.id);
-            QString text = run + QStringLiteral(" e não pôde ser concluída: %1 Ela foi desfeita, e a pasta %2 "
-                                                "mantém os arquivos anteriores.")
-                                     .arg(e.message(), foldersText(p.switchRecord));
-            if (!back.isEmpty())
-                text += QStringLiteral(" As marcações de envio que ela fez foram desfeitas (%1), que irão na "
-                                       "próxima geração.")
-                            .arg(back);
-            said << text;
+            text = resolveRun(connection, p, resolved);
+        } catch (const RunError& e) {
+            text = e.message();
         }
-        tidy();
+        if (!text.isEmpty())
+            result.said << text;
+        if (resolved) {
+            // Its folders tidied before its record goes: a stop in between
+            // leaves the record to do it again.
+            waiting.erase(p.id);
+            result.said << tidyAll(itsFolders, waiting);
+            RunRecord::close(connection, p.id);
+        } else {
+            for (const QString& folder : itsFolders)
+                if (own.contains(samePath(folder)))
+                    result.ownFoldersWaiting << folder;
+        }
     }
-    for (const QString& folder : folders)
-        if (!folder.isEmpty())
-            RunFileSet::tidyFolder(folder, [&](const QString& id) { return waiting.count(id) > 0; });
-    return said;
+    result.said << tidyAll(folders, waiting);
+    return result;
 }
 
 } // namespace volda::exportrun

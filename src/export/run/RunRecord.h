@@ -25,6 +25,16 @@ struct MarkedColumns {
     QString records;   // what a key names, for the user: "licitação(ões)", "contrato(s)"
 };
 
+// Where a recorded run stands, as its record says. The record's phase is
+// the only evidence the resolution takes from the database; from the
+// folders it takes only what is there (the run's own manifest or list).
+enum class RunPhase {
+    Started,   // recorded at its start: nothing marked, nothing switched
+    Staged,    // its switch prepared and synced, its marks committed with it
+    Switched,  // every folder switched: what is left is tidying
+    Undoing,   // its marks taken back: its folders are being put back
+};
+
 // The database's record of a run that switches court folders (tables
 // VOLDA_GERACAO and VOLDA_GERACAO_MARCA, made by ensureTables() where an
 // older database lacks them). The run opens it in the transaction of its
@@ -32,7 +42,10 @@ struct MarkedColumns {
 // each row the marking changes, the values before and after; the files and
 // the database are two commits, and the record that commits with the marking
 // lets any later run complete the switch or take back exactly those marks.
-// The run closes it once its folders are switched.
+// Each later step of the run commits its phase first (Switched once the
+// folders hold the new set; Undoing in the transaction that takes the marks
+// back, before any file is put back); the record closes once the folders
+// are settled.
 class RunRecord {
 public:
     // At a run's start, committed on its own: the run and its folders, so
@@ -52,12 +65,16 @@ public:
     // Makes the two tables where the database lacks them (committed on
     // their own).
     static void ensureTables(db::Connection& connection);
-    // The run's folders are switched: its record goes.
+    // The run's folders hold its set: committed on its own.
+    static void switched(db::Connection& connection, const QString& runId);
+    // The run's folders are settled: its record goes.
     static void close(db::Connection& connection, const QString& runId);
     // Puts back the values the run's marking changed, in rows that still hold
-    // what it set, and removes its record, in one transaction. Returns what
-    // came back for the user ("1 licitação(ões) e 2 contrato(s)"), empty
-    // when nothing did.
+    // what it set, drops the marks and records the phase Undoing, in one
+    // transaction; the record stays until its folders are put back. Returns
+    // what came back for the user ("1 licitação(ões) e 2 contrato(s)"), empty
+    // when nothing did. Rows another attachment holds past the lock wait:
+    // RunError naming who holds them, nothing changed.
     static QString takeBack(db::Connection& connection, const QString& runId);
 
     struct Pending {
@@ -66,23 +83,36 @@ public:
         QString switchRecord;
         QDateTime started;
         int marks = 0;
+        RunPhase phase = RunPhase::Started;
     };
     static std::vector<Pending> pending(db::Connection& connection);
 
 private:
+    static QString takeBackNow(db::Connection& connection, const QString& runId);
+
     db::Transaction& m_tr;
     QString m_id;
     std::vector<MarkedColumns> m_marked;
 };
 
+// What resolveUnfinishedRuns did: one Portuguese sentence per run resolved
+// (or left for later), and the run's own folders that a stopped run still
+// holds unresolved (a run must not write there before it is resolved).
+struct Resolutions {
+    QStringList said;
+    QStringList ownFoldersWaiting;
+};
+
 // Resolves every run the database records as unfinished, whatever its
-// folders, unless one of them is locked by a run that goes on: a run stopped
-// between its marking and its switch has its switch completed where its
-// staged set is whole and the folders take it, else undone and its marks
-// taken back; a run stopped before has what it left in its folders dropped.
-// Then drops from `folders` (the run's own) what unrecorded runs left. Call
-// with the database's run lock held. Returns one Portuguese sentence per
-// run resolved (or left for later).
-QStringList resolveUnfinishedRuns(db::Connection& connection, const QStringList& folders);
+// folders, unless one of them is locked by a run that goes on. What is done
+// is decided from the record's phase and from what is there, never from
+// what is missing: a run whose folders hold its own manifest, or whose
+// record says switched, is completed; one stopped between its marking and
+// its switch has its switch completed where its staged set is whole and the
+// folders take it, else its marks taken back (the phase Undoing commits
+// with them) and then its files undone; a run stopped before its marking
+// has what it left dropped. Then drops from `folders` (the run's own) what
+// unrecorded runs left. Call with the database's run lock held.
+Resolutions resolveUnfinishedRuns(db::Connection& connection, const QStringList& folders);
 
 } // namespace volda::exportrun

@@ -362,6 +362,29 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
     return prep;
 }
 
+namespace {
+
+// The names in `folder` that belong to no set of the runs': neither a file
+// of the set (those the writers own) nor a document the folder's set names.
+QStringList namesOfOthers(const QString& folder)
+{
+    QStringList documents;
+    try {
+        documents = readPublishedSet(folder).documents;
+    } catch (const UnreadableSetFile&) {
+        // Every name of the folder is then taken to be the user's.
+    }
+    QStringList others;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!documents.contains(name, Qt::CaseInsensitive) && !exportrun::RunFileSet::isRunTemporary(name)
+            && name != exportrun::RunLock::lockFileName())
+            others << name;
+    return others;
+}
+
+} // namespace
+
 RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep)
 {
     LicitaconView& view = ctx.view();
@@ -412,6 +435,9 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
         // whatever its folder; what an unrecorded run left in this folder
         // goes. Then this run is recorded, for the runs after it.
         exportrun::resolveBeforeRun(ctx.connection(), {prep.folder}, &view, ctx.dialogs());
+        // A document never takes the name of a file of the user's.
+        for (const QString& name : namesOfOthers(prep.folder))
+            ctx.documentNames().insert(name.toLower());
         recorded.emplace(ctx.connection(), ctx.files(), *lock, exportrun::RunLock::description(prep.who),
                          QStringList{prep.folder});
         ctx.transaction();   // the snapshot every file reads

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QRegularExpression>
+
 namespace volda::db {
 
 DbError::DbError(QString message, std::vector<long> codes, int sqlCode, QString sqlState, QString sql)
@@ -28,6 +30,13 @@ bool DbError::isLockConflict() const
     constexpr long kLockTimeout = 335544510;      // isc_lock_timeout
     return hasCode(kDeadlock) || hasCode(kLockConflict) || hasCode(kUpdateConflict)
            || hasCode(kLockTimeout);
+}
+
+qint64 DbError::concurrentTransaction() const
+{
+    static const QRegularExpression number(QStringLiteral("concurrent transaction number is (\\d+)"));
+    const QRegularExpressionMatch m = number.match(m_message);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
 bool DbError::isConnectionLost() const

@@ -31,6 +31,9 @@ public:
     // Another attachment holds the rows: a lock conflict, a lock wait that
     // timed out, an update conflict or a deadlock.
     bool isLockConflict() const;
+    // The transaction a lock conflict names ("concurrent transaction number
+    // is N"); 0 when it names none.
+    qint64 concurrentTransaction() const;
     // The connection is gone or the server stopped answering.
     bool isConnectionLost() const;
     int sqlCode() const { return m_sqlCode; }

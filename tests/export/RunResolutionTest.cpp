@@ -1,0 +1,334 @@
+// A run stopped after its marking is resolved by the next run from its
+// record's phase and from what its folders hold, never from what is
+// missing: completed when its whole set is there, else its marks taken back
+// (with the phase, before any file) and its folders put back. The
+// resolution itself can stop between its steps; a user's entries carried
+// into the staged folder never end outside the court folder, and a user's
+// file edited after the stop keeps its newest content.
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "export/run/RunErrors.h"
+#include "export/run/RunFileSet.h"
+#include "export/run/RunPublication.h"
+#include "export/run/RunRecord.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "support/FileAttributes.h"
+#include "support/FixtureDatabase.h"
+#include "support/HeldRow.h"
+#include "support/RecordingMessageDialogs.h"
+
+using namespace volda;
+using exportrun::MarkedColumns;
+using exportrun::RunFileSet;
+using exportrun::RunPhase;
+using exportrun::RunRecord;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+enum class Mode { Swap, Renames };
+
+const MarkedColumns kMarked{QStringLiteral("T_ENVIO"), QStringLiteral("ID"), QStringLiteral("ID"),
+                            {QStringLiteral("ENVIADO")}, QStringLiteral("registro(s)")};
+
+class RunResolution : public ::testing::TestWithParam<Mode> {
+public:
+    static void SetUpTestSuite()
+    {
+        s_db = std::make_unique<test::FixtureDatabase>(test::FixtureDatabase::Options{2024, false});
+        s_db->exec("create table T_ENVIO (ID integer not null primary key, ENVIADO char(1))");
+        exportrun::RunRecord::ensureTables(s_db->connection());
+    }
+    static void TearDownTestSuite() { s_db.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.isValid());
+        RunFileSet::setExchangeRefused(GetParam() == Mode::Renames);
+        fresh();
+    }
+    // The previous set and a user's note, in a folder with nothing else.
+    void fresh()
+    {
+        QDir(parent.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        for (const char* sql : {"delete from T_ENVIO", "delete from VOLDA_GERACAO_MARCA", "delete from VOLDA_GERACAO",
+                                "insert into T_ENVIO (ID) values (1)", "insert into T_ENVIO (ID) values (2)"})
+            s_db->exec(QString::fromLatin1(sql));
+        for (const char* name : {"A.txt", "B.txt"})
+            write(path(name), QByteArray("anterior ") + name);
+        write(path("notas.txt"), "versão 1");
+    }
+    void TearDown() override { RunFileSet::setExchangeRefused(false); }
+
+    QString folder() const { return parent.filePath("PASTA"); }
+    QString path(const char* name) const { return QDir(folder()).filePath(QString::fromLatin1(name)); }
+    QString stagingFolder() const
+    {
+        const QStringList found =
+            QDir(parent.path()).entryList({".PASTA.volda-run-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        return found.isEmpty() ? QString() : parent.filePath(found.first());
+    }
+    static db::Connection& connection() { return s_db->connection(); }
+
+    // A run that wrote A and B anew, prepared its switch, marked rows 1 and
+    // 2 with its record and stopped (after switching, with `switched`).
+    // Returns its record; `stagedA` is where A.txt waits.
+    QString stoppedAfterMarking(RunFileSet& set, bool switched = false, QString* stagedA = nullptr)
+    {
+        for (const char* name : {"A.txt", "B.txt"})
+            write(set.stagedPath(path(name)), QByteArray("novo ") + name);
+        if (stagedA)
+            *stagedA = set.stagedPath(path("A.txt"));
+        set.prepare();
+        {
+            db::Transaction tr(connection());
+            RunRecord record(tr, set.id(), QStringLiteral("ana"), set.switchRecord());
+            record.saveBefore(kMarked, {db::Value(qint64(1)), db::Value(qint64(2))});
+            db::Statement st(tr, QStringLiteral("update T_ENVIO set ENVIADO = 'S'"));
+            st.execute();
+            record.saveAfter();
+            tr.commit();
+        }
+        if (switched)
+            set.commit(RunFileSet::OnFailure::KeepForNextRun);
+        set.leaveForNextRun();
+        return set.switchRecord();
+    }
+    int markedRows()
+    {
+        db::Transaction tr(connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select count(*) from T_ENVIO where ENVIADO = 'S'"));
+        st.open();
+        return st.next() ? int(st.int64(0)) : -1;
+    }
+    std::size_t pendingRuns() { return RunRecord::pending(connection()).size(); }
+    bool holdsNewSet() const { return readAll(path("A.txt")) == "novo A.txt" && readAll(path("B.txt")) == "novo B.txt"; }
+    bool holdsOldSet() const
+    {
+        return readAll(path("A.txt")) == "anterior A.txt" && readAll(path("B.txt")) == "anterior B.txt";
+    }
+    // Marks = files, and nothing of a run is left beside or in the folder.
+    void expectSettled(const std::string& when)
+    {
+        EXPECT_EQ(pendingRuns(), 0u) << when;
+        EXPECT_EQ(markedRows(), holdsNewSet() ? 2 : 0) << when;
+        EXPECT_TRUE(holdsNewSet() || holdsOldSet()) << when;
+        for (const QString& n : QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_FALSE(RunFileSet::isRunTemporary(n)) << n.toStdString() << when;
+        EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"PASTA"})
+            << when;
+    }
+
+    QTemporaryDir parent;
+    static inline std::unique_ptr<test::FixtureDatabase> s_db;
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, RunResolution, ::testing::Values(Mode::Swap, Mode::Renames),
+                         [](const auto& info) { return info.param == Mode::Swap ? "Swap" : "Renames"; });
+
+} // namespace
+
+// What the stop left, and what the next run must find: completed only on
+// positive evidence (the whole staged set, or the folder switched); any loss
+// of the staged set, even of all of it, is undone with the marks.
+TEST_P(RunResolution, StoppedRunIsCompletedOnlyOnWhatIsThere)
+{
+    struct Case {
+        const char* name;
+        bool switched;
+        std::function<void(RunResolution&, const QString& stagedA)> after;   // what happens while it waits
+        bool completed;
+    };
+    const Case cases[] = {
+        {"staged whole", false, [](RunResolution&, const QString&) {}, true},
+        {"switched", true, [](RunResolution&, const QString&) {}, true},
+        {"a staged file removed", false, [](RunResolution&, const QString& stagedA) { QFile::remove(stagedA); },
+         false},
+        // The staged folder or the list of renames gone as a whole: nothing
+        // says the switch was made, so it was not.
+        {"everything staged removed", false,
+         [](RunResolution& t, const QString&) {
+             if (GetParam() == Mode::Swap) {
+                 QDir(t.stagingFolder()).removeRecursively();
+                 return;
+             }
+             for (const QString& n : QDir(t.folder()).entryList(QDir::Files | QDir::Hidden))
+                 if (RunFileSet::isRunTemporary(n))
+                     QFile::remove(QDir(t.folder()).filePath(n));
+         },
+         false},
+    };
+    test::RecordingMessageDialogs dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        {
+            RunFileSet set;
+            QString stagedA;
+            stoppedAfterMarking(set, c.switched, &stagedA);
+            c.after(*this, stagedA);
+        }
+        ASSERT_EQ(markedRows(), 2);
+        exportrun::resolveBeforeRun(connection(), {folder()}, nullptr, dialogs);
+        EXPECT_EQ(holdsNewSet(), c.completed);
+        expectSettled(c.name);
+        EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
+    }
+}
+
+// The resolution stopped between its steps (its marks taken back with the
+// phase, its files undone or not): the next one finishes the undo, and the
+// marks stay taken back.
+TEST_P(RunResolution, ResolutionStoppedBetweenItsStepsIsFinishedByTheNext)
+{
+    for (const bool filesUndone : {false, true}) {
+        SCOPED_TRACE(filesUndone ? "files undone" : "marks only");
+        fresh();
+        QString record;
+        {
+            RunFileSet set;
+            QString stagedA;
+            record = stoppedAfterMarking(set, false, &stagedA);
+            QFile::remove(stagedA);   // so it can only be undone
+        }
+        EXPECT_EQ(RunRecord::takeBack(connection(), RunFileSet::runOf(record)), "2 registro(s)");
+        ASSERT_EQ(pendingRuns(), 1u);
+        EXPECT_EQ(RunRecord::pending(connection()).front().phase, RunPhase::Undoing);
+        if (filesUndone)
+            RunFileSet::resolve(record, RunFileSet::Resolution::Undo);
+        // A stop here. The next run:
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+        EXPECT_TRUE(r.ownFoldersWaiting.isEmpty());
+        EXPECT_TRUE(holdsOldSet());
+        expectSettled(filesUndone ? "files undone" : "marks only");
+    }
+}
+
+// A marked row another user holds past the lock wait: the marks cannot be
+// taken back now; the refusal names who holds the row, the record stays,
+// and a run into the run's folder is refused until it is resolved.
+TEST_P(RunResolution, MarksHeldByAnotherUserAreARefusalAndTheRecordStays)
+{
+    {
+        RunFileSet set;
+        QString stagedA;
+        stoppedAfterMarking(set, false, &stagedA);
+        QFile::remove(stagedA);
+    }
+    db::ConnectionParams quick = s_db->params();
+    quick.lockTimeoutSeconds = 1;
+    auto resolver = db::Connection::open(quick);
+    {
+        test::HeldRow holding(s_db->params(), QStringLiteral("update T_ENVIO set ENVIADO = 'S' where ID = 2"));
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(*resolver, {folder()});
+        ASSERT_EQ(r.said.size(), 1);
+        EXPECT_TRUE(r.said.first().contains("SYSDBA")) << r.said.first().toStdString();
+        EXPECT_TRUE(r.said.first().contains("continua registrada")) << r.said.first().toStdString();
+        EXPECT_EQ(r.ownFoldersWaiting.size(), 1);
+        test::RecordingMessageDialogs dialogs;
+        try {
+            exportrun::resolveBeforeRun(*resolver, {folder()}, nullptr, dialogs);
+            ADD_FAILURE() << "a run went into a folder whose stopped run waits";
+        } catch (const exportrun::RunError& e) {
+            EXPECT_TRUE(e.refusal());
+            EXPECT_TRUE(e.message().contains("PASTA")) << e.message().toStdString();
+        }
+        EXPECT_EQ(pendingRuns(), 1u);
+        EXPECT_EQ(RunRecord::pending(connection()).front().phase, RunPhase::Staged);
+        holding.release();
+    }
+    exportrun::resolveUnfinishedRuns(*resolver, {folder()});
+    EXPECT_TRUE(holdsOldSet());
+    expectSettled("after the row was freed");
+}
+
+// A sub-folder of the user's, moved into the staged folder before the swap,
+// goes back when the run is undone; while the court folder cannot take it
+// back, the run says where it is and the next run puts it back.
+TEST_P(RunResolution, UsersSubFolderNeverEndsOutsideTheFolder)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "in place nothing leaves the folder";
+    ASSERT_TRUE(QDir(folder()).mkpath("anexos"));
+    write(path("anexos/ata.pdf"), "ata do usuário");
+    QString staging;
+    {
+        RunFileSet set;
+        QString stagedA;
+        stoppedAfterMarking(set, false, &stagedA);
+        staging = stagingFolder();
+        // The switch had carried the sub-folder in, then the run stopped.
+        ASSERT_TRUE(QDir().rename(path("anexos"), staging + "/anexos"));
+        QFile::remove(stagedA);
+    }
+    const bool held = test::setImmutable(folder(), true);
+    if (held) {
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+        test::setImmutable(folder(), false);
+        ASSERT_FALSE(r.said.isEmpty());
+        EXPECT_TRUE(r.said.first().contains("anexos")) << r.said.first().toStdString();
+        EXPECT_TRUE(r.said.first().contains(staging)) << r.said.first().toStdString();
+        EXPECT_EQ(markedRows(), 0);   // the marks went first
+        EXPECT_EQ(readAll(staging + "/anexos/ata.pdf"), "ata do usuário");
+        EXPECT_EQ(r.ownFoldersWaiting.size(), 1);
+    }
+    exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_EQ(readAll(path("anexos/ata.pdf")), "ata do usuário");
+    EXPECT_TRUE(holdsOldSet());
+    expectSettled("after the protection went");
+}
+
+// A user's file edited the way editors save (a new file renamed over the
+// old) after the stop: the completed set keeps the newest content; one the
+// user removed is not brought back.
+TEST_P(RunResolution, CompletionCarriesTheUsersFilesAsTheyAreNow)
+{
+    write(path("velho.txt"), "removido depois");
+    {
+        RunFileSet set;
+        stoppedAfterMarking(set);
+    }
+    write(path("notas.txt.novo"), "versão 2");
+    ASSERT_EQ(::rename(QFile::encodeName(path("notas.txt.novo")).constData(),
+                       QFile::encodeName(path("notas.txt")).constData()),
+              0);
+    ASSERT_TRUE(QFile::remove(path("velho.txt")));
+    exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_TRUE(holdsNewSet());
+    EXPECT_EQ(readAll(path("notas.txt")), "versão 2");
+    EXPECT_FALSE(QFileInfo::exists(path("velho.txt")));
+    expectSettled("completed");
+}
+
+// A probe of the swap that a kill left beside the folder goes with the next
+// run's tidy.
+TEST_P(RunResolution, KilledProbeLeavesNothingBehind)
+{
+    const QString probe = parent.filePath(".PASTA.volda-run-1-morto-x.troca");
+    ASSERT_TRUE(QDir().mkdir(probe));
+    exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_FALSE(QFileInfo::exists(probe));
+}
