@@ -94,8 +94,9 @@ endfunction()
 # it for a system library and fail far from the typo, or not at all. Run at
 # the end of the top directory, so declaration order does not matter.
 # The direct links of every target are also written to VOLDA_LINK_GRAPH
-# (volda-links.txt in the build folder, one "target: link;link" line each),
-# which tests/architecture holds against the layer table.
+# (volda-links.txt in the build folder, one "target: link;link" line each,
+# an ALIAS written as the target it names), which tests/architecture holds
+# against the layer table.
 set(VOLDA_LINK_GRAPH ${CMAKE_BINARY_DIR}/volda-links.txt)
 function(volda_check_targets)
   set(pending ${CMAKE_SOURCE_DIR})
@@ -110,8 +111,10 @@ function(volda_check_targets)
     foreach(t ${targets})
       get_target_property(links ${t} LINK_LIBRARIES)
       get_target_property(ilinks ${t} INTERFACE_LINK_LIBRARIES)
+      # Links a target hands to every target that links it, directly.
+      get_target_property(dlinks ${t} INTERFACE_LINK_LIBRARIES_DIRECT)
       set(direct "")
-      foreach(item IN LISTS links ilinks)
+      foreach(item IN LISTS links ilinks dlinks)
         if(NOT item OR item MATCHES "-NOTFOUND$")
           continue()
         endif()
@@ -135,6 +138,13 @@ function(volda_check_targets)
         endif()
         if(item MATCHES "^volda_" AND NOT TARGET ${item})
           list(APPEND unknown "${t} -> ${item}")
+        endif()
+        # Another name of a target is that target: the layer check judges it.
+        if(TARGET "${item}")
+          get_target_property(aliased "${item}" ALIASED_TARGET)
+          if(aliased)
+            set(item "${aliased}")
+          endif()
         endif()
         list(APPEND direct "${item}")
       endforeach()

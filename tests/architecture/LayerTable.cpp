@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -228,9 +229,14 @@ bool isFormsTarget(const std::string& target)
 
 } // namespace
 
+bool isWidgetLibrary(const std::string& name)
+{
+    static const std::regex widgets(R"(^Qt[0-9]*::(\w*Widgets|PrintSupport)(Private)?$)");
+    return std::regex_match(name, widgets);
+}
+
 std::optional<std::string> linkViolation(const LayerTable& table, const std::string& target,
-                                         const std::string& dependency,
-                                         const std::vector<std::string>& widgetLibraries)
+                                         const std::string& dependency)
 {
     const Layer* fromLayer = table.layerOfTarget(target);
     if (!fromLayer)
@@ -239,7 +245,7 @@ std::optional<std::string> linkViolation(const LayerTable& table, const std::str
         return std::nullopt;
     const bool forms = isFormsTarget(target);
     const std::string kind = forms ? " forms" : " core";
-    if (!forms && std::find(widgetLibraries.begin(), widgetLibraries.end(), dependency) != widgetLibraries.end())
+    if (!forms && isWidgetLibrary(dependency))
         return target + " (" + fromLayer->name + kind + ") links " + dependency + ", a widget library";
     const Layer* toLayer = table.layerOfTarget(dependency);
     if (!toLayer) {
@@ -256,9 +262,9 @@ std::optional<std::string> linkViolation(const LayerTable& table, const std::str
     return std::nullopt;
 }
 
-std::vector<std::pair<std::string, std::vector<std::string>>> parseLinkGraph(const std::string& text)
+LinkGraph parseLinkGraph(const std::string& text)
 {
-    std::vector<std::pair<std::string, std::vector<std::string>>> out;
+    LinkGraph out;
     std::stringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -272,6 +278,40 @@ std::vector<std::pair<std::string, std::vector<std::string>>> parseLinkGraph(con
             if (!trim(d).empty())
                 deps.push_back(trim(d));
         out.emplace_back(trim(line.substr(0, colon)), deps);
+    }
+    return out;
+}
+
+std::vector<std::string> linkGraphViolations(const LayerTable& table, const LinkGraph& graph)
+{
+    std::map<std::string, std::vector<std::string>> links;
+    for (const auto& [target, deps] : graph) {
+        auto& all = links[target];
+        for (const auto& d : deps) {
+            static const std::regex linkOnly(R"(^\$<LINK_ONLY:(.*)>$)");
+            all.push_back(std::regex_replace(d, linkOnly, "$1"));
+        }
+    }
+
+    std::vector<std::string> out;
+    for (const auto& [target, deps] : links) {
+        if (!table.layerOfTarget(target))
+            continue;
+        // Depth first through the helpers, each reached once.
+        std::set<std::string> seen{target};
+        std::function<void(const std::vector<std::string>&, const std::string&)> walk =
+            [&](const std::vector<std::string>& next, const std::string& through) {
+                for (const auto& d : next) {
+                    if (!seen.insert(d).second)
+                        continue;
+                    if (const auto v = linkViolation(table, target, d))
+                        out.push_back(*v + (through.empty() ? std::string() : " (through " + through + ")"));
+                    const auto helper = links.find(d);
+                    if (helper != links.end() && !table.layerOfTarget(d))
+                        walk(helper->second, through.empty() ? d : through + ", " + d);
+                }
+            };
+        walk(deps, {});
     }
     return out;
 }

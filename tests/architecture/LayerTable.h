@@ -46,17 +46,29 @@ LayerTable parseLayerTable(const std::string& markdown);
 std::optional<std::string> includeViolation(const LayerTable& table, const std::string& from,
                                             const std::string& to);
 
+// Whether a name is one of Qt's widget libraries, by any of its names:
+// versioned or not (Qt6::Widgets, Qt::Widgets), their private parts, and
+// the modules that bring widgets (PrintSupport, OpenGLWidgets, ...).
+bool isWidgetLibrary(const std::string& name);
+
 // Whether a target of the table may link another directly: the same
 // layers as an include (a `_forms` target as a forms file, any other as a
-// core), a core never links a `_forms` target nor a widget library
-// (`widgetLibraries`, e.g. Qt6::Widgets); the layer that uses everything
-// links anything. A volda_* name no row gives is an error; other outside
-// libraries are not judged. Returns the reason.
+// core), a core never links a `_forms` target nor a widget library; the
+// layer that uses everything links anything. A volda_* name no row gives is
+// an error; other outside libraries are not judged. Returns the reason.
 std::optional<std::string> linkViolation(const LayerTable& table, const std::string& target,
-                                         const std::string& dependency,
-                                         const std::vector<std::string>& widgetLibraries);
+                                         const std::string& dependency);
 
 // "target: a;b;c" lines, as the configure step writes the link graph.
-std::vector<std::pair<std::string, std::vector<std::string>>> parseLinkGraph(const std::string& text);
+using LinkGraph = std::vector<std::pair<std::string, std::vector<std::string>>>;
+LinkGraph parseLinkGraph(const std::string& text);
+
+// Every link of the graph that goes against the table. A target of the
+// table is judged by what it links and by all that a target outside the
+// table (one with a line of its own: a helper of the build) links in turn,
+// as if it linked that itself; the reason then names the helpers in
+// between ("(through tool)"). The targets of the table are judged each at
+// its own line.
+std::vector<std::string> linkGraphViolations(const LayerTable& table, const LinkGraph& graph);
 
 } // namespace volda::architecture

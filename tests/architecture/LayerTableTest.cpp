@@ -86,7 +86,6 @@ TEST(LayerTable, TellsWhichIncludesGoAgainstTheTable)
 TEST(LayerTable, TellsWhichLinksGoAgainstTheTable)
 {
     const LayerTable t = parseLayerTable(kSmallTable);
-    const std::vector<std::string> widgets{"Qt6::Widgets"};
     struct Case {
         const char* name;
         const char* target;
@@ -106,12 +105,17 @@ TEST(LayerTable, TellsWhichLinksGoAgainstTheTable)
         {"forms-only use from a core, forms target", "x_mid", "x_kit_forms", false},
         {"a widget library from a core", "x_kit", "Qt6::Widgets", false},
         {"a widget library from forms", "x_kit_forms", "Qt6::Widgets", true},
+        {"widgets by their versionless name", "x_kit", "Qt::Widgets", false},
+        {"widgets' private part", "x_kit", "Qt::WidgetsPrivate", false},
+        {"print support, which brings widgets", "x_kit", "Qt6::PrintSupport", false},
+        {"another widget module", "x_kit", "Qt6::OpenGLWidgets", false},
+        {"Qt Gui by its versionless name", "x_kit", "Qt::Gui", true},
         {"a volda target no row names", "x_base", "volda_nosuch", false},
         {"a target no row names", "x_other", "x_base", false},
         {"the composition root links everything", "x_app", "x_kit_forms", true},
     };
     for (const auto& c : cases) {
-        const auto v = linkViolation(t, c.target, c.dependency, widgets);
+        const auto v = linkViolation(t, c.target, c.dependency);
         EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
     }
 }
@@ -250,36 +254,33 @@ TEST(ProjectLayers, TheTableNamesEveryFolderAndTarget)
             EXPECT_TRUE(t.layerOf(repoPath(e.path()))) << repoPath(e.path()) << " lies in no layer's folder";
 }
 
-// The link graph the configure step wrote: every direct link of a target
-// the table names goes where its row allows, no core links widgets, and
-// every target of the table is built.
+// The link graph the configure step wrote: every link of a target the
+// table names, and all its helpers link in turn, goes where its row allows,
+// no core links widgets, and every target of the table is built.
 TEST(ProjectLayers, EveryLinkOfATargetFollowsTheTable)
 {
     const LayerTable t = projectTable();
     ASSERT_TRUE(t.problems.empty()) << t.problems.front();
     const std::string text = readFile(VOLDA_LINK_GRAPH);
     ASSERT_FALSE(text.empty()) << VOLDA_LINK_GRAPH << " is missing or empty: configure again";
-    const std::vector<std::string> widgets{"Qt6::Widgets", "Qt6::PrintSupport", "Qt6::OpenGLWidgets"};
+    const LinkGraph graph = parseLinkGraph(text);
+
+    for (const std::string& v : linkGraphViolations(t, graph))
+        ADD_FAILURE() << v;
 
     std::set<std::string> seen;
-    int checked = 0;
-    for (const auto& [target, deps] : parseLinkGraph(text)) {
+    std::size_t links = 0;
+    for (const auto& [target, deps] : graph) {
         if (!t.layerOfTarget(target))
             continue;
         seen.insert(target);
-        for (std::string d : deps) {
-            static const std::regex linkOnly(R"(^\$<LINK_ONLY:(.*)>$)");
-            d = std::regex_replace(d, linkOnly, "$1");
-            ++checked;
-            const auto v = linkViolation(t, target, d, widgets);
-            EXPECT_FALSE(v) << *v;
-        }
+        links += deps.size();
     }
     for (const auto& l : t.layers)
         for (const auto& target : l.targets)
             EXPECT_TRUE(seen.count(target)) << "layer " << l.name << " names " << target
                                             << ", which the link graph does not hold";
-    EXPECT_GT(checked, 30) << "the link graph holds too few links to be this project's";
+    EXPECT_GT(links, 30u) << "the link graph holds too few links to be this project's";
 }
 
 // The names of Qt's widget headers, read from their folders, less those

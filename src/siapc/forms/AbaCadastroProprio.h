@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "siapc/registros/CadastrosProprios.h"
 #include "siapc/registros/DefinicaoCadastro.h"
 
 class QComboBox;
@@ -20,16 +21,7 @@ class MessageDialogs;
 
 namespace volda::siapc {
 
-class CadastrosProprios;
 class ModeloCadastroProprio;
-
-// What a new row is stamped with: the entity or group chosen on the
-// screen and the exercise year.
-struct IdentidadeCadastro {
-    QString tipoEntidade;
-    int codGrpEnt = 0;
-    int ano = 0;
-};
 
 // One own-register tab of the generation screen, driven by its table's
 // definition: a button bar, a read-only grid and an edit panel that covers

@@ -4,20 +4,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -26,34 +21,25 @@
 #include <QVBoxLayout>
 
 #include "controls/DateEditRules.h"
-#include "controls/XPPalette.h"
 #include "controls/forms/TEvDateEdit.h"
 #include "controls/forms/TEvGauge.h"
 #include "platform/ui/MessageDialogs.h"
 #include "shell/basedados/Tdm.h"
-#include "shell/config/Ambiente.h"
 #include "shell/forms/AtivacaoFilha.h"
 #include "shell/funcoes/FuncoesDialogo.h"
-#include "shell/funcoes/FuncoesSistema.h"
-#include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/forms/AbaCadastroProprio.h"
 #include "export/forms/Nomeado.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/RunContext.h"
-#include "siapc/run/TdmPAD.h"
 #include "siapc/screen/ConfiguracaoTela.h"
-#include "export/screen/ConsultasTela.h"
 #include "siapc/screen/PeriodoMes.h"
 #include "shell/forms/RecusaDatas.h"
 
 namespace volda::siapc {
 
-using exportrun::LocalizaEntidadeTela;
-using exportrun::LocalizaGrupoTela;
 using exportrun::nomeado;
-
 
 namespace {
 
@@ -271,9 +257,12 @@ QWidget* TfrmGeraArquivoTXT::montaPastas()
     BRUB_ANTLabel = nomeado(new QLabel, "BRUB_ANTLabel");
     BVER_ANTLabel = nomeado(new QLabel, "BVER_ANTLabel");
     BVMOVANTLabel = nomeado(new QLabel, "BVMOVANTLabel");
+    // BRUB_ANT's label says its rows are the run's own: it takes the whole
+    // last row and wraps, so the box never cuts it.
+    BRUB_ANTLabel->setWordWrap(true);
     int i = 0;
     for (QLabel* l : {BREC_ANTLabel, REC_ANTLabel, BRUB_ANTLabel, BVER_ANTLabel, BVMOVANTLabel}) {
-        lg->addWidget(l, i % 3, i / 3);
+        lg->addWidget(l, i % 3, i / 3, 1, l == BRUB_ANTLabel ? 2 : 1);
         ++i;
     }
     GroupBoxArquivosAnt->hide();
@@ -393,12 +382,10 @@ void TfrmGeraArquivoTXT::montaAbasCadastro()
 std::optional<IdentidadeCadastro> TfrmGeraArquivoTXT::portaoCadastro()
 {
     auto ctx = novoContexto();
-    const std::optional<Preparation> dono = TdmPAD::ValidaGerarPADPor(*ctx);
-    if (!dono) {
+    const std::optional<IdentidadeCadastro> id = m_sessao->portaoCadastro(*ctx);
+    if (!id)
         cbGeraPadPor->setFocus(Qt::OtherFocusReason);
-        return std::nullopt;
-    }
-    return IdentidadeCadastro{dono->TipoEntidade, dono->CodGrpEnt, m_deps.dm.Mexer().trimmed().toInt()};
+    return id;
 }
 
 bool TfrmGeraArquivoTXT::abreCadastrosProprios(RunContext& ctx)
@@ -510,13 +497,8 @@ void TfrmGeraArquivoTXT::TeclaF7()
                        static_cast<QWidget*>(btnCarregarArquivoAnoAnt),
                        static_cast<QWidget*>(GroupBoxArquivosAnt), static_cast<QWidget*>(btnExcluiRegAnt)})
         w->setVisible(visiveis);
-    GroupBoxArquivosAnt->setTitle(QStringLiteral("Arquivos principais do exercício anterior : ")
-                                  + QString::number(m_deps.dm.Mexer().trimmed().toInt() - 1));
-    BREC_ANTLabel->setText(QStringLiteral("BREC_ANT - 0 Registro(s)"));
-    REC_ANTLabel->setText(QStringLiteral("REC_ANT - 0 Registro(s)"));
-    BRUB_ANTLabel->setText(QStringLiteral("BRUB_ANT - 0 Registro(s)"));
-    BVER_ANTLabel->setText(QStringLiteral("BVER_ANT - 0 Registro(s)"));
-    BVMOVANTLabel->setText(QStringLiteral("BVMOVANT - 0 Registro(s)"));
+    GroupBoxArquivosAnt->setTitle(SessaoGeracao::tituloAnoAnterior(m_deps.dm.Mexer()));
+    mostraRotulosAnoAnterior(SessaoGeracao::rotulosAntesDaContagem());
     try {
         MostrarQtdeRegistrosAnt();
     } catch (...) {
@@ -566,16 +548,10 @@ bool TfrmGeraArquivoTXT::AtualizaAnoAnterior()
     }
     if (!m_sessao->importaDeTabelas())
         return false;
-    // The counts of the entity or group typed, as F7 lists them.
-    ctx->prep.TipoEntidade = porGrupo() ? QStringLiteral("G") : QStringLiteral("E");
-    ctx->prep.CodGrpEnt = (porGrupo() ? edgrupo->text() : edEmpresa->text()).trimmed().toInt();
-    PreviousYearServices& ant = *m_deps.anoAnterior;
-    btnArqAuxAnt->setVisible(ant.HabilitaArqAuxCadAnt(*ctx));
-    gbArqAnt->setVisible(ant.HabilitaArqAuxMovAnt(*ctx));
-    m_sessao->usaTabelasAnoAnterior(ctx->prep.ImpArqAntTabela);
-    if (btnCarregarArquivoAnoAnt->isVisibleTo(this))
-        MostrarQtdeRegistrosAnt();
-    m_sessao->guardaContagens(ant.GetQtdeRegistrosAnt(*ctx));
+    const SessaoGeracao::OfertaAnoAnterior oferta = m_sessao->ofertaAnoAnterior(*ctx);
+    btnArqAuxAnt->setVisible(oferta.cadastros);
+    gbArqAnt->setVisible(oferta.movimentos);
+    MostrarQtdeRegistrosAnt();
     return true;
 }
 
@@ -686,14 +662,10 @@ void TfrmGeraArquivoTXT::btnCarregarArquivoClick()
         });
         if (!r)
             return;
-        if (!r->ok) {
-            shell::Mensagem(m_deps.dialogs, r->message, DialogType::Warning);
-            return;
-        }
         // The imported rows show in their tabs.
-        abreCadastrosProprios(*ctx);
-        shell::Mensagem(m_deps.dialogs, QStringLiteral("Arquivos auxiliares carregados com sucesso!"),
-                        DialogType::Information);
+        if (r->ok)
+            abreCadastrosProprios(*ctx);
+        mostraPasso(*r);
     } catch (...) {
         relata(std::current_exception());
     }
@@ -704,15 +676,8 @@ void TfrmGeraArquivoTXT::btnCarregarArquivoANTClick()
     try {
         auto ctx = novoContexto();
         const std::optional<StepResult> r = m_sessao->importaAnoAnterior(*ctx);
-        if (!r)
-            return;
-        if (!r->ok) {
-            shell::Mensagem(m_deps.dialogs, r->message, DialogType::Warning);
-            return;
-        }
-        shell::Mensagem(m_deps.dialogs, QStringLiteral("Arquivos do ano anterior importados com sucesso!"),
-                        DialogType::Information);
-        MostrarQtdeRegistrosAnt();
+        if (r && mostraPasso(*r))
+            MostrarQtdeRegistrosAnt();
     } catch (...) {
         relata(std::current_exception());
     }
@@ -722,17 +687,16 @@ void TfrmGeraArquivoTXT::btnExcluiRegAntClick()
 {
     try {
         auto ctx = novoContexto();
-        const StepResult r = m_sessao->excluiAnoAnterior(*ctx);
-        if (!r.ok) {
-            shell::Mensagem(m_deps.dialogs, r.message, DialogType::Warning);
-            return;
-        }
-        shell::Mensagem(m_deps.dialogs,
-                        QStringLiteral("Arquivos auxiliares do ano anterior excluidos com sucesso!"),
-                        DialogType::Information);
+        mostraPasso(m_sessao->excluiAnoAnterior(*ctx));
     } catch (...) {
         relata(std::current_exception());
     }
+}
+
+bool TfrmGeraArquivoTXT::mostraPasso(const StepResult& r)
+{
+    shell::Mensagem(m_deps.dialogs, r.message, r.ok ? DialogType::Information : DialogType::Warning);
+    return r.ok;
 }
 
 void TfrmGeraArquivoTXT::btnCarregarArquivoBMOVANTClick()
@@ -776,11 +740,14 @@ void TfrmGeraArquivoTXT::MostrarQtdeRegistrosAnt()
     auto ctx = novoContexto();
     m_sessao->contaAnoAnterior(*ctx);
     GroupBoxArquivosAnt->show();
-    BREC_ANTLabel->setText(m_sessao->textoContagem("BREC_ANT", 0));
-    REC_ANTLabel->setText(m_sessao->textoContagem("REC_ANT", 1));
-    BRUB_ANTLabel->setText(m_sessao->textoContagem("BRUB_ANT", 2));
-    BVER_ANTLabel->setText(m_sessao->textoContagem("BVER_ANT", 3));
-    BVMOVANTLabel->setText(m_sessao->textoContagem("BVMOVANT", 4));
+    mostraRotulosAnoAnterior(m_sessao->rotulosContagem());
+}
+
+void TfrmGeraArquivoTXT::mostraRotulosAnoAnterior(const SessaoGeracao::RotulosAnoAnterior& rotulos)
+{
+    QLabel* const labels[] = {BREC_ANTLabel, REC_ANTLabel, BRUB_ANTLabel, BVER_ANTLabel, BVMOVANTLabel};
+    for (std::size_t i = 0; i < rotulos.size(); ++i)
+        labels[i]->setText(rotulos[i]);
 }
 
 } // namespace volda::siapc

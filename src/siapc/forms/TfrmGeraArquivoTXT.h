@@ -48,7 +48,6 @@ using exportrun::TelaExecucao;
 class AbaCadastroProprio;
 class CadastrosProprios;
 class RunContext;
-struct IdentidadeCadastro;
 
 // The SIAPC generation screen: month, entity or group, the files to write,
 // and the run with its status list, progress bars, error tab and cancel;
@@ -143,8 +142,12 @@ private:
     // Opens the entity's or group's own registers and shows the tabs that
     // hold rows; false (nothing shown) when the entity check fails.
     bool abreCadastrosProprios(RunContext& ctx);
-    // The entity gate of the register tabs.
+    // The entity gate of the register tabs: the session's, the focus sent
+    // to the choice when it refuses.
     std::optional<IdentidadeCadastro> portaoCadastro();
+    void mostraRotulosAnoAnterior(const SessaoGeracao::RotulosAnoAnterior& rotulos);
+    // Says how a button of last year's data went; true when it went well.
+    bool mostraPasso(const StepResult& r);
     AbaCadastroProprio* abaPorChave(const QString& panel) const;
 
     Dependencias m_deps;

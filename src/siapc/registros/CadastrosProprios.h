@@ -17,6 +17,14 @@ namespace volda::siapc {
 
 class RunContext;
 
+// What a new row is stamped with: the entity or group chosen on the
+// screen and the exercise year.
+struct IdentidadeCadastro {
+    QString tipoEntidade;
+    int codGrpEnt = 0;
+    int ano = 0;
+};
+
 // The seven own-register datasets of the SIAPC data module for one entity
 // or group, and their saves. Each table holds the rows whose kind column
 // is the opened kind ("E"/"G") and whose entity-or-group column is the

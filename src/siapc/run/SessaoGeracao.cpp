@@ -105,13 +105,67 @@ QString SessaoGeracao::textoContagem(const char* nome, int i) const
            + (i == 2 ? QStringLiteral(" (da própria geração, não importados)") : QString());
 }
 
+namespace {
+
+const char* const kTabelasAnoAnterior[] = {"BREC_ANT", "REC_ANT", "BRUB_ANT", "BVER_ANT", "BVMOVANT"};
+
+StepResult comAviso(StepResult r, const QString& feito)
+{
+    if (r.ok)
+        r.message = feito;
+    return r;
+}
+
+} // namespace
+
+SessaoGeracao::RotulosAnoAnterior SessaoGeracao::rotulosAntesDaContagem()
+{
+    RotulosAnoAnterior r;
+    for (std::size_t i = 0; i < r.size(); ++i)
+        r[i] = QLatin1String(kTabelasAnoAnterior[i]) + QStringLiteral(" - 0 Registro(s)");
+    return r;
+}
+
+SessaoGeracao::RotulosAnoAnterior SessaoGeracao::rotulosContagem() const
+{
+    RotulosAnoAnterior r;
+    for (std::size_t i = 0; i < r.size(); ++i)
+        r[i] = textoContagem(kTabelasAnoAnterior[i], int(i));
+    return r;
+}
+
+QString SessaoGeracao::tituloAnoAnterior(const QString& mexer)
+{
+    return QStringLiteral("Arquivos principais do exercício anterior : ") + QString::number(mexer.trimmed().toInt() - 1);
+}
+
+SessaoGeracao::OfertaAnoAnterior SessaoGeracao::ofertaAnoAnterior(RunContext& ctx)
+{
+    donoDigitado(ctx);
+    OfertaAnoAnterior o;
+    o.cadastros = m_anoAnterior.HabilitaArqAuxCadAnt(ctx);
+    o.movimentos = m_anoAnterior.HabilitaArqAuxMovAnt(ctx);
+    m_impArqAntTabela = ctx.prep.ImpArqAntTabela;
+    m_retorno = m_anoAnterior.GetQtdeRegistrosAnt(ctx);
+    return o;
+}
+
+std::optional<IdentidadeCadastro> SessaoGeracao::portaoCadastro(RunContext& ctx) const
+{
+    const std::optional<Preparation> dono = TdmPAD::ValidaGerarPADPor(ctx);
+    if (!dono)
+        return std::nullopt;
+    return IdentidadeCadastro{dono->TipoEntidade, dono->CodGrpEnt, m_dm.Mexer().trimmed().toInt()};
+}
+
 std::optional<StepResult> SessaoGeracao::importaAuxiliares(RunContext& ctx, const std::function<bool()>& podeSeguir)
 {
     const std::optional<Preparation> dono = TdmPAD::ValidaGerarPADPor(ctx);
     if (!dono || !podeSeguir())
         return std::nullopt;
     ctx.prep = TdmPAD::CarregarCNPJ(ctx, *dono);
-    return m_anoAnterior.CarregaArquivosAuxiliares(ctx);
+    return comAviso(m_anoAnterior.CarregaArquivosAuxiliares(ctx),
+                    QStringLiteral("Arquivos auxiliares carregados com sucesso!"));
 }
 
 std::optional<StepResult> SessaoGeracao::importaAnoAnterior(RunContext& ctx)
@@ -120,13 +174,15 @@ std::optional<StepResult> SessaoGeracao::importaAnoAnterior(RunContext& ctx)
     if (!dono)
         return std::nullopt;
     ctx.prep = TdmPAD::CarregarCNPJ(ctx, *dono);
-    return m_anoAnterior.CarregaArquivosANT(ctx);
+    return comAviso(m_anoAnterior.CarregaArquivosANT(ctx),
+                    QStringLiteral("Arquivos do ano anterior importados com sucesso!"));
 }
 
 StepResult SessaoGeracao::excluiAnoAnterior(RunContext& ctx)
 {
     donoDigitado(ctx);
-    return m_anoAnterior.ExcluiArquivosANT(ctx);
+    return comAviso(m_anoAnterior.ExcluiArquivosANT(ctx),
+                    QStringLiteral("Arquivos auxiliares do ano anterior excluidos com sucesso!"));
 }
 
 SessaoGeracao::Verificacao SessaoGeracao::verificaParaAcao(RunContext& ctx)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "export/run/RunOutcome.h"
 #include "export/screen/SessaoTela.h"
+#include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/run/RunParams.h"
@@ -25,9 +27,9 @@ namespace volda::siapc {
 // from them, apart from its widgets: besides what both generation screens
 // share (SessaoTela), the run values of the parameter table, the configured
 // folders, how last year's files are imported, the counts of last year's
-// tables, and the run a button starts with the checks it runs first. The
-// screen hands it the values its widgets hold (RunParams) and shows what
-// it says.
+// tables and their labels, the gate of the own-register tabs, and the run
+// a button starts with the checks it runs first. The screen hands it the
+// values its widgets hold (RunParams) and shows what it says.
 class SessaoGeracao : public exportrun::SessaoTela {
 public:
     // The database is the data module's as it stands at each call (it
@@ -77,12 +79,36 @@ public:
     static QString avisoSemMovimentoAnterior();
     // "BREC_ANT - 3 Registro(s)" for the count `i`.
     QString textoContagem(const char* nome, int i) const;
+    // The labels of last year's counts in the screen's order (BREC_ANT,
+    // REC_ANT, BRUB_ANT, BVER_ANT, BVMOVANT): all at zero until counted,
+    // then the counts kept.
+    using RotulosAnoAnterior = std::array<QString, 5>;
+    static RotulosAnoAnterior rotulosAntesDaContagem();
+    RotulosAnoAnterior rotulosContagem() const;
+    // The title of the counts' box: last year of the exercise `mexer`.
+    static QString tituloAnoAnterior(const QString& mexer);
+
+    // An entity or group confirmed while last year's data come from tables:
+    // the import buttons offered (the register files while none of the
+    // owner's register rows were imported, last year's files while none of
+    // its movements were, which then come from files), the counts kept.
+    struct OfertaAnoAnterior {
+        bool cadastros = false;
+        bool movimentos = false;
+    };
+    OfertaAnoAnterior ofertaAnoAnterior(RunContext& ctx);
+
+    // The gate of the own-register tabs: the entity or group typed, checked
+    // as a run checks it (the check says why it refuses), and the exercise
+    // a new row is stamped with; nothing without one.
+    std::optional<IdentidadeCadastro> portaoCadastro(RunContext& ctx) const;
 
     // The buttons of last year's data, for the owner in `ctx`: the
     // register files (once `podeSeguir` allows it: no register in edition),
     // last year's files, or the removal of what was imported. Nothing
-    // (nullopt) without an owner or when not allowed; otherwise what the
-    // import said.
+    // (nullopt) without an owner or when not allowed; otherwise how it
+    // went: the import's reason when it failed, else the sentence the
+    // screen shows.
     std::optional<StepResult> importaAuxiliares(RunContext& ctx, const std::function<bool()>& podeSeguir);
     std::optional<StepResult> importaAnoAnterior(RunContext& ctx);
     StepResult excluiAnoAnterior(RunContext& ctx);

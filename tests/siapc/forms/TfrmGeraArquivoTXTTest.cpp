@@ -455,3 +455,29 @@ TEST_F(TelaGeracao, FitsAScreenOf1366By768)
     EXPECT_LE(t->width(), area->width());
     sub->close();
 }
+
+// The counts' labels show their whole text on that screen, BRUB_ANT's note
+// that its rows are the run's own included.
+TEST_F(TelaGeracao, LastYearsCountLabelsShowTheirWholeText)
+{
+    esvazia({"VOLDA_BRUB_ANT"});
+    db().exec("update VOLDA_PARAM set FORMA_IMPORTA_ARQAUX = 'N'");
+    db().exec("insert into VOLDA_BRUB_ANT (EMPENHO, TIPO, CODENTGRP) values ('1', 'E', 1)");
+    QMainWindow frame;
+    QMdiSubWindow* sub = abreNaJanela(frame);
+    auto* t = static_cast<TfrmGeraArquivoTXT*>(sub->widget());
+    t->edEmpresa->setText(QStringLiteral("1"));
+    t->edEmpresaExit();
+    t->TeclaF7();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(t->BRUB_ANTLabel->text().endsWith(QStringLiteral("(da própria geração, não importados)")));
+    for (const QLabel* l : {t->BREC_ANTLabel, t->REC_ANTLabel, t->BRUB_ANTLabel, t->BVER_ANTLabel, t->BVMOVANTLabel}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        ASSERT_TRUE(l->isVisibleTo(t));
+        if (l->wordWrap())
+            EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+        else
+            EXPECT_GE(l->width(), l->sizeHint().width());
+    }
+    sub->close();
+}

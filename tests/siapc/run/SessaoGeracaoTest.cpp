@@ -1,6 +1,8 @@
 // What the generation screen keeps and decides apart from its widgets: the
 // folder and ticks it opens with, where last year's files come from, the
-// counts of last year's tables, and when a run ends the program.
+// counts of last year's tables and their labels, the import buttons an
+// owner is offered, the gate of the own-register tabs, and when a run ends
+// the program.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -122,6 +124,111 @@ TEST_F(Sessao, CountsLastYearOfTheOwnerTyped)
     }
 }
 
+// The counts' box: its title names last year, its labels stand at zero
+// until counted and then show the counts kept, BRUB_ANT as the run's own.
+TEST_F(Sessao, LabelsLastYearsCounts)
+{
+    EXPECT_EQ(SessaoGeracao::tituloAnoAnterior(QStringLiteral("2024 ")),
+              QStringLiteral("Arquivos principais do exercício anterior : 2023"));
+    EXPECT_EQ(SessaoGeracao::rotulosAntesDaContagem(),
+              (SessaoGeracao::RotulosAnoAnterior{"BREC_ANT - 0 Registro(s)", "REC_ANT - 0 Registro(s)",
+                                                 "BRUB_ANT - 0 Registro(s)", "BVER_ANT - 0 Registro(s)",
+                                                 "BVMOVANT - 0 Registro(s)"}));
+    SessaoGeracao s = nova();
+    s.guardaContagens({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    EXPECT_EQ(s.rotulosContagem(),
+              (SessaoGeracao::RotulosAnoAnterior{"BREC_ANT - 1 Registro(s)", "REC_ANT - 2 Registro(s)",
+                                                 QStringLiteral("BRUB_ANT - 3 Registro(s) (da própria geração, "
+                                                                "não importados)"),
+                                                 "BVER_ANT - 4 Registro(s)", "BVMOVANT - 5 Registro(s)"}));
+}
+
+// A confirmed owner is offered the register files while none of its
+// register rows were imported, and last year's files while none of its
+// movements were (BRUB_ANT, the run's own table, is no import); once they
+// were, the run reads last year from the tables. Other owners' rows count
+// for nothing.
+TEST_F(Sessao, OffersTheImportsOfWhatTheOwnerLacks)
+{
+    esvazia({"VOLDA_BRUB_ANT", "VOLDA_BVER_ANT", "VOLDA_FUNCAO"});
+    const char* const brub = "insert into VOLDA_BRUB_ANT (EMPENHO, TIPO, CODENTGRP) values ('1', 'E', 1)";
+    const char* const bver = "insert into VOLDA_BVER_ANT (CODRECEITA, CODORGAO, ESPECCONTABAL, TPNIVCONTA, "
+                             "NUMNIVCONTA, CODCONTROLE, ESCRITURACAO, NATINFORMACAO, INDSUPFIN, TIPO, CODENTGRP) "
+                             "values ('111', '01', 'CAIXA', 'A', '01', 'N', 'S', 'P', 'F', 'E', 1)";
+    const char* const funcao = "insert into VOLDA_FUNCAO (FUNCANO, FUNCCOD, FUNCNOME, FUNCTIPO, FUNCCODENTGRP) "
+                               "values (2023, '04', 'ADMINISTRACAO', 'E', 1)";
+    struct Case {
+        const char* name;
+        std::vector<const char*> rows;
+        const char* entity;
+        bool cadastros;
+        bool movimentos;
+    };
+    const Case cases[] = {
+        {"nothing imported", {}, "1", true, true},
+        {"only the run's own BRUB_ANT", {brub}, "1", true, true},
+        {"a movement imported", {brub, bver}, "1", true, false},
+        {"a register row imported", {funcao}, "1", false, true},
+        {"both imported", {bver, funcao}, "1", false, false},
+        {"another entity's rows", {bver, funcao}, "2", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"VOLDA_BRUB_ANT", "VOLDA_BVER_ANT", "VOLDA_FUNCAO"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        for (const char* row : c.rows)
+            db().exec(row);
+        SessaoGeracao s = nova();
+        RunParams p;
+        p.entityCode = QString::fromLatin1(c.entity);
+        auto ctx = s.contexto(view, p);
+        const SessaoGeracao::OfertaAnoAnterior o = s.ofertaAnoAnterior(*ctx);
+        EXPECT_EQ(o.cadastros, c.cadastros);
+        EXPECT_EQ(o.movimentos, c.movimentos);
+        EXPECT_EQ(s.impArqAntTabela(), !c.movimentos);
+        EXPECT_EQ(s.semMovimentoAnterior(), c.movimentos);
+        EXPECT_EQ(ctx->prep.CodGrpEnt, QString::fromLatin1(c.entity).toInt());
+    }
+}
+
+// The register tabs act for the entity or group typed, stamping new rows
+// with the exercise; without one the check says why and nothing acts.
+TEST_F(Sessao, TheRegisterGateTakesTheOwnerTyped)
+{
+    SessaoGeracao s = nova();
+    struct Case {
+        bool grupo;
+        const char* codigo;
+        std::optional<IdentidadeCadastro> id;
+        const char* mensagem;
+    };
+    const Case cases[] = {
+        {false, " 7 ", IdentidadeCadastro{"E", 7, 2024}, nullptr},
+        {true, "10", IdentidadeCadastro{"G", 10, 2024}, nullptr},
+        {false, "", std::nullopt, "Informe a Entidade Contábil!"},
+        {true, " ", std::nullopt, "Informe o Grupo de Entidade Contábil!"},
+        {false, "x", std::nullopt, "Entidade Contábil x não encontrada!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codigo);
+        dialogs.clear();
+        RunParams p;
+        p.byGroup = c.grupo;
+        (c.grupo ? p.groupCode : p.entityCode) = QString::fromLatin1(c.codigo);
+        auto ctx = s.contexto(view, p);
+        const std::optional<IdentidadeCadastro> id = s.portaoCadastro(*ctx);
+        ASSERT_EQ(id.has_value(), c.id.has_value());
+        if (id) {
+            EXPECT_EQ(id->tipoEntidade, c.id->tipoEntidade);
+            EXPECT_EQ(id->codGrpEnt, c.id->codGrpEnt);
+            EXPECT_EQ(id->ano, c.id->ano);
+            EXPECT_TRUE(dialogs.shown().empty());
+        } else {
+            EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.mensagem)});
+        }
+    }
+}
+
 namespace {
 
 // Last year's services that note what each import was asked for.
@@ -178,6 +285,53 @@ TEST_F(Sessao, LastYearsButtonsImportForTheOwnerTyped)
         auto ctx = s.contexto(view, p);
         EXPECT_EQ(c.press(s, *ctx, c.podeSeguir), !c.calls.isEmpty());
         EXPECT_EQ(noted.calls, c.calls);
+    }
+}
+
+namespace {
+
+// Last year's services whose imports answer as they are told.
+class ImportsAnswering : public PreviousYearTables {
+public:
+    StepResult CarregaArquivosAuxiliares(RunContext&) override { return answer; }
+    StepResult CarregaArquivosANT(RunContext&) override { return answer; }
+    StepResult ExcluiArquivosANT(RunContext&) override { return answer; }
+    StepResult answer;
+};
+
+} // namespace
+
+// Each button of last year's data says how it went: the import's reason
+// when it failed, its own sentence when it went well.
+TEST_F(Sessao, LastYearsButtonsSayHowTheyWent)
+{
+    db().exec("insert into TABEMPRESA (EMPRESA, NOME, CGC, TIPO) values (1, 'PREFEITURA', '12.345.678/0001-90', 1)");
+    ImportsAnswering answering;
+    SessaoGeracao s(*dm, dialogs, answering);
+    RunParams p;
+    p.entityCode = QStringLiteral("1");
+    struct Case {
+        const char* name;
+        std::function<StepResult(RunContext&)> press;
+        QString feito;
+    };
+    const Case cases[] = {
+        {"register files", [&](RunContext& c) { return *s.importaAuxiliares(c, [] { return true; }); },
+         QStringLiteral("Arquivos auxiliares carregados com sucesso!")},
+        {"last year's files", [&](RunContext& c) { return *s.importaAnoAnterior(c); },
+         QStringLiteral("Arquivos do ano anterior importados com sucesso!")},
+        {"removal", [&](RunContext& c) { return s.excluiAnoAnterior(c); },
+         QStringLiteral("Arquivos auxiliares do ano anterior excluidos com sucesso!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const StepResult& answer : {StepResult{true, QString()}, StepResult{false, QStringLiteral("Pasta vazia.")}}) {
+            answering.answer = answer;
+            auto ctx = s.contexto(view, p);
+            const StepResult r = c.press(*ctx);
+            EXPECT_EQ(r.ok, answer.ok);
+            EXPECT_EQ(r.message, answer.ok ? c.feito : answer.message);
+        }
     }
 }
 
