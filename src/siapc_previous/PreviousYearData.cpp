@@ -10,6 +10,7 @@
 #include "shell/erros/MensagemErroBanco.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesDialogo.h"
+#include "shell/funcoes/Recusas.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/run/TdmPAD.h"
@@ -72,9 +73,8 @@ std::optional<StepResult> pastaAnterior(RunContext& ctx)
     while (pasta.size() > 1 && pasta.endsWith(u'/'))
         pasta.chop(1);
     if (!QDir(pasta).exists())
-        return StepResult{false, QStringLiteral("Diretório ") + pasta
-                                     + QStringLiteral(" não encontrado ou inacessível! \r"
-                                                      "** Verifique o diretório dos arquivos auxiliares para "
+        return StepResult{false, shell::RecusaPastaInacessivel(pasta)
+                                     + QStringLiteral(" \r** Verifique o diretório dos arquivos auxiliares para "
                                                       "prosseguir **")};
     ctx.prep.CaminhoTXTAnt = pasta;
     return std::nullopt;

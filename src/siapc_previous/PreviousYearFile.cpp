@@ -1,13 +1,18 @@
 #include "siapc_previous/PreviousYearFile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+
+#include "platform/fs/AtomicFileWriter.h"
 #include "platform/text/Cp1252.h"
-#include "siapc/run/RunContext.h"
-#include "siapc_previous/PreviousYearSet.h"
 
 namespace volda::siapc_previous {
 
@@ -38,21 +43,24 @@ QDate fromDdMmYyyy(QStringView t)
     return QDate(number(4, 4), number(2, 2), number(0, 2));
 }
 
+// Why the file at `path` could not be opened, in Portuguese: a folder in
+// its place, or the cause the system gives when it is opened again.
+QString openFailure(const QString& path, const QFile& file)
+{
+    if (QFileInfo(path).isDir())
+        return fs::fileErrorReason(EISDIR);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fs::fileErrorReason(errno);
+    ::close(fd);
+    return file.errorString();
+}
+
 } // namespace
 
 ReadError::ReadError(const QString& detail, bool fileFault)
     : exportrun::RunError(kReadError + u'\r' + detail, !fileFault), m_detail(detail)
 {
-}
-
-QString PreviousYearFile::locate(const siapc::RunContext& ctx, const QString& fileName)
-{
-    return PreviousYearSet::find(ctx, fileName);
-}
-
-QString PreviousYearFile::expectedPath(const siapc::RunContext& ctx, const QString& fileName)
-{
-    return PreviousYearSet(ctx).shown(fileName);
 }
 
 PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& layout,
@@ -71,7 +79,7 @@ PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& 
             throw std::logic_error(std::string("layout ") + layout.name() + " has no field " + name);
     }
     if (!m_file.open(QIODevice::ReadOnly))
-        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(path, m_file.errorString()), true);
+        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(path, openFailure(path, m_file)), true);
 }
 
 bool PreviousYearFile::readMore()
@@ -83,9 +91,13 @@ bool PreviousYearFile::readMore()
     m_at = 0;
     const qsizetype kept = m_chunk.size();
     m_chunk.resize(kept + kChunk);
+    errno = 0;
     const qint64 n = m_file.read(m_chunk.data() + kept, kChunk);
-    if (n < 0)
-        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(m_path, m_file.errorString()), true);
+    if (n < 0) {
+        const int e = errno;
+        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(m_path, e ? fs::fileErrorReason(e) : m_file.errorString()),
+                        true);
+    }
     m_chunk.resize(kept + n);
     if (n == 0)
         m_atEnd = true;

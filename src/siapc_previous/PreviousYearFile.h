@@ -13,10 +13,6 @@
 #include "siapc/frame/PadLayout.h"
 #include "siapc_previous/writers/LayoutSpan.h"
 
-namespace volda::siapc {
-class RunContext;
-}
-
 namespace volda::siapc_previous {
 
 // A line of last year's file that cannot be taken in. `detail()` names the
@@ -56,12 +52,6 @@ private:
 // one after it) is held: flat memory for any size.
 class PreviousYearFile {
 public:
-    // Path of `fileName` in last year's folder, the name compared without
-    // regard to case; empty when there is no such file (or no folder).
-    static QString locate(const siapc::RunContext& ctx, const QString& fileName);
-    // The path a message names for `fileName`: the folder as typed + name.
-    static QString expectedPath(const siapc::RunContext& ctx, const QString& fileName);
-
     // Opens `path`; throws ReadError when it cannot be opened. The code
     // fields named in `blankable` may also be wholly blank (older files left
     // some resource columns blank; textOrZeros reads them).

@@ -23,11 +23,6 @@ QString PreviousYearSet::find(const QString& fileName) const
     return fs::findFileIgnoringCase(m_folder, fileName);
 }
 
-QString PreviousYearSet::find(const siapc::RunContext& ctx, const QString& fileName)
-{
-    return PreviousYearSet(ctx).find(fileName);
-}
-
 QString PreviousYearSet::shown(const QString& fileName) const
 {
     if (m_folder.isEmpty() || m_folder.endsWith(u'/') || m_folder.endsWith(u'\\'))
@@ -98,7 +93,8 @@ void PreviousYearSet::throwRunRefusal(const Opened& o)
 {
     switch (o.refusal) {
     case Refusal::Missing: throw exportrun::RunError(runMissing(o.name), true);
-    case Refusal::NotOpened: throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r") + o.path);
+    // The reader's detail names the file and why the system could not read it.
+    case Refusal::NotOpened: throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r") + o.detail);
     case Refusal::HeaderRefused:
         throw exportrun::RunError(o.detail
                                       + QStringLiteral("\r\rCorrija a inconsistência e refaça o processo novamente"
@@ -107,7 +103,8 @@ void PreviousYearSet::throwRunRefusal(const Opened& o)
     case Refusal::None:
     case Refusal::Unreadable: break;
     }
-    throw runReadError(o.path, o.detail);
+    // The reader's detail names the file and the line refused.
+    throw ReadError(o.detail);
 }
 
 exportrun::RunError PreviousYearSet::runReadError(const QString& path, const QString& detail)

@@ -37,7 +37,6 @@ public:
     // Path of `fileName` in the folder; empty when there is no such file
     // (or no folder).
     QString find(const QString& fileName) const;
-    static QString find(const siapc::RunContext& ctx, const QString& fileName);
     // The path a message names: the folder as given + name.
     QString shown(const QString& fileName) const;
 

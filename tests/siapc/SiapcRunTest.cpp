@@ -452,11 +452,19 @@ const TableCase kTableCases[] = {
      [](SiapcRun& t) {
          // The entity has its budget unit: only the sequence is missing.
          t.db().exec("delete from TABUNIDADE");
-         t.db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME) values (1, '02', '01', 'GABINETE')");
+         t.db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE)"
+                     " values (1, '02', '01', 'GABINETE', '01')");
          t.db().exec("update TABEMPRESA set TIPO_TCE4 = '0201' where EMPRESA = 1");
          t.journalLine("NULL");
      }},
     {"unidade-orcamentaria", [](SiapcRun& t) { t.journalLine("1"); }},
+    {"identificador-unidade",
+     [](SiapcRun& t) {
+         t.db().exec("delete from TABUNIDADE");
+         t.db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE)"
+                     " values (1, '02', '01', 'GABINETE', '13')");
+         t.db().exec("update TABEMPRESA set TIPO_TCE4 = '0201' where EMPRESA = 1");
+     }},
 };
 
 // The table holds the checks in the order the run asks them, each named

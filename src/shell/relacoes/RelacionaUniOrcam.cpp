@@ -1,5 +1,6 @@
 #include "shell/relacoes/RelacionaUniOrcam.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/db/Connection.h"
@@ -65,6 +66,14 @@ QStringList RelacionaUniOrcam::CodigosIdentificador()
     for (int i = 1; i <= 12; ++i)
         l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
     return l;
+}
+
+bool RelacionaUniOrcam::EhIdentificador(const QString& codigo)
+{
+    const QString c = codigo.trimmed();
+    const bool digitos = !c.isEmpty() && c.size() <= 2
+                         && std::all_of(c.begin(), c.end(), [](QChar ch) { return ch.isDigit(); });
+    return digitos && CodigosIdentificador().contains(c.rightJustified(2, u'0'));
 }
 
 } // namespace volda::shell

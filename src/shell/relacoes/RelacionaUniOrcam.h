@@ -38,6 +38,9 @@ public:
     static const QStringList& Identificadores();
     // "01" to "12", the drop-down of CODTCE.
     static QStringList CodigosIdentificador();
+    // Whether a stored CODTCE is one of them as the court files write it:
+    // trimmed, one digit zero-filled ("1" is "01").
+    static bool EhIdentificador(const QString& codigo);
 
 private:
     db::Connection& m_conexao;

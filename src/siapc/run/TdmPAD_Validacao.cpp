@@ -17,6 +17,7 @@
 #include "siapc/run/PreviousYearServices.h"
 #include "shell/funcoes/Recusas.h"
 #include "shell/relacoes/RelacionaEntUniOrcam.h"
+#include "shell/relacoes/RelacionaUniOrcam.h"
 
 namespace volda::siapc {
 
@@ -174,6 +175,36 @@ QStringList entitiesWithoutUnit(RunContext& ctx, const Preparation& prep, const 
             sentences << blank.arg(st.int64(0));
         else if (!codes.contains(unit))
             sentences << unknown.arg(unit).arg(st.int64(0));
+    }
+    return sentences;
+}
+
+// The budget units of the register (TABUNIDADE, powers below 90, the
+// ones UNIORCAM lists) that the run's entities use, through an allocation
+// or as their own unit, and whose court identifier (CODTCE) is not one of
+// 01 to 12: one sentence each, from `blank` and `other`. UNIORCAM leaves
+// such a unit out, while the other files would name it.
+QStringList unitsWithoutIdentifier(RunContext& ctx, const Preparation& prep, const QString& blank,
+                                   const QString& other)
+{
+    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("SELECT DISTINCT U.ORGAO, U.UNIDADE, U.CODTCE FROM TABUNIDADE U"
+                                        " WHERE U.PODER < 90 AND (EXISTS (SELECT 1 FROM DESDIS B"
+                                        " WHERE B.PODER = U.PODER AND B.ORGAO = U.ORGAO AND B.UNIDADE = U.UNIDADE")
+                             + prep.filter.andSql(QStringLiteral("B"))
+                             + QStringLiteral(") OR EXISTS (SELECT 1 FROM TABEMPRESA T"
+                                              " WHERE TRIM(T.TIPO_TCE4) = TRIM(U.ORGAO) || TRIM(U.UNIDADE)")
+                             + prep.filter.andSql(QStringLiteral("T"))
+                             + QStringLiteral(")) ORDER BY U.ORGAO, U.UNIDADE, U.CODTCE"));
+    prep.filter.bind(st);
+    st.open();
+    QStringList sentences;
+    while (st.next()) {
+        const QString identifier = st.isNull(2) ? QString() : st.text(2).trimmed();
+        if (shell::RelacionaUniOrcam::EhIdentificador(identifier))
+            continue;
+        const QString unit = st.text(0).trimmed() + u'.' + st.text(1).trimmed();
+        sentences << (identifier.isEmpty() ? blank.arg(unit) : other.arg(unit, identifier));
     }
     return sentences;
 }
@@ -501,6 +532,27 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
              if (unplaced.isEmpty())
                  return false;
              fail(s.ctx, c.messages[0].arg(unplaced.join(u'\r')));
+             return true;
+         }},
+        // A unit UNIORCAM cannot list would still be named by the files
+        // that carry the entities' units: the set would name a unit its
+        // own register lacks.
+        {"identificador-unidade",
+         "TABUNIDADE CODTCE of the budget units of the run's allocations and of its entities' own units",
+         "a budget unit of the run whose court identifier is blank or not one of 01 to 12",
+         {QStringLiteral("%1\rOs arquivos não foram gerados: o cadastro de Unidades Orçamentárias (UNIORCAM) não"
+                         " listaria a unidade que os outros arquivos levam. Informe em \"Orgãos\" um Identificador"
+                         " de 01 a 12 para a unidade."),
+          QStringLiteral("A Unidade Orçamentária %1 não tem Identificador."),
+          QStringLiteral("O Identificador \"%2\" da Unidade Orçamentária %1 não é um dos identificadores do"
+                         " Tribunal (01 a 12).")},
+         [](State& s, const PreCheck& c) {
+             if (!s.identityLoaded)
+                 return false;
+             const QStringList units = unitsWithoutIdentifier(s.ctx, s.prep, c.messages[1], c.messages[2]);
+             if (units.isEmpty())
+                 return false;
+             fail(s.ctx, c.messages[0].arg(units.join(u'\r')));
              return true;
          }},
     };

@@ -118,7 +118,10 @@ QString executionQuery(const RunContext& ctx)
                          " (SELECT SUM(P.VAPAG) FROM VIEWVAPAG P WHERE P.PKEMP = A.PKEMP AND P.VAPAG <> 0"
                          " AND P.DTPAG")
         + kPeriod
-        + QStringLiteral(") AS PAGO, A.NEMPG, A.PKEMP, A.VADEM, A.DATAE, A.CODIF"
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM VIEWLIQ Q WHERE Q.PKEMP = P.PKEMP AND Q.NUMSUB = P.NUMSUB"
+                         " AND ")
+        + expenditure::brokenLiquidation(QStringLiteral("Q"))
+        + QStringLiteral(")) AS PAGO, A.NEMPG, A.PKEMP, A.VADEM, A.DATAE, A.CODIF"
                          " FROM DESPES A JOIN DESDIS B ON B.FICHA = A.FICHA + 0 WHERE 1 = 1")
         + kOrdinary + ctx.prep.filter.andSql(QStringLiteral("B"));
 }
@@ -178,12 +181,66 @@ struct Execution {
     }
 };
 
-void bindPeriod(db::Statement& st, const RunContext& ctx)
+void bindPeriod(db::Statement& st, const RunContext& ctx, bool filtered = true)
 {
-    ctx.prep.filter.bind(st);
+    if (filtered)
+        ctx.prep.filter.bind(st);
     st.bind("INI", QDate(ctx.prep.ANO.trimmed().toInt(), 1, 1));
     st.bind("FIM", ctx.prep.DtFim);
 }
+
+// The liquidations and payments without their date or amount that the
+// balance's period would count (undated ones count in every period; a
+// liquidation also through a payment of the period), by commitment key,
+// read once: they are few.
+class BrokenMovements {
+public:
+    BrokenMovements(db::Transaction& tr, const RunContext& ctx)
+    {
+        using expenditure::BrokenMovement;
+        db::Statement liquidations(
+            tr, QStringLiteral("SELECT L.PKEMP, L.NUMSUB, L.DATAE, L.VADEM FROM VIEWLIQ L WHERE ")
+                    + expenditure::brokenLiquidation(QStringLiteral("L"))
+                    + QStringLiteral(" AND (L.DATAE IS NULL OR L.DATAE") + kPeriod
+                    + QStringLiteral(" OR EXISTS (SELECT 1 FROM VIEWVAPAG P WHERE P.PKEMP = L.PKEMP"
+                                     " AND P.NUMSUB = L.NUMSUB AND (P.DTPAG IS NULL OR P.DTPAG")
+                    + kPeriod + QStringLiteral(")))"));
+        bindPeriod(liquidations, ctx, false);
+        liquidations.open();
+        while (liquidations.next()) {
+            add(liquidations, liquidations.isNull(2), BrokenMovement::LiquidationDate);
+            add(liquidations, liquidations.isNull(3), BrokenMovement::LiquidationAmount);
+        }
+        db::Statement payments(tr, QStringLiteral("SELECT P.PKEMP, P.ORDPGSEQ, P.DTPAG, P.VAPAG FROM VIEWVAPAG P"
+                                                  " WHERE P.DTPAG IS NULL OR (P.VAPAG IS NULL AND P.DTPAG")
+                                       + kPeriod + u')');
+        bindPeriod(payments, ctx, false);
+        payments.open();
+        while (payments.next()) {
+            add(payments, payments.isNull(2), BrokenMovement::PaymentDate);
+            add(payments, payments.isNull(3), BrokenMovement::PaymentAmount);
+        }
+    }
+
+    bool lacksAny(std::int64_t commitment) const { return m_byCommitment.contains(commitment); }
+
+    // Each of the commitment's: an error of `file`.
+    void report(RunContext& ctx, PadFile& file, std::int64_t commitment, const QString& number) const
+    {
+        const auto [from, to] = m_byCommitment.equal_range(commitment);
+        for (auto it = from; it != to; ++it)
+            expenditure::reportBroken(ctx, file, it->second.first, number, commitment, it->second.second);
+    }
+
+private:
+    void add(const db::Statement& st, bool lacking, expenditure::BrokenMovement what)
+    {
+        if (lacking)
+            m_byCommitment.emplace(st.int64(0), std::pair(what, st.text(1)));
+    }
+
+    std::multimap<std::int64_t, std::pair<expenditure::BrokenMovement, QString>> m_byCommitment;
+};
 
 } // namespace
 
@@ -210,13 +267,19 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
     {
         // What EMPENHO, LIQUIDAC and PAGAMENT leave out, the balance does not count.
         const auto supplierKeys = expenditure::keysOf(tr, QStringLiteral("SELECT CODIF FROM DESFOR"));
+        const BrokenMovements movements(tr, ctx);
         db::Statement st(tr, executionQuery(ctx));
         bindPeriod(st, ctx);
         st.open();
         while (st.next()) {
-            if (st.isNull(kEmpenhado) && st.isNull(kLiquidado) && st.isNull(kPago))
+            const bool moved = !st.isNull(kEmpenhado) || !st.isNull(kLiquidado) || !st.isNull(kPago);
+            const std::int64_t key = st.int64(kCommitment.key);
+            if (!moved && !movements.lacksAny(key))
                 continue;
             if (expenditure::leftOutAsBroken(ctx, file, st, kCommitment, supplierKeys))
+                continue;
+            movements.report(ctx, file, key, st.text(kCommitment.number));
+            if (!moved)
                 continue;
             Execution& sums = execution[keyOf(st)];
             Execution::add(sums.empenhado, st, kEmpenhado);

@@ -59,10 +59,21 @@ std::unordered_set<std::int64_t> keysOf(db::Transaction& tr, const QString& sql)
     return keys;
 }
 
+namespace {
+
+// A record of `file` the run could not write: its log row, and the file marked.
+void logRecord(RunContext& ctx, PadFile& file, const char* seq, const char* reference, const QString& id,
+               const QString& erro, const char* fix)
+{
+    ctx.ADICIONA_ERRO(QString::fromLatin1(seq),
+                      QFileInfo(file.path()).fileName() + QStringLiteral(" - ") + QString::fromLatin1(reference), id,
+                      erro, QString::fromUtf8(fix));
+    file.markIncorrect();
+}
+
 // The log's words for each broken reference: the code, the field, the
 // sentence when the value is missing and, for a key that can point
 // nowhere, when it points at nothing; the fix.
-namespace {
 
 struct TextosReferencia {
     BrokenReference what;
@@ -97,14 +108,62 @@ void reportBroken(RunContext& ctx, PadFile& file, BrokenReference what, const QS
     const TextosReferencia& t =
         *std::find_if(std::begin(kTextosReferencia), std::end(kTextosReferencia),
                       [what](const TextosReferencia& r) { return r.what == what; });
-    const QString seq = QString::fromLatin1(t.seq);
-    const QString reference = QString::fromLatin1(t.reference);
-    const QString erro = commitment
-        + (value.isEmpty() || !t.unknown ? QString::fromUtf8(t.missing) : QString::fromUtf8(t.unknown).arg(value));
-    const QString solucao = QString::fromUtf8(t.fix);
-    ctx.ADICIONA_ERRO(seq, QFileInfo(file.path()).fileName() + QStringLiteral(" - ") + reference,
-                      QStringLiteral("EMPENHO %1, CHAVE %2").arg(number.trimmed()).arg(key), erro, solucao);
-    file.markIncorrect();
+    logRecord(ctx, file, t.seq, t.reference, QStringLiteral("EMPENHO %1, CHAVE %2").arg(number.trimmed()).arg(key),
+              commitment
+                  + (value.isEmpty() || !t.unknown ? QString::fromUtf8(t.missing)
+                                                   : QString::fromUtf8(t.unknown).arg(value)),
+              t.fix);
+}
+
+QString brokenLiquidation(const QString& alias)
+{
+    return QStringLiteral("(%1.DATAE IS NULL OR %1.VADEM IS NULL)").arg(alias);
+}
+
+namespace {
+
+// The log's words for each movement that lacks a value: the code, the
+// field, the sentence (the movement, the commitment's number and key) and
+// the fix.
+struct TextosMovimento {
+    BrokenMovement what;
+    const char* seq;
+    const char* reference;
+    const char* sentence;
+    const char* fix;
+};
+
+const TextosMovimento kTextosMovimento[] = {
+    {BrokenMovement::LiquidationDate, "LIQ_DATA", "DATA",
+     "A liquidação %1 do empenho %2 (chave %3) não tem data: fica fora dos arquivos com seus pagamentos.",
+     "INFORME NO MODULO CONTAS A DATA DA LIQUIDAÇÃO E GERE OS ARQUIVOS DE NOVO."},
+    {BrokenMovement::LiquidationAmount, "LIQ_VALOR", "VALOR",
+     "A liquidação %1 do empenho %2 (chave %3) não tem valor: fica fora dos arquivos com seus pagamentos.",
+     "INFORME NO MODULO CONTAS O VALOR DA LIQUIDAÇÃO E GERE OS ARQUIVOS DE NOVO."},
+    {BrokenMovement::PaymentDate, "PAG_DTLAN", "DATA",
+     "O pagamento %1 do empenho %2 (chave %3) não tem data: fica fora dos arquivos.",
+     "INFORME NO MODULO CONTAS A DATA DO PAGAMENTO E GERE OS ARQUIVOS DE NOVO."},
+    {BrokenMovement::PaymentAmount, "PAG_VALOR", "VALOR",
+     "O pagamento %1 do empenho %2 (chave %3) não tem valor: fica fora dos arquivos.",
+     "INFORME NO MODULO CONTAS O VALOR DO PAGAMENTO E GERE OS ARQUIVOS DE NOVO."},
+};
+
+} // namespace
+
+void reportBroken(RunContext& ctx, PadFile& file, BrokenMovement what, const QString& number,
+                  std::int64_t key, const QString& movement)
+{
+    const TextosMovimento& t =
+        *std::find_if(std::begin(kTextosMovimento), std::end(kTextosMovimento),
+                      [what](const TextosMovimento& r) { return r.what == what; });
+    const bool liquidation = what == BrokenMovement::LiquidationDate || what == BrokenMovement::LiquidationAmount;
+    const QString shownNumber = number.trimmed().isEmpty() ? QStringLiteral("sem número") : number.trimmed();
+    logRecord(ctx, file, t.seq, t.reference,
+              QStringLiteral("EMPENHO %1, CHAVE %2, %3 %4")
+                  .arg(number.trimmed())
+                  .arg(key)
+                  .arg(liquidation ? QStringLiteral("LIQUIDAÇÃO") : QStringLiteral("PAGAMENTO"), movement.trimmed()),
+              QString::fromUtf8(t.sentence).arg(movement.trimmed(), shownNumber).arg(key), t.fix);
 }
 
 bool leftOutAsBroken(RunContext& ctx, PadFile& file, const db::Statement& st, const CommitmentColumns& c,

@@ -79,5 +79,21 @@ struct CommitmentColumns {
 bool leftOutAsBroken(RunContext& ctx, PadFile& file, const db::Statement& st, const CommitmentColumns& columns,
                      const std::unordered_set<std::int64_t>& suppliers);
 
+// What a liquidation (DESSUB) or a payment (RATEIO_PAGAMENTO) of a whole
+// commitment lacks: its date or its amount.
+enum class BrokenMovement { LiquidationDate, LiquidationAmount, PaymentDate, PaymentAmount };
+
+// The condition, on the liquidation under `alias` (VIEWLIQ's or DESSUB's
+// columns DATAE and VADEM), that it lacks its date or its amount.
+QString brokenLiquidation(const QString& alias);
+
+// A liquidation or payment without its date or amount is an error of its
+// record in `file`: the run's log names the movement (`movement` its
+// NUMSUB or ORDPGSEQ) and its commitment (`number` as stored, `key` its
+// PKEMP); the file is marked. It leaves every file with what hangs on it (a
+// liquidation its payments), so no file counts or names what another lacks.
+void reportBroken(RunContext& ctx, PadFile& file, BrokenMovement what, const QString& number,
+                  std::int64_t key, const QString& movement);
+
 } // namespace expenditure
 } // namespace volda::siapc

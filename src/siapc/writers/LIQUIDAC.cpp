@@ -250,6 +250,31 @@ void reportBrokenRows(db::Transaction& tr, RunContext& ctx, PadFile& file)
         fileRows.reportBroken(ctx, file, st, fileRows.entityOf(st, R_FICHA).has_value());
 }
 
+// A liquidation of a whole commitment of the file's rows that lacks its
+// date, or, dated up to the period end, its amount: an error of its record,
+// never a line (the file's rows take neither).
+void reportBrokenLiquidations(db::Transaction& tr, RunContext& ctx, PadFile& file)
+{
+    db::Statement st(tr, QStringLiteral("SELECT P.NEMPG, P.PKEMP, A.NUMSUB, A.DATAE FROM VIEWLIQ A"
+                                        " JOIN DESPES P ON P.PKEMP = A.PKEMP"
+                                        " JOIN DESDIS B ON B.FICHA = P.FICHA"
+                                        " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
+                                        " WHERE (A.DATAE IS NULL OR (A.VADEM IS NULL AND A.DATAE <= :FIM))"
+                                        " AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL)")
+                             + QLatin1String(kWholeCommitment)
+                             + expenditure::allocationCondition(QStringLiteral("B"), false)
+                             + ctx.prep.filter.andSql(QStringLiteral("B"))
+                             + QStringLiteral(" ORDER BY B.EMPRESA, P.NEMPG, A.NUMSUB"));
+    ctx.prep.filter.bind(st);
+    st.bind("FIM", ctx.prep.DtFim);
+    st.open();
+    while (st.next())
+        expenditure::reportBroken(ctx, file,
+                                  st.isNull(3) ? expenditure::BrokenMovement::LiquidationDate
+                                               : expenditure::BrokenMovement::LiquidationAmount,
+                                  st.text(0), st.int64(1), st.text(2));
+}
+
 // How the text columns a line is grouped on are stored.
 struct GroupedTexts {
     // Every one as cp1252 (or NONE): they can be read as stored bytes.
@@ -452,6 +477,7 @@ const PadLayout& LIQUIDAC_layout()
 void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction& tr = ctx.snapshot();
+    reportBrokenLiquidations(tr, ctx, file);
     const GroupedTexts texts = groupedTexts(tr, ctx.settings);
     if (!texts.bytewise) {
         reportBrokenRows(tr, ctx, file);

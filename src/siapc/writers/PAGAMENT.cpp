@@ -152,19 +152,20 @@ private:
 
 // The bank account and the unit are joined in the program (their tables are
 // read once into maps): the engine's sort carries neither. Rows that tie on
-// the sort's keys give the same line, whatever their order.
+// the sort's keys give the same line, whatever their order. A payment
+// without a date belongs to every period: each run names it.
 QString query(const RunContext& ctx, const Texts& t)
 {
     QString sql = QStringLiteral(
         "SELECT C.EMPRESA, A.NEMPG, A.ORDPGSEQ, COALESCE(E.NUMLIQ, 1) AS NUMLIQ,"
         " A.DTLAN, A.VALOR, %1 AS PRODU, %2 AS CODLO,"
         " A.CONTA, COALESCE(B.CODLO_ANT, C.CODLO) AS UNIDADE, %3 AS ANO, %4 AS BALCO_CREDITO,"
-        " A.PKEMP, B.FICHA, B.VADEM, B.DATAE, B.CODIF, E.DATAE AS DATALIQ, E.NUMSUB"
+        " A.PKEMP, B.FICHA, B.VADEM, B.DATAE, B.CODIF, E.DATAE AS DATALIQ, E.NUMSUB, E.VADEM AS VADEMLIQ"
         " FROM RATEIO_PAGAMENTO A"
         " JOIN DESPES B ON B.PKEMP = A.PKEMP"
         " LEFT JOIN DESDIS C ON C.FICHA = B.FICHA"
         " LEFT JOIN DESSUB E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB"
-        " WHERE A.DTLAN <= :FIM")
+        " WHERE (A.DTLAN <= :FIM OR A.DTLAN IS NULL)")
                       .arg(t.description, t.unit, t.year, t.creditAccount);
     // The run's allocations, and commitments whose allocation does not exist
     // (nobody's, errors of every run).
@@ -180,7 +181,7 @@ QString query(const RunContext& ctx, const Texts& t)
 
 // Columns of the query, by position.
 enum Column { EMPRESA, NEMPG, ORDPGSEQ, NUMLIQ, DTLAN, VALOR, PRODU, CODLO, CONTA, UNIDADE, ANO,
-              BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE, CODIF, DATALIQ, NUMSUB };
+              BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE, CODIF, DATALIQ, NUMSUB, VADEMLIQ };
 
 // A payment dated before its liquidation: the layout takes it, so the line
 // stays, but the log says it, naming the commitment.
@@ -258,6 +259,25 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
         const int count =
             units.lines(st.text(UNIDADE), st.isNull(UNIDADE), executives.contains(st.int64(EMPRESA)));
         if (count == 0)
+            continue;
+        // A payment without its date or amount, or of a liquidation without
+        // its own, is no line: an error of the record that lacks it.
+        using expenditure::BrokenMovement;
+        bool lacks = false;
+        const auto movement = [&](bool lacking, BrokenMovement what, Column number) {
+            if (!lacking)
+                return;
+            expenditure::reportBroken(ctx, file, what, st.text(NEMPG), st.int64(PKEMP), st.text(number));
+            // The MGS pass reads the rows again and reports them in its file too.
+            spool = nullptr;
+            lacks = true;
+        };
+        const bool liquidated = !st.isNull(NUMSUB);
+        movement(st.isNull(DTLAN), BrokenMovement::PaymentDate, ORDPGSEQ);
+        movement(st.isNull(VALOR), BrokenMovement::PaymentAmount, ORDPGSEQ);
+        movement(liquidated && st.isNull(DATALIQ), BrokenMovement::LiquidationDate, NUMSUB);
+        movement(liquidated && st.isNull(VADEMLIQ), BrokenMovement::LiquidationAmount, NUMSUB);
+        if (lacks)
             continue;
         warnPaidBeforeLiquidation(ctx, file, st);
         const Decimal amount = st.decimal(VALOR);

@@ -1,7 +1,5 @@
 #include "siapc/writers/UNIORCAM.h"
 
-#include <algorithm>
-
 #include "shell/relacoes/RelacionaUniOrcam.h"
 #include "siapc/run/RunContext.h"
 
@@ -81,9 +79,7 @@ bool UNIORCAM::accepts(const std::vector<PadValue>& values, PadFile& file, RunCo
     // ANO, ORGAO, UNIDADE, NOME, IDENTIFICADOR, CNPJ. One digit is the code
     // zero-filled, as the field writes it.
     const QString identifier = values.at(4).toText().trimmed();
-    const bool digits = !identifier.isEmpty() && identifier.size() <= 2
-                        && std::all_of(identifier.begin(), identifier.end(), [](QChar c) { return c.isDigit(); });
-    if (digits && shell::RelacionaUniOrcam::CodigosIdentificador().contains(identifier.rightJustified(2, u'0')))
+    if (shell::RelacionaUniOrcam::EhIdentificador(identifier))
         return true;
     const QString unit = values.at(1).toText().trimmed() + u'.' + values.at(2).toText().trimmed();
     ctx.ADICIONA_ERRO(QStringLiteral("UNIORCAM"), fileName(), QStringLiteral("Unidade ") + unit,

@@ -70,10 +70,11 @@ void BREC_ANT::GERA_BREC_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx
 void BREC_ANT::GERA_BREC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ctx)
 {
     const QString name = QStringLiteral("BAL_REC.TXT");
-    const QString path = requirePreviousYearFile(ctx, name);
     // Older files left these resource columns blank.
-    PreviousYearFile source(path, siapc::BAL_REC_layout(),
-                            {"COMPLEMENTO_RECURSO_VINCULADO", "FONTE_RECURSO", "COMPLEMENTO_FONTE_RECURSO"});
+    const std::unique_ptr<PreviousYearFile> opened =
+        openPreviousYearFile(ctx, name, siapc::BAL_REC_layout(), WhenMissing::Stop,
+                             {"COMPLEMENTO_RECURSO_VINCULADO", "FONTE_RECURSO", "COMPLEMENTO_FONTE_RECURSO"});
+    PreviousYearFile& source = *opened;
 
     const LayoutSpan code = source.field("CODRE");
     const LayoutSpan unit = source.field("UNIORCAM");

@@ -6,11 +6,11 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/frame/PadFile.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BAL_VER.h"
+#include "siapc_previous/writers/OwnerRows.h"
 #include "siapc_previous/writers/PreviousWriters.h"
 #include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/writers/RoutineError.h"
@@ -110,17 +110,13 @@ void BVER_ANT::GERA_BVER_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx
 void BVER_ANT::GERA_BVER_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ctx)
 {
     const QString name = QStringLiteral("BVER_ENC.TXT");
-    const QString path = PreviousYearFile::locate(ctx, name);
-    if (path.isEmpty()) {
-        // Last year's closing balance may not exist (first year on the
-        // system): the file is completed empty and the run goes on.
-        shell::Mensagem(ctx.dialogs(),
-                        QStringLiteral("Arquivo : ") + PreviousYearFile::expectedPath(ctx, name)
-                            + QStringLiteral(", não encontrado no diretório dos Arquivos Auxiliares"),
-                        ui::DialogType::Warning);
+    // Last year's closing balance may not exist (first year on the system):
+    // the file is completed empty and the run goes on.
+    const std::unique_ptr<PreviousYearFile> opened =
+        openPreviousYearFile(ctx, name, siapc::BAL_VER_layout(), WhenMissing::Warn);
+    if (!opened)
         return;
-    }
-    PreviousYearFile source(path, siapc::BAL_VER_layout());
+    PreviousYearFile& source = *opened;
 
     const LayoutSpan account = source.field("BALCO");
     const LayoutSpan unit = source.field("UNIORCAM");

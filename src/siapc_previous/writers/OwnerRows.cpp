@@ -8,7 +8,10 @@
 #include "siapc/frame/PadFile.h"
 #include "siapc/frame/PadLayout.h"
 #include "siapc/run/RunContext.h"
+#include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc_previous/PreviousYearFile.h"
+#include "siapc_previous/PreviousYearSet.h"
+#include "siapc_previous/ValidaArquivoAnt.h"
 #include "siapc_previous/writers/RoutineError.h"
 
 namespace volda::siapc_previous {
@@ -35,13 +38,22 @@ void writeOwnerRows(siapc::PadFile& file, siapc::RunContext& ctx, const QString&
     }
 }
 
-QString requirePreviousYearFile(const siapc::RunContext& ctx, const QString& fileName)
+std::unique_ptr<PreviousYearFile> openPreviousYearFile(siapc::RunContext& ctx, const QString& fileName,
+                                                       const siapc::PadLayout& layout, WhenMissing whenMissing,
+                                                       std::initializer_list<const char*> blankable)
 {
-    const QString path = PreviousYearFile::locate(ctx, fileName);
-    if (path.isEmpty())
-        throw exportrun::RunError(QStringLiteral("Arquivo: ") + PreviousYearFile::expectedPath(ctx, fileName)
-                              + QStringLiteral(", não encontrado no diretório dos Arquivos Auxiliares"));
-    return path;
+    const PreviousYearSet set(ctx, AnoAnterior(ctx));
+    PreviousYearSet::Opened opened = set.open(fileName, layout, {}, blankable);
+    if (opened.refusal == PreviousYearSet::Refusal::Missing) {
+        const QString missing = opened.shown + QStringLiteral(", não encontrado no diretório dos Arquivos Auxiliares");
+        if (whenMissing == WhenMissing::Stop)
+            throw exportrun::RunError(QStringLiteral("Arquivo: ") + missing);
+        shell::Mensagem(ctx.dialogs(), QStringLiteral("Arquivo : ") + missing, ui::DialogType::Warning);
+        return nullptr;
+    }
+    if (!opened)
+        PreviousYearSet::throwRunRefusal(opened);
+    return std::move(opened.file);
 }
 
 } // namespace volda::siapc_previous

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <memory>
+
 #include <QString>
 
 namespace volda::siapc {
@@ -10,6 +13,8 @@ class RunContext;
 
 namespace volda::siapc_previous {
 
+class PreviousYearFile;
+
 // Writes every row the owner (the run's kind and entity or group) has in an
 // imported previous-year table, its columns taken in the layout's order.
 // `sql` selects those columns and filters by :TIPO and :CODENTGRP. The file
@@ -18,9 +23,19 @@ namespace volda::siapc_previous {
 void writeOwnerRows(siapc::PadFile& file, siapc::RunContext& ctx, const QString& sql,
                     const siapc::PadLayout& layout, const char* routine);
 
-// Last year's file `fileName` in the previous-year folder; throws the run
-// error "Arquivo: <path>, não encontrado no diretório dos Arquivos
-// Auxiliares" when it is missing.
-QString requirePreviousYearFile(const siapc::RunContext& ctx, const QString& fileName);
+// What a writer does when last year's file is not in the folder: the run
+// stops with the error "Arquivo: <path>, não encontrado no diretório dos
+// Arquivos Auxiliares", or the user is warned with that text (as "Arquivo :
+// ...") and the file is written without lines.
+enum class WhenMissing { Stop, Warn };
+
+// Last year's file `fileName` of the run's set, read through the set's one
+// header check (the run's CNPJ and last year, PreviousYearSet::open); a
+// file that is there but refused throws the set's run error. Null when the
+// file is missing and `whenMissing` is Warn. `blankable` as
+// PreviousYearFile takes it.
+std::unique_ptr<PreviousYearFile> openPreviousYearFile(siapc::RunContext& ctx, const QString& fileName,
+                                                       const siapc::PadLayout& layout, WhenMissing whenMissing,
+                                                       std::initializer_list<const char*> blankable = {});
 
 } // namespace volda::siapc_previous

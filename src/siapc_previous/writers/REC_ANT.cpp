@@ -93,10 +93,11 @@ void REC_ANT::GERA_REC_ANT_TABELA(siapc::PadFile& file, siapc::RunContext& ctx)
 void REC_ANT::GERA_REC_ANT_ARQUIVO(siapc::PadFile& file, siapc::RunContext& ctx)
 {
     const QString name = QStringLiteral("RECEITA.TXT");
-    const QString path = requirePreviousYearFile(ctx, name);
     // Older files left these resource columns blank.
-    PreviousYearFile source(path, siapc::RECEITA_layout(),
-                            {"COMPLEMENTO_RECURSO_VINCULADO", "FONTE_RECURSO", "COMPLEMENTO_FONTE_RECURSO"});
+    const std::unique_ptr<PreviousYearFile> opened =
+        openPreviousYearFile(ctx, name, siapc::RECEITA_layout(), WhenMissing::Stop,
+                             {"COMPLEMENTO_RECURSO_VINCULADO", "FONTE_RECURSO", "COMPLEMENTO_FONTE_RECURSO"});
+    PreviousYearFile& source = *opened;
 
     const LayoutSpan code = source.field("CODRE");
     const LayoutSpan unit = source.field("UNIORCAM");

@@ -1,6 +1,6 @@
 // Every previous-period writer reading last year's files stops the run with
-// "Erro ao importar arquivo." when its source cannot be read, and never
-// reports it as a cancel.
+// "Erro ao importar arquivo." when its source cannot be read, naming the
+// file and the cause, and never reports it as a cancel.
 #include "PreviousWriterFixture.h"
 
 #include <functional>
@@ -35,8 +35,11 @@ TEST_F(UnreadableSource, SourceThatCannotBeOpenedEndsTheRun)
             c.make()->run(*ctx);
             ADD_FAILURE() << "no error";
         } catch (const RunError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao importar arquivo.\r")))
-                << e.message().toStdString();
+            // A failure of the run, naming the file and why it could not be read.
+            EXPECT_FALSE(e.refusal());
+            EXPECT_EQ(e.message(), QStringLiteral("Erro ao importar arquivo.\rArquivo ")
+                                       + previous.filePath(QString::fromLatin1(c.file))
+                                       + QStringLiteral(": existe uma pasta com esse nome"));
         }
     }
     EXPECT_TRUE(dialogs.shown().empty());
