@@ -50,8 +50,8 @@ relatorio() {
   fi
 }
 
-# Every report the program lists, with --mes 01, 06 and 12 where it takes
-# a month. The four annexes of 12 months print in every month; another
+# Every report the program lists, for months 01, 06 and 12 where it takes
+# --mes. The four annexes of 12 months print in every month; another
 # report may have nothing to print for its default scope (status 2).
 lista=$("$VOLDA" --relatorio 2>&1 || true)
 relatorios=$(echo "$lista" | awk '/^  [a-z0-9-]+  / { nome = $1; getline; print nome ":" (index($0, "--mes") ? "mes" : "") }')
@@ -61,7 +61,7 @@ for r in $relatorios; do
   nome=${r%%:*}
   meses=""
   [ -z "${r#*:}" ] || meses="01 06 12"
-  for mes in "" $meses; do
+  for mes in ${meses:-""}; do
     arquivo=$nome${mes:+_$mes}
     if [ -n "$mes" ]; then relatorio "$arquivo" "$nome" --mes "$mes"; else relatorio "$arquivo" "$nome"; fi
     n=$((n + 1))

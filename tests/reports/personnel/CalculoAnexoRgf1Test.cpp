@@ -11,6 +11,8 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportViewer.h"
+#include "reports/annex/ComumAnexos.h"
+#include "reports/annex/FalhaRelatorio.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/personnel/TDM_RGF_ANEXO1.h"
 #include "reports/personnel/FixturePessoal.h"
@@ -376,6 +378,26 @@ TEST_F(CalculoRgf1Test, BeforeDecemberLastYearIsReadOrItsTypedRowsAreRequired)
                              "os valores do ano anterior na aba Digitação -> Digitação para Preenchimento de Dados do "
                              "Exercício Anterior."));
     EXPECT_TRUE(m.cdsGeral().linhas().empty());
+    // Without a window the refusal is the sentence every report gives a
+    // missing last year, naming the database, passed up unshown to the
+    // command line's error output.
+    {
+        dialogos.clear();
+        DependenciasRgf1 semJanela = deps(*s_atual);
+        semJanela.banco.semJanela = true;
+        semJanela.banco.localExercicio = [](int ano) { return QStringLiteral("/dados/KOLV%1.FDB").arg(ano); };
+        TDM_RGF_ANEXO1 headless(semJanela, opcoes("05"));
+        try {
+            headless.CALCULA_ANEXO_RGF1(true);
+            ADD_FAILURE() << "calculado sem a base de 2023";
+        } catch (const reports::anexo::RecusaSemJanela& e) {
+            EXPECT_EQ(e.mensagem(),
+                      reports::anexo::SemMesesAnoAnterior(2023, QStringLiteral("/dados/KOLV2023.FDB"),
+                                                          QStringLiteral("o Demonstrativo da Despesa com Pessoal")));
+        }
+        EXPECT_TRUE(dialogos.shown().empty());
+        EXPECT_TRUE(headless.cdsGeral().linhas().empty());
+    }
 
     s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01 (CODIGO, MES, ANO, TIPO_ENTIDADE, LAYOUT_STN, MES12) "
                                  "VALUES (3, '12', '2023', 'C', 'S', 700)"));
