@@ -41,10 +41,10 @@ QString rotuloFundeb(bool perda)
 
 QString SemBaseAnteriorFundeb(int anterior, const QString& caminho)
 {
-    return reports::anexo::SemBaseAnterior(anterior, caminho,
-                                  QStringLiteral("o Anexo II - FUNDEB não tem os recursos recebidos do FUNDEB em %1 nem "
-                                                 "o limite do superávit")
-                                      .arg(anterior));
+    return reports::anexo::SemBaseAnterior(
+        anterior, caminho,
+        QStringLiteral("o Anexo II - FUNDEB não tem os recursos recebidos do FUNDEB em %1 nem o limite do superávit")
+            .arg(anterior));
 }
 
 void TdmRelEnsino::CalculaAplicacao(ModoAnexo modo, DadosAplicacao& d)
