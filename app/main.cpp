@@ -4,7 +4,9 @@
 #include <QTextStream>
 
 #include "app/Composicao.h"
+#include "platform/process/PastaExecucao.h"
 #include "platform/process/SinaisTermino.h"
+#include "reports/annex/DependenciasAnexo.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/personnel/ModuloRelatorioRgf1.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
@@ -69,9 +71,9 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
                                              QStringLiteral("unidade")};
     return {
         {QStringLiteral("rcl"), QStringLiteral("Demonstrativo da Receita Corrente Líquida (RREO anexo 3)"),
-         comLog(reports::rcl::relatorioRclHeadless), soMes},
+         comLog(reports::rcl::relatorioRclHeadless), soMes, reports::anexo::janelaTemValores},
         {QStringLiteral("rcl-anexo"), QStringLiteral("RREO anexo 3 em 12 colunas (calcula e grava o mês)"),
-         comLog(reports::rcl::relatorioRclAnexoHeadless), soMes},
+         comLog(reports::rcl::relatorioRclAnexoHeadless), soMes, reports::anexo::janelaTemValores},
         {QStringLiteral("ensino"), QStringLiteral("Anexo I - Educação (MDE+FUNDEB)"), anexos::relatorioEnsinoHeadless,
          mesEEntidade},
         {QStringLiteral("fundeb"), QStringLiteral("Anexo II - FUNDEB"), anexos::relatorioFundebHeadless, mesEEntidade,
@@ -97,11 +99,11 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
          anexos::relatorioRgf7Headless, escopoRgf,
          anexos::rgf7TemValores},
         {QStringLiteral("pessoal"), QStringLiteral("RGF anexo 1 - Despesa com pessoal"),
-         comLog(reports::pessoal::relatorioPessoalHeadless), escopoPessoal, reports::pessoal::pessoalTemValores},
+         comLog(reports::pessoal::relatorioPessoalHeadless), escopoPessoal, reports::anexo::janelaTemValores},
         {QStringLiteral("pessoal-modulo"),
          QStringLiteral("RGF anexo 1 - relatório do módulo, guardado, limites mês a mês e trajetória"),
          comLog(reports::pessoal::relatorioPessoalModuloHeadless), escopoPessoal,
-         reports::pessoal::pessoalTemValores},
+         reports::anexo::janelaTemValores},
     };
 }
 
@@ -186,6 +188,9 @@ int runLicitacon(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before any application object: Qt's runtime folder, so that its
+    // English warning about a missing one never reaches the user.
+    platform::PreparaPastaExecucao();
     // Held back until the composition installs the program's handlers: a
     // signal during start-up then ends the entry as interrupted.
     platform::BloqueiaSinaisTermino();

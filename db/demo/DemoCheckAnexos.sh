@@ -170,8 +170,10 @@ fi
 
 # The carry-over: the limit is 10 % (5 % before 2021) of what the fund
 # received last year, from last year's database; the surplus spent
-# (TOTAL VII) is within it and liquidated in the first four months (the
-# first quarter before 2021).
+# (TOTAL VII) is within it, liquidated in the first four months (the first
+# quarter before 2021) and no more than last year left: what the fund and
+# its yields brought in less what it liquidated on that year's own
+# resources.
 if [ -z "$MES" ] && [ -n "$COM_FUNDEB" ]; then
   TAXA=10; MESES=4; [ "$YEAR" -ge 2021 ] || { TAXA=5; MESES=3; }
   esperado=$(DB=$ANTERIOR consulta "SELECT CAST(COALESCE(SUM(R.VAREC), 0) * $TAXA / 100.000 AS NUMERIC(18,2))
@@ -187,15 +189,23 @@ if [ -z "$MES" ] && [ -n "$COM_FUNDEB" ]; then
     falhas=$((falhas + 1))
   fi
   limite=$visto
+  ANO_ANT="R.DTLAN BETWEEN '$((YEAR - 1))-01-01' AND '$((YEAR - 1))-12-31'"
+  LIQ_ANT="L.DATAE BETWEEN '$((YEAR - 1))-01-01' AND '$((YEAR - 1))-12-31'"
+  sobra=$(DB=$ANTERIOR consulta "SELECT CAST(${BASE60//"$ANO"/"$ANO_ANT"}
+    - (SELECT COALESCE(SUM(L.VADEM), 0) ${LIQUIDADO//"$LIQ"/"$LIQ_ANT"} AND $PROPRIOS) AS NUMERIC(18,2))
+    FROM RDB\$DATABASE")
   visto=$(impresso fundeb "TOTAL VII" 1)
   esperado=$(consulta "SELECT CAST(COALESCE(SUM(L.VADEM), 0) AS NUMERIC(18,2)) $LIQUIDADO AND $SUPERAVIT")
   fora=$(consulta "SELECT COUNT(*) $LIQUIDADO AND $SUPERAVIT AND EXTRACT(MONTH FROM L.DATAE) > $MESES")
-  dentro=$(awk -v v="$visto" -v l="$limite" 'BEGIN { print (v != "" && l != "" && v + 0 <= l + 0) ? "sim" : "nao" }')
+  dentro=$(awk -v v="$visto" -v l="$limite" -v s="$sobra" \
+    'BEGIN { print (v != "" && l != "" && s != "" && v + 0 <= l + 0 && v + 0 <= s + 0) ? "sim" : "nao" }')
   if [ "$visto" = "$esperado" ] && [ "$fora" = 0 ] && [ "$dentro" = sim ]; then
-    printf '  %-38s %-7s %11s  confere, até o mês %s e dentro do limite\n' "FUNDEB, superávit gasto (TOTAL VII)" ano "$visto" "$MESES"
+    printf '  %-38s %-7s %11s  confere, até o mês %s, dentro do limite e do que %s deixou (%s)\n' \
+      "FUNDEB, superávit gasto (TOTAL VII)" ano "$visto" "$MESES" "$((YEAR - 1))" "$sobra"
   else
-    printf '  %-38s %-7s impresso %s, calculado %s, %s liquidações depois do mês %s, limite %s\n' \
-      "FUNDEB, superávit gasto (TOTAL VII)" ano "$visto" "$esperado" "$fora" "$MESES" "$limite" >&2
+    printf '  %-38s %-7s impresso %s, calculado %s, %s liquidações depois do mês %s, limite %s, %s deixou %s\n' \
+      "FUNDEB, superávit gasto (TOTAL VII)" ano "$visto" "$esperado" "$fora" "$MESES" "$limite" "$((YEAR - 1))" \
+      "$sobra" >&2
     falhas=$((falhas + 1))
   fi
 fi

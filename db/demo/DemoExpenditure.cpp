@@ -294,10 +294,12 @@ void scalePlans(std::vector<Plan>& plans, const std::vector<int>& group, std::in
 // in education, 17 % in health, 72 % of what the FUNDEB received in its
 // professionals' pay and 95 % of it spent in the year, both on the year's
 // own resources, and 5 % of it spent from last year's surplus (within the
-// 10 % of last year's receipts it may carry). The first exercise
-// misses the health minimum on purpose (about 12.5 %), so its statement
-// shows an index not met.
-void meetConstitutionalIndices(const DemoContext& ctx, std::vector<Plan>& plans)
+// 10 % of last year's receipts it may carry), never more than last year
+// left (the first exercise's last year is made up, as its opening is).
+// The first exercise misses the health minimum on purpose (about 12.5 %),
+// so its statement shows an index not met. Returns what the FUNDEB leaves
+// of this year's receipts for the next.
+std::int64_t meetConstitutionalIndices(const DemoContext& ctx, std::vector<Plan>& plans)
 {
     const DemoModel& m = ctx.model;
     constexpr int kMde = 1, kFundeb = 2, kAsps = 3;
@@ -333,9 +335,21 @@ void meetConstitutionalIndices(const DemoContext& ctx, std::vector<Plan>& plans)
     // The FUNDEB: its professionals' pay, and purchases up to what is spent.
     scalePlans(plans, group(kFundeb, "12", true), perMille(fund, payPm));
     scalePlans(plans, group(kFundeb, "12", false), perMille(fund, spentPm - payPm));
-    scalePlans(plans, group(kFundeb, "12", true, true), perMille(fund, surplusPm));
-    const std::int64_t fundebSpent = total(group(kFundeb, "12", true)) + total(group(kFundeb, "12", false))
-        + total(group(kFundeb, "12", true, true));
+    const std::vector<int> fromSurplus = group(kFundeb, "12", true, true);
+    std::int64_t surplus = perMille(fund, surplusPm);
+    // Scaling rounds each commitment by at most a cent up: a cent each is
+    // kept back from what last year left.
+    if (ctx.previous)
+        surplus = std::min(surplus, ctx.previous->fundebLeft - std::int64_t(fromSurplus.size()));
+    if (surplus > 0) {
+        scalePlans(plans, fromSurplus, surplus);
+    } else {
+        // Nothing left: nothing is spent from it.
+        for (auto it = fromSurplus.rbegin(); it != fromSurplus.rend(); ++it)
+            plans.erase(plans.begin() + *it);
+    }
+    const std::int64_t ownSpent = total(group(kFundeb, "12", true)) + total(group(kFundeb, "12", false));
+    const std::int64_t fundebSpent = ownSpent + total(group(kFundeb, "12", true, true));
     // Education: MDE and FUNDEB spending less the fund's gain and the
     // yields; MDE buys with at most half of its part and pays the rest.
     const std::int64_t gain = r.fundeb - r.fundebDeducted;
@@ -351,6 +365,7 @@ void meetConstitutionalIndices(const DemoContext& ctx, std::vector<Plan>& plans)
     const std::int64_t consortium = current ? 12 * ctx.scaled(kConsorcioMensal) : 0;
     scalePlans(plans, group(kAsps, "10", true),
                perMille(r.taxBase, healthPm) - consortium - total(group(kAsps, "10", false)));
+    return fund - ownSpent;
 }
 
 } // namespace
@@ -408,6 +423,7 @@ Carryover closeExercise(const DemoContext& ctx)
         b.opening = it == m.closing.end() ? 0 : it->second;
     }
     out.commitments = unpaidCommitments(m, ctx.year());
+    out.fundebLeft = m.fundebLeft;
     return out;
 }
 
@@ -507,7 +523,7 @@ void planExpenditure(DemoContext& ctx)
         }
     }
 
-    meetConstitutionalIndices(ctx, plans);
+    m.fundebLeft = meetConstitutionalIndices(ctx, plans);
 
     // Commitments carried over from last year, on the extra-budgetary
     // allocations of unpaid commitments ("3211" liquidated, "3212" not).

@@ -174,6 +174,7 @@ struct Carryover {
     std::vector<CarriedCommitment> commitments;
     std::vector<BankAccount> banks;               // opening = the closing balance
     Balances closing;                             // after the closing entries
+    std::int64_t fundebLeft = 0;                  // DemoModel::fundebLeft of that year
 };
 
 struct DemoModel {
@@ -193,6 +194,10 @@ struct DemoModel {
     std::vector<JournalPosting> postings;   // asked for by other writers
     std::vector<int> staffPay;       // pkemp of the chamber staff's pay (not councillors')
     Balances closing;                // filled by the journal at the year's end
+    // What the FUNDEB left of the year's receipts (the fund and its yields
+    // less what it liquidated on the year's own resources): the most the
+    // next year may spend from last year's surplus.
+    std::int64_t fundebLeft = 0;
 
     // The bank account of an entity for a resource (created on first use).
     int bankFor(int entity, int resource);

@@ -36,3 +36,31 @@ TEST(OpcaoErrada, EveryHeadlessEntryExitsWithTheSameStatus)
         EXPECT_FALSE(erro.contains(QStringLiteral("Kolv.ini"))) << erro.toStdString();
     }
 }
+
+// A console session without XDG_RUNTIME_DIR (a service, a plain SSH login):
+// no English line of Qt's reaches the user, whichever entry runs.
+TEST(OpcaoErrada, NoPlatformLineWithoutARuntimeFolder)
+{
+    QTemporaryDir vazia;
+    QTemporaryDir temporaria;
+    const QString pasta = vazia.path();
+    const QList<QStringList> casos = {
+        {"--relatorio", "rcl", "--mes", "12", "--pdf", pasta + "/x.pdf", "--pasta-kolv", pasta},
+        {"--siapc", "--mes", "12", "--entidade", "1", "--pasta-kolv", pasta},
+        {"--licitacon", "--fim", "31/12/2024", "--entidade", "1", "--pasta", pasta, "--pasta-kolv", pasta},
+    };
+    for (const QStringList& args : casos) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TMPDIR"), temporaria.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VOLDA_BINARY), args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        EXPECT_FALSE(saida.contains(QStringLiteral("QStandardPaths"))) << saida.toStdString();
+        EXPECT_FALSE(saida.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << saida.toStdString();
+    }
+}

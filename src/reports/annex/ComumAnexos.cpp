@@ -66,12 +66,19 @@ bool respondeAnoAnterior(const ConexaoAnterior& conexaoAnt)
     return true;
 }
 
-QString SemBaseAnteriorSemJanela(int anoAnterior)
+QString SemBaseAnterior(int anoAnterior, const QString& caminho, const QString& semEla)
 {
-    return QStringLiteral("Sem janela, os meses de %1 são lidos da Base de Dados KOLV%1.FDB: informe com "
-                          "--pasta-kolv a pasta de um Kolv.ini cujas Bases de Dados incluam a de %1. Os valores "
-                          "digitados do ano anterior só podem ser informados na janela do VOLDA.")
-        .arg(anoAnterior);
+    const QString banco = caminho.isEmpty() ? QStringLiteral("KOLV%1.FDB").arg(anoAnterior) : caminho;
+    return QStringLiteral("Não foi encontrada a Base de Dados do exercício de %1 (%2): sem ela %3, e não é impresso.")
+        .arg(QString::number(anoAnterior), banco, semEla);
+}
+
+QString SemMesesAnoAnterior(int anoAnterior, const QString& caminho, const QString& relatorio)
+{
+    return SemBaseAnterior(anoAnterior, caminho,
+                           QStringLiteral("%1 não tem os meses de %2 da sua janela de 12 meses nem valores digitados "
+                                          "para eles")
+                               .arg(relatorio, QString::number(anoAnterior)));
 }
 
 bool digitaExercicioAnterior(db::Transaction& tr)

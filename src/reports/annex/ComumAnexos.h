@@ -54,9 +54,14 @@ db::Connection& baseAnterior(const ConexaoAnterior& conexaoAnt, int anoAnterior)
 // True when last year's database answers ("select * from cadcli"); false
 // when there is none. A database that is there and fails throws.
 bool respondeAnoAnterior(const ConexaoAnterior& conexaoAnt);
-// Without a window, what supplies last year's months when neither last
-// year's database nor its typed values were found.
-QString SemBaseAnteriorSemJanela(int anoAnterior);
+// Last year's database is not there and nothing stands for it: the one
+// sentence of every report that needs it, naming the database ("KOLV<ano>.FDB"
+// when `caminho` is empty): "Não foi encontrada a Base de Dados do exercício
+// de <ano> (<caminho>): sem ela <semEla>, e não é impresso."
+QString SemBaseAnterior(int anoAnterior, const QString& caminho, const QString& semEla);
+// The same for an annex whose 12-month window lacks last year's months
+// (`relatorio`: "o Demonstrativo ..."), when no typed values stand for them.
+QString SemMesesAnoAnterior(int anoAnterior, const QString& caminho, const QString& relatorio);
 // PARAMSTN.DIG_EX_ANT = "S": the previous months come from typed rows;
 // false when the column does not exist.
 bool digitaExercicioAnterior(db::Transaction& tr);

@@ -37,6 +37,9 @@ struct DependenciasAnexo {
     // Where the technical text of a database fault goes (codes, SQL); the
     // user is shown the Portuguese sentence. Empty: shown with the sentence.
     report::DetailsLog registroDetalhes = {};
+    // Where the database of an exercise is looked for, to name it when it
+    // is missing; empty when unknown.
+    std::function<QString(int ano)> localExercicio = {};
 };
 
 // The annex services over the shared data module: current and previous
@@ -45,5 +48,12 @@ struct DependenciasAnexo {
 DependenciasAnexo dependenciasDoTdm(shell::Tdm& dm, ui::MessageDialogs& dialogs, report::DetailsLog registroDetalhes);
 // The same for a headless entry: its refusals name options, not screens.
 DependenciasAnexo dependenciasSemJanela(shell::ContextoRelatorio& ctx, report::DetailsLog registroDetalhes);
+
+// The months before January of the 12-month annexes (`rcl`, `rcl-anexo`,
+// `pessoal`, `pessoal-modulo`): true when last year's database has a
+// receipt, a commitment or a liquidation in the window ending in --mes (or
+// is missing, which the annex itself refuses naming it), so that an
+// exercise with no posting yet still prints them, the same for every annex.
+bool janelaTemValores(shell::ContextoRelatorio& ctx);
 
 } // namespace volda::reports::anexo

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 #include <QString>
 
@@ -14,6 +15,19 @@ class DbError;
 namespace volda::reports::anexo {
 
 class LinhasAnexo;
+
+// A refusal of a run without a window that its command line tells on the
+// error output, as it does the report's other faults (FUNDEB's missing
+// database): the computations pass it up instead of showing it.
+class RecusaSemJanela : public std::runtime_error {
+public:
+    explicit RecusaSemJanela(const QString& mensagem)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    const QString& mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
 
 // A database fault of a report run: the shell's Portuguese sentence for the
 // user, the codes and SQL for the log.

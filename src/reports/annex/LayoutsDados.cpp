@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "reports/annex/ExercicioLayout.h"
+
 namespace volda::reports::anexo {
 
 namespace {
@@ -121,8 +123,9 @@ const std::map<QString, Arquivo>& arquivos()
 
 } // namespace
 
-const SecaoLayout* secaoLayout(const QString& arquivo, const QString& nome, int ano, const QString& variante)
+const SecaoLayout* secaoLayout(const QString& arquivo, const QString& nome, int exercicio, const QString& variante)
 {
+    const int ano = anoDoLayout(exercicio);
     const auto& todos = arquivos();
     const auto a = todos.find(arquivo);
     if (a == todos.end())

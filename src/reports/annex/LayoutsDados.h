@@ -34,9 +34,12 @@ struct SecaoLayout {
 //                                 fields may hold "|", never ";")
 // (blank lines and lines starting with "#" are comments; the description
 // ends at the last "|", so its trailing blanks are kept).
-// The section of `arquivo` named `nome` that serves `ano` (and `variante`
-// when given), or null. The tables are read once and never change.
-const SecaoLayout* secaoLayout(const QString& arquivo, const QString& nome, int ano, const QString& variante = {});
+// The section of `arquivo` named `nome` that serves the layout of
+// `exercicio` (anoDoLayout: a later exercise takes the last layout's
+// section), and `variante` when given; null when none. A section's years
+// are layout years. The tables are read once and never change.
+const SecaoLayout* secaoLayout(const QString& arquivo, const QString& nome, int exercicio,
+                               const QString& variante = {});
 
 // The data files and the sections of one, in file order (for checks).
 QStringList arquivosLayout();

@@ -37,7 +37,8 @@ ConsultaRgf1 consultaLiquidacao(const EstadoAnexoRgf1& e, const FiltroLinha& f, 
 ConsultaRgf1 consultaNaoExecutada(const EstadoAnexoRgf1& e, bool somenteLancamentosPessoal, const QString& filtroAno,
                                   const QString& mesReferencia, const QString& filtroEmpresa);
 
-// The per-row query of a national layout of `ano` (2019..2024).
+// The per-row query of the national layout of year `ano` (2019..2024, the
+// layout year, not the exercise).
 ConsultaRgf1 consultaLinha(const EstadoAnexoRgf1& estado, int ano, int codigoLinha, bool filtroAnoAtual,
                            const QString& filtroAno, const QString& mesReferencia);
 

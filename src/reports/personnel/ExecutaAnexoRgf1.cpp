@@ -184,38 +184,4 @@ bool relatorioPessoalHeadless(shell::ContextoRelatorio& ctx, const report::Detai
     return pdf.pages() > 0;
 }
 
-bool pessoalTemValores(shell::ContextoRelatorio& ctx)
-{
-    const int ano = ctx.dm.Mexer().trimmed().toInt();
-    const int mes = ctx.opcoes.mes.isEmpty() ? 12 : ctx.opcoes.mes.toInt();
-    if (ano <= 1 || mes < 1 || mes >= 12)
-        return false;  // the twelve months are this exercise's alone
-    db::Connection* anterior = nullptr;
-    try {
-        anterior = &ctx.dm.ConexaoAntSemArquivosTexto();
-    } catch (const db::DbError& e) {
-        if (!shell::BancoAusente(e))
-            throw;
-        return true;  // the annex itself refuses, naming the missing database
-    }
-    std::optional<int> entidade;
-    if (!ctx.opcoes.entidade.trimmed().isEmpty())
-        entidade = ctx.opcoes.entidade.trimmed().toInt();
-    const QDate inicio(ano - 1, mes + 1, 1);
-    const QDate fim(ano - 1, 12, 31);
-    if (!shell::semDadosParaRelatorio(*anterior, entidade, ctx.opcoes.escopo, inicio, fim))
-        return true;
-    // A liquidation of an earlier commitment is a month's figure too.
-    db::Transaction tr(*anterior, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, QStringLiteral("SELECT FIRST 1 1 FROM DESSUB L INNER JOIN DESPES E ON E.PKEMP = L.PKEMP "
-                                        "INNER JOIN DESDIS B ON B.FICHA = E.FICHA WHERE L.DATAE BETWEEN :I AND :F")
-                             + (entidade ? QStringLiteral(" AND B.EMPRESA = :E") : QString()));
-    st.bind(QStringLiteral("I"), inicio);
-    st.bind(QStringLiteral("F"), fim);
-    if (entidade)
-        st.bind(QStringLiteral("E"), *entidade);
-    st.open();
-    return st.next();
-}
-
 } // namespace volda::reports::pessoal

@@ -82,10 +82,5 @@ std::optional<PedidoRgf1> pedidoDaLinhaDeComando(shell::ContextoRelatorio& ctx);
 // [--entidade N] --mes MM --pdf FILE`. The technical text of a database
 // fault goes to `registroDetalhes`.
 bool relatorioPessoalHeadless(shell::ContextoRelatorio& ctx, const report::DetailsLog& registroDetalhes);
-// The months before January of `pessoal` and `pessoal-modulo`: true when
-// last year's database has a receipt or a commitment in the twelve months
-// ending in --mes (or is missing, which the annex itself refuses), so that
-// an exercise with no posting yet still prints them.
-bool pessoalTemValores(shell::ContextoRelatorio& ctx);
 
 } // namespace volda::reports::pessoal

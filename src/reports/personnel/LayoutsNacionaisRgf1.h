@@ -14,7 +14,8 @@ struct LayoutRgf1 {
     anexo::Layout rcl;
 };
 
-// The national layout of `ano` (2019..2024); empty for other years.
+// The national layout that serves exercise `ano` (anexo::anoDoLayout);
+// empty before 2019.
 LayoutRgf1 layoutNacional(int ano);
 
 // What each appended row of the run carries, for the report kind given.

@@ -44,6 +44,8 @@ bool TDM_RGF_ANEXO1::IMPRIMIR(report::ReportViewer& viewer)
         mostra(report::Failure::error(e.message(), e.details()));
     } catch (const db::DbError& e) {
         mostra(anexo::falhaBanco(e));
+    } catch (const anexo::RecusaSemJanela&) {
+        throw;
     } catch (const std::exception& e) {
         if (m_dep.banco.trataErroBanco)
             m_dep.banco.trataErroBanco(QString::fromUtf8(e.what()));

@@ -7,6 +7,8 @@
 #include "reports/personnel/estados/LayoutsEstaduais.h"
 #include "reports/personnel/estados/LimitesEstaduais.h"
 #include "reports/annex/ComumAnexos.h"
+#include "reports/annex/ExercicioLayout.h"
+#include "reports/annex/FalhaRelatorio.h"
 
 namespace volda::reports::pessoal {
 
@@ -29,7 +31,8 @@ int tipoEntidadeDaBase(db::Transaction& tr)
 
 // Without last year's database the previous months must have been typed:
 // the refusal when last year has no typed row for the scope, else empty.
-QString semDigitadosDoAnoAnterior(db::Transaction& tr, const PreparacaoRgf1& p, bool semJanela)
+// Without a window the refusal names the database.
+QString semDigitadosDoAnoAnterior(db::Transaction& tr, const PreparacaoRgf1& p, const anexo::DependenciasAnexo& dep)
 {
     if (p.temAnoAnterior || p.mes == 12)
         return {};
@@ -42,9 +45,9 @@ QString semDigitadosDoAnoAnterior(db::Transaction& tr, const PreparacaoRgf1& p, 
     st.open();
     if (st.next())
         return {};
-    if (semJanela)
-        return QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados. ").arg(anoAnt)
-            + anexo::SemBaseAnteriorSemJanela(p.ano - 1);
+    if (dep.semJanela)
+        return anexo::SemMesesAnoAnterior(p.ano - 1, dep.localExercicio ? dep.localExercicio(p.ano - 1) : QString(),
+                                          QStringLiteral("o Demonstrativo da Despesa com Pessoal"));
     return QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados. Por favor, digite os "
                           "valores do ano anterior na aba Digitação -> Digitação para Preenchimento de Dados do "
                           "Exercício Anterior.")
@@ -137,7 +140,7 @@ void chavesDoRelatorio(db::Transaction& tr, PreparacaoRgf1& p)
     }
     p.mesTrajetoria = p.semestral ? 6 : 4;
     p.nomeQuad = p.semestral ? QStringLiteral("º Semestre") : QStringLiteral("º Quadrimestre");
-    if (p.ano == 2024)
+    if (anexo::anoDoLayout(p.ano) == 2024)
         p.conformeLayout = QStringLiteral("Conforme MDF 14ª Edição, de 12/03/2024");
 }
 
@@ -202,15 +205,14 @@ report::Result<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     p.filtroTransferenciaBancada = 19;
     // Both missing inputs are looked for; when both are missing, the
     // revenue's refusal is the one told.
-    QString parada = semDigitadosDoAnoAnterior(tr, p, semJanela);
+    const QString semBaseAnterior = semDigitadosDoAnoAnterior(tr, p, m_dep.banco);
     // First previous-year month of the window; the unpaid commitments are
     // those of the exercise in December, else of last year.
     e.mesesAnoAnterior = mes2(p.mes + 1);
     e.anoRestos = p.mes == 12 ? m_ano : m_ano - 1;
     e.filtroExtra = p.mes == 12 ? QStringLiteral("N") : QStringLiteral("S");
     limitesDoEscopo(tr, p, unidade);
-    if (const QString semReceita = fonteDaReceita(tr, p, m_uf, semJanela); !semReceita.isEmpty())
-        parada = semReceita;
+    const QString semReceita = fonteDaReceita(tr, p, m_uf, semJanela);
     // Month columns of the typed transfer rows, last year's then this year's.
     if (!p.temAnoAnterior || p.legislativa()) {
         for (int k = p.mes == 12 ? 1 : p.mes + 1; k <= 12; ++k)
@@ -222,8 +224,15 @@ report::Result<PreparacaoRgf1> TDM_RGF_ANEXO1::PREPARA_PARAMETROS()
     p.codigoLinhaDtp = 16;
     p.dtpPerc = m_ano == 2019 ? 20 : 21;
     chavesDoRelatorio(tr, p);
-    if (!parada.isEmpty())
-        return report::Failure::refusal(parada);
+    if (!semReceita.isEmpty())
+        return report::Failure::refusal(semReceita);
+    if (!semBaseAnterior.isEmpty()) {
+        // Without a window a missing database is told as every report
+        // tells it, on the command line's error output.
+        if (semJanela)
+            throw anexo::RecusaSemJanela(semBaseAnterior);
+        return report::Failure::refusal(semBaseAnterior);
+    }
     return p;
 }
 

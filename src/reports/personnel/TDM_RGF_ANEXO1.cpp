@@ -80,6 +80,8 @@ bool TDM_RGF_ANEXO1::CALCULA_ANEXO_RGF1(bool naoSalva)
         if (!calculo)
             mostra(calculo.failure());
         return calculo.ok();
+    } catch (const anexo::RecusaSemJanela&) {
+        throw;
     } catch (const std::exception& e) {
         if (m_dep.banco.trataErroBanco)
             m_dep.banco.trataErroBanco(QString::fromUtf8(e.what()));

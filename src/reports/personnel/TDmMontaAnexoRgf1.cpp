@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/Statement.h"
+#include "reports/annex/ExercicioLayout.h"
 #include "reports/annex/LayoutsDados.h"
 #include "reports/personnel/ConsultasAnexoRgf1.h"
 #include "reports/personnel/LayoutsNacionaisRgf1.h"
@@ -12,18 +13,9 @@ namespace volda::reports::pessoal {
 
 namespace {
 
-// The national year whose layout serves the run (0: none). The 2024
-// layout also serves 2025 and 2026, as for the current net revenue.
-int anoLayout(int anoExercicio)
-{
-    if (anoExercicio >= 2019 && anoExercicio <= 2024)
-        return anoExercicio;
-    return anoExercicio == 2025 || anoExercicio == 2026 ? 2024 : 0;
-}
-
 int anoNacional(const EstadoAnexoRgf1& estado)
 {
-    return estado.layoutStn == QStringLiteral("S") ? anoLayout(estado.anoExercicio) : 0;
+    return estado.layoutStn == QStringLiteral("S") ? anexo::anoDoLayout(estado.anoExercicio) : 0;
 }
 
 // The state layout of a run with another flag, or null.
@@ -146,7 +138,7 @@ void TDmMontaAnexoRgf1::SetLinhasRelatorioTrajRetorno(const EstadoAnexoRgf1& est
                                                        std::vector<LinhaExcedente>& excedente,
                                                        std::vector<LinhaRetorno>& retorno)
 {
-    const bool em2024 = anoLayout(estado.anoExercicio) == 2024;
+    const bool em2024 = anexo::anoDoLayout(estado.anoExercicio) == 2024;
     static const char* const excedente2024[] = {" Limite Máximo (VII) (%) (LRF, art. 20)", " DTP em 2021 (X) (%)",
                                                 " Excedente em 2021 (XI) = (X - VII) (%)",
                                                 " Redutor anual (XII) = (0,10 x XI) (%)"};
@@ -168,7 +160,7 @@ void TDmMontaAnexoRgf1::SetLinhasRelatorioTrajRetorno(const EstadoAnexoRgf1& est
 QString TDmMontaAnexoRgf1::CADDESPESA(const QString& codigo, const QString&, const QString& exercicio)
 {
     bool ok = false;
-    const int ano = anoLayout(exercicio.trimmed().toInt(&ok));
+    const int ano = anexo::anoDoLayout(exercicio.trimmed().toInt(&ok));
     if (!ok || ano < 2021)
         return codigo;
     const int c = codigo.trimmed().toInt(&ok);
@@ -185,7 +177,7 @@ QString TDmMontaAnexoRgf1::CADDESPESA(const QString& codigo, const QString&, con
 
 std::optional<CodigosChave> TDmMontaAnexoRgf1::codigosChave(int anoExercicio)
 {
-    if (anoLayout(anoExercicio) == 0)
+    if (anexo::anoDoLayout(anoExercicio) == 0)
         return std::nullopt;
     CodigosChave c;
     if (anoExercicio == 2019) {

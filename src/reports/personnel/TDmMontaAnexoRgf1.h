@@ -144,8 +144,9 @@ struct CodigosChave {
 };
 
 // Row builder of the personnel-expenditure annex (RGF annex 1). The rows
-// and sums of each exercise 2019..2024 of the national layout (flag "S";
-// 2025 and 2026 take 2024's) are data (reports/annex/layouts/nacional),
+// and sums of the national layout (flag "S") are data
+// (reports/annex/layouts/nacional), one per layout year 2019..2024 that
+// anexo::anoDoLayout gives the exercise,
 // the query of each computed row is built here. Any other flag selects the
 // layout of the entity's state court (estados/LayoutsEstaduais.h) when it
 // has one for the year.

@@ -110,14 +110,16 @@ report::Status TDM_RREO_ANEXO3::PreparaCalculo(const QString& anoReferencia)
         st.bind(QStringLiteral("ANO"), QString::number(m_ano - 1));
         st.bind(QStringLiteral("L"), m_uf == QStringLiteral("MG") ? QStringLiteral("S") : m_opcoes.layoutStn);
         st.open();
-        if (!st.next())
+        if (!st.next()) {
+            if (m_dep.semJanela)
+                throw anexo::RecusaSemJanela(anexo::SemMesesAnoAnterior(
+                    m_ano - 1, m_dep.localExercicio ? m_dep.localExercicio(m_ano - 1) : QString(),
+                    QStringLiteral("o Demonstrativo da Receita Corrente Líquida")));
             return report::Failure::refusal(
                 QStringLiteral("A base de %1, bem como os valores digitados não foram encontrados.").arg(m_ano - 1)
-                + u'\r'
-                + (m_dep.semJanela
-                       ? anexo::SemBaseAnteriorSemJanela(m_ano - 1)
-                       : QStringLiteral("Por favor, digite os valores do ano anterior DO ANEXO III na aba Digitação -> "
-                                        "Digitação para Preenchimento de Dados do Exercício Anterior.")));
+                + QStringLiteral("\rPor favor, digite os valores do ano anterior DO ANEXO III na aba Digitação -> "
+                                 "Digitação para Preenchimento de Dados do Exercício Anterior."));
+        }
     }
 
     // RO entities that count the servers' contributions keep them in.
@@ -252,6 +254,8 @@ bool TDM_RREO_ANEXO3::CALCULA_ANEXO3(bool comImpressao, const QString& anoRefere
             report::show(calculo.failure(), m_dep.dialogs, m_dep.registroDetalhes);
             return false;
         }
+    } catch (const anexo::RecusaSemJanela&) {
+        throw;
     } catch (const std::exception& e) {
         if (m_dep.trataErroBanco)
             m_dep.trataErroBanco(QString::fromUtf8(e.what()));

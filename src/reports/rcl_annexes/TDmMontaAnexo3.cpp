@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "reports/annex/Condicao.h"
+#include "reports/annex/ExercicioLayout.h"
 #include "reports/annex/LayoutsDados.h"
 #include "reports/rcl_annexes/FiltrosComunsRcl.h"
 #include "reports/rcl_annexes/estados/LayoutsRclEstados.h"
@@ -253,23 +254,17 @@ Conjunto conjunto2019()
 
 // ---------------------------------------------------------------- selection
 
-// The national year whose tables serve `ano` (0: none).
+// The national year whose tables serve the exercise (0: none).
 int anoNacional(const ContextoMontagem& ctx)
 {
-    if (ctx.layoutStn != QStringLiteral("S"))
-        return 0;
-    if (ctx.anoExercicio >= 2019 && ctx.anoExercicio <= 2024)
-        return ctx.anoExercicio;
-    if (ctx.anoExercicio == 2025 || ctx.anoExercicio == 2026)
-        return 2024;
-    return 0;
+    return ctx.layoutStn == QStringLiteral("S") ? anexo::anoDoLayout(ctx.anoExercicio) : 0;
 }
 
-// The national rows and sums of the exercise (2025 and 2026 take 2024's).
+// The national rows and sums of the exercise.
 const anexo::SecaoLayout* secaoNacional(const ContextoMontagem& ctx)
 {
-    return anoNacional(ctx) == 0 ? nullptr
-                                 : anexo::secaoLayout(QStringLiteral("nacional"), QStringLiteral("rcl"), ctx.anoExercicio);
+    const int ano = anoNacional(ctx);
+    return ano == 0 ? nullptr : anexo::secaoLayout(QStringLiteral("nacional"), QStringLiteral("rcl"), ano);
 }
 
 const Conjunto& conjuntoDe(int ano)
@@ -463,10 +458,11 @@ int TDmMontaAnexo3::IndiceRestos(const ContextoMontagem& ctx)
 QString TDmMontaAnexo3::retornaRclFiltro(int anoExercicio)
 {
     const char* conjunto = nullptr;
-    if (anoExercicio >= 2019 && anoExercicio <= 2021)
+    const int ano = anexo::anoDoLayout(anoExercicio);
+    if (ano >= 2019 && ano <= 2021)
         conjunto = "11 | 12 | 13 | 14 | 15 | 16 | 17 | 19 | 2___.__._.2 | 2___.__._.4 | 2___.__._.5 | 2___.__._.6 "
                    "| 2___.__._.7 | 2___.__._.8 | 1990.03 | 95 | 97";
-    else if (anoExercicio >= 2022 && anoExercicio <= 2026)
+    else if (ano >= 2022)
         conjunto = "11 | 12 | 13 | 14 | 15 | 16 | 17 | 19 | 2___.__._.2 | 2___.__._.4 | 2___.__._.5 | 2___.__._.6 "
                    "| 2___.__._.7 | 2___.__._.8 | 1999.03 | 95 | 97";
     if (!conjunto)

@@ -51,8 +51,8 @@ struct ConsultaLinha {
 
 // Builds the rows of the current net revenue annex. The rows and sums of
 // every layout are data (reports/annex/layouts: "nacional" for flag "S",
-// 2019 to 2024, 2025 and 2026 taking 2024's; the state court's file for
-// any other flag); the conditions of each computed row are tables here
+// the state court's file for any other flag; anexo::anoDoLayout says which
+// layout year serves the exercise); the conditions of each computed row are tables here
 // (national: by filter index, as revenue-code prefixes per variant) and in
 // estados/, compiled to SQL by the annex engine.
 class TDmMontaAnexo3 {

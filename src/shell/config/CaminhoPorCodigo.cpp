@@ -210,4 +210,13 @@ QString CaminhoPorCodigo(const ConfigContext& ctx, const QString& codigo)
     return CaminhoPorCodigo(LeConfiguracaoKolv(ctx), codigo);
 }
 
+QString CaminhoBancoExercicio(const ConfigContext& ctx, int ano)
+{
+    try {
+        return CaminhoPorCodigo(ctx, QStringLiteral("BA")) + QStringLiteral("KOLV%1.FDB").arg(ano);
+    } catch (const std::exception&) {
+        return {};  // no folder of other exercises configured
+    }
+}
+
 } // namespace volda::shell

@@ -37,4 +37,8 @@ QString CaminhoPorCodigo(const ConfigContext& ctx, const QString& codigo);
 // The same over an already read configuration.
 QString CaminhoPorCodigo(const ConfiguracaoKolv& cfg, const QString& codigo);
 
+// The database of exercise `ano` in the folder of other exercises (path
+// code "BA"); empty when Kolv.ini gives no such folder.
+QString CaminhoBancoExercicio(const ConfigContext& ctx, int ano);
+
 } // namespace volda::shell

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "reports/annex/ExercicioLayout.h"
 #include "reports/annex/LayoutsDados.h"
 
 using namespace volda;
@@ -19,7 +20,8 @@ TEST(LayoutsDados, EveryFileIsCompiledInAndReads)
 }
 
 // A section is found by name and exercise, and by variant where it has
-// one; exercises no section covers have none.
+// one; an exercise after the last layout year takes the last one's section
+// (national and state files alike), one before the first has none.
 TEST(LayoutsDados, SectionsServeTheirExercisesAndVariants)
 {
     struct Caso {
@@ -30,9 +32,10 @@ TEST(LayoutsDados, SectionsServeTheirExercisesAndVariants)
         bool existe;
     } casos[] = {
         {"nacional", "rcl", 2019, "", true},      {"nacional", "rcl", 2026, "", true},
-        {"nacional", "rcl", 2018, "", false},     {"nacional", "rcl", 2027, "", false},
+        {"nacional", "rcl", 2018, "", false},     {"nacional", "rcl", 2027, "", true},
         {"nacional", "pessoal", 2025, "", true},  {"RO", "rcl", 2024, "", true},
-        {"RO", "rcl", 2025, "", false},           {"SP", "pessoal", 2019, "qualquer", true},
+        {"RO", "rcl", 2027, "", true},            {"RO", "rcl", 2018, "", false},
+        {"SP", "pessoal", 2019, "qualquer", true},
         {"SP", "pessoal", 2022, "agentes", true}, {"SP", "pessoal", 2022, "sem-agentes", true},
         {"SP", "pessoal", 2022, "", false},       {"XX", "rcl", 2020, "", false},
     };
@@ -41,10 +44,26 @@ TEST(LayoutsDados, SectionsServeTheirExercisesAndVariants)
                                     QString::fromLatin1(c.variante));
         EXPECT_EQ(s != nullptr, c.existe) << c.arquivo << ' ' << c.nome << ' ' << c.ano << ' ' << c.variante;
     }
+    for (const char* nome : {"rcl", "pessoal", "pessoal-rcl"})
+        EXPECT_EQ(secaoLayout(QStringLiteral("nacional"), QString::fromLatin1(nome), 2027),
+                  secaoLayout(QStringLiteral("nacional"), QString::fromLatin1(nome), 2024))
+            << nome;
+    EXPECT_EQ(secaoLayout(QStringLiteral("SP"), QStringLiteral("pessoal"), 2031, QStringLiteral("agentes")),
+              secaoLayout(QStringLiteral("SP"), QStringLiteral("pessoal"), 2024, QStringLiteral("agentes")));
     // Trailing blanks of a description are kept.
     const auto* rcl = secaoLayout(QStringLiteral("nacional"), QStringLiteral("rcl"), 2024);
     ASSERT_TRUE(rcl);
     EXPECT_STREQ(rcl->linhas.front().descricao, "RECEITAS CORRENTES (I) ");
+}
+
+// The one table of which layout serves an exercise: each year 2019 to 2024
+// its own, every later one the last.
+TEST(LayoutsDados, EachExerciseIsServedByItsLayoutYearAndLaterOnesByTheLast)
+{
+    const std::pair<int, int> casos[] = {{2018, 0},    {2019, 2019}, {2020, 2020}, {2021, 2021}, {2022, 2022},
+                                         {2023, 2023}, {2024, 2024}, {2025, 2024}, {2027, 2024}, {2040, 2024}};
+    for (const auto& [exercicio, layout] : casos)
+        EXPECT_EQ(anoDoLayout(exercicio), layout) << exercicio;
 }
 
 // What a slip in a data file would break: a sum whose target is no row of

@@ -11,8 +11,11 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportViewer.h"
+#include "reports/annex/ComumAnexos.h"
+#include "reports/annex/FalhaRelatorio.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/personnel/TDM_RGF_ANEXO1.h"
+#include "reports/personnel/FixturePessoal.h"
 #include "reports/personnel/forms/TFrmRGF01_ENTE.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
@@ -25,77 +28,6 @@ namespace {
 Decimal d(const char* t)
 {
     return *Decimal::parse(QString::fromLatin1(t));
-}
-
-// A municipality of 2024 with a chamber (2), a pension fund (3) and a
-// unit with a three-digit code (120). Its current net revenue of December
-// is 101,000.00: IPTU 100,000.00 and an individual-amendment transfer of
-// 1,000.00, which is deducted, so the adjusted revenue is 100,000.00.
-void municipio(test::FixtureDatabase& db, int ano, bool comReceita)
-{
-    db.exec(QStringLiteral("INSERT INTO CADCLI (EMPRESA, MEXER, EST, CLNT1, ENDERE, CGC) VALUES "
-                           "(1, '%1', 'RS', 'MUNICIPIO DE TESTE', 'RUA A, 1', '00.000.000/0001-00')")
-                .arg(ano));
-    const char* entidades[][3] = {{"1", "PREFEITURA", "1"}, {"2", "CAMARA MUNICIPAL", "2"},
-                                  {"3", "RPPS", "8"}, {"120", "FUNDO DE SAUDE", "1"}};
-    for (const auto& e : entidades)
-        db.exec(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (%1, '%2', %3)").arg(e[0], e[1], e[2]));
-    db.exec(QStringLiteral("INSERT INTO PARAMSTN (DIG_EX_ANT, IMPORTADO, SEMESTRAL, PIB) VALUES ('N', 'N', 'N', 'N')"));
-    if (!comReceita)
-        return;
-    db.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR) "
-                           "VALUES (1, 1, '1112.50.0.1.00.00.00.00', 'N', 100000)"));
-    db.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR, COMPFR_STN) "
-                           "VALUES (2, 1, '1711.51.1.1.00.00.00.00', 'N', 1000, '3110')"));
-    for (const char* c : {"1112.50.0.1.00.00.00.00", "1711.51.1.1.00.00.00.00"})
-        db.exec(QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE, TIPO) VALUES ('%1', 'CONTA', 'A')").arg(QString::fromLatin1(c)));
-    const char* lancamentos[][3] = {{"1", "01-10", "50000.00"}, {"1", "06-10", "30000.00"},
-                                    {"1", "12-10", "20000.00"}, {"2", "03-15", "1000.00"}};
-    for (const auto& l : lancamentos)
-        db.exec(QStringLiteral("INSERT INTO RECEIT (FICHA, DTLAN, DTREC, VAREC) VALUES (%1, '%2-%3', '%2-%3', %4)")
-                    .arg(QString::fromLatin1(l[0]))
-                    .arg(ano)
-                    .arg(QString::fromLatin1(l[1]), QString::fromLatin1(l[2])));
-}
-
-// Personnel commitments of the executive (allocation 1), liquidated as
-// below; `ano` 2024 or 2023. The hand-worked figures are in the tests.
-void pessoal(test::FixtureDatabase& db, int ano)
-{
-    db.exec(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FONTE_STN) VALUES (1, 1, 'N', '1.500.0000')"));
-    struct Emp {
-        int pk;
-        const char* catec;
-        const char* data;
-        const char* valor;
-        const char* liquidacao;
-        const char* liquidado;
-    };
-    const std::vector<Emp> atual = {
-        {1, "3.1.90.11.01", "2024-01-05", "1000", "2024-01-20", "1000"},
-        {2, "3.1.90.11.01", "2024-03-01", "500", "2024-03-10", "500"},
-        {3, "3.1.90.11.01", "2024-04-01", "800", "2024-05-10", "250"},
-        {4, "3.1.90.11.01", "2024-06-01", "9999", "2024-06-10", "9999"},
-        {5, "3.1.90.13.01", "2024-03-01", "100", "2024-03-15", "100"},
-        {6, "3.1.90.94.01", "2024-02-01", "40", "2024-02-10", "40"},
-        {7, "3.1.90.11.01", "2024-08-01", "1000.05", "2024-08-10", "1000.05"},  // nursing floor, source 1.605
-    };
-    const std::vector<Emp> anterior = {
-        {1, "3.1.90.11.01", "2023-05-01", "777", "2023-05-10", "777"},
-        {2, "3.1.90.11.01", "2023-06-01", "300", "2023-06-10", "300"},
-        {3, "3.1.90.11.01", "2023-12-01", "200", "2023-12-10", "200"},
-        {4, "3.1.90.01.01", "2023-07-01", "50", "2023-07-10", "50"},
-    };
-    db.exec(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FONTE_STN) VALUES (2, 1, 'N', '1.605.0000')"));
-    for (const Emp& e : ano == 2024 ? atual : anterior) {
-        db.exec(QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC) VALUES (%1, %1, %5, '%2', %3, '%4')")
-                    .arg(e.pk)
-                    .arg(QString::fromLatin1(e.data), QString::fromLatin1(e.valor), QString::fromLatin1(e.catec))
-                    .arg(e.pk == 7 ? 2 : 1));
-        db.exec(QStringLiteral("INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (%1, 1, '%2', %3)")
-                    .arg(e.pk)
-                    .arg(QString::fromLatin1(e.liquidacao), QString::fromLatin1(e.liquidado)));
-    }
 }
 
 class GuardaDocumento : public report::ReportViewer {
@@ -112,13 +44,13 @@ protected:
     static void SetUpTestSuite()
     {
         s_atual = new test::FixtureDatabase();
-        municipio(*s_atual, 2024, true);
-        pessoal(*s_atual, 2024);
+        test::SemeiaMunicipioRgf1(*s_atual, 2024, true);
+        test::SemeiaPessoalRgf1(*s_atual, 2024);
         test::FixtureDatabase::Options o;
         o.year = 2023;
         s_anterior = new test::FixtureDatabase(o);
-        municipio(*s_anterior, 2023, false);
-        pessoal(*s_anterior, 2023);
+        test::SemeiaMunicipioRgf1(*s_anterior, 2023, false);
+        test::SemeiaPessoalRgf1(*s_anterior, 2023);
     }
     static void TearDownTestSuite()
     {
@@ -388,7 +320,7 @@ TEST_F(CalculoRgf1Test, Before2023TheDeductionsComeFromThePostingsAndTheTypedRow
     test::FixtureDatabase::Options o;
     o.year = 2022;
     test::FixtureDatabase base(o);
-    municipio(base, 2022, true);
+    test::SemeiaMunicipioRgf1(base, 2022, true);
     base.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR, COMPFR_STN) "
                              "VALUES (3, 1, '1711.51.2.1.00.00.00.00', 'N', 500, '3120')"));
     base.exec(QStringLiteral("INSERT INTO RECEIT (FICHA, DTLAN, DTREC, VAREC) VALUES (3, '2022-04-20', '2022-04-20', 500)"));
@@ -446,6 +378,26 @@ TEST_F(CalculoRgf1Test, BeforeDecemberLastYearIsReadOrItsTypedRowsAreRequired)
                              "os valores do ano anterior na aba Digitação -> Digitação para Preenchimento de Dados do "
                              "Exercício Anterior."));
     EXPECT_TRUE(m.cdsGeral().linhas().empty());
+    // Without a window the refusal is the sentence every report gives a
+    // missing last year, naming the database, passed up unshown to the
+    // command line's error output.
+    {
+        dialogos.clear();
+        DependenciasRgf1 semJanela = deps(*s_atual);
+        semJanela.banco.semJanela = true;
+        semJanela.banco.localExercicio = [](int ano) { return QStringLiteral("/dados/KOLV%1.FDB").arg(ano); };
+        TDM_RGF_ANEXO1 headless(semJanela, opcoes("05"));
+        try {
+            headless.CALCULA_ANEXO_RGF1(true);
+            ADD_FAILURE() << "calculado sem a base de 2023";
+        } catch (const reports::anexo::RecusaSemJanela& e) {
+            EXPECT_EQ(e.mensagem(),
+                      reports::anexo::SemMesesAnoAnterior(2023, QStringLiteral("/dados/KOLV2023.FDB"),
+                                                          QStringLiteral("o Demonstrativo da Despesa com Pessoal")));
+        }
+        EXPECT_TRUE(dialogos.shown().empty());
+        EXPECT_TRUE(headless.cdsGeral().linhas().empty());
+    }
 
     s_atual->exec(QStringLiteral("INSERT INTO ANEXO_RGF_01 (CODIGO, MES, ANO, TIPO_ENTIDADE, LAYOUT_STN, MES12) "
                                  "VALUES (3, '12', '2023', 'C', 'S', 700)"));
@@ -656,7 +608,7 @@ TEST_F(CalculoRgf1Test, ReportPrintsTheThreeSectionsWithTheNationalRows)
 TEST_F(CalculoRgf1Test, ScreenWithNothingUpToTheMonthSaysSo)
 {
     test::FixtureDatabase vazio;
-    municipio(vazio, 2024, false);
+    test::SemeiaMunicipioRgf1(vazio, 2024, false);
     std::vector<report::PageDocument> docs;
     TFrmRGF01_ENTE tela(deps(vazio), nullptr, [&docs](QWidget*) { return std::make_unique<GuardaDocumento>(&docs); });
     tela.show();

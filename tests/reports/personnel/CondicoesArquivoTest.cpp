@@ -48,7 +48,7 @@ EstadoAnexoRgf1 run(const QString& uf, int ano, const char* escopo, const char* 
 } // namespace
 
 // Each state whose conditions are data has them for every exercise of
-// its layout.
+// its layout; a later exercise takes the last layout year's.
 TEST(CondicoesArquivo, EveryStateLayoutHasItsConditions)
 {
     const struct {
@@ -62,7 +62,9 @@ TEST(CondicoesArquivo, EveryStateLayoutHasItsConditions)
         const QString uf = QString::fromLatin1(c.uf);
         for (int ano = c.de; ano <= c.ate; ++ano)
             EXPECT_NE(condicoes(uf, ano, QString::fromLatin1(c.variante)), nullptr) << c.uf << ano;
-        EXPECT_EQ(condicoes(uf, c.ate + 1, QString::fromLatin1(c.variante)), nullptr) << c.uf;
+        EXPECT_EQ(condicoes(uf, c.ate + 3, QString::fromLatin1(c.variante)),
+                  condicoes(uf, c.ate, QString::fromLatin1(c.variante)))
+            << c.uf;
     }
 }
 

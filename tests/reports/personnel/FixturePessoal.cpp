@@ -121,4 +121,71 @@ EstadoAnexoRgf1 PessoalTest::estado(int ano, const QString& escopo, const QStrin
     return e;
 }
 
+void SemeiaMunicipioRgf1(FixtureDatabase& db, int ano, bool comReceita)
+{
+    db.exec(QStringLiteral("INSERT INTO CADCLI (EMPRESA, MEXER, EST, CLNT1, ENDERE, CGC) VALUES "
+                           "(1, '%1', 'RS', 'MUNICIPIO DE TESTE', 'RUA A, 1', '00.000.000/0001-00')")
+                .arg(ano));
+    const char* entidades[][3] = {{"1", "PREFEITURA", "1"}, {"2", "CAMARA MUNICIPAL", "2"},
+                                  {"3", "RPPS", "8"}, {"120", "FUNDO DE SAUDE", "1"}};
+    for (const auto& e : entidades)
+        db.exec(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (%1, '%2', %3)").arg(e[0], e[1], e[2]));
+    db.exec(QStringLiteral("INSERT INTO PARAMSTN (DIG_EX_ANT, IMPORTADO, SEMESTRAL, PIB) VALUES ('N', 'N', 'N', 'N')"));
+    if (!comReceita)
+        return;
+    db.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR) "
+                           "VALUES (1, 1, '1112.50.0.1.00.00.00.00', 'N', 100000)"));
+    db.exec(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, TOTOR, COMPFR_STN) "
+                           "VALUES (2, 1, '1711.51.1.1.00.00.00.00', 'N', 1000, '3110')"));
+    for (const char* c : {"1112.50.0.1.00.00.00.00", "1711.51.1.1.00.00.00.00"})
+        db.exec(QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE, TIPO) VALUES ('%1', 'CONTA', 'A')").arg(QString::fromLatin1(c)));
+    const char* lancamentos[][3] = {{"1", "01-10", "50000.00"}, {"1", "06-10", "30000.00"},
+                                    {"1", "12-10", "20000.00"}, {"2", "03-15", "1000.00"}};
+    for (const auto& l : lancamentos)
+        db.exec(QStringLiteral("INSERT INTO RECEIT (FICHA, DTLAN, DTREC, VAREC) VALUES (%1, '%2-%3', '%2-%3', %4)")
+                    .arg(QString::fromLatin1(l[0]))
+                    .arg(ano)
+                    .arg(QString::fromLatin1(l[1]), QString::fromLatin1(l[2])));
+}
+
+// Personnel commitments of the executive (allocation 1), liquidated as
+// below; `ano` 2024 or 2023. The hand-worked figures are in the tests.
+void SemeiaPessoalRgf1(FixtureDatabase& db, int ano)
+{
+    db.exec(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FONTE_STN) VALUES (1, 1, 'N', '1.500.0000')"));
+    struct Emp {
+        int pk;
+        const char* catec;
+        const char* data;
+        const char* valor;
+        const char* liquidacao;
+        const char* liquidado;
+    };
+    const std::vector<Emp> atual = {
+        {1, "3.1.90.11.01", "2024-01-05", "1000", "2024-01-20", "1000"},
+        {2, "3.1.90.11.01", "2024-03-01", "500", "2024-03-10", "500"},
+        {3, "3.1.90.11.01", "2024-04-01", "800", "2024-05-10", "250"},
+        {4, "3.1.90.11.01", "2024-06-01", "9999", "2024-06-10", "9999"},
+        {5, "3.1.90.13.01", "2024-03-01", "100", "2024-03-15", "100"},
+        {6, "3.1.90.94.01", "2024-02-01", "40", "2024-02-10", "40"},
+        {7, "3.1.90.11.01", "2024-08-01", "1000.05", "2024-08-10", "1000.05"},  // nursing floor, source 1.605
+    };
+    const std::vector<Emp> anterior = {
+        {1, "3.1.90.11.01", "2023-05-01", "777", "2023-05-10", "777"},
+        {2, "3.1.90.11.01", "2023-06-01", "300", "2023-06-10", "300"},
+        {3, "3.1.90.11.01", "2023-12-01", "200", "2023-12-10", "200"},
+        {4, "3.1.90.01.01", "2023-07-01", "50", "2023-07-10", "50"},
+    };
+    db.exec(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FONTE_STN) VALUES (2, 1, 'N', '1.605.0000')"));
+    for (const Emp& e : ano == 2024 ? atual : anterior) {
+        db.exec(QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CATEC) VALUES (%1, %1, %5, '%2', %3, '%4')")
+                    .arg(e.pk)
+                    .arg(QString::fromLatin1(e.data), QString::fromLatin1(e.valor), QString::fromLatin1(e.catec))
+                    .arg(e.pk == 7 ? 2 : 1));
+        db.exec(QStringLiteral("INSERT INTO DESSUB (PKEMP, NUMSUB, DATAE, VADEM) VALUES (%1, 1, '%2', %3)")
+                    .arg(e.pk)
+                    .arg(QString::fromLatin1(e.liquidacao), QString::fromLatin1(e.liquidado)));
+    }
+}
+
 } // namespace volda::test

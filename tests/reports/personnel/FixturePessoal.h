@@ -21,6 +21,22 @@ namespace volda::test {
 // journal lines carry personnel expense not executed through the budget.
 void SemeiaPessoal(FixtureDatabase& db);
 
+// The hand-worked municipality of the annex computation tests, apart from
+// the one above: CADCLI of `ano` (state RS), the executive (1), the chamber
+// (2), a pension fund (3) and a unit with a three-digit code (120). With
+// `comReceita`, the IPTU (50,000.00 on 10 Jan, 30,000.00 on 10 Jun,
+// 20,000.00 on 10 Dec) and an individual-amendment transfer of 1,000.00 on
+// 15 Mar, which is deducted: a current net revenue of 101,000.00 for the
+// year, 100,000.00 adjusted.
+void SemeiaMunicipioRgf1(FixtureDatabase& db, int ano, bool comReceita);
+// Its personnel commitments of the executive, each liquidated once; `ano`
+// 2024 or 2023. 2024: pay 1,000.00 (20 Jan), 500.00 (10 Mar), 250.00 of
+// 800.00 (10 May), 9,999.00 (10 Jun), an indemnity of 40.00 (10 Feb,
+// deducted), 1,000.05 on the nursing floor's source (10 Aug, 90 %
+// deducted), employer charges 100.00 (15 Mar). 2023: pay 777.00 (May),
+// 300.00 (Jun), 200.00 (Dec), retirement 50.00 (Jul).
+void SemeiaPessoalRgf1(FixtureDatabase& db, int ano);
+
 // The commitments by their amount in March.
 enum Empenho : int {
     PagaExecutivo = 1,            // 3.1.90.11

@@ -161,7 +161,7 @@ TEST_F(EstadosTest, StateWithoutLayoutSaysSo)
     const struct {
         const char* uf;
         int ano;
-    } semLayout[] = {{"MG", 2022}, {"GO", 2018}, {"GO", 2025}, {"AC", 2024}, {"", 2024}};
+    } semLayout[] = {{"MG", 2022}, {"GO", 2018}, {"AC", 2024}, {"", 2024}};
     for (const auto& c : semLayout) {
         const EstadoAnexoRgf1 e = estadoUf(c.uf, c.ano);
         EXPECT_FALSE(TDmMontaAnexoRgf1::TemLayout(e)) << c.uf << c.ano;
@@ -174,6 +174,9 @@ TEST_F(EstadosTest, StateWithoutLayoutSaysSo)
     EXPECT_TRUE(TDmMontaAnexoRgf1::MotivoSemLayout(estadoUf("MG", 2022))
                     .contains(QStringLiteral("Tribunal de Contas de MG")));
     EXPECT_TRUE(TDmMontaAnexoRgf1::MotivoSemLayout(estadoUf("", 2024)).contains(QStringLiteral("estado")));
+    // A later exercise takes the court's last layout.
+    for (const char* uf : {"GO", "MG", "TO", "RO", "PI", "MA"})
+        EXPECT_TRUE(TDmMontaAnexoRgf1::TemLayout(estadoUf(uf, 2027))) << uf;
     EstadoAnexoRgf1 nacional = estadoUf("GO", 2024);
     nacional.layoutStn = QStringLiteral("S");
     LinhasAnexo linhas;

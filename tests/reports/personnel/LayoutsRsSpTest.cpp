@@ -465,10 +465,13 @@ TEST_F(LayoutsRsSp, EscolhidosPelosPontosDeEntradaDoMontador)
     LinhasAnexo linhasSp;
     TDmMontaAnexoRgf1::SetLinhasRelatorio(sp, linhasSp);
     EXPECT_NE(linhasSp.linha(13), nullptr);
-    // No court layout after 2024: the run says so instead of computing.
-    sp.anoExercicio = 2025;
+    // No court layout before 2019: the run says so instead of computing;
+    // an exercise after 2024 takes the 2024 layout.
+    sp.anoExercicio = 2018;
     EXPECT_FALSE(TDmMontaAnexoRgf1::TemLayout(sp));
     EXPECT_TRUE(TDmMontaAnexoRgf1::MotivoSemLayout(sp).contains(QStringLiteral("SP")));
+    sp.anoExercicio = 2027;
+    EXPECT_TRUE(TDmMontaAnexoRgf1::TemLayout(sp));
     // The national flag keeps the national layout.
     rs.layoutStn = QStringLiteral("S");
     LinhasAnexo nacional;

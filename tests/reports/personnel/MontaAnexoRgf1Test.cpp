@@ -76,12 +76,12 @@ TEST(MontaAnexoRgf1, RowsOfEachExercise)
     }
 }
 
-TEST(MontaAnexoRgf1, NoLayoutOutsideTheNationalYears)
+TEST(MontaAnexoRgf1, NoLayoutBeforeTheNationalYearsAndLaterOnesTakeTheLast)
 {
     // A state flag of a state whose court has no layout (RS and SP have).
     EstadoAnexoRgf1 semCorte = estado(2024, QStringLiteral("12"), QStringLiteral("N"));
     semCorte.uf = QStringLiteral("SC");
-    for (const EstadoAnexoRgf1& e : {estado(2018), estado(2027), semCorte}) {
+    for (const EstadoAnexoRgf1& e : {estado(2018), semCorte}) {
         LinhasAnexo t;
         TDmMontaAnexoRgf1::SetLinhasRelatorio(e, t);
         TDmMontaAnexoRgf1::SetSomaLinhas(e, t);
@@ -89,7 +89,21 @@ TEST(MontaAnexoRgf1, NoLayoutOutsideTheNationalYears)
         EXPECT_FALSE(TDmMontaAnexoRgf1::TemLayout(e));
         EXPECT_TRUE(TDmMontaAnexoRgf1::GetFiltro(e, 3, true, QStringLiteral("<="), QStringLiteral("12")).vazia());
     }
-    EXPECT_FALSE(TDmMontaAnexoRgf1::codigosChave(2027));
+    EXPECT_FALSE(TDmMontaAnexoRgf1::codigosChave(2018));
+    // 2027 is served by the 2024 layout: its rows, sums, key rows and
+    // queries.
+    LinhasAnexo l2024, l2027;
+    TDmMontaAnexoRgf1::SetLinhasRelatorio(estado(2024), l2024);
+    TDmMontaAnexoRgf1::SetLinhasRelatorio(estado(2027), l2027);
+    ASSERT_TRUE(TDmMontaAnexoRgf1::TemLayout(estado(2027)));
+    ASSERT_EQ(l2027.linhas().size(), l2024.linhas().size());
+    for (std::size_t i = 0; i < l2024.linhas().size(); ++i) {
+        EXPECT_EQ(l2027.linhas()[i].codigo, l2024.linhas()[i].codigo);
+        EXPECT_EQ(l2027.linhas()[i].descricao, l2024.linhas()[i].descricao);
+    }
+    ASSERT_TRUE(TDmMontaAnexoRgf1::codigosChave(2027));
+    EXPECT_EQ(TDmMontaAnexoRgf1::codigosChave(2027)->dtp, TDmMontaAnexoRgf1::codigosChave(2024)->dtp);
+    EXPECT_FALSE(TDmMontaAnexoRgf1::GetFiltro(estado(2027), 3, true, QStringLiteral("<="), QStringLiteral("12")).vazia());
 }
 
 TEST(MontaAnexoRgf1, MonthRowOfTheWindow)

@@ -4,6 +4,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/PdfFileViewer.h"
+#include "reports/annex/ComumAnexos.h"
+#include "reports/annex/FalhaRelatorio.h"
 #include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "reports/rcl_annexes/RelatorioAnexo3.h"
 #include "reports/rcl_annexes/TDM_RREO_ANEXO3.h"
@@ -224,16 +226,27 @@ TEST_F(Anexo3Test, WithoutLastYearsDatabaseTheTypedRowsServeOrTheRunIsRefused)
         EXPECT_EQ(linhasGravadas(), 0);
     }
     {
-        // Without a window the refusal names the option, not a screen tab.
+        // Without a window the refusal is FUNDEB's sentence, naming the
+        // database where it was looked for, passed up to the command line
+        // unshown, never a screen tab.
         DependenciasAnexo3 semJanela = deps(false);
         semJanela.semJanela = true;
+        semJanela.localExercicio = [](int ano) { return QStringLiteral("/dados/KOLV%1.FDB").arg(ano); };
         dialogos.clear();
         TDM_RREO_ANEXO3 m(semJanela, mes("05"));
-        EXPECT_FALSE(m.CALCULA_ANEXO3(false, QString(), false));
-        ASSERT_EQ(dialogos.shown().size(), 1u);
-        EXPECT_TRUE(dialogos.shown()[0].text.contains(QStringLiteral("--pasta-kolv")));
-        EXPECT_TRUE(dialogos.shown()[0].text.contains(QStringLiteral("KOLV2023.FDB")));
-        EXPECT_FALSE(dialogos.shown()[0].text.contains(QStringLiteral("aba")));
+        try {
+            m.CALCULA_ANEXO3(false, QString(), false);
+            ADD_FAILURE() << "calculado sem a base de 2023";
+        } catch (const reports::anexo::RecusaSemJanela& e) {
+            EXPECT_EQ(e.mensagem(),
+                      reports::anexo::SemMesesAnoAnterior(2023, QStringLiteral("/dados/KOLV2023.FDB"),
+                                                 QStringLiteral("o Demonstrativo da Receita Corrente Líquida")));
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral(
+                "Não foi encontrada a Base de Dados do exercício de 2023 (/dados/KOLV2023.FDB): sem ela o "
+                "Demonstrativo da Receita Corrente Líquida")));
+        }
+        EXPECT_TRUE(dialogos.shown().empty());
+        EXPECT_EQ(linhasGravadas(), 0);
     }
     // Last December's window typed in for rows 3 and 28 (28 already signed).
     s_atual->exec(QStringLiteral(
@@ -305,7 +318,7 @@ TEST_F(Anexo3Test, RefusedRunsDeleteNothing)
         const char* ano;
         const char* mes;
         const char* mensagem;
-    } casos[] = {{"2018", "05", "exercício 2018"}, {"2027", "05", "exercício 2027"}, {"2024", "", "mês de referência"},
+    } casos[] = {{"2018", "05", "exercício 2018"}, {"2024", "", "mês de referência"},
                  {"2024", "13", "mês de referência"}};
     for (const Caso& c : casos) {
         s_atual->exec(QStringLiteral("UPDATE CADCLI SET MEXER = '%1'").arg(QString::fromLatin1(c.ano)));
@@ -325,7 +338,8 @@ TEST_F(Anexo3Test, LaterExercisesUseThe2024LayoutAndEarlierOnesTheirOwn)
         size_t linhas;
         bool tem35;
         bool tem20;
-    } casos[] = {{"2026", 36, true, false}, {"2023", 35, false, true}, {"2021", 34, false, true}, {"2019", 30, false, true}};
+    } casos[] = {{"2027", 36, true, false}, {"2026", 36, true, false}, {"2023", 35, false, true},
+                 {"2021", 34, false, true},  {"2019", 30, false, true}};
     for (const auto& c : casos) {
         s_atual->exec(QStringLiteral("UPDATE CADCLI SET MEXER = '%1'").arg(QString::fromLatin1(c.ano)));
         TDM_RREO_ANEXO3 m(deps(), mes("12"));
@@ -493,7 +507,7 @@ TEST_F(Anexo3Test, ParameterFilesAreImportedOnceAndStoredAsDataPackets)
 TEST_F(Anexo3Test, PostingDetailQueryListsTheMonthsRevenueWithItsDeductions)
 {
     EXPECT_TRUE(TDM_RREO_ANEXO3::RETORNA_RCL(QStringLiteral("2018")).isEmpty());
-    EXPECT_TRUE(TDM_RREO_ANEXO3::RETORNA_RCL(QStringLiteral("2027")).isEmpty());
+    EXPECT_EQ(TDM_RREO_ANEXO3::RETORNA_RCL(QStringLiteral("2027")), TDM_RREO_ANEXO3::RETORNA_RCL(QStringLiteral("2024")));
     const QString sql = TDM_RREO_ANEXO3::RETORNA_RCL(QStringLiteral("2024"));
     db::Transaction tr(s_atual->connection());
     db::Statement st(tr, sql);

@@ -185,9 +185,11 @@ TEST_F(RclEstadosTest, EveryStateLayoutAndExerciseBuildsItsRowsAndItsQueriesRun)
             }
         }
     }
-    // Another state, or an exercise outside the tables, has no layout.
+    // Another state, or an exercise before the tables, has no layout; a
+    // later exercise takes the last layout year's.
     EXPECT_FALSE(TDmMontaAnexo3::TemLayout(ctx("SC", 2024)));
-    EXPECT_FALSE(TDmMontaAnexo3::TemLayout(ctx("SP", 2025)));
+    EXPECT_FALSE(TDmMontaAnexo3::TemLayout(ctx("SP", 2018)));
+    EXPECT_TRUE(TDmMontaAnexo3::TemLayout(ctx("SP", 2027)));
 }
 
 // Hand-worked December: receipts 1112.50 1000 (deduction -100), 1118.01.1

@@ -10,6 +10,9 @@
 
 #include "platform/db/DbError.h"
 #include "platform/ini/IniFile.h"
+#include "reports/annex/ComumAnexos.h"
+#include "reports/annex/DependenciasAnexo.h"
+#include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
 #include "reports/rcl_annexes/FixtureAnexos.h"
 #include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
 #include "reports/rcl_annexes/anexos/TdmRelEnsino.h"
@@ -410,5 +413,40 @@ TEST_F(MunicipioTest, ReportsDoNotAnnounceTextFilesForAMissingLastYear)
         ASSERT_EQ(t.dialogs.texts().size(), 1);
         EXPECT_TRUE(t.dialogs.texts().first().contains(QStringLiteral("arquivos texto")));
     }
+    ASSERT_TRUE(LigaBanco(QStringLiteral("ARQ2023/KOLV2023.FDB")));
+}
+
+// Without last year's database (and no values typed for its months) the
+// current net revenue annexes are refused as FUNDEB is: one sentence on the
+// error output naming the database where it was looked for, no notice on
+// the standard output, no PDF.
+TEST_F(MunicipioTest, HeadlessCurrentNetRevenueRefusesAMissingLastYearAsFundebDoes)
+{
+    const QString anterior = db().root() + QStringLiteral("ARQ2023/KOLV2023.FDB");
+    const OpcoesAceitas soMes{true, false, {}, {}};
+    const auto real = [&](const char* nome, bool (*gera)(ContextoRelatorio&, const report::DetailsLog&)) {
+        return RelatorioHeadless{QString::fromLatin1(nome), QString::fromLatin1(nome),
+                                 [gera](ContextoRelatorio& ctx) { return gera(ctx, {}); }, soMes,
+                                 reports::anexo::janelaTemValores};
+    };
+    const QList<RelatorioHeadless> registro = {real("rcl", reports::rcl::relatorioRclHeadless),
+                                               real("rcl-anexo", reports::rcl::relatorioRclAnexoHeadless)};
+    QFile::remove(anterior);
+    QTemporaryDir pasta;
+    for (const char* nome : {"rcl", "rcl-anexo"}) {
+        SCOPED_TRACE(nome);
+        const Saida r = executaEm(db(), 0, opcoes(nome, "05"), pasta.filePath(QString::fromLatin1(nome) + ".pdf"),
+                                  registro);
+        EXPECT_EQ(r.codigo, RelatorioRecusado);
+        EXPECT_EQ(r.erro.trimmed(),
+                  reports::anexo::SemMesesAnoAnterior(2023, anterior,
+                                                      QStringLiteral("o Demonstrativo da Receita Corrente Líquida")));
+        EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
+        EXPECT_FALSE(r.gravado);
+    }
+    // FUNDEB's sentence is the same form.
+    EXPECT_TRUE(anexos::SemBaseAnteriorFundeb(2023, anterior)
+                    .startsWith(QStringLiteral("Não foi encontrada a Base de Dados do exercício de 2023 (%1): sem ela ")
+                                    .arg(anterior)));
     ASSERT_TRUE(LigaBanco(QStringLiteral("ARQ2023/KOLV2023.FDB")));
 }

@@ -3,6 +3,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "reports/annex/ExercicioLayout.h"
 #include "reports/annex/LayoutsDados.h"
 #include "reports/personnel/LayoutsNacionaisRgf1.h"
 #include "reports/personnel/estados/CondicoesArquivo.h"
@@ -143,8 +144,9 @@ QString preparaEstado(EstadoAnexoRgf1& e, db::Connection& atual, db::Connection*
 const LayoutEstadualRgf1* layoutEstadual(const QString& uf, int anoExercicio)
 {
     const QString estado = uf.trimmed().toUpper();
+    const int ano = anexo::anoDoLayout(anoExercicio);
     for (const EntradaLayoutEstadual& e : tabela()) {
-        if (estado == QLatin1String(e.uf) && anoExercicio >= e.anoDe && anoExercicio <= e.anoAte)
+        if (estado == QLatin1String(e.uf) && ano >= e.anoDe && ano <= e.anoAte)
             return &e.layout;
     }
     // Any other state is served whole by its data file when the file has

@@ -1,5 +1,7 @@
 #include "reports/personnel/estados/LimitesEstaduais.h"
 
+#include "reports/annex/ExercicioLayout.h"
+
 namespace volda::reports::pessoal::estados {
 
 namespace {
@@ -31,8 +33,9 @@ QString layoutTransferencias(const QString& uf, int ano, const QString& layoutSt
     return flagDaExecucao(layoutStn);
 }
 
-LinhaRcl linhaRcl(const QString& uf, int ano, const QString& layoutStn)
+LinhaRcl linhaRcl(const QString& uf, int exercicio, const QString& layoutStn)
 {
+    const int ano = anexo::anoDoLayout(exercicio);
     const bool nacionalNoAno = nacional(layoutStn) || uf == QStringLiteral("MA")
         || (ano >= 2022 && uf == QStringLiteral("TO")) || (ano >= 2023 && uf == QStringLiteral("MG"));
     if (nacionalNoAno)
@@ -102,10 +105,11 @@ FormaLimites formaLimites(const QString& uf, int ano)
     return escritorLimites(uf, ano) ? FormaLimites::Estadual : FormaLimites::Nenhuma;
 }
 
-std::optional<EscritorLimites> escritorLimites(const QString& uf, int ano)
+std::optional<EscritorLimites> escritorLimites(const QString& uf, int exercicio)
 {
     using T = TipoDeducao;
-    if (ano < 2019 || ano > 2024)
+    const int ano = anexo::anoDoLayout(exercicio);
+    if (ano == 0)
         return std::nullopt;
     if (uf == QStringLiteral("SP")) {
         if (ano <= 2020)

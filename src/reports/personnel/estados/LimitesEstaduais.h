@@ -7,7 +7,8 @@
 
 // Where the state court layouts of the personnel annex read the current
 // net revenue and its deductions, and which rows their revenue and limit
-// writer fills. The national layout (flag "S") never asks.
+// writer fills. The national layout (flag "S") never asks. `ano` is the
+// exercise; the rows are those of the layout serving it (anexo::anoDoLayout).
 namespace volda::reports::pessoal::estados {
 
 // The flag of the stored current net revenue the annex reads: the national

@@ -16,13 +16,7 @@ AmbienteRelatorio AmbienteDoTdm(shell::Tdm& dm)
     a.conexao = &dm.Conexao();
     const shell::ConfigContext ctx = dm.contexto();
     const shell::CredenciaisBanco cred = dm.credenciais();
-    a.localExercicio = [ctx](int ano) -> QString {
-        try {
-            return shell::CaminhoPorCodigo(ctx, QStringLiteral("BA")) + QStringLiteral("KOLV%1.FDB").arg(ano);
-        } catch (const std::exception&) {
-            return {};  // no folder of other exercises configured
-        }
-    };
+    a.localExercicio = [ctx](int ano) { return shell::CaminhoBancoExercicio(ctx, ano); };
     a.abreExercicio = [ctx, cred, local = a.localExercicio](int ano) -> std::unique_ptr<db::Connection> {
         const QString caminho = local(ano);
         if (caminho.isEmpty())

@@ -1,6 +1,7 @@
 #include "reports/rcl_annexes/anexos/TdmRelEnsino.h"
 
 #include "platform/db/Connection.h"
+#include "reports/annex/ComumAnexos.h"
 #include "reports/rcl_annexes/anexos/FormatoValor.h"
 #include "shell/funcoes/FuncoesNumero.h"
 #include "reports/rcl_annexes/anexos/MontaRelatorio.h"
@@ -40,12 +41,10 @@ QString rotuloFundeb(bool perda)
 
 QString SemBaseAnteriorFundeb(int anterior, const QString& caminho)
 {
-    const QString banco = caminho.isEmpty() ? QStringLiteral("KOLV%1.FDB").arg(anterior) : caminho;
-    return QStringLiteral("Não foi encontrada a Base de Dados do exercício de %1 (%2): sem ela o Anexo II - FUNDEB "
-                          "não tem os recursos recebidos do FUNDEB em %1 nem o limite do superávit, e não é "
-                          "impresso.")
-        .arg(anterior)
-        .arg(banco);
+    return reports::anexo::SemBaseAnterior(
+        anterior, caminho,
+        QStringLiteral("o Anexo II - FUNDEB não tem os recursos recebidos do FUNDEB em %1 nem o limite do superávit")
+            .arg(anterior));
 }
 
 void TdmRelEnsino::CalculaAplicacao(ModoAnexo modo, DadosAplicacao& d)

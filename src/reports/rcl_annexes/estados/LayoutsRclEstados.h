@@ -15,7 +15,8 @@
 // from the run (RO's switches, the stored link lists, RS's FUNDEB).
 namespace volda::reports::rcl::estados {
 
-// True when the state and exercise have a layout (2019 to 2024).
+// True when the state has a layout for the exercise (layout years 2019 to
+// 2024, anexo::anoDoLayout).
 bool temLayout(const ContextoMontagem& ctx);
 // True when the layout also has queries: RO, PI and RS have rows but no
 // query from 2022 on.
