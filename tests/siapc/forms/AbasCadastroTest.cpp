@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "controls/forms/BlankControlsFilter.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/basedados/Tdm.h"
@@ -229,6 +232,27 @@ TEST_F(AbasCadastro, CodesTakeOnlyDigits)
         }
     }
     EXPECT_EQ(consulta("select ORGCOD, ORGNOME from VOLDA_ORGAO"), QStringLiteral("7|GABINETE"));
+}
+
+// A name pasted from a document with a tab and line breaks shows as one
+// line, and that line is what the register stores.
+TEST_F(AbasCadastro, APastedNameIsStoredAsTheOneLineItShows)
+{
+    controls::BlankControlsFilter::install(*qApp);
+    TfrmGeraArquivoTXT& t = abre();
+    escolheEntidade(QStringLiteral("1"));
+    AbaCadastroProprio& orgao = *t.abaCadastro(CadastroProprio::Orgao);
+    orgao.btnIncluir->click();
+    ASSERT_TRUE(orgao.emEdicao());
+    edit(orgao, "ORGCOD")->setText(QStringLiteral("7"));
+    QLineEdit* nome = edit(orgao, "ORGNOME");
+    QApplication::clipboard()->setText(QStringLiteral("Secretaria\tde teste\nlinha dois"));
+    nome->setFocus();
+    QTest::keySequence(nome, QKeySequence::Paste);
+    EXPECT_EQ(nome->text(), QStringLiteral("SECRETARIA DE TESTE LINHA DOIS"));
+    orgao.btnConfirmar->click();
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(consulta("select ORGCOD, ORGNOME from VOLDA_ORGAO"), QStringLiteral("7|SECRETARIA DE TESTE LINHA DOIS"));
 }
 
 TEST_F(AbasCadastro, AlterShowsTheStoredIdentifierAndARefusedSaveKeepsThePanel)
