@@ -348,6 +348,65 @@ TEST_F(RelacoesDialogsTest, UnidadesDeMedidaEmMaiusculasEGravar)
     EXPECT_EQ(dialogs.texts(), QStringList({"Salvo com sucesso!"}));
 }
 
+// Leaving the units of measure, or reading them again, with a change not
+// saved asks first: Yes saves, No drops the change, Cancel stays with it.
+TEST_F(RelacoesDialogsTest, UnidadesDeMedidaPerguntamAntesDeDeixarAlteracoes)
+{
+    const QString pergunta = QStringLiteral("As alterações não foram gravadas. Deseja gravá-las?");
+    const struct {
+        const char* via;   // "Fechar" or "Filtrar"
+        ui::Button resposta;
+        bool deixou;       // closed, or read again
+        const char* gravado;
+    } casos[] = {
+        {"Fechar", ui::Button::Cancel, false, "<null>"},
+        {"Fechar", ui::Button::No, true, "<null>"},
+        {"Fechar", ui::Button::Yes, true, "KG"},
+        {"Filtrar", ui::Button::Cancel, false, "<null>"},
+        {"Filtrar", ui::Button::No, true, "<null>"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.via) + " " + std::to_string(int(c.resposta)));
+        db().exec("DELETE FROM CADUNIMEDIDA");
+        db().exec("INSERT INTO CADUNIMEDIDA (SIGLA, DESCRICAO) VALUES ('KG', 'QUILO')");
+        dialogs.clear();
+        TFrmCadastroMaterial d(deps());
+        bool deixou = false;
+        aoAbrir<TFrmCadastroMaterial>([&](TFrmCadastroMaterial& f) {
+            // Typed, and still in the cell's editor.
+            const QModelIndex celula = f.Dbxml->model()->index(0, 2);
+            f.Dbxml->setCurrentIndex(celula);
+            f.Dbxml->edit(celula);
+            auto* editor = qobject_cast<QComboBox*>(f.Dbxml->indexWidget(celula));
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor->lineEdit(), QStringLiteral("kg"));
+            dialogs.answerNext(c.resposta);
+            const bool fechar = QLatin1String(c.via) == QLatin1String("Fechar");
+            (fechar ? f.btnFechar : f.btnFiltrar)->click();
+            const bool pendente = f.dados().cdsAux().hasChanges();
+            deixou = fechar ? !f.isVisible() : !pendente;
+            if (c.resposta == ui::Button::Cancel) {
+                EXPECT_TRUE(pendente);
+            }
+            if (f.isVisible()) {
+                dialogs.answerNext(ui::Button::No);
+                f.btnFechar->click();
+            }
+        });
+        d.exec();
+        EXPECT_EQ(deixou, c.deixou);
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        EXPECT_EQ(dialogs.texts().first(), pergunta);
+        EXPECT_EQ(valor("SELECT SIGLA_TCE FROM CADUNIMEDIDA"), QString::fromLatin1(c.gravado));
+    }
+    // Nothing changed: nothing to ask.
+    dialogs.clear();
+    TFrmCadastroMaterial d(deps());
+    aoAbrir<TFrmCadastroMaterial>([&](TFrmCadastroMaterial& f) { f.btnFechar->click(); });
+    d.exec();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
 // A filter typed with an apostrophe finds the rows whose text holds it, by
 // description and by unit, lower case typed included.
 TEST_F(RelacoesDialogsTest, UnidadesDeMedidaFiltroComApostrofo)
