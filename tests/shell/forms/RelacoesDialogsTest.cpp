@@ -157,7 +157,8 @@ TEST_F(RelacoesDialogsTest, ReceitaRecusaCodigoDeOrgaoNaGrade)
 
 // What the accountant types into the organ's "Identificador" goes to the
 // check as typed: the list never completes "1" into "10", an exact code is
-// taken, and closing the cell's editor leaves Qt nothing to complain of.
+// taken, and committing and closing the cell's editor leave Qt nothing to
+// complain of.
 TEST_F(RelacoesDialogsTest, IdentificadorDigitadoNaoECompletadoPelaLista)
 {
     db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME) VALUES (1, '01', '01', 'A', 'GABINETE')");
@@ -206,7 +207,7 @@ TEST_F(RelacoesDialogsTest, IdentificadorDigitadoNaoECompletadoPelaLista)
     d.exec();
     QApplication::processEvents();
     qInstallMessageHandler(anterior);
-    EXPECT_EQ(avisos.filter(QStringLiteral("closeEditor")), QStringList());
+    EXPECT_EQ(avisos.filter(QStringLiteral("does not belong")), QStringList());
 }
 
 // A code that is not in the memo's list stays out of the grid, and nothing
