@@ -58,6 +58,16 @@ public:
         return *tela;
     }
 
+    // The screen for entity 1 with the organ's panel opened by "Incluir".
+    AbaCadastroProprio& incluiOrgao()
+    {
+        TfrmGeraArquivoTXT& t = abre();
+        escolheEntidade(QStringLiteral("1"));
+        AbaCadastroProprio& orgao = *t.abaCadastro(CadastroProprio::Orgao);
+        orgao.btnIncluir->click();
+        return orgao;
+    }
+
     // The entity typed and its edit left.
     void escolheEntidade(const QString& codigo)
     {
@@ -200,10 +210,7 @@ TEST_F(AbasCadastro, IncludeThroughThePanelSavesAndTheRunWaitsForOpenPanels)
 // digits, and a code that holds anything else is refused by name.
 TEST_F(AbasCadastro, CodesTakeOnlyDigits)
 {
-    TfrmGeraArquivoTXT& t = abre();
-    escolheEntidade(QStringLiteral("1"));
-    AbaCadastroProprio& orgao = *t.abaCadastro(CadastroProprio::Orgao);
-    orgao.btnIncluir->click();
+    AbaCadastroProprio& orgao = incluiOrgao();
     ASSERT_TRUE(orgao.emEdicao());
     edit(orgao, "ORGNOME")->setText(QStringLiteral("GABINETE"));
     QLineEdit* cod = edit(orgao, "ORGCOD");
@@ -239,10 +246,7 @@ TEST_F(AbasCadastro, CodesTakeOnlyDigits)
 TEST_F(AbasCadastro, APastedNameIsStoredAsTheOneLineItShows)
 {
     controls::BlankControlsFilter::install(*qApp);
-    TfrmGeraArquivoTXT& t = abre();
-    escolheEntidade(QStringLiteral("1"));
-    AbaCadastroProprio& orgao = *t.abaCadastro(CadastroProprio::Orgao);
-    orgao.btnIncluir->click();
+    AbaCadastroProprio& orgao = incluiOrgao();
     ASSERT_TRUE(orgao.emEdicao());
     edit(orgao, "ORGCOD")->setText(QStringLiteral("7"));
     QLineEdit* nome = edit(orgao, "ORGNOME");
