@@ -300,6 +300,11 @@ StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)
         return r;
     });
     view.setStatusLabel(QString());
+    // Nothing was imported: the bars do not stay as if a file were done.
+    if (!r.ok) {
+        view.setFileProgress(0, 0);
+        view.setOverallProgress(0, 0);
+    }
     return r;
 }
 

@@ -41,5 +41,8 @@ TEST(FileText, ControlsAndCharactersWithoutACp1252ByteAreReplacedOneForOne)
         const QString in = QStringLiteral("A") + QChar(u) + u'B';
         EXPECT_EQ(toFileBytes(in), QByteArray("A B"));
         EXPECT_EQ(cleanFileText(in), QStringLiteral("A B"));
+        EXPECT_EQ(blankControls(in), QStringLiteral("A B"));
     }
+    // A typed field blanks the controls and keeps every other character.
+    EXPECT_EQ(blankControls(u"ANA\r\nMARIA \u03B1\u20AC"), QStringLiteral(u"ANA  MARIA \u03B1\u20AC"));
 }

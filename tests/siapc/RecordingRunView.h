@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QStringList>
@@ -41,9 +42,9 @@ public:
         rows.at(row).columns = c;
         rows.at(row).hasColumns = true;
     }
-    void setFileProgress(qint64, qint64) override {}
-    void setOverallProgress(int, int) override {}
-    void setStatusLabel(const QString&) override {}
+    void setFileProgress(qint64 position, qint64 maximum) override { fileProgress = {position, maximum}; }
+    void setOverallProgress(int position, int maximum) override { overallProgress = {position, maximum}; }
+    void setStatusLabel(const QString& t) override { statusLabel = t; }
     void setOutputFolderText(const QString& t) override { outputFolder = t; }
     void clearErrorMemo() override { memo.clear(); }
     void appendErrorMemo(const QString& l) override { memo << l; }
@@ -56,6 +57,11 @@ public:
     }
     bool cancelRequested() const override { return cancel; }
     void resetCancel() override { cancel = false; }
+
+    // The bars and the label as they were left: (position, maximum).
+    std::pair<qint64, qint64> fileProgress{0, 0};
+    std::pair<int, int> overallProgress{0, 0};
+    QString statusLabel;
 
     QStringList rowNames() const
     {

@@ -4,6 +4,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportElements.h"
+#include "platform/report/TextFit.h"
 
 namespace volda::licitacon {
 
@@ -28,27 +29,57 @@ RelErros::Cabecalho RelErros::cabecalhoDaEntidade(db::Connection& connection)
     return c;
 }
 
+QStringList RelErros::QuebraLinhas(const QString& linha, const ReportFont& fonte, double largura)
+{
+    const auto cabe = [&](const QString& t) { return textSize(fonte, t).width() <= largura; };
+    QStringList impressas;
+    // The line's indent stays on its first printed line.
+    qsizetype recuo = 0;
+    while (recuo < linha.size() && linha[recuo] == u' ')
+        ++recuo;
+    QString atual = linha.left(recuo);
+    bool primeira = true;
+    for (const QString& palavra : linha.split(u' ', Qt::SkipEmptyParts)) {
+        const QString junto = primeira ? atual + palavra : atual + u' ' + palavra;
+        primeira = false;
+        if (cabe(junto)) {
+            atual = junto;
+            continue;
+        }
+        if (!atual.trimmed().isEmpty())
+            impressas.append(atual);
+        // A word wider than the line (a long path) breaks between its
+        // characters: the most that fits on each line.
+        atual = palavra;
+        while (!cabe(atual)) {
+            qsizetype n = atual.size() - 1;
+            while (n > 1 && !cabe(atual.left(n)))
+                --n;
+            impressas.append(atual.left(n));
+            atual = atual.mid(n);
+        }
+    }
+    impressas.append(atual);
+    return impressas;
+}
+
 RelErros::RelErros(const Cabecalho& cab, const QStringList& linhas)
 {
     m_linhas = std::make_unique<TableRowSource>();
-    // A long line continues on the next ones, broken between words.
-    constexpr int kLargura = 125;
-    for (const QString& l : linhas) {
-        QString resto = l;
-        do {
-            int corte = int(resto.size());
-            if (corte > kLargura) {
-                corte = int(resto.lastIndexOf(u' ', kLargura));
-                if (corte <= 0)
-                    corte = kLargura;
-            }
-            m_linhas->append({{QStringLiteral("LINHA"), resto.left(corte)}});
-            resto = resto.mid(corte).trimmed();
-        } while (!resto.isEmpty());
-    }
-
     ReportDefinition d;
     const double w = d.pageSize.width() - d.margins.left() - d.margins.right();
+    ReportElement texto{ElementKind::Field, QRectF(0, 0, w, 4.5)};
+    texto.field = QStringLiteral("LINHA");
+    texto.name = QStringLiteral("LINHA");
+    texto.font.pointSize = 8;
+    // A long line continues on the next ones, broken between words before
+    // the printed text reaches the margin: 5 % before it, as the preview's
+    // screen font, rounded to whole pixels, draws up to that much wider.
+    for (const QString& l : linhas) {
+        for (const QString& impressa : QuebraLinhas(l, texto.font, w * 0.95))
+            m_linhas->append({{QStringLiteral("LINHA"), impressa}});
+    }
+
     ReportElement logo{ElementKind::Image, QRectF(0, 0, 20, 20)};
     logo.image = cab.logo;
     d.pageHeader.height = 38;
@@ -66,10 +97,7 @@ RelErros::RelErros(const Cabecalho& cab, const QStringList& linhas)
     d.pageHeader.elements[5].font.pointSize = 8;
     d.pageHeader.elements[5].alignment = Qt::AlignRight | Qt::AlignVCenter;
     d.pageHeader.elements[6].alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    // The memo grows with its text: one detail line per memo line.
-    ReportElement texto{ElementKind::Field, QRectF(0, 0, w, 4.5)};
-    texto.field = QStringLiteral("LINHA");
-    texto.font.pointSize = 8;
+    // The memo grows with its text: one detail line per printed line.
     d.detail.height = 4.5;
     d.detail.elements = {texto};
     d.pageFooter.height = 4;

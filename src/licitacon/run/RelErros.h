@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "platform/report/Report.h"
+#include "platform/report/ReportFont.h"
 #include "platform/report/TableRowSource.h"
 
 namespace volda::db {
@@ -27,6 +28,11 @@ public:
     RelErros(const Cabecalho& cabecalho, const QStringList& linhas);
 
     report::Report& relatorio() { return *m_relatorio; }
+
+    // `linha` as printed in `fonte` on lines `largura` millimetres wide:
+    // broken between words, and a word wider than a line between its
+    // characters. An empty line stays one empty line.
+    static QStringList QuebraLinhas(const QString& linha, const report::ReportFont& fonte, double largura);
 
     // The header of the suite's current entity (Retorna_Entidade with kind 1).
     static Cabecalho cabecalhoDaEntidade(db::Connection& connection);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 
@@ -28,7 +29,12 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm)
         switch (item.kind) {
         case ItemKind::Text: {
             QFont font(item.font.family);
-            font.setPointSizeF(item.font.pointSize);
+            // Points are turned into pixels at the device's resolution;
+            // the page's millimetres at `pixelsPerMm`, which a zoomed
+            // preview sets apart from it: the text keeps to the scale of
+            // its rect, as the layout measured it.
+            const double dpi = painter.device() ? painter.device()->logicalDpiY() : 0.0;
+            font.setPointSizeF(dpi > 0.0 ? item.font.pointSize * pixelsPerMm * 25.4 / dpi : item.font.pointSize);
             font.setBold(item.font.bold);
             font.setItalic(item.font.italic);
             // As the layout measured it (see TextFit).

@@ -25,6 +25,7 @@
 
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ZipReadBack.h"
 
 namespace volda::report {
 
@@ -156,32 +157,16 @@ private:
     int m_saved = -1;
 };
 
-// Copies the finished scratch file into the writer of the final name.
-void copyInto(const ScratchFile& scratch, fs::AtomicFileWriter& out, const QString& path)
+// The finished scratch file, whole.
+QByteArray readScratch(const ScratchFile& scratch, const QString& path)
 {
-    const int fd = ::open(scratch.name().constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        failScratch(path, errno, {});
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            failScratch(path, e, {});
-        }
-        if (n == 0)
-            break;
-        try {
-            out.write(QByteArrayView(buffer.constData(), n));
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-    }
-    ::close(fd);
+    QFile f(QFile::decodeName(scratch.name()));
+    if (!f.open(QIODevice::ReadOnly))
+        failScratch(path, errno, QStringLiteral("a planilha montada não pôde ser lida"));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        failScratch(path, EIO, {});
+    return bytes;
 }
 
 // Index of the column starting at `left`; -1 when there is none.
@@ -247,7 +232,12 @@ private:
     locale_t m_previous = nullptr;
 };
 
-// The workbook of `document`, built in a scratch file and copied into `out`.
+// The workbook of `document`, built in a scratch file, read back and
+// copied into `out`. The library writes each part to a scratch file of its
+// own and does not check those writes: a part cut short by a full temporary
+// folder still goes into a zip that closes without error. So every call is
+// checked, and the finished zip is read back part by part before a byte of
+// it reaches `out`.
 void renderXlsxInto(const PageDocument& document, const QList<double>& lefts, bool texts,
                     fs::AtomicFileWriter& out, const QString& path, const XlsxOptions& options)
 {
@@ -259,28 +249,52 @@ void renderXlsxInto(const PageDocument& document, const QList<double>& lefts, bo
     lxw_workbook* workbook = workbook_new_opt(scratch.name().constData(), &workbookOptions);
     if (!workbook)
         fail(path, QStringLiteral("memória insuficiente"), library.text());
+    // A refusal while filling it still closes (and frees) the workbook.
+    struct Closer {
+        lxw_workbook*& w;
+        ~Closer()
+        {
+            if (w)
+                workbook_close(w);
+        }
+    } closer{workbook};
+    const auto check = [&](lxw_error e) {
+        if (e == LXW_NO_ERROR)
+            return;
+        if (e == LXW_ERROR_MEMORY_MALLOC_FAILED)
+            fail(path, QStringLiteral("memória insuficiente"), library.text());
+        if (e == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
+            fail(path, QStringLiteral("o relatório passa de %1 linhas, o máximo de uma planilha").arg(LXW_ROW_MAX));
+        fail(path, QStringLiteral("falha ao montar a planilha"),
+             QString::fromUtf8(lxw_strerror(e)) + u'\n' + library.text());
+    };
+    const auto created = [&](auto* object) {
+        if (!object)
+            check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return object;
+    };
 
     const QByteArray author = options.author.toUtf8();
     const QByteArray application = options.application.toUtf8();
     lxw_doc_properties properties{};
     properties.author = const_cast<char*>(author.constData());
-    workbook_set_properties(workbook, &properties);
+    check(workbook_set_properties(workbook, &properties));
     if (!application.isEmpty())
-        workbook_set_custom_property_string(workbook, "Application", application.constData());
+        check(workbook_set_custom_property_string(workbook, "Application", application.constData()));
 
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_worksheet* sheet = created(workbook_add_worksheet(workbook, nullptr));
     // One cell format per number format, owned by the workbook.
     QHash<QByteArray, lxw_format*> formats;
     const auto formatFor = [&](const QByteArray& numberFormat) {
         lxw_format*& f = formats[numberFormat];
         if (!f) {
-            f = workbook_add_format(workbook);
+            f = created(workbook_add_format(workbook));
             format_set_num_format(f, numberFormat.constData());
         }
         return f;
     };
     lxw_row_t row = 0;
-    if (texts && sheet) {
+    if (texts) {
         for (const Page& page : document.pages) {
             QList<const PageItem*> items;
             for (const PageItem& item : page.items) {
@@ -303,10 +317,10 @@ void renderXlsxInto(const PageDocument& document, const QList<double>& lefts, bo
                 const auto col = static_cast<lxw_col_t>(columnOf(lefts, item->rect.left()));
                 // Amounts go in as numbers, so the spreadsheet can sum them.
                 if (const auto number = pageAmount(item->text)) {
-                    worksheet_write_number(sheet, row, col, number->value, formatFor(number->format));
+                    check(worksheet_write_number(sheet, row, col, number->value, formatFor(number->format)));
                 } else {
                     const QByteArray text = item->text.toUtf8();
-                    worksheet_write_string(sheet, row, col, text.constData(), nullptr);
+                    check(worksheet_write_string(sheet, row, col, text.constData(), nullptr));
                 }
             }
             if (!first)
@@ -316,13 +330,21 @@ void renderXlsxInto(const PageDocument& document, const QList<double>& lefts, bo
 
     errno = 0;
     const lxw_error closed = workbook_close(workbook);
+    workbook = nullptr;
     const int closeErrno = errno;
     const QString printed = library.text();
     if (closed == LXW_ERROR_MEMORY_MALLOC_FAILED)
         fail(path, QStringLiteral("memória insuficiente"), printed);
     if (closed != LXW_NO_ERROR)
         failScratch(path, closeErrno, QStringLiteral("falha ao montar a planilha"), printed);
-    copyInto(scratch, out, path);
+    const QByteArray bytes = readScratch(scratch, path);
+    if (const QString fault = spreadsheetFault(bytes); !fault.isEmpty()) {
+        // The library's unchecked writes fail only for want of room.
+        failScratch(path, ENOSPC, {},
+                    QStringLiteral("a planilha montada não se relê inteira: ") + fault
+                        + (printed.isEmpty() ? QString() : u'\n' + printed));
+    }
+    out.write(bytes);
 }
 
 } // namespace

@@ -31,6 +31,16 @@ QString cleanFileText(QStringView s)
     return out;
 }
 
+QString blankControls(QStringView s)
+{
+    QString out = s.toString();
+    for (QChar& c : out) {
+        if (const char16_t r = replacement(c.unicode()))
+            c = QChar(r);
+    }
+    return out;
+}
+
 QByteArray toFileBytes(QStringView s)
 {
     QByteArray out;

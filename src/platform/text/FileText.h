@@ -16,6 +16,11 @@ namespace volda::text {
 // back unchanged.
 QString cleanFileText(QStringView s);
 
+// Every control character (those cleanFileText turns into a blank) becomes
+// a blank; other characters stay. What a one-line text field takes from
+// the keyboard, a paste or a drop: it stores what it shows.
+QString blankControls(QStringView s);
+
 // cleanFileText, then the cp1252 bytes.
 QByteArray toFileBytes(QStringView s);
 // The same bytes appended to `out` (a line straight into a write buffer).

@@ -153,14 +153,28 @@ bool ModeloRelacao::setData(const QModelIndex& index, const QVariant& value, int
             ~Fim() { f = false; }
         } fim{m_emEdicao};
         m_aoEditar(index.row(), campo, texto);
-        // The handler may have read the table again: redraw it whole.
-        recarregado();
-        emit celulaEditada(index.row(), index.column());
+        // The handler may have read the table again: redraw it whole, once
+        // the grid has closed the editor that gave the value.
+        m_linhaPendente = index.row();
+        m_colunaPendente = index.column();
+        if (!m_adiaRecarga)
+            recarregaPendente();
         return true;
     }
     m_tabela.setValue(index.row(), campo, texto.isEmpty() ? db::Value() : db::Value(texto));
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return true;
+}
+
+void ModeloRelacao::recarregaPendente()
+{
+    if (m_linhaPendente < 0)
+        return;
+    const int linha = m_linhaPendente;
+    const int coluna = m_colunaPendente;
+    m_linhaPendente = m_colunaPendente = -1;
+    recarregado();
+    emit celulaEditada(linha, coluna);
 }
 
 GradeRelacao::GradeRelacao(QWidget* parent)
@@ -226,18 +240,30 @@ void GradeRelacao::resizeEvent(QResizeEvent* event)
     ajustaLarguras();
 }
 
+void GradeRelacao::commitData(QWidget* editor)
+{
+    // A value taken may read the table again; its reload waits for the
+    // editor to close, so this view never lets go of an editor it is
+    // still committing (which Qt would report on the standard error).
+    if (m_modelo)
+        m_modelo->setAdiaRecarga(true);
+    QTableView::commitData(editor);
+    if (m_modelo)
+        m_modelo->setAdiaRecarga(false);
+}
+
 void GradeRelacao::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    // A value taken reloads the table, which releases the editor before
-    // the delegate asks to close it: that editor is no longer this view's.
-    // The keyboard goes back to the grid, as when the view closes it.
+    // A message the value brought takes the focus from the editor, and the
+    // delegate closes it then; its later close is of an editor this view
+    // no longer holds. The keyboard goes back to the grid either way.
     const QModelIndex celula = editor ? indexAt(editor->geometry().center()) : QModelIndex();
-    if (!celula.isValid() || indexWidget(celula) != editor) {
-        if (isVisible())
-            setFocus();
-        return;
-    }
-    QTableView::closeEditor(editor, hint);
+    if (celula.isValid() && indexWidget(celula) == editor)
+        QTableView::closeEditor(editor, hint);
+    else if (isVisible())
+        setFocus();
+    if (m_modelo)
+        m_modelo->recarregaPendente();
 }
 
 void GradeRelacao::confirmaEdicao()

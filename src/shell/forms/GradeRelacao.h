@@ -38,6 +38,11 @@ public:
     ModeloRelacao(db::MemTable& tabela, std::vector<ColunaRelacao> colunas, QObject* parent = nullptr);
 
     void recarregado();
+    // While the grid commits a cell editor: a value taken marks the reload
+    // (which would release that editor mid-commit) for recarregaPendente.
+    void setAdiaRecarga(bool adia) { m_adiaRecarga = adia; }
+    // The reload a taken value left marked, and the cursor back on its cell.
+    void recarregaPendente();
     void setAoEditar(AoEditar f) { m_aoEditar = std::move(f); }
     // Letters a to z typed into a cell become A to Z.
     void setMaiusculas(bool m) { m_maiusculas = m; }
@@ -61,6 +66,9 @@ private:
     AoEditar m_aoEditar;
     bool m_maiusculas = false;
     bool m_emEdicao = false;
+    bool m_adiaRecarga = false;
+    int m_linhaPendente = -1;   // cell of a marked reload; -1: none
+    int m_colunaPendente = -1;
 };
 
 // The grid of a relation dialog: zebra stripes, the cursor's row in light
@@ -92,6 +100,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

@@ -10,6 +10,7 @@
 
 #include "shell/forms/CentraNaTela.h"
 #include "shell/forms/GradeRelacao.h"
+#include "shell/funcoes/FuncoesDialogo.h"
 
 namespace volda::shell {
 
@@ -94,7 +95,7 @@ TFrmCadastroMaterial::TFrmCadastroMaterial(DependenciasRelacao deps, QWidget* pa
 
     connect(btnFiltrar, &QPushButton::clicked, this, [this] { protege([this] { btnFiltrarClick(); }); });
     connect(btnGravar, &QPushButton::clicked, this, [this] { protege([this] { btnGravarClick(); }); });
-    connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnFechar, &QPushButton::clicked, this, &TFrmCadastroMaterial::reject);
 }
 
 int TFrmCadastroMaterial::exec()
@@ -113,9 +114,34 @@ void TFrmCadastroMaterial::abreTabela()
     m_modelo->recarregado();
 }
 
+void TFrmCadastroMaterial::reject()
+{
+    bool deixa = false;
+    protege([this, &deixa] { deixa = deixaAlteracoes(); });
+    if (deixa)
+        QDialog::reject();
+}
+
+bool TFrmCadastroMaterial::deixaAlteracoes()
+{
+    Dbxml->confirmaEdicao();
+    if (!m_dados.cdsAux().hasChanges())
+        return true;
+    const ui::Button resposta =
+        Pergunta(m_deps.dialogos, QStringLiteral("As alterações não foram gravadas. Deseja gravá-las?"),
+                 ui::DialogType::Confirmation, ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+    if (resposta == ui::Button::Yes) {
+        const bool gravou = m_dados.Grava_CadastroMaterial();
+        m_modelo->recarregado();
+        return gravou;
+    }
+    return resposta == ui::Button::No;
+}
+
 void TFrmCadastroMaterial::btnFiltrarClick()
 {
-    abreTabela();
+    if (deixaAlteracoes())
+        abreTabela();
 }
 
 void TFrmCadastroMaterial::btnGravarClick()

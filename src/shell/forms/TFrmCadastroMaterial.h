@@ -18,13 +18,16 @@ class ModeloRelacao;
 // Units of measure: the court's code SIGLA_TCE of each unit of
 // CADUNIMEDIDA, with a filter by description or by unit. "Gravar" saves in
 // a transaction that stops and rolls back at the first refused row. The
-// list is read when the dialog is shown (exec).
+// list is read when the dialog is shown (exec). Leaving it ("Fechar", Esc,
+// the window's close) or reading it again ("Filtrar") with changes not
+// saved asks first whether to save them.
 class TFrmCadastroMaterial : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmCadastroMaterial(DependenciasRelacao deps, QWidget* parent = nullptr);
 
     int exec() override;
+    void reject() override;
     CadastroMaterial& dados() { return m_dados; }
 
     void btnFiltrarClick();
@@ -40,6 +43,9 @@ public:
 
 private:
     void abreTabela();
+    // With changes not saved, asks whether to save them: Yes saves, No
+    // drops them, Cancel stays. True when the list may be left.
+    bool deixaAlteracoes();
     void protege(const std::function<void()>& f);
 
     DependenciasRelacao m_deps;

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include "controls/forms/BlankControlsFilter.h"
 #include "platform/ui/forms/TraducoesQt.h"
 
 namespace volda::shell {
@@ -10,6 +11,7 @@ VoldaApplication::VoldaApplication(int& argc, char** argv) : QApplication(argc, 
 {
     ui::InstalaTraducoesQt(*this);
     setWindowIcon(ui::IconeVolda());
+    controls::BlankControlsFilter::install(*this);
 }
 
 bool VoldaApplication::notify(QObject* receiver, QEvent* event)

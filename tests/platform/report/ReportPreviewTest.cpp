@@ -9,7 +9,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,7 +21,9 @@
 
 #include "ReportFixture.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/ProgramDetailsLog.h"
+#include "platform/report/TextFit.h"
 #include "platform/report/forms/PagesCanvas.h"
 #include "platform/report/forms/ReportPreview.h"
 #include "support/RecordingMessageDialogs.h"
@@ -214,4 +218,35 @@ TEST(ReportPreview, TheSpreadsheetLibrarysOwnLinesGoToTheLog)
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].contains(QStringLiteral("[ERROR]"))) << logged[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("rel.xlsx")));
+}
+
+// A zoomed preview draws a text at the scale of its rect, as the layout
+// measured it, give or take the font engine's rounding to whole pixels.
+TEST(ReportPreview, TextsFollowTheZoomOfThePage)
+{
+    PageItem item;
+    item.rect = QRectF(0, 0, 120, 10);
+    item.text = QStringLiteral("SOLUÇÃO: INFORME A UNIDADE DE MEDIDA PARA CADA ITEM");
+    item.font.pointSize = 10;
+    const Page page{{item}};
+    const double measured = textSize(item.font, item.text).width();
+    for (const double zoom : {0.5, 0.96, 1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        QImage image(int(130 * 4 * zoom), int(12 * 4 * zoom), QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);  // 96 dpi
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        const double pixelsPerMm = 96.0 / 25.4 * zoom;
+        {
+            QPainter painter(&image);
+            paintPage(painter, page, pixelsPerMm);
+        }
+        int right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 128)
+                    right = x;
+        const double pixelSize = item.font.pointSize * 96.0 / 72.0 * zoom;
+        EXPECT_NEAR(right / pixelsPerMm, measured, measured * 0.5 / pixelSize + 1.0);
+    }
 }

@@ -102,3 +102,29 @@ TEST(QtMessageDialogsTest, LongValueWrapsInsideTheBox)
     // Only break opportunities were added: the value is whole.
     EXPECT_TRUE(mostrado.remove(QChar(0x200B)).contains(valor));
 }
+
+// A message's path breaks, if it must, after a folder separator: its file
+// name stays whole. Only a stretch of 48 characters without a blank or a
+// separator may break inside it.
+TEST(QtMessageDialogsTest, ALongPathBreaksBetweenFoldersNeverInsideAName)
+{
+    const QChar zw(0x200B);
+    const QString pasta = QStringLiteral("/home/contador/SIAPC/2025/12/PREFEITURA_MUNICIPAL_DE_TESTE-EXECUTIVO/");
+    const QString codigo(100, u'7');
+    struct Caso {
+        const char* what;
+        QString texto;
+        QString exibido;
+    } casos[] = {
+        {"CR das mensagens", QStringLiteral("Linha 1\rLinha 2\r\nLinha 3"), QStringLiteral("Linha 1\nLinha 2\nLinha 3")},
+        {"caminho", QStringLiteral("Linha 3 do arquivo ") + pasta + QStringLiteral("BALANCETE_DE_VERIFICACAO_ENC.TXT: erro"),
+         QStringLiteral("Linha 3 do arquivo ") + pasta + QStringLiteral("BALANCETE_DE_VERIFICACAO_ENC.TXT: erro")},
+        {"caminho do Windows", QStringLiteral("C:\\KOLV\\SIAPC\\2025\\PREFEITURA_MUNICIPAL_DE_TESTE\\BAL_REC.TXT"),
+         QStringLiteral("C:\\KOLV\\SIAPC\\2025\\PREFEITURA_MUNICIPAL_DE_TESTE\\BAL_REC.TXT")},
+        {"código sem separador", codigo, codigo.left(48) + zw + codigo.mid(48, 48) + zw + codigo.mid(96)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::QtMessageDialogs::textoExibido(c.texto), c.exibido);
+    }
+}

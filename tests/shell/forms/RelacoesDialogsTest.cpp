@@ -157,7 +157,8 @@ TEST_F(RelacoesDialogsTest, ReceitaRecusaCodigoDeOrgaoNaGrade)
 
 // What the accountant types into the organ's "Identificador" goes to the
 // check as typed: the list never completes "1" into "10", an exact code is
-// taken, and closing the cell's editor leaves Qt nothing to complain of.
+// taken, and committing and closing the cell's editor leave Qt nothing to
+// complain of.
 TEST_F(RelacoesDialogsTest, IdentificadorDigitadoNaoECompletadoPelaLista)
 {
     db().exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME) VALUES (1, '01', '01', 'A', 'GABINETE')");
@@ -206,7 +207,7 @@ TEST_F(RelacoesDialogsTest, IdentificadorDigitadoNaoECompletadoPelaLista)
     d.exec();
     QApplication::processEvents();
     qInstallMessageHandler(anterior);
-    EXPECT_EQ(avisos.filter(QStringLiteral("closeEditor")), QStringList());
+    EXPECT_EQ(avisos.filter(QStringLiteral("does not belong")), QStringList());
 }
 
 // A code that is not in the memo's list stays out of the grid, and nothing
@@ -346,6 +347,65 @@ TEST_F(RelacoesDialogsTest, UnidadesDeMedidaEmMaiusculasEGravar)
     d.exec();
     EXPECT_EQ(valor("SELECT SIGLA_TCE FROM CADUNIMEDIDA"), "KG");
     EXPECT_EQ(dialogs.texts(), QStringList({"Salvo com sucesso!"}));
+}
+
+// Leaving the units of measure, or reading them again, with a change not
+// saved asks first: Yes saves, No drops the change, Cancel stays with it.
+TEST_F(RelacoesDialogsTest, UnidadesDeMedidaPerguntamAntesDeDeixarAlteracoes)
+{
+    const QString pergunta = QStringLiteral("As alterações não foram gravadas. Deseja gravá-las?");
+    const struct {
+        const char* via;   // "Fechar" or "Filtrar"
+        ui::Button resposta;
+        bool deixou;       // closed, or read again
+        const char* gravado;
+    } casos[] = {
+        {"Fechar", ui::Button::Cancel, false, "<null>"},
+        {"Fechar", ui::Button::No, true, "<null>"},
+        {"Fechar", ui::Button::Yes, true, "KG"},
+        {"Filtrar", ui::Button::Cancel, false, "<null>"},
+        {"Filtrar", ui::Button::No, true, "<null>"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.via) + " " + std::to_string(int(c.resposta)));
+        db().exec("DELETE FROM CADUNIMEDIDA");
+        db().exec("INSERT INTO CADUNIMEDIDA (SIGLA, DESCRICAO) VALUES ('KG', 'QUILO')");
+        dialogs.clear();
+        TFrmCadastroMaterial d(deps());
+        bool deixou = false;
+        aoAbrir<TFrmCadastroMaterial>([&](TFrmCadastroMaterial& f) {
+            // Typed, and still in the cell's editor.
+            const QModelIndex celula = f.Dbxml->model()->index(0, 2);
+            f.Dbxml->setCurrentIndex(celula);
+            f.Dbxml->edit(celula);
+            auto* editor = qobject_cast<QComboBox*>(f.Dbxml->indexWidget(celula));
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor->lineEdit(), QStringLiteral("kg"));
+            dialogs.answerNext(c.resposta);
+            const bool fechar = QLatin1String(c.via) == QLatin1String("Fechar");
+            (fechar ? f.btnFechar : f.btnFiltrar)->click();
+            const bool pendente = f.dados().cdsAux().hasChanges();
+            deixou = fechar ? !f.isVisible() : !pendente;
+            if (c.resposta == ui::Button::Cancel) {
+                EXPECT_TRUE(pendente);
+            }
+            if (f.isVisible()) {
+                dialogs.answerNext(ui::Button::No);
+                f.btnFechar->click();
+            }
+        });
+        d.exec();
+        EXPECT_EQ(deixou, c.deixou);
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        EXPECT_EQ(dialogs.texts().first(), pergunta);
+        EXPECT_EQ(valor("SELECT SIGLA_TCE FROM CADUNIMEDIDA"), QString::fromLatin1(c.gravado));
+    }
+    // Nothing changed: nothing to ask.
+    dialogs.clear();
+    TFrmCadastroMaterial d(deps());
+    aoAbrir<TFrmCadastroMaterial>([&](TFrmCadastroMaterial& f) { f.btnFechar->click(); });
+    d.exec();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
 
 // A filter typed with an apostrophe finds the rows whose text holds it, by

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "controls/forms/BlankControlsFilter.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/basedados/Tdm.h"
@@ -53,6 +56,16 @@ public:
         tela->show();
         dialogs.clear();
         return *tela;
+    }
+
+    // The screen for entity 1 with the organ's panel opened by "Incluir".
+    AbaCadastroProprio& incluiOrgao()
+    {
+        TfrmGeraArquivoTXT& t = abre();
+        escolheEntidade(QStringLiteral("1"));
+        AbaCadastroProprio& orgao = *t.abaCadastro(CadastroProprio::Orgao);
+        orgao.btnIncluir->click();
+        return orgao;
     }
 
     // The entity typed and its edit left.
@@ -197,10 +210,7 @@ TEST_F(AbasCadastro, IncludeThroughThePanelSavesAndTheRunWaitsForOpenPanels)
 // digits, and a code that holds anything else is refused by name.
 TEST_F(AbasCadastro, CodesTakeOnlyDigits)
 {
-    TfrmGeraArquivoTXT& t = abre();
-    escolheEntidade(QStringLiteral("1"));
-    AbaCadastroProprio& orgao = *t.abaCadastro(CadastroProprio::Orgao);
-    orgao.btnIncluir->click();
+    AbaCadastroProprio& orgao = incluiOrgao();
     ASSERT_TRUE(orgao.emEdicao());
     edit(orgao, "ORGNOME")->setText(QStringLiteral("GABINETE"));
     QLineEdit* cod = edit(orgao, "ORGCOD");
@@ -229,6 +239,24 @@ TEST_F(AbasCadastro, CodesTakeOnlyDigits)
         }
     }
     EXPECT_EQ(consulta("select ORGCOD, ORGNOME from VOLDA_ORGAO"), QStringLiteral("7|GABINETE"));
+}
+
+// A name pasted from a document with a tab and line breaks shows as one
+// line, and that line is what the register stores.
+TEST_F(AbasCadastro, APastedNameIsStoredAsTheOneLineItShows)
+{
+    controls::BlankControlsFilter::install(*qApp);
+    AbaCadastroProprio& orgao = incluiOrgao();
+    ASSERT_TRUE(orgao.emEdicao());
+    edit(orgao, "ORGCOD")->setText(QStringLiteral("7"));
+    QLineEdit* nome = edit(orgao, "ORGNOME");
+    QApplication::clipboard()->setText(QStringLiteral("Secretaria\tde teste\nlinha dois"));
+    nome->setFocus();
+    QTest::keySequence(nome, QKeySequence::Paste);
+    EXPECT_EQ(nome->text(), QStringLiteral("SECRETARIA DE TESTE LINHA DOIS"));
+    orgao.btnConfirmar->click();
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(consulta("select ORGCOD, ORGNOME from VOLDA_ORGAO"), QStringLiteral("7|SECRETARIA DE TESTE LINHA DOIS"));
 }
 
 TEST_F(AbasCadastro, AlterShowsTheStoredIdentifierAndARefusedSaveKeepsThePanel)

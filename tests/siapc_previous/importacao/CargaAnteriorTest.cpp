@@ -205,6 +205,10 @@ TEST_F(CargaAnteriorTest, AFailingFileLeavesEveryTableAsItWas)
         const siapc::StepResult r = services.CarregaArquivosANT(*ctx);
         EXPECT_FALSE(r.ok) << c.nome;
         EXPECT_TRUE(r.message.startsWith(c.inicio)) << c.nome << ": " << r.message.toStdString();
+        // The screen shows nothing as done.
+        EXPECT_EQ(view.fileProgress.first, 0) << c.nome;
+        EXPECT_EQ(view.overallProgress.first, 0) << c.nome;
+        EXPECT_EQ(view.statusLabel, QString()) << c.nome;
         for (const char* t : {"VOLDA_BREC_ANT", "VOLDA_REC_ANT", "VOLDA_BRUB_ANT", "VOLDA_BVER_ANT", "VOLDA_BVMOVANT"})
             EXPECT_EQ(valor(QStringLiteral("select list(CODRECEITA) from %1 where TIPO = 'E' and CODENTGRP = 1")
                                 .arg(QLatin1String(t))

@@ -59,30 +59,6 @@ BoxIcon iconOf(DialogType t)
     return BoxIcon::None;
 }
 
-// The system's texts break lines with a bare CR, as the suite's dialogs
-// showed them; Qt breaks only on LF.
-// A long value with no space (a typed code, a path) would not wrap and run
-// past the box's edge: it may break every kQuebraLonga characters.
-QString displayText(const QString& text)
-{
-    constexpr int kQuebraLonga = 48;
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    QString r;
-    r.reserve(t.size());
-    int semEspaco = 0;
-    for (const QChar c : t) {
-        semEspaco = c.isSpace() ? 0 : semEspaco + 1;
-        if (semEspaco > kQuebraLonga) {
-            r += QChar(0x200B); // zero-width space: a line may break here
-            semEspaco = 1;
-        }
-        r += c;
-    }
-    return r;
-}
-
 // A short text makes a narrow box, and the window manager then cuts its
 // caption ("V...A"): the box is made as wide as the caption needs, with room
 // for the title bar's icon and buttons.
@@ -110,10 +86,32 @@ Button QtMessageDialogs::messageBox(const QString& caption, const QString& text,
                                     Buttons buttons, const DialogOptions& options)
 {
     QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
-    QMessageBox box(iconOf(icon), caption, displayText(text), toQt(buttons), parent);
+    QMessageBox box(iconOf(icon), caption, textoExibido(text), toQt(buttons), parent);
     preparaBotoes(box, buttons, options);
     cabeOTitulo(box, caption);
     return fromQt(box.exec());
+}
+
+QString QtMessageDialogs::textoExibido(const QString& text)
+{
+    constexpr int kQuebraLonga = 48;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    QString r;
+    r.reserve(t.size());
+    int semQuebra = 0;
+    for (const QChar c : t) {
+        if (semQuebra >= kQuebraLonga && !c.isSpace()) {
+            r += QChar(0x200B); // zero-width space: a line may break here
+            semQuebra = 0;
+        }
+        r += c;
+        // A line may break at a blank and after a folder separator, where
+        // the box already breaks a path.
+        semQuebra = c.isSpace() || c == u'/' || c == u'\\' ? 0 : semQuebra + 1;
+    }
+    return r;
 }
 
 void QtMessageDialogs::preparaBotoes(QMessageBox& box, Buttons buttons, const DialogOptions& options)

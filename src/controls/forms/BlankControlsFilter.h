@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QApplication;
+
+namespace volda::controls {
+
+// Application-wide: every one-line text field (QLineEdit, and with it the
+// cell editors of the grids and editable combo boxes) turns control
+// characters (tab, line breaks) into blanks before it takes a text, typed,
+// pasted, dropped or set, so that a field stores the one line it shows.
+// The field's own validator, when it has one on showing, still decides on
+// the cleaned text. Spin and date edits and multi-line memos are left alone.
+class BlankControlsFilter : public QObject {
+    Q_OBJECT
+public:
+    // Installs the filter on `app` once; later calls do nothing.
+    static void install(QApplication& app);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace volda::controls

@@ -1,0 +1,121 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QTest>
+
+#include "controls/forms/BlankControlsFilter.h"
+
+using namespace volda::controls;
+
+namespace {
+
+const QString kPasted = QStringLiteral("SECRETARIA\tDE TESTE\r\nLINHA\u0085DOIS");
+const QString kShown = QStringLiteral("SECRETARIA DE TESTE  LINHA DOIS");
+
+// The user's paste into the focused field (Ctrl+V).
+void paste(QWidget* field)
+{
+    QApplication::clipboard()->setText(kPasted);
+    field->setFocus();
+    QTest::keySequence(field, QKeySequence::Paste);
+}
+
+} // namespace
+
+// Whatever the field, a paste of several lines becomes the one line the
+// field shows; a field with a check of its own refuses what the check
+// refuses; a memo keeps its lines.
+TEST(BlankControlsFilter, OneLineFieldsTakeControlsAsBlanks)
+{
+    BlankControlsFilter::install(*qApp);
+    BlankControlsFilter::install(*qApp);  // once is enough: a second call changes nothing
+
+    struct Case {
+        const char* what;
+        std::function<QString(QWidget& window)> pasteAndRead;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"campo de texto",
+         [](QWidget& w) {
+             auto* e = new QLineEdit(&w);
+             w.show();
+             paste(e);
+             return e->text();
+         },
+         kShown},
+        {"campo que muda o texto digitado",
+         [](QWidget& w) {
+             auto* e = new QLineEdit(&w);
+             QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) { e->setText(t.toLower()); });
+             w.show();
+             paste(e);
+             return e->text();
+         },
+         kShown.toLower()},
+        {"campo só de dígitos",
+         [](QWidget& w) {
+             auto* e = new QLineEdit(QStringLiteral("12"), &w);
+             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+             w.show();
+             paste(e);
+             return e->text();
+         },
+         QStringLiteral("12")},
+        {"texto posto pelo programa",
+         [](QWidget& w) {
+             auto* e = new QLineEdit(&w);
+             w.show();
+             e->setText(kPasted);
+             return e->text();
+         },
+         kShown},
+        {"lista editável",
+         [](QWidget& w) {
+             auto* c = new QComboBox(&w);
+             c->setEditable(true);
+             w.show();
+             paste(c->lineEdit());
+             return c->currentText();
+         },
+         kShown},
+        {"célula de grade",
+         [](QWidget& w) {
+             auto* g = new QTableWidget(1, 1, &w);
+             g->setItem(0, 0, new QTableWidgetItem(QStringLiteral("X")));
+             w.show();
+             g->setCurrentCell(0, 0);
+             g->editItem(g->item(0, 0));
+             auto* editor = g->findChild<QLineEdit*>();
+             if (!editor)
+                 return QStringLiteral("sem editor");
+             editor->selectAll();
+             paste(editor);
+             QTest::keyClick(editor, Qt::Key_Return);
+             QCoreApplication::processEvents();   // the delegate commits in a queued call
+             return g->item(0, 0)->text();
+         },
+         kShown},
+        {"memo de várias linhas",
+         [](QWidget& w) {
+             auto* m = new QPlainTextEdit(&w);
+             w.show();
+             m->setPlainText(QStringLiteral("A\nB"));
+             return m->toPlainText();
+         },
+         QStringLiteral("A\nB")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        EXPECT_EQ(c.pasteAndRead(window), c.expected);
+    }
+}
