@@ -7,6 +7,7 @@
 #include "export/run/RunLock.h"
 #include "export/run/RunRecord.h"
 #include "export/run/RunView.h"
+#include "export/run/WaitingRuns.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
@@ -62,7 +63,12 @@ namespace volda::exportrun {
 void resolveBeforeRun(db::Connection& connection, const QStringList& folders, RunView* view,
                       ui::MessageDialogs& dialogs)
 {
-    const QStringList said = resolveUnfinishedRuns(connection, folders);
+    QStringList said;
+    try {
+        said = resolveUnfinishedRuns(connection, folders);
+    } catch (const db::DbError& e) {
+        rethrowWithWaitingRuns(connection, e);
+    }
     for (const QString& text : said) {
         if (view)
             view->appendErrorMemo(text);
