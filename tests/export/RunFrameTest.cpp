@@ -66,33 +66,50 @@ protected:
 
 } // namespace
 
+// Also in a database whose main window never started, without the general
+// parameter row: the first run makes it, bare (read as no row is), and holds
+// it; the runs after it find that one row.
 TEST_F(RunDatabase, SecondRunIsRefusedWhileOneRunsAndNamesWhoRuns)
 {
-    QTemporaryDir pasta, outra;
-    QString refusal;
-    auto running = exportrun::RunLock::acquire(first(), {pasta.path()}, "ana", &refusal);
-    ASSERT_TRUE(running) << refusal.toStdString();
+    for (const bool withRow : {true, false}) {
+        SCOPED_TRACE(withRow ? "with the parameter row" : "without the parameter row");
+        if (!withRow)
+            s_db->exec("delete from VOLDA_PARAM");
+        QTemporaryDir pasta, outra;
+        QString refusal;
+        auto running = exportrun::RunLock::acquire(first(), {pasta.path()}, "ana", &refusal);
+        ASSERT_TRUE(running) << refusal.toStdString();
 
-    // Into the same folder: the folder's lock names who runs.
-    auto other = secondAttachment();
-    EXPECT_FALSE(exportrun::RunLock::acquire(*other, {pasta.path()}, "bruno", &refusal));
-    EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento na pasta")) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains("usuário ana")) << refusal.toStdString();
+        // Into the same folder: the folder's lock names who runs.
+        auto other = secondAttachment();
+        EXPECT_FALSE(exportrun::RunLock::acquire(*other, {pasta.path()}, "bruno", &refusal));
+        EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento na pasta")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("usuário ana")) << refusal.toStdString();
 
-    // Into another folder of the same database: the database's lock.
-    refusal.clear();
-    EXPECT_FALSE(exportrun::RunLock::acquire(*other, {outra.path()}, "bruno", &refusal));
-    EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento nesta base de dados")) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains("usuário ana")) << refusal.toStdString();
-    // The refused run left no lock behind in the other folder.
-    running.reset();
-    auto next = exportrun::RunLock::acquire(*other, {pasta.path(), outra.path()}, "bruno", &refusal);
-    EXPECT_TRUE(next) << refusal.toStdString();
-    // The name left with the finished run is gone: the next refusal names bruno only.
-    refusal.clear();
-    EXPECT_FALSE(exportrun::RunLock::acquire(first(), {}, "carla", &refusal));
-    EXPECT_TRUE(refusal.contains("usuário bruno")) << refusal.toStdString();
-    EXPECT_FALSE(refusal.contains("ana")) << refusal.toStdString();
+        // Into another folder of the same database: the database's lock.
+        refusal.clear();
+        EXPECT_FALSE(exportrun::RunLock::acquire(*other, {outra.path()}, "bruno", &refusal));
+        EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento nesta base de dados")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("usuário ana")) << refusal.toStdString();
+        // The refused run left no lock behind in the other folder.
+        running.reset();
+        auto next = exportrun::RunLock::acquire(*other, {pasta.path(), outra.path()}, "bruno", &refusal);
+        EXPECT_TRUE(next) << refusal.toStdString();
+        // The name left with the finished run is gone: the next refusal names bruno only.
+        refusal.clear();
+        EXPECT_FALSE(exportrun::RunLock::acquire(first(), {}, "carla", &refusal));
+        EXPECT_TRUE(refusal.contains("usuário bruno")) << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains("ana")) << refusal.toStdString();
+        next.reset();
+        db::Transaction tr(first(), db::Transaction::Mode::ReadOnly);
+        db::Statement rows(tr, QStringLiteral("select TIPO, EMPRESA, SIAPC, LICANO, CONTRATO_PAD from VOLDA_PARAM"));
+        rows.open();
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.text(0), QStringLiteral("C"));
+        for (int column = 1; column < 5; ++column)
+            EXPECT_TRUE(rows.value(column).isNull()) << column;
+        EXPECT_FALSE(rows.next());
+    }
 }
 
 // The parameter row held by an edit of the parameters, no run going: the
@@ -118,34 +135,6 @@ TEST_F(RunDatabase, ParameterRowHeldByAnEditIsNotCalledARun)
     // The edit over, the run starts.
     auto lock = exportrun::RunLock::acquire(first(), {pasta.path()}, "bruno", &refusal);
     EXPECT_TRUE(lock) << refusal.toStdString();
-}
-
-// A database whose main window never started has no general parameter
-// row: the first run makes it, bare, and holds it, so that a run into
-// another folder is refused; runs after it find the one row.
-TEST_F(RunDatabase, DatabaseWithoutTheParameterRowStillHasOneRunAtATime)
-{
-    s_db->exec("delete from VOLDA_PARAM");
-    QTemporaryDir pasta, outra;
-    QString refusal;
-    auto running = exportrun::RunLock::acquire(first(), {pasta.path()}, "ana", &refusal);
-    ASSERT_TRUE(running) << refusal.toStdString();
-    auto other = secondAttachment();
-    EXPECT_FALSE(exportrun::RunLock::acquire(*other, {outra.path()}, "bruno", &refusal));
-    EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento nesta base de dados (usuário ana"))
-        << refusal.toStdString();
-    running.reset();
-    auto next = exportrun::RunLock::acquire(*other, {outra.path()}, "bruno", &refusal);
-    EXPECT_TRUE(next) << refusal.toStdString();
-    next.reset();
-    db::Transaction tr(first(), db::Transaction::Mode::ReadOnly);
-    db::Statement rows(tr, QStringLiteral("select TIPO, EMPRESA, SIAPC, LICANO, CONTRATO_PAD from VOLDA_PARAM"));
-    rows.open();
-    ASSERT_TRUE(rows.next());
-    EXPECT_EQ(rows.text(0), QStringLiteral("C"));
-    for (int column = 1; column < 5; ++column)
-        EXPECT_TRUE(rows.value(column).isNull()) << column;   // read as no row is
-    EXPECT_FALSE(rows.next());
 }
 
 // Another run making the row at the same moment (its insert not yet

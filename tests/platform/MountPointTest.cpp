@@ -14,15 +14,6 @@
 
 using namespace volda::fs;
 
-namespace {
-
-QByteArray native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-} // namespace
-
 // A folder with a disk (here a bind mount of itself) mounted on it cannot be
 // renamed: the reason says it is a mount point, not that a file is in use.
 TEST(MountPoint, AFolderThatCannotMoveForAMountIsNamedSo)
@@ -32,15 +23,16 @@ TEST(MountPoint, AFolderThatCannotMoveForAMountIsNamedSo)
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_FALSE(isMountPoint(folder));
     EXPECT_EQ(fileErrorReason(EBUSY, folder), QStringLiteral("arquivo em uso"));
-    if (::mount(native(folder).constData(), native(folder).constData(), nullptr, MS_BIND, nullptr) != 0)
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "this user cannot mount a folder";
     struct Unmount {
         QByteArray path;
         ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } unmount{native(folder)};
+    } unmount{path};
     EXPECT_TRUE(isMountPoint(folder));
     const QString moved = dir.filePath(QStringLiteral("OUTRA"));
-    ASSERT_NE(::rename(native(folder).constData(), native(moved).constData()), 0);
+    ASSERT_NE(::rename(path.constData(), QFile::encodeName(moved).constData()), 0);
     const int error = errno;
     EXPECT_EQ(fileErrorReason(error, folder),
               QStringLiteral("é um ponto de montagem (outro disco ou pasta está montado nesse nome)"));
