@@ -63,17 +63,18 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
         return [detalhes, relatorio](shell::ContextoRelatorio& ctx) { return relatorio(ctx, detalhes); };
     };
     const shell::OpcoesAceitas soMes{true, false, {}, {}};
+    const shell::OpcoesAceitas mesExigido{true, false, {}, {}, true};
     const shell::OpcoesAceitas mesEEntidade{true, true, {}, {}};
     const shell::OpcoesAceitas escopoRgf{false, false, {QStringLiteral("executivo"), QStringLiteral("legislativo"),
                                                         QStringLiteral("rpps")}, {}};
     const shell::OpcoesAceitas escopoPessoal{true, true, {QStringLiteral("consolidado"), QStringLiteral("executivo"),
                                                           QStringLiteral("legislativo"), QStringLiteral("unidade")},
-                                             QStringLiteral("unidade")};
+                                             QStringLiteral("unidade"), true};
     return {
         {QStringLiteral("rcl"), QStringLiteral("Demonstrativo da Receita Corrente Líquida (RREO anexo 3)"),
-         comLog(reports::rcl::relatorioRclHeadless), soMes, reports::anexo::janelaTemValores},
+         comLog(reports::rcl::relatorioRclHeadless), mesExigido, reports::anexo::janelaTemValores},
         {QStringLiteral("rcl-anexo"), QStringLiteral("RREO anexo 3 em 12 colunas (calcula e grava o mês)"),
-         comLog(reports::rcl::relatorioRclAnexoHeadless), soMes, reports::anexo::janelaTemValores},
+         comLog(reports::rcl::relatorioRclAnexoHeadless), mesExigido, reports::anexo::janelaTemValores},
         {QStringLiteral("ensino"), QStringLiteral("Anexo I - Educação (MDE+FUNDEB)"), anexos::relatorioEnsinoHeadless,
          mesEEntidade},
         {QStringLiteral("fundeb"), QStringLiteral("Anexo II - FUNDEB"), anexos::relatorioFundebHeadless, mesEEntidade,
@@ -124,6 +125,8 @@ int runRelatorio(int argc, char** argv)
         err << erro << Qt::endl << shell::usoRelatorio(relatoriosHeadless({}));
         return shell::OpcaoErrada;
     }
+    if (!shell::relatorioPedido(*opcoes, relatoriosHeadless({}), err))
+        return shell::OpcaoErrada;
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const shell::ConfigContext config =
         opcoes->pastaKolv.isEmpty() ? shell::ConfigContext::fromApplication()

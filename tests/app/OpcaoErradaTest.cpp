@@ -18,6 +18,11 @@ TEST(OpcaoErrada, EveryHeadlessEntryExitsWithTheSameStatus)
         {"--licitacon", "--fim", "31/12/2024", "--pasta", pasta, "--pasta-kolv", pasta},
         {"--relatorio", "rcl", "--mes", "12", "--pdf", "/tmp/x.pdf", "--opcao-errada", "x", "--pasta-kolv", pasta},
         {"--relatorio", "rcl", "--mes", "13", "--pdf", "/tmp/x.pdf", "--pasta-kolv", pasta},
+        // A month the report needs and was not given.
+        {"--relatorio", "rcl", "--pdf", "/tmp/x.pdf", "--pasta-kolv", pasta},
+        {"--relatorio", "pessoal", "--pdf", "/tmp/x.pdf", "--pasta-kolv", pasta},
+        {"--relatorio", "ensino", "--entidade", "1", "--escopo", "rpps", "--pdf", "/tmp/x.pdf", "--pasta-kolv", pasta},
+        {"--relatorio", "desconhecido", "--pdf", "/tmp/x.pdf", "--pasta-kolv", pasta},
     };
     for (const QStringList& args : casos) {
         SCOPED_TRACE(args.join(u' ').toStdString());

@@ -9,16 +9,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "export/run/Owner.h"
 #include "export/run/RunErrors.h"
 #include "export/run/RunLock.h"
+#include "export/run/RunPublication.h"
+#include "export/run/RunRecord.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/parametros/EdicaoParametros.h"
 #include "support/FixtureDatabase.h"
+#include "support/RecordingMessageDialogs.h"
 #include "support/TestServer.h"
 
 using namespace volda;
@@ -61,33 +66,50 @@ protected:
 
 } // namespace
 
+// Also in a database whose main window never started, without the general
+// parameter row: the first run makes it, bare (read as no row is), and holds
+// it; the runs after it find that one row.
 TEST_F(RunDatabase, SecondRunIsRefusedWhileOneRunsAndNamesWhoRuns)
 {
-    QTemporaryDir pasta, outra;
-    QString refusal;
-    auto running = exportrun::RunLock::acquire(first(), {pasta.path()}, "ana", &refusal);
-    ASSERT_TRUE(running) << refusal.toStdString();
+    for (const bool withRow : {true, false}) {
+        SCOPED_TRACE(withRow ? "with the parameter row" : "without the parameter row");
+        if (!withRow)
+            s_db->exec("delete from VOLDA_PARAM");
+        QTemporaryDir pasta, outra;
+        QString refusal;
+        auto running = exportrun::RunLock::acquire(first(), {pasta.path()}, "ana", &refusal);
+        ASSERT_TRUE(running) << refusal.toStdString();
 
-    // Into the same folder: the folder's lock names who runs.
-    auto other = secondAttachment();
-    EXPECT_FALSE(exportrun::RunLock::acquire(*other, {pasta.path()}, "bruno", &refusal));
-    EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento na pasta")) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains("usuário ana")) << refusal.toStdString();
+        // Into the same folder: the folder's lock names who runs.
+        auto other = secondAttachment();
+        EXPECT_FALSE(exportrun::RunLock::acquire(*other, {pasta.path()}, "bruno", &refusal));
+        EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento na pasta")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("usuário ana")) << refusal.toStdString();
 
-    // Into another folder of the same database: the database's lock.
-    refusal.clear();
-    EXPECT_FALSE(exportrun::RunLock::acquire(*other, {outra.path()}, "bruno", &refusal));
-    EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento nesta base de dados")) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains("usuário ana")) << refusal.toStdString();
-    // The refused run left no lock behind in the other folder.
-    running.reset();
-    auto next = exportrun::RunLock::acquire(*other, {pasta.path(), outra.path()}, "bruno", &refusal);
-    EXPECT_TRUE(next) << refusal.toStdString();
-    // The name left with the finished run is gone: the next refusal names bruno only.
-    refusal.clear();
-    EXPECT_FALSE(exportrun::RunLock::acquire(first(), {}, "carla", &refusal));
-    EXPECT_TRUE(refusal.contains("usuário bruno")) << refusal.toStdString();
-    EXPECT_FALSE(refusal.contains("ana")) << refusal.toStdString();
+        // Into another folder of the same database: the database's lock.
+        refusal.clear();
+        EXPECT_FALSE(exportrun::RunLock::acquire(*other, {outra.path()}, "bruno", &refusal));
+        EXPECT_TRUE(refusal.startsWith("Outra geração está em andamento nesta base de dados")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("usuário ana")) << refusal.toStdString();
+        // The refused run left no lock behind in the other folder.
+        running.reset();
+        auto next = exportrun::RunLock::acquire(*other, {pasta.path(), outra.path()}, "bruno", &refusal);
+        EXPECT_TRUE(next) << refusal.toStdString();
+        // The name left with the finished run is gone: the next refusal names bruno only.
+        refusal.clear();
+        EXPECT_FALSE(exportrun::RunLock::acquire(first(), {}, "carla", &refusal));
+        EXPECT_TRUE(refusal.contains("usuário bruno")) << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains("ana")) << refusal.toStdString();
+        next.reset();
+        db::Transaction tr(first(), db::Transaction::Mode::ReadOnly);
+        db::Statement rows(tr, QStringLiteral("select TIPO, EMPRESA, SIAPC, LICANO, CONTRATO_PAD from VOLDA_PARAM"));
+        rows.open();
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.text(0), QStringLiteral("C"));
+        for (int column = 1; column < 5; ++column)
+            EXPECT_TRUE(rows.value(column).isNull()) << column;
+        EXPECT_FALSE(rows.next());
+    }
 }
 
 // The parameter row held by an edit of the parameters, no run going: the
@@ -113,6 +135,34 @@ TEST_F(RunDatabase, ParameterRowHeldByAnEditIsNotCalledARun)
     // The edit over, the run starts.
     auto lock = exportrun::RunLock::acquire(first(), {pasta.path()}, "bruno", &refusal);
     EXPECT_TRUE(lock) << refusal.toStdString();
+}
+
+// Another run making the row at the same moment (its insert not yet
+// committed): the run waits for it and never makes a second row; refused
+// while the other holds the table past the wait, it runs once the row is
+// there.
+TEST_F(RunDatabase, RunNeverMakesASecondParameterRow)
+{
+    s_db->exec("delete from VOLDA_PARAM");
+    QTemporaryDir pasta;
+    auto making = secondAttachment();
+    auto insert = std::make_unique<db::Transaction>(*making);
+    {
+        db::Statement st(*insert, QStringLiteral("insert into VOLDA_PARAM (TIPO) values ('C')"));
+        st.execute();
+    }
+    QString refusal;
+    auto waited = secondAttachment();
+    EXPECT_FALSE(exportrun::RunLock::acquire(*waited, {pasta.path()}, "bruno", &refusal));
+    EXPECT_FALSE(refusal.isEmpty());
+    insert->commit();
+    auto lock = exportrun::RunLock::acquire(*waited, {pasta.path()}, "bruno", &refusal);
+    EXPECT_TRUE(lock) << refusal.toStdString();
+    db::Transaction tr(first(), db::Transaction::Mode::ReadOnly);
+    db::Statement count(tr, QStringLiteral("select count(*) from VOLDA_PARAM"));
+    count.open();
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.int64(0), 1);
 }
 
 // Through a server, attachments of one login that is no administrator (the
@@ -192,6 +242,41 @@ TEST(RunLockServer, HeldParameterRowIsToldByItsOneCause)
         EXPECT_TRUE(refusal.startsWith(c.refusal)) << refusal.toStdString();
         EXPECT_EQ(refusal.contains(bothCauses), c.refusal == bothCauses) << refusal.toStdString();
     }
+}
+
+// A database made read-only while a stopped run waits: the run, and the
+// generation screen as it opens, say the cause in Portuguese and that the
+// stopped run waits to be resolved, naming who ran it.
+TEST(RunLockReadOnly, ReadOnlyDatabaseSaysItsCauseAndTheRunThatWaits)
+{
+    const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+    if (gfix.isEmpty())
+        GTEST_SKIP() << "gfix is not installed; a database cannot be made read-only";
+    test::FixtureDatabase db;
+    db.exec("insert into VOLDA_PARAM (TIPO) values ('C')");
+    QTemporaryDir pasta;
+    exportrun::RunRecord::ensureTables(db.connection());
+    exportrun::RunRecord::open(db.connection(), QStringLiteral("parada"), QStringLiteral("usuário ana em estacao"),
+                               {pasta.path()});
+    db.detach();
+    ASSERT_EQ(QProcess::execute(gfix, {"-user", "SYSDBA", "-mode", "read_only", db.path()}), 0);
+
+    const QString cause = QStringLiteral("A Base de Dados está marcada como somente leitura: nada pode ser gravado "
+                                         "nela. Peça ao responsável pelo servidor que a libere para gravação e tente "
+                                         "novamente. Uma geração anterior (usuário ana em estacao) parou antes do "
+                                         "fim e espera ser resolvida: a próxima geração que puder gravar na Base de "
+                                         "Dados a resolve antes de qualquer outra coisa.");
+    QString refusal;
+    try {
+        exportrun::RunLock::acquire(db.connection(), {pasta.path()}, "bruno", &refusal);
+        ADD_FAILURE() << "a run took its lock in a read-only database";
+    } catch (const exportrun::RunError& e) {
+        EXPECT_EQ(e.message(), cause);
+    }
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(exportrun::RunLock::lockFileName())));
+    test::RecordingMessageDialogs dialogs;
+    exportrun::resolveOnOpening(db.connection(), dialogs);
+    EXPECT_EQ(dialogs.texts(), QStringList{cause});
 }
 
 TEST_F(RunDatabase, OneOwnerRuleForEveryRun)

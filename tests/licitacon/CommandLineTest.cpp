@@ -1,4 +1,6 @@
 // The headless LicitaCon run: options and exit codes on a fixture database.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -107,4 +109,27 @@ TEST_F(LicitaconCommandLine, DatabaseErrorPrintsASentenceAndLogsTheDetails)
     }
     EXPECT_TRUE(output.contains(QStringLiteral("LICITACAO.txt  Não gerado"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("Gerado com Sucesso"))) << output.toStdString();
+}
+
+// The folder's procurement file is a FIFO and its contract file lists a sent
+// contract: the run cannot know what replacing the set would drop, so it is
+// refused (exit 3) naming the file; the folder and the marks stay as they were.
+TEST_F(LicitaconCommandLine, SetFileThatIsNoFileRefusesTheRun)
+{
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}});
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("LICITACAO.txt")).constData(), 0644), 0);
+    {
+        QFile contracts(path("CONTRATO.txt"));
+        ASSERT_TRUE(contracts.open(QIODevice::WriteOnly));
+        contracts.write("cabecalho\n1|2024|CPP|7|2024|P\n");
+    }
+    EXPECT_EQ(runWith("1", "31/12/2024"), exportrun::ExitStatus::Refused);
+    EXPECT_TRUE(output.contains(path("LICITACAO.txt") + QStringLiteral(" não é um arquivo, e sim um canal (FIFO)")))
+        << output.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path("LICITACAO.txt")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(bytes("CONTRATO.txt"), QByteArray("cabecalho\n1|2024|CPP|7|2024|P\n"));
+    EXPECT_EQ(unsent().procurements, std::vector<qint64>{1});
 }

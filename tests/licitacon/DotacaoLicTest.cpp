@@ -192,7 +192,9 @@ TEST_F(DotacaoLic, ResourceByParameterAndChecks)
     EXPECT_EQ(heldBy("DOTACAO_LIC.txt").procurements, (std::vector<qint64>{2, 3, 4}));
     ASSERT_FALSE(view.rows.empty());
 
-    // The general row's SIAPC "F" reports the source code instead.
+    // The general row's SIAPC "F" reports the source code instead (in
+    // place of the bare row the run made for its lock).
+    db().exec("delete from VOLDA_PARAM");
     insert("VOLDA_PARAM", {{"TIPO", "C"}, {"SIAPC", "F"}});
     ctx = std::make_unique<RunContext>(db().connection(), dialogs, view);
     ASSERT_TRUE(prepare());

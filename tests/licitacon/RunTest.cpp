@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -168,22 +169,37 @@ TEST_F(LicitaconChecks, CommitteeWithoutOrdinanceIsRefusedOncePerProcurement)
 }
 
 // A file of the set in the folder that is there but cannot be read, in
-// whatever case its name comes: the run is refused, naming the file and
-// the reason, rather than replace a set it could not read.
+// whatever case its name comes, or a name of the set that holds no file: the
+// run is refused, naming the file and the reason or what holds the name,
+// rather than replace a set it could not read.
 TEST_F(LicitaconChecks, UnreadableFileOfTheSetInTheFolderRefusesTheRun)
 {
+    const QString unreadable = QStringLiteral("O arquivo %1 da geração anterior não pôde ser lido (%2): sem ele não "
+                                              "se sabe o que a nova geração tiraria da pasta. Libere a leitura do "
+                                              "arquivo ou gere os arquivos em outra pasta.");
+    const QString notAFile = QStringLiteral("%1 não é um arquivo, e sim %2: sem o arquivo da geração anterior não "
+                                            "se sabe o que a nova geração tiraria da pasta. Remova ou renomeie o "
+                                            "que está com esse nome, ou gere os arquivos em outra pasta.");
+    const auto linkTo = [](const QByteArray& target) {
+        return [target](const QString& p) { ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(p)), 0); };
+    };
     // A link to itself: a name that is there and cannot be opened.
     const auto loop = [](const QString& p) { ASSERT_EQ(::symlink(QFile::encodeName(p), QFile::encodeName(p)), 0); };
+    const auto fifo = [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0); };
+    ASSERT_TRUE(QDir().mkpath(path("anexos")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("canal")).constData(), 0644), 0);
     struct Case {
         const char* name;
         QString file;
         std::function<void(const QString& path)> spoil;
+        const QString& message;
         const char* reason;
     } cases[] = {
-        {"procurements", "LICITACAO.txt", loop, "vínculos simbólicos em ciclo no caminho"},
-        {"procurements in lower case", "licitacao.txt", loop, "vínculos simbólicos em ciclo no caminho"},
-        {"contracts", "Contrato.txt", loop, "vínculos simbólicos em ciclo no caminho"},
-        {"committees, which name documents", "comissao.txt", loop, "vínculos simbólicos em ciclo no caminho"},
+        {"procurements", "LICITACAO.txt", loop, unreadable, "vínculos simbólicos em ciclo no caminho"},
+        {"procurements in lower case", "licitacao.txt", loop, unreadable, "vínculos simbólicos em ciclo no caminho"},
+        {"contracts", "Contrato.txt", loop, unreadable, "vínculos simbólicos em ciclo no caminho"},
+        {"committees, which name documents", "comissao.txt", loop, unreadable,
+         "vínculos simbólicos em ciclo no caminho"},
         {"procurements without the right to read", "LICITACAO.txt",
          [](const QString& p) {
              QFile f(p);
@@ -191,21 +207,34 @@ TEST_F(LicitaconChecks, UnreadableFileOfTheSetInTheFolderRefusesTheRun)
              f.write("cabecalho|1\n");
              f.close();
              ASSERT_TRUE(f.setPermissions(QFileDevice::WriteOwner));
+             if (::access(QFile::encodeName(p).constData(), R_OK) == 0)
+                 QFile::remove(p);   // the system's administrator reads every file
          },
-         "permissão negada"},
+         unreadable, "permissão negada"},
+        {"procurements as a FIFO", "LICITACAO.txt", fifo, notAFile, "um canal (FIFO)"},
+        {"procurements as a link to a folder", "LICITACAO.txt", linkTo("anexos"), notAFile,
+         "um vínculo simbólico para uma pasta"},
+        {"procurements as a folder", "LICITACAO.txt", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); },
+         notAFile, "uma pasta"},
+        {"procurements as a link to nothing", "LICITACAO.txt", linkTo("falta.txt"), notAFile,
+         "um vínculo simbólico para um caminho que não existe"},
+        {"contracts as a link to a FIFO", "CONTRATO.txt", linkTo("canal"), notAFile,
+         "um vínculo simbólico para um canal (FIFO)"},
+        {"documents of procurements as a device", "documento_lic.txt", linkTo("/dev/zero"), notAFile,
+         "um vínculo simbólico para um dispositivo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.spoil(path(c.file));
-        const auto remove = qScopeGuard([&] { QFile::remove(path(c.file)); });
-        if (QFile(path(c.file)).open(QIODevice::ReadOnly))
-            continue;   // the system's administrator reads every file
+        const auto remove = qScopeGuard([&] {
+            if (!QFile::remove(path(c.file)))
+                QDir().rmdir(path(c.file));
+        });
+        if (!QFileInfo(path(c.file)).exists() && !QFileInfo(path(c.file)).isSymLink())
+            continue;
         view.memo.clear();
         EXPECT_FALSE(prepare());
-        const QString refusal = QStringLiteral("O arquivo %1 da geração anterior não pôde ser lido (%2): sem ele não "
-                                               "se sabe o que a nova geração tiraria da pasta. Libere a leitura do "
-                                               "arquivo ou gere os arquivos em outra pasta.")
-                                    .arg(path(c.file), QString::fromUtf8(c.reason));
+        const QString refusal = c.message.arg(path(c.file), QString::fromUtf8(c.reason));
         EXPECT_TRUE(view.memo.contains(refusal)) << memoText().toStdString();
     }
 }

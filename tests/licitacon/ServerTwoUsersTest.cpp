@@ -42,6 +42,33 @@ TEST_F(LicitaconServer, SecondProgramIsRefusedWhileOneRuns)
     EXPECT_EQ(sentDate(), QString());
 }
 
+// A database whose main window never started has no general parameter row:
+// the program's run makes it and holds it, so that another user's run into
+// another folder is refused while the program waits to mark; the row is one.
+TEST_F(LicitaconServer, RunWithoutTheParameterRowStillHoldsTheDatabase)
+{
+    db().exec("delete from VOLDA_PARAM");
+    auto other = otherUser();
+    auto held = holdProcurementRow(*other);
+    QProcess program;
+    ASSERT_NO_FATAL_FAILURE(startProgramThatWaitsToMark(program));
+
+    QTemporaryDir outra;
+    QString refusal;
+    auto refused = otherUser();
+    EXPECT_FALSE(exportrun::RunLock::acquire(*refused, {outra.path()}, QStringLiteral("ana"), &refusal));
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Outra geração está em andamento nesta base de dados (usuário bruno")))
+        << refusal.toStdString();
+    held->rollback();
+    QString text;
+    EXPECT_EQ(finished(program, &text), 0) << text.toStdString();
+    db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement count(tr, QStringLiteral("select count(*) from VOLDA_PARAM where TIPO = 'C'"));
+    count.open();
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.int64(0), 1);
+}
+
 // Another user holds the procurement's row through the marking: the
 // program gives up after its bounded wait with a Portuguese sentence,
 // publishes nothing and marks nothing.

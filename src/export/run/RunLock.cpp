@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include "export/run/WaitingRuns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -130,6 +131,28 @@ QString databaseRefusal(db::Connection& connection, const db::DbError& conflict)
                           "sendo alterados por outro usuário. Aguarde o fim dela e gere os arquivos de novo.");
 }
 
+// The parameter row the database lock holds. A database whose main window
+// never started has none, and runs would then lock nothing: the row is made
+// bare (a setting left null reads as no row does, and the main window still
+// gives it its defaults), in a transaction of its own that reserves the
+// table, so that runs starting together make one row. Throws the lock
+// conflict of a table another transaction goes on writing.
+void ensureLockRow(db::Connection& connection)
+{
+    {
+        db::Transaction look(connection, db::Transaction::Mode::ReadOnly);
+        db::Statement st(look, QStringLiteral("select first 1 TIPO from VOLDA_PARAM where TIPO = 'C'"));
+        st.open();
+        if (st.next())
+            return;
+    }
+    db::Transaction tr(connection, QStringLiteral("VOLDA_PARAM"));
+    db::Statement st(tr, QStringLiteral("insert into VOLDA_PARAM (TIPO) select 'C' from RDB$DATABASE"
+                                        " where not exists (select TIPO from VOLDA_PARAM where TIPO = 'C')"));
+    st.execute();
+    tr.commit();
+}
+
 } // namespace
 
 QString RunLock::description(const QString& who)
@@ -245,15 +268,17 @@ std::unique_ptr<RunLock> RunLock::acquire(db::Connection& connection, const QStr
         lock->m_paths.push_back(path);
     }
 
-    auto tr = std::make_unique<db::Transaction>(connection);
+    std::unique_ptr<db::Transaction> tr;
     try {
+        ensureLockRow(connection);
+        tr = std::make_unique<db::Transaction>(connection);
         db::Statement st(*tr, QStringLiteral("select TIPO from VOLDA_PARAM where TIPO = 'C' with lock"));
         st.open();
         while (st.next()) {
         }
     } catch (const db::DbError& e) {
         if (!e.isLockConflict())
-            throw;
+            rethrowWithWaitingRuns(connection, e);
         *refusal = databaseRefusal(connection, e);
         return nullptr;
     }

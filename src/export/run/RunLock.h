@@ -18,7 +18,7 @@ namespace volda::exportrun {
 // The database: the run holds a lock on the general parameter row
 // (VOLDA_PARAM, TIPO 'C') in a transaction of its own until it ends; a
 // second attachment, on this machine or another, cannot take it. A
-// database without that row has only the folder lock.
+// database without that row gets it, bare, before the lock is taken.
 // The folder: a lock file ".volda-geracao.lock" holding who runs, locked
 // by the system for as long as the process runs (a killed run frees it)
 // and removed when the run ends.

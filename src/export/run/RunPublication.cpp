@@ -9,6 +9,7 @@
 #include "export/run/RunLock.h"
 #include "export/run/RunRecord.h"
 #include "export/run/RunView.h"
+#include "export/run/WaitingRuns.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageDialogs.h"
@@ -88,7 +89,12 @@ namespace volda::exportrun {
 void resolveBeforeRun(db::Connection& connection, const QStringList& folders, RunView* view,
                       ui::MessageDialogs& dialogs)
 {
-    const Resolutions resolved = resolveUnfinishedRuns(connection, folders);
+    Resolutions resolved;
+    try {
+        resolved = resolveUnfinishedRuns(connection, folders);
+    } catch (const db::DbError& e) {
+        rethrowWithWaitingRuns(connection, e);
+    }
     for (const QString& text : resolved.said) {
         if (view)
             view->appendErrorMemo(text);

@@ -1,11 +1,7 @@
 #include "licitacon/run/PublishedSet.h"
 
-#include <cerrno>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +14,7 @@
 #include "licitacon/writers/RecordLayouts.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/fs/FindFile.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Cp1252.h"
 
 namespace volda::licitacon {
@@ -38,42 +35,22 @@ QStringList fieldsOf(QByteArray line)
     return text::fromCp1252(line).split(u'|');
 }
 
-// The file's bytes; nullopt when no file has that name (a folder in its
-// place is named by the publishing). Throws UnreadableSetFile.
+// The file's bytes; nullopt when nothing has that name. Throws
+// UnreadableSetFile for a name that holds no regular file the run can read:
+// a folder, a FIFO or a link to one is no set, and taking it for none would
+// let the run drop the set's records from the folder.
 std::optional<QByteArray> readSetFile(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw UnreadableSetFile(path, fs::fileErrorReason(errno));
+    fs::RegularFileRead read = fs::readRegularFile(path);
+    switch (read.outcome) {
+    case fs::RegularFileRead::Outcome::Read: return std::move(read.bytes);
+    case fs::RegularFileRead::Outcome::Missing: return std::nullopt;
+    case fs::RegularFileRead::Outcome::NotAFile: throw UnreadableSetFile(path, read.what, true);
+    case fs::RegularFileRead::Outcome::Failed: break;
     }
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw UnreadableSetFile(path, fs::fileErrorReason(errno));
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            bytes.append(buf, n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int e = errno;
-            ::close(fd);
-            throw UnreadableSetFile(path, fs::fileErrorReason(e));
-        }
-    }
-    ::close(fd);
-    return bytes;
+    throw UnreadableSetFile(path, read.what);
 }
 
 Lines readLines(const QString& path)
@@ -170,8 +147,11 @@ QStringList missingFrom(const QSet<QString>& mine, const QSet<QString>& theirs)
 
 } // namespace
 
-UnreadableSetFile::UnreadableSetFile(const QString& path, const QString& reason)
-    : exportrun::RunError(text().arg(QDir::toNativeSeparators(path), reason)), m_path(path), m_reason(reason)
+UnreadableSetFile::UnreadableSetFile(const QString& path, const QString& reason, bool notAFile)
+    : exportrun::RunError((notAFile ? notAFileText() : text()).arg(QDir::toNativeSeparators(path), reason)),
+      m_path(path),
+      m_reason(reason),
+      m_notAFile(notAFile)
 {
 }
 
@@ -180,6 +160,13 @@ QString UnreadableSetFile::text()
     return QStringLiteral("O arquivo %1 da geração anterior não pôde ser lido (%2): sem ele não se sabe o que a "
                           "nova geração tiraria da pasta. Libere a leitura do arquivo ou gere os arquivos em "
                           "outra pasta.");
+}
+
+QString UnreadableSetFile::notAFileText()
+{
+    return QStringLiteral("%1 não é um arquivo, e sim %2: sem o arquivo da geração anterior não se sabe o que a "
+                          "nova geração tiraria da pasta. Remova ou renomeie o que está com esse nome, ou gere os "
+                          "arquivos em outra pasta.");
 }
 
 QStringList PublishedSet::procurementsMissingFrom(const PublishedSet& other) const

@@ -35,19 +35,25 @@ struct PublishedSet {
     QStringList leaving() const { return documents + otherCase; }
 };
 
-// A file of the set that is there but cannot be read: what replacing the
+// A file of the set that is there but cannot be read, or a name of the set
+// that holds no file (a folder, a FIFO, a link to one): what replacing the
 // set would take out of the folder cannot be told without it.
 class UnreadableSetFile : public exportrun::RunError {
 public:
-    UnreadableSetFile(const QString& path, const QString& reason);
+    // `reason`: why it cannot be read, or (`notAFile`) what holds the name.
+    UnreadableSetFile(const QString& path, const QString& reason, bool notAFile = false);
     const QString& path() const { return m_path; }
     const QString& reason() const { return m_reason; }
-    // The message, with %1 for the file and %2 for the reason.
+    bool notAFile() const { return m_notAFile; }
+    // The messages, with %1 for the file and %2 for the reason or, in the
+    // second, what holds the name.
     static QString text();
+    static QString notAFileText();
 
 private:
     QString m_path;
     QString m_reason;
+    bool m_notAFile;
 };
 
 // The set of the final files in `folder` ("…/" ending). Throws

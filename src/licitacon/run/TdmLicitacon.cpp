@@ -298,14 +298,15 @@ const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
         // it that cannot be read would hide what the run takes out.
         {"conjunto", "the LicitaCon set in the folder (LICITACAO, CONTRATO and the files naming documents, in any "
                      "case)",
-         "a file of it that is there but cannot be read", {UnreadableSetFile::text()},
+         "a file of it that is there but cannot be read, a name of it that holds no file",
+         {UnreadableSetFile::text(), UnreadableSetFile::notAFileText()},
          [](State& s, const PreCheck& c) {
              if (!QFileInfo(s.prep.folder).isDir())
                  return false;
              try {
                  readPublishedSet(s.prep.folder);
              } catch (const UnreadableSetFile& e) {
-                 return s.fail(c.messages[0].arg(QDir::toNativeSeparators(e.path()), e.reason()));
+                 return s.fail(c.messages[e.notAFile() ? 1 : 0].arg(QDir::toNativeSeparators(e.path()), e.reason()));
              }
              return false;
          }},

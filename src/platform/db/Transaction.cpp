@@ -18,6 +18,12 @@ Transaction::Transaction(Connection& conn, Mode mode) : m_conn(conn), m_mode(mod
     start();
 }
 
+Transaction::Transaction(Connection& conn, const QString& reservedTable)
+    : m_conn(conn), m_mode(Mode::ReadWrite), m_reserved(reservedTable.toUtf8())
+{
+    start();
+}
+
 Transaction::~Transaction()
 {
     for (Statement* s : m_statements)
@@ -59,6 +65,10 @@ void Transaction::start()
         tpb->insertTag(&st, isc_tpb_nowait);
     }
     tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
+    if (!m_reserved.isEmpty()) {
+        tpb->insertString(&st, isc_tpb_lock_write, m_reserved.constData());
+        tpb->insertTag(&st, isc_tpb_protected);
+    }
     const unsigned len = tpb->getBufferLength(&st);
     const unsigned char* buf = tpb->getBuffer(&st);
     if (st.failed()) {

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <QByteArray>
+#include <QString>
+
 namespace Firebird {
 class ITransaction;
 } // namespace Firebird
@@ -26,6 +29,10 @@ public:
     enum class Mode { ReadWrite, ReadOnly, Snapshot, ReadOnlySnapshot };
 
     explicit Transaction(Connection& conn, Mode mode = Mode::ReadWrite);
+    // ReadWrite that reserves `table` for its own writes (protected write):
+    // until it ends no other transaction writes the table, and it starts
+    // only once none that wrote it is active, waiting as for a row.
+    Transaction(Connection& conn, const QString& reservedTable);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -57,6 +64,7 @@ private:
 
     Connection& m_conn;
     Mode m_mode;
+    QByteArray m_reserved;
     Firebird::ITransaction* m_tra = nullptr;
     std::uint64_t m_serial = 0;
     std::vector<Statement*> m_statements;

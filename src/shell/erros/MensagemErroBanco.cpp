@@ -19,6 +19,7 @@ constexpr long kUnica = 335544665;           // isc_unique_key_violation
 constexpr long kEstrangeira = 335544466;     // isc_foreign_key
 constexpr long kNaoNulo = 335544347;         // isc_not_valid (validation, null)
 constexpr long kSemPrivilegio = 335544352;   // isc_no_priv
+constexpr long kSomenteLeitura = 335544765;  // isc_read_only_database
 
 } // namespace
 
@@ -65,6 +66,9 @@ ErroBancoTraduzido TraduzErroBanco(const db::DbError& e)
         m = QStringLiteral("Existem registros que dependem deste (ou dos quais ele depende); nada foi gravado.");
     else if (e.hasCode(kNaoNulo))
         m = QStringLiteral("Um campo obrigatório ficou sem valor; nada foi gravado.");
+    else if (e.hasCode(kSomenteLeitura))
+        m = QStringLiteral("A Base de Dados está marcada como somente leitura: nada pode ser gravado nela. Peça ao "
+                           "responsável pelo servidor que a libere para gravação e tente novamente.");
     else if (e.hasCode(kSemPrivilegio))
         m = QStringLiteral("O usuário da Base de Dados não tem permissão para esta operação.");
     else

@@ -77,7 +77,7 @@ QString usoRelatorio(const QList<RelatorioHeadless>& registro)
         const OpcoesAceitas& a = r.aceita;
         QStringList opcoes;
         if (a.mes)
-            opcoes << QStringLiteral("[--mes MM]");
+            opcoes << (a.exigeMes ? QStringLiteral("--mes MM") : QStringLiteral("[--mes MM]"));
         if (a.entidade)
             opcoes << (a.escopoComEntidade.isEmpty()
                            ? QStringLiteral("[--entidade N]")
@@ -231,44 +231,55 @@ QString recusaOpcoes(const OpcoesRelatorio& o, const RelatorioHeadless& r)
         if (o.entidade.isEmpty() && comEscopo)
             return QStringLiteral("O escopo %1 pede a entidade: informe --entidade.").arg(a.escopoComEntidade);
     }
+    if (a.exigeMes && o.mes.isEmpty())
+        return QStringLiteral("O relatório %1 pede o mês de referência: informe --mes MM.").arg(r.nome);
     return {};
+}
+
+const RelatorioHeadless* relatorioPedido(const OpcoesRelatorio& opcoes, const QList<RelatorioHeadless>& registro,
+                                         QTextStream& err)
+{
+    for (const RelatorioHeadless& r : registro) {
+        if (r.nome.compare(opcoes.nome, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString recusa = recusaOpcoes(opcoes, r);
+        if (recusa.isEmpty())
+            return &r;
+        err << recusa << Qt::endl;
+        return nullptr;
+    }
+    err << QStringLiteral("Relatório desconhecido: %1").arg(opcoes.nome) << Qt::endl << usoRelatorio(registro);
+    return nullptr;
 }
 
 int executaRelatorio(const OpcoesRelatorio& opcoes, const QList<RelatorioHeadless>& registro, Tdm& dm,
                      ui::MessageDialogs& dialogs, QTextStream& out, QTextStream& err,
                      const report::DetailsLog& detalhes)
 {
-    for (const RelatorioHeadless& r : registro) {
-        if (r.nome.compare(opcoes.nome, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString recusa = recusaOpcoes(opcoes, r);
-        if (!recusa.isEmpty()) {
-            err << recusa << Qt::endl;
-            return OpcaoErrada;
+    const RelatorioHeadless* pedido = relatorioPedido(opcoes, registro, err);
+    if (!pedido)
+        return OpcaoErrada;
+    const RelatorioHeadless& r = *pedido;
+    ContextoRelatorio ctx{dm, dialogs, out, opcoes};
+    try {
+        if (const auto parada = verificaBanco(r, ctx)) {
+            err << parada->second << Qt::endl;
+            return parada->first;
         }
-        ContextoRelatorio ctx{dm, dialogs, out, opcoes};
-        try {
-            if (const auto parada = verificaBanco(r, ctx)) {
-                err << parada->second << Qt::endl;
-                return parada->first;
-            }
-            if (!r.gera(ctx))
-                return RelatorioRecusado;
-        } catch (const SemDadosRelatorio& e) {
-            err << e.mensagem() << Qt::endl;
-            return NadaARelatar;
-        } catch (const db::DbError& e) {
-            escreveErroBanco(e, err, detalhes);
+        if (!r.gera(ctx))
             return RelatorioRecusado;
-        } catch (const std::exception& e) {
-            err << QString::fromUtf8(e.what()) << Qt::endl;
-            return RelatorioRecusado;
-        }
-        out << QStringLiteral("Relatório gravado em %1").arg(opcoes.pdf) << Qt::endl;
-        return RelatorioGravado;
+    } catch (const SemDadosRelatorio& e) {
+        err << e.mensagem() << Qt::endl;
+        return NadaARelatar;
+    } catch (const db::DbError& e) {
+        escreveErroBanco(e, err, detalhes);
+        return RelatorioRecusado;
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << Qt::endl;
+        return RelatorioRecusado;
     }
-    err << QStringLiteral("Relatório desconhecido: %1").arg(opcoes.nome) << Qt::endl << usoRelatorio(registro);
-    return OpcaoErrada;
+    out << QStringLiteral("Relatório gravado em %1").arg(opcoes.pdf) << Qt::endl;
+    return RelatorioGravado;
 }
 
 } // namespace volda::shell

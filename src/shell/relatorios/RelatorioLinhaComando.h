@@ -60,6 +60,7 @@ struct OpcoesAceitas {
     bool entidade = false;
     QStringList escopos;          // the values of --escopo, the default first; empty: no --escopo
     QString escopoComEntidade;    // the scope --entidade goes with; empty: any
+    bool exigeMes = false;        // --mes must be given (the report has no default month)
 };
 
 // One entry of the registry of headless reports (app/main.cpp lists them,
@@ -89,8 +90,16 @@ enum CodigoSaidaRelatorio : int {
 };
 
 // Why the options do not fit the report (an option it does not take, a
-// scope it does not have), naming what it takes; empty when they fit.
+// scope it does not have, a month it needs), naming what it takes; empty
+// when they fit.
 QString recusaOpcoes(const OpcoesRelatorio& opcoes, const RelatorioHeadless& relatorio);
+
+// The report the options name, when they fit it (recusaOpcoes); nullptr
+// otherwise, with the refusal on `err` (the usage after an unknown name):
+// the exit status is then OpcaoErrada. Reads no database, so that a wrong
+// option is refused before the start-up checks.
+const RelatorioHeadless* relatorioPedido(const OpcoesRelatorio& opcoes, const QList<RelatorioHeadless>& registro,
+                                         QTextStream& err);
 
 // Thrown by a report that finds nothing to print: the sentence for the user.
 class SemDadosRelatorio : public std::runtime_error {

@@ -31,6 +31,7 @@ namespace {
 const OpcoesAceitas kEscopoRgf{false, false, {"executivo", "legislativo", "rpps"}, {}};
 const OpcoesAceitas kMesEEntidade{true, true, {}, {}};
 const OpcoesAceitas kPessoal{true, true, {"consolidado", "executivo", "legislativo", "unidade"}, "unidade"};
+const OpcoesAceitas kMesExigido{true, false, {}, {}, true};
 
 struct Execucao {
     int codigo = -1;
@@ -45,6 +46,7 @@ Execucao roda(test::Telas& t, const OpcoesRelatorio& o, std::function<bool()> co
         {"rgf7", "restos", [&](ContextoRelatorio&) { ++e.chamadas; return corpo(); }, kEscopoRgf},
         {"ensino", "ensino", [&](ContextoRelatorio&) { ++e.chamadas; return corpo(); }, kMesEEntidade},
         {"pessoal", "pessoal", [&](ContextoRelatorio&) { ++e.chamadas; return corpo(); }, kPessoal},
+        {"rcl", "rcl", [&](ContextoRelatorio&) { ++e.chamadas; return corpo(); }, kMesExigido},
     };
     QString saida;
     QTextStream out(&saida);
@@ -121,6 +123,7 @@ TEST_F(MunicipioTest, HeadlessReportsRefuseWhatTheyDoNotTakeAndTellWhenThereIsNo
         {opcoes("ensino", "06", "1"), RelatorioGravado, "", true},
         {opcoes("pessoal", "12", "1", "unidade"), RelatorioGravado, "", true},
         {opcoes("outro"), OpcaoErrada, "Relatório desconhecido: outro", false},
+        {opcoes("rcl"), OpcaoErrada, "O relatório rcl pede o mês de referência: informe --mes MM.", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE((c.o.nome + u' ' + c.o.mes + u' ' + c.o.entidade + u' ' + c.o.escopo).toStdString());
@@ -149,7 +152,8 @@ TEST(UsoRelatorio, ListsUnderEachReportTheOptionsItTakes)
     const QStringList linhas = usoRelatorio({{"rgf7", "restos", nada, kEscopoRgf},
                                              {"ensino", "ensino", nada, kMesEEntidade},
                                              {"pessoal", "pessoal", nada, kPessoal},
-                                             {"fixo", "fixo", nada, {}}})
+                                             {"fixo", "fixo", nada, {}},
+                                             {"rcl", "rcl", nada, kMesExigido}})
                                    .split(u'\n');
     EXPECT_FALSE(linhas.first().contains(QStringLiteral("--mes")));
     const auto opcoesDe = [&](const char* nome) {
@@ -163,6 +167,7 @@ TEST(UsoRelatorio, ListsUnderEachReportTheOptionsItTakes)
     EXPECT_EQ(opcoesDe("pessoal"), QStringLiteral("[--mes MM] [--entidade N (com --escopo unidade)] "
                                                   "[--escopo consolidado|executivo|legislativo|unidade]"));
     EXPECT_EQ(opcoesDe("fixo"), QStringLiteral("(sem opções)"));
+    EXPECT_EQ(opcoesDe("rcl"), QStringLiteral("--mes MM"));
 }
 
 TEST_F(MunicipioTest, HeadlessReportOfAnExerciseWithoutDataIsNothingToReport)

@@ -117,20 +117,28 @@ TEST_P(PrincipalVersao, SchemaGateRefusesBelowTheMinimumWithItsMessage)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+// The bare general row a run makes for its lock, where the table had none,
+// stands for no row: it gets the defaults as an empty table does.
 TEST_F(Principal, EmptyParameterTableGetsExactlyOneGeneralRow)
 {
-    SemeiaParametroGeral(db().connection(), QDate(2031, 5, 6));
-    SemeiaParametroGeral(db().connection(), QDate(2032, 1, 1));
-    const auto r = linhas();
-    ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].tipo, "C");
-    EXPECT_EQ(r[0].siapc, "F");
-    EXPECT_EQ(r[0].ctaDisp, "C");
-    EXPECT_EQ(r[0].relac, "S");
-    EXPECT_EQ(r[0].rubzeros, "000");
-    EXPECT_EQ(r[0].licano, "2031");
-    EXPECT_EQ(r[0].contrato, "C");
-    EXPECT_EQ(r[0].municipio, "SAO JOSE");
+    for (const char* antes : {"", "insert into VOLDA_PARAM (TIPO) values ('C')"}) {
+        SCOPED_TRACE(antes);
+        db().exec("delete from VOLDA_PARAM");
+        if (*antes)
+            db().exec(QString::fromLatin1(antes));
+        SemeiaParametroGeral(db().connection(), QDate(2031, 5, 6));
+        SemeiaParametroGeral(db().connection(), QDate(2032, 1, 1));
+        const auto r = linhas();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].tipo, "C");
+        EXPECT_EQ(r[0].siapc, "F");
+        EXPECT_EQ(r[0].ctaDisp, "C");
+        EXPECT_EQ(r[0].relac, "S");
+        EXPECT_EQ(r[0].rubzeros, "000");
+        EXPECT_EQ(r[0].licano, "2031");
+        EXPECT_EQ(r[0].contrato, "C");
+        EXPECT_EQ(r[0].municipio, "SAO JOSE");
+    }
 }
 
 TEST_F(Principal, WithoutTheClientRowTheGeneralRowHasNoMunicipality)
