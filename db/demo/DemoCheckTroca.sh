@@ -149,6 +149,17 @@ depois_da_marcacao() {
   [ "$(parada "$1")" = 137 ] && [ "$(gravadas)" -gt 0 ]
 }
 
+# Marked now and not before: those the whole run marks, each in a set one of
+# the folders holds; no run left behind, recorded or in the folders.
+confere_marcas() {
+  novas=$(comm -13 <(echo "$base") <(chaves_marcadas))
+  [ "$novas" = "$ref_marcas" ] || problem "Marcadas como enviadas $1: $(echo $novas); esperadas: $(echo $ref_marcas)."
+  fora=$(comm -23 <(echo "$novas") <(chaves_em "$A" "$B"))
+  [ -z "$fora" ] || problem "Licitações marcadas como enviadas que nenhuma pasta tem: $(echo $fora)."
+  [ "$(registros)" = 0 ] || problem "Ficaram gerações registradas em VOLDA_GERACAO."
+  [ -z "$(restos "$A" "$B")" ] || problem "Ficaram restos de geração: $(restos "$A" "$B" | tr '\n' ' ')"
+}
+
 before=$problems
 inicio
 base=$(chaves_marcadas)
@@ -195,16 +206,10 @@ if [ -n "$N" ]; then
     [ "$(nomes_em "$A")" = "./notas.txt" ] || problem "A pasta da geração desfeita não ficou como estava."
   fi
   [ "$(cat "$A/notas.txt")" = "$NOTA" ] || problem "A nota do usuário na pasta da geração parada mudou."
-  # Marked now and not before: those the whole run marks, each in a set
-  # one of the folders holds; nothing marked before was taken back.
-  novas=$(comm -13 <(echo "$base") <(chaves_marcadas))
-  [ "$novas" = "$ref_marcas" ] || problem "Marcadas como enviadas pelas gerações: $(echo $novas); esperadas: $(echo $ref_marcas)."
-  fora=$(comm -23 <(echo "$novas") <(chaves_em "$A" "$B"))
-  [ -z "$fora" ] || problem "Licitações marcadas como enviadas que nenhuma pasta tem: $(echo $fora)."
+  confere_marcas "pelas gerações"
+  # Nothing marked before was taken back.
   [ -z "$(comm -23 <(echo "$base") <(chaves_marcadas))" ] ||
     problem "Licitações enviadas antes das gerações deixaram de estar marcadas."
-  [ "$(registros)" = 0 ] || problem "Ficaram gerações registradas em VOLDA_GERACAO."
-  [ -z "$(restos "$A" "$B")" ] || problem "Ficaram restos de geração: $(restos "$A" "$B" | tr '\n' ' ')"
 fi
 if [ -n "$N" ] && [ "$problems" = "$before" ]; then
   feito="desfeita pela seguinte, em outra pasta: a pasta como estava"
@@ -219,9 +224,10 @@ fi
 # (with the phase that says so) and before its files were put back. The run
 # after it finishes the undo; the marks are exactly those of the folders'
 # sets.
-fase() {
-  sql <<SQL | awk 'NF == 1 && $1 ~ /^[A-Z]+$/ { print $1 }'
-SELECT FASE FROM VOLDA_GERACAO;
+# Runs recorded in the phase undoing (a line "fase<TAB>DESFAZENDO" of the record).
+desfazendo() {
+  sql <<SQL | awk 'NF == 1 && $1 ~ /^[0-9]+$/ { print $1 }'
+SELECT COUNT(*) FROM VOLDA_GERACAO WHERE PUBLICACAO CONTAINING ('fase' || ASCII_CHAR(9) || 'DESFAZENDO');
 SQL
 }
 if [ -n "$N" ]; then
@@ -231,19 +237,14 @@ if [ -n "$N" ]; then
   rc=$(LD_PRELOAD=$PRELOAD VOLDA_KILL_PREFIX="$C/pastas/" VOLDA_KILL_FROM=.volda-run- VOLDA_KILL_AT=0 \
     run --fim "$FIM" --grupo 1 --pasta "$B")
   [ "$rc" = 137 ] || problem "A geração que resolve a parada terminou com o código $rc (esperado: morta)."
-  [ "$(fase)" = DESFAZENDO ] || problem "A geração parada ficou na fase \"$(fase)\" (esperado DESFAZENDO)."
+  [ "$(desfazendo)" = 1 ] || problem "A geração parada não ficou registrada como sendo desfeita."
   [ "$(chaves_marcadas)" = "$base" ] ||
     problem "As marcações da geração parada não foram desfeitas antes dos arquivos."
   rc=$(run --fim "$FIM" --grupo 1 --pasta "$B")
   [ "$rc" -le 1 ] || problem "A geração seguinte, em outra pasta, terminou com o código $rc."
   [ "$(nomes_em "$A")" = "./notas.txt" ] || problem "A pasta da geração desfeita não ficou como estava."
   [ "$(cat "$A/notas.txt")" = "$NOTA" ] || problem "A nota do usuário na pasta da geração desfeita mudou."
-  novas=$(comm -13 <(echo "$base") <(chaves_marcadas))
-  [ "$novas" = "$ref_marcas" ] || problem "Marcadas como enviadas depois da resolução: $(echo $novas); esperadas: $(echo $ref_marcas)."
-  fora=$(comm -23 <(echo "$novas") <(chaves_em "$A" "$B"))
-  [ -z "$fora" ] || problem "Licitações marcadas como enviadas que nenhuma pasta tem: $(echo $fora)."
-  [ "$(registros)" = 0 ] || problem "Ficaram gerações registradas em VOLDA_GERACAO."
-  [ -z "$(restos "$A" "$B")" ] || problem "Ficaram restos de geração: $(restos "$A" "$B" | tr '\n' ' ')"
+  confere_marcas "depois da resolução"
   [ "$problems" = "$before" ] &&
     echo "ok    LicitaCon: resolução parada entre desfazer as marcações e desfazer os arquivos concluída pela seguinte;" \
       "$(grep -c . <<< "$ref_marcas") licitações marcadas, todas na outra pasta; nenhum registro nem resto de geração"

@@ -120,9 +120,11 @@ TEST(SinaisInicio, ASignalDuringStartUpEndsTheProgramAsInterrupted)
         {SIGTERM, "SIGTERM", siapc, runInterrompida.arg("SIGTERM"), pastaRun + "/CTA_OPER.txt", 4},
         {SIGINT, "SIGINT", siapc, runInterrompida.arg("SIGINT"), pastaRun + "/CTA_OPER.txt", 4},
         {SIGTERM, "SIGTERM, LicitaCon", licitacon, runInterrompida.arg("SIGTERM"), pastaLc + "/LICITACAO.txt", 4},
-        // A report has no stop point: it ends as it would have (here, with
-        // no figure to print), and the earlier PDF stays.
-        {SIGTERM, "SIGTERM, report", relatorio, QString(), pdf, 2},
+        // A report has no stop point: it ends as it would have (here,
+        // refused for want of last year's database, which its 12 months
+        // need), and the earlier PDF stays.
+        {SIGTERM, "SIGTERM, report", relatorio,
+         QStringLiteral("Não foi encontrada a Base de Dados do exercício de 2023"), pdf, 1},
         {SIGHUP, "SIGHUP", janela, QStringLiteral("Programa encerrado por um sinal do sistema (SIGHUP)."),
          pastaRun + "/CTA_OPER.txt", 4},
     };
@@ -138,7 +140,9 @@ TEST(SinaisInicio, ASignalDuringStartUpEndsTheProgramAsInterrupted)
         ASSERT_TRUE(s.terminou) << "signal " << s.sinal << "\n" << s.texto.toStdString();
         EXPECT_EQ(s.codigo, c.codigo) << s.texto.toStdString();
         EXPECT_TRUE(s.texto.contains(c.mensagem)) << s.texto.toStdString();
-        EXPECT_FALSE(s.texto.contains(QStringLiteral("Base de Dados"))) << s.texto.toStdString();
+        // No database fault, but the refusal that names the missing one.
+        if (!c.mensagem.contains(QStringLiteral("Base de Dados")))
+            EXPECT_FALSE(s.texto.contains(QStringLiteral("Base de Dados"))) << s.texto.toStdString();
         ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
         EXPECT_EQ(anterior.readAll(), "earlier run");
         anterior.close();

@@ -24,6 +24,7 @@
 #include "export/run/RunErrors.h"
 #include "export/run/RunFileSet.h"
 #include "support/FileAttributes.h"
+#include "support/TestFiles.h"
 
 using namespace volda;
 using exportrun::RunFileError;
@@ -31,18 +32,8 @@ using exportrun::RunFileSet;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
+using volda::test::readAll;
+using volda::test::write;
 
 QStringList namesIn(const QString& folder)
 {

@@ -25,6 +25,7 @@
 #include "support/FixtureDatabase.h"
 #include "support/HeldRow.h"
 #include "support/RecordingMessageDialogs.h"
+#include "support/TestFiles.h"
 
 using namespace volda;
 using exportrun::MarkedColumns;
@@ -34,18 +35,8 @@ using exportrun::RunRecord;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
+using volda::test::readAll;
+using volda::test::write;
 
 enum class Mode { Swap, Renames };
 
@@ -331,4 +322,24 @@ TEST_P(RunResolution, KilledProbeLeavesNothingBehind)
     ASSERT_TRUE(QDir().mkdir(probe));
     exportrun::resolveUnfinishedRuns(connection(), {folder()});
     EXPECT_FALSE(QFileInfo::exists(probe));
+}
+
+// A run stopped before its marking is dropped, and the sentence names only
+// the folders it had begun to write into (a SIAPC run records its MGS
+// folder even when it writes none there).
+TEST_P(RunResolution, RunStoppedBeforeItsMarkingNamesTheFoldersItTouched)
+{
+    const QString mgs = parent.filePath("MGS");
+    {
+        RunFileSet set;
+        RunRecord::open(connection(), set.id(), QStringLiteral("ana"), {folder(), mgs});
+        write(set.stagedPath(path("A.txt")), "novo A.txt");
+        set.leaveForNextRun();
+    }
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+    ASSERT_EQ(r.said.size(), 1);
+    EXPECT_TRUE(r.said.first().contains(folder())) << r.said.first().toStdString();
+    EXPECT_FALSE(r.said.first().contains(mgs)) << r.said.first().toStdString();
+    EXPECT_TRUE(holdsOldSet());
+    expectSettled("dropped");
 }

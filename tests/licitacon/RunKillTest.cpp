@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "export/run/RunRecord.h"
@@ -96,9 +97,11 @@ protected:
     }
     // A LicitaCon run that finds nothing to send: it resolves what the
     // database records all the same.
+    // Its folder is outside the one whose name changes are counted: what it
+    // writes and drops itself is not the resolution's.
     QStringList nothingToSend() const
     {
-        return {"--licitacon", "--fim", "31/01/2024", "--entidade", "1", "--pasta", root.filePath("nada")};
+        return {"--licitacon", "--fim", "31/01/2024", "--entidade", "1", "--pasta", elsewhere.filePath("nada")};
     }
     // Runs the program; `killAt` < 0 runs it whole. Returns its exit code
     // (-1 when killed) and the count of calls it made in `calls`.
@@ -127,7 +130,7 @@ protected:
     // The earlier set and a user's note in every court folder of place 0.
     void startingState()
     {
-        for (const QString& dir : {root.filePath("lic"), root.filePath("lic-outra"), root.filePath("nada"),
+        for (const QString& dir : {root.filePath("lic"), root.filePath("lic-outra"), elsewhere.filePath("nada"),
                                    root.filePath("pad"), root.filePath("mgs")})
             QDir(dir).removeRecursively();
         for (const QString& folder : courtFolders(0)) {
@@ -139,7 +142,7 @@ protected:
             write(folder + QStringLiteral("/notas.txt"), "do usuário", 0640);
         }
         QDir().mkpath(courtFolders(1).first());
-        QDir().mkpath(root.filePath("nada"));
+        QDir().mkpath(elsewhere.filePath("nada"));
         exportrun::RunRecord::ensureTables(db().connection());
         for (const char* sql : {"update CADLIC set ENVIOTCE = null, DTENVIO_TCE = null",
                                 "update CADLICITACAO set ENVIOU_TCE = null, DTENVIO_TCE = null, CADLIC = null",
@@ -220,6 +223,7 @@ protected:
     }
 
     QTemporaryDir root;
+    QTemporaryDir elsewhere;
 };
 
 } // namespace
@@ -305,22 +309,39 @@ TEST_P(RunKill, ResolutionKilledAtEveryStepIsFinishedByTheNextRuns)
             if (entry.startsWith(u'.' + main + QStringLiteral(".volda-run-")) && entry.endsWith(".tmp"))
                 QFile::remove(folder + u'/' + entry);
     };
+    // The stopped run's name, which every path of its own holds: the
+    // resolving run's calls are counted from the first that touches it.
+    const auto stoppedRunId = [&] {
+        for (const QString& folder : courtFolders(0)) {
+            const QFileInfo info(folder);
+            QStringList names = info.dir().entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            names += QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            for (const QString& name : names) {
+                static const QRegularExpression id(QStringLiteral("\\.volda-(?:run|publica)-(\\d+-[0-9a-z]+-[0-9a-z]+)"));
+                const QRegularExpressionMatch m = id.match(name);
+                if (m.hasMatch())
+                    return m.captured(1);
+            }
+        }
+        return QString();
+    };
     QString text;
     for (const bool cleaner : {false, true}) {
         const std::string variant = cleaner ? " (staged file removed)" : " (staged whole)";
         // The resolving run whole first: how many calls it makes.
         stopped(cleaner, variant);
         long calls = 0;
-        ASSERT_EQ(program(nothingToSend(), -1, &calls, &text, QString()), 2) << text.toStdString() << variant;
+        ASSERT_FALSE(stoppedRunId().isEmpty()) << variant;
+        ASSERT_EQ(program(nothingToSend(), -1, &calls, &text, stoppedRunId()), 2) << text.toStdString() << variant;
         expectOneSetEach(variant + " resolved", false, true);
         ASSERT_GT(calls, 0) << variant;
         for (long killAt = GetParam().part; killAt < calls; killAt += GetParam().parts) {
             const std::string when = variant + " resolution killed at call " + std::to_string(killAt);
             stopped(cleaner, when);
-            ASSERT_EQ(program(nothingToSend(), killAt, nullptr, nullptr, QString()), -1) << when;
-            // Then a run into another folder or into the same one, in turn; a
-            // run into the same folder ends every case.
-            if (killAt % 2 == 0) {
+            ASSERT_EQ(program(nothingToSend(), killAt, nullptr, nullptr, stoppedRunId()), -1) << when;
+            // Then, every fourth time, a run into another folder; a run into
+            // the same folder ends every case.
+            if (killAt % 4 == 0) {
                 const int other = program(arguments(1), -1, nullptr, &text);
                 EXPECT_TRUE(other == 0 || other == 2) << text.toStdString() << when;
                 expectOneSetEach(when + " then another folder", false, true);

@@ -21,6 +21,9 @@
 #include "export/run/RunErrors.h"
 #include "export/run/RunLock.h"
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/MountPoint.h"
+#include "platform/fs/Protection.h"
+#include "platform/fs/RegularFile.h"
 
 namespace volda::exportrun {
 
@@ -98,17 +101,9 @@ bool isMountRoot(const QString& path)
     return (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
-// The immutable or append-only attribute (chattr +i, +a): such a file or
-// folder can be neither renamed nor replaced, not even by root.
 bool isHeld(const QString& path)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    const bool held = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
-    ::close(fd);
-    return held;
+    return fs::isChangeProtected(path);
 }
 
 // Data of a folder's names on disk; 0 or the error.
@@ -235,10 +230,11 @@ QByteArray manifestText(const QString& id, const QStringList& set, const std::ve
 Manifest readManifest(const QString& folder)
 {
     Manifest m;
-    QFile file(in(folder, kReadyName));
-    if (!file.open(QIODevice::ReadOnly))
+    // Never anything but a regular file: a FIFO there would hold the run.
+    const fs::RegularFileRead read = fs::readRegularFile(in(folder, kReadyName));
+    if (read.outcome != fs::RegularFileRead::Outcome::Read)
         return m;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = read.bytes.split('\n');
     if (lines.isEmpty() || !lines.first().startsWith(kManifestHead + '\t'))
         return m;
     m.present = true;
@@ -308,7 +304,7 @@ void carryInto(const QString& staging, const QString& court, const Manifest& m, 
                               : ::link(native(from).constData(), native(to).constData());
         if (rc != 0)
             throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
-                                          .arg(entry, fs::fileErrorReason(errno)));
+                                          .arg(entry, fs::fileErrorReason(errno, from)));
     }
 }
 
@@ -846,7 +842,7 @@ void RunFileSet::commitFolder(Folder& folder)
         carryInto(folder.staging, folder.path, m, true, count);
         step(count);
         if (const int e = exchange(folder.staging, folder.path); e != 0)
-            throw cannotSwitch(folder.path, fs::fileErrorReason(e));
+            throw cannotSwitch(folder.path, fs::fileErrorReason(e, folder.path));
         folder.switched = true;
         syncFolder(parentOf(folder.path));
         return;
@@ -1108,7 +1104,7 @@ bool completeRecorded(const RecordedFolder& f, const QString& id, int& count, QS
         if (isHeld(f.court))
             throw cannotSwitch(f.court, kHeldCause);
         if (const int e = exchange(f.staged, f.court); e != 0)
-            throw cannotSwitch(f.court, fs::fileErrorReason(e));
+            throw cannotSwitch(f.court, fs::fileErrorReason(e, f.court));
     }
     syncFolder(parentOf(f.court));
     return true;
@@ -1160,7 +1156,7 @@ void undoRecorded(const RecordedFolder& f, const QString& id, int& count, QStrin
         syncFolder(f.court);
         return;
     }
-    if (isRunsManifest(readManifest(f.court), id)) {
+    if (const Manifest court = readManifest(f.court); isRunsManifest(court, id)) {
         if (!isDirectory(f.staged)) {
             // The previous set went with the old folder: the run's set stays,
             // and its records, no longer marked, go again.
@@ -1169,11 +1165,18 @@ void undoRecorded(const RecordedFolder& f, const QString& id, int& count, QStrin
                                     "mais.")
                          .arg(shown(f.court));
         } else {
+            // Undoing is a switch too: the old folder takes the user's files
+            // as the court folder holds them now.
+            try {
+                carryInto(f.staged, f.court, court, true, count);
+            } catch (const RunFileError& e) {
+                throw cannotUndo(f.court, e.message());
+            }
             step(count);
             if (isHeld(f.court))
                 throw cannotUndo(f.court, kHeldCause);
             if (const int e = exchange(f.staged, f.court); e != 0)
-                throw cannotUndo(f.court, fs::fileErrorReason(e));
+                throw cannotUndo(f.court, fs::fileErrorReason(e, f.court));
             syncFolder(parentOf(f.court));
         }
     }
@@ -1242,6 +1245,26 @@ QStringList RunFileSet::foldersOf(const QString& record)
             if (line.startsWith(QStringLiteral("pasta\t")))
                 folders << line.mid(6);
     return folders;
+}
+
+QStringList RunFileSet::foldersWithTracesOf(const QString& record)
+{
+    const QString id = runOf(record);
+    QStringList touched;
+    if (id.isEmpty())
+        return touched;
+    const QString mark = kStagedMark + id;
+    for (const QString& folder : foldersOf(record)) {
+        const QFileInfo info(folder);
+        bool traces = false;
+        for (const QString& entry : info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            traces = traces || (entry.startsWith(u'.' + info.fileName() + mark));
+        for (const QString& entry : namesIn(folder))
+            traces = traces || entry.contains(mark) || runOfName(entry) == id;
+        if (traces)
+            touched << folder;
+    }
+    return touched;
 }
 
 bool RunFileSet::switches(const QString& record)

@@ -119,6 +119,9 @@ public:
     // The court folders a record names (those it switches, or those of a
     // run that had not prepared its switch), and the run it names.
     static QStringList foldersOf(const QString& record);
+    // The record's folders where its run left something of its own (before
+    // they are tidied).
+    static QStringList foldersWithTracesOf(const QString& record);
     // Whether the record holds a prepared switch.
     static bool switches(const QString& record);
     static QString runOf(const QString& record);

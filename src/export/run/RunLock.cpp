@@ -10,11 +10,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
 
 #include "export/run/WaitingRuns.h"
 #include "platform/db/Connection.h"
+#include "platform/fs/Protection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -56,15 +58,6 @@ struct RowHolder {
     bool editSeen = false;
 };
 
-// The transaction the engine names in a lock conflict ("concurrent
-// transaction number is N"); 0 when it names none.
-qint64 concurrentTransaction(const db::DbError& conflict)
-{
-    static const QRegularExpression number(QStringLiteral("concurrent transaction number is (\\d+)"));
-    const QRegularExpressionMatch m = number.match(conflict.message());
-    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
-}
-
 // The names runs and saves of the parameters left in the attachment of the
 // transaction that holds the row, when it is seen; otherwise in any other
 // attachment seen.
@@ -75,7 +68,7 @@ RowHolder parameterRowHolder(db::Connection& connection, const db::DbError& conf
         db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
         db::Statement owner(tr, QStringLiteral(
             "select t.MON$ATTACHMENT_ID from MON$TRANSACTIONS t where t.MON$TRANSACTION_ID = :T"));
-        owner.bind("T", concurrentTransaction(conflict));
+        owner.bind("T", conflict.concurrentTransaction());
         owner.open();
         const bool seen = owner.next();
         db::Statement st(tr, QStringLiteral(
@@ -239,6 +232,10 @@ std::unique_ptr<RunLock> RunLock::acquire(db::Connection& connection, const QStr
             continue;
         const QString path = QDir(folder).filePath(lockFileName());
         const QByteArray name = QFile::encodeName(path);
+        // A folder protected against changes would keep a lock file for
+        // good; the run's preparation refuses it, naming the protection.
+        if (fs::isChangeProtected(folder) && !QFileInfo::exists(path))
+            continue;
         int fd = -1;
         // The file locked must still be the one in the folder: a run that
         // ended meanwhile removed its own.

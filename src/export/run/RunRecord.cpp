@@ -32,7 +32,6 @@ const TableDdl kTables[] = {
      " QUEM VARCHAR(255) CHARACTER SET UTF8,"
      " INICIO TIMESTAMP,"
      " PUBLICACAO BLOB SUB_TYPE TEXT CHARACTER SET UTF8,"
-     " FASE VARCHAR(12),"
      " CONSTRAINT PK_VOLDA_GERACAO PRIMARY KEY (ID))"},
     {"VOLDA_GERACAO_MARCA",
      "CREATE TABLE VOLDA_GERACAO_MARCA ("
@@ -46,8 +45,6 @@ const TableDdl kTables[] = {
      " REGISTRO VARCHAR(40) CHARACTER SET UTF8,"
      " SELECAO VARCHAR(60))"},
     {"IX_VOLDA_GERACAO_MARCA", "CREATE INDEX IX_VOLDA_GERACAO_MARCA ON VOLDA_GERACAO_MARCA (ID, TABELA, COLUNA)"},
-    // The phase came later: a record of an older run has none.
-    {"VOLDA_GERACAO.FASE", "ALTER TABLE VOLDA_GERACAO ADD FASE VARCHAR(12)"},
 };
 
 // The phases as the record keeps them.
@@ -70,13 +67,30 @@ QString phaseName(RunPhase phase)
     return {};
 }
 
-// A record without a phase (an older run's) is as far as its text shows.
-RunPhase phaseOf(const QString& name, const QString& switchRecord)
+// The phase is a line of the record's text ("fase\tTROCADA"): every user
+// of the installation may write the text, while a new column would need
+// the database owner. An older run's record has none, and is as far as its
+// text shows.
+const QString kPhaseLine = QStringLiteral("fase\t");
+
+RunPhase phaseOf(const QString& text)
 {
-    for (const PhaseName& p : kPhases)
-        if (name.trimmed() == QLatin1String(p.name))
-            return p.phase;
-    return RunFileSet::switches(switchRecord) ? RunPhase::Staged : RunPhase::Started;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+        if (line.startsWith(kPhaseLine))
+            for (const PhaseName& p : kPhases)
+                if (line.mid(kPhaseLine.size()).trimmed() == QLatin1String(p.name))
+                    return p.phase;
+    return RunFileSet::switches(text) ? RunPhase::Staged : RunPhase::Started;
+}
+
+QString withPhase(const QString& text, RunPhase phase)
+{
+    QStringList lines;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+        if (!line.startsWith(kPhaseLine))
+            lines << line;
+    lines << kPhaseLine + phaseName(phase);
+    return lines.join(u'\n') + u'\n';
 }
 // Every user of the installation runs: the suite logs in with its own user.
 const char* const kGrants[] = {"GRANT ALL ON VOLDA_GERACAO TO PUBLIC", "GRANT ALL ON VOLDA_GERACAO_MARCA TO PUBLIC"};
@@ -95,21 +109,11 @@ const QString& identifier(const QString& name)
     return name;
 }
 
-// A table, an index or (TABLE.COLUMN) a column.
 bool exists(db::Transaction& tr, const char* name)
 {
-    const QString text = QString::fromLatin1(name);
-    if (text.contains(u'.')) {
-        db::Statement st(tr, QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :T"
-                                            " and RDB$FIELD_NAME = :C"));
-        st.bind("T", text.section(u'.', 0, 0));
-        st.bind("C", text.section(u'.', 1));
-        st.open();
-        return st.next();
-    }
     db::Statement st(tr, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :N"
                                         " union all select 1 from RDB$INDICES where RDB$INDEX_NAME = :N"));
-    st.bind("N", text);
+    st.bind("N", QString::fromLatin1(name));
     st.open();
     return st.next();
 }
@@ -152,20 +156,28 @@ namespace {
 // The run's row, its text the folders or the staged switch.
 void storeRun(db::Transaction& tr, const QString& runId, const QString& who, const QString& text, RunPhase phase)
 {
-    db::Statement st(tr, QStringLiteral("update or insert into VOLDA_GERACAO (ID, QUEM, INICIO, PUBLICACAO, FASE)"
-                                        " values (:ID, :QUEM, current_timestamp, :PUBLICACAO, :FASE) matching (ID)"));
+    db::Statement st(tr, QStringLiteral("update or insert into VOLDA_GERACAO (ID, QUEM, INICIO, PUBLICACAO)"
+                                        " values (:ID, :QUEM, current_timestamp, :PUBLICACAO) matching (ID)"));
     st.bind("ID", runId);
     st.bind("QUEM", who.left(255));
-    st.bind("PUBLICACAO", text);
-    st.bind("FASE", phaseName(phase));
+    st.bind("PUBLICACAO", withPhase(text, phase));
     st.execute();
 }
 
 void storePhase(db::Transaction& tr, const QString& runId, RunPhase phase)
 {
-    db::Statement st(tr, QStringLiteral("update VOLDA_GERACAO set FASE = :FASE where ID = :ID"));
+    QString text;
+    {
+        db::Statement st(tr, QStringLiteral("select PUBLICACAO from VOLDA_GERACAO where ID = :ID"));
+        st.bind("ID", runId);
+        st.open();
+        if (!st.next())
+            return;
+        text = st.text(0);
+    }
+    db::Statement st(tr, QStringLiteral("update VOLDA_GERACAO set PUBLICACAO = :PUBLICACAO where ID = :ID"));
     st.bind("ID", runId);
-    st.bind("FASE", phaseName(phase));
+    st.bind("PUBLICACAO", withPhase(text, phase));
     st.execute();
 }
 
@@ -395,11 +407,11 @@ std::vector<RunRecord::Pending> RunRecord::pending(db::Connection& connection)
     db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, QStringLiteral("select g.ID, g.QUEM, g.INICIO, g.PUBLICACAO,"
                                         " (select count(distinct m.TABELA || '|' || m.CHAVE) from VOLDA_GERACAO_MARCA m"
-                                        " where m.ID = g.ID), g.FASE from VOLDA_GERACAO g order by g.INICIO, g.ID"));
+                                        " where m.ID = g.ID) from VOLDA_GERACAO g order by g.INICIO, g.ID"));
     st.open();
     while (st.next())
         runs.push_back({st.text(0).trimmed(), st.text(1), st.text(3), st.timestamp(2), int(st.int64(4)),
-                        phaseOf(st.text(5), st.text(3))});
+                        phaseOf(st.text(3))});
     return runs;
 }
 
@@ -453,11 +465,19 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
         }
     }
     if (p.phase == RunPhase::Started) {
-        // Nothing of it was published or marked.
+        // Nothing of it was published or marked; named are the folders it
+        // had begun to write into.
         resolved = true;
+        QStringList touched;
+        for (const QString& f : RunFileSet::foldersWithTracesOf(record))
+            touched << QDir::toNativeSeparators(f);
+        if (touched.isEmpty())
+            return QStringLiteral("Uma geração anterior (%1) parou antes de gravar os arquivos: nenhuma pasta foi "
+                                  "alterada e nada foi marcado como enviado.")
+                .arg(pendingWho(p));
         return QStringLiteral("Uma geração anterior (%1) parou antes de publicar os arquivos: o que ela deixou foi "
                               "descartado, e a pasta %2 mantém os arquivos anteriores.")
-            .arg(pendingWho(p), foldersText(record));
+            .arg(pendingWho(p), touched.join(QStringLiteral(", ")));
     }
     if (p.phase == RunPhase::Switched) {
         resolved = RunFileSet::settle(record, &notes);
