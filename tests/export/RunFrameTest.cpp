@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/parametros/EdicaoParametros.h"
+#include "support/FileAttributes.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/TestServer.h"
@@ -309,4 +311,20 @@ TEST_F(RunDatabase, OneOwnerRuleForEveryRun)
                                                                                 << found.refusal.toStdString();
         }
     }
+}
+
+// A folder protected against changes (append-only takes new names but lets
+// none go) never gets a lock file the run could not remove; the run's
+// preparation refuses the folder, naming the protection.
+TEST_F(RunDatabase, ProtectedFolderGetsNoLockFile)
+{
+    QTemporaryDir pasta;
+    if (!test::setAppendOnly(pasta.path(), true))
+        GTEST_SKIP() << "this filesystem or user cannot make a folder append-only";
+    QString refusal;
+    auto lock = exportrun::RunLock::acquire(first(), {pasta.path()}, "ana", &refusal);
+    EXPECT_TRUE(lock) << refusal.toStdString();
+    lock.reset();
+    test::setAppendOnly(pasta.path(), false);
+    EXPECT_FALSE(QFileInfo::exists(QDir(pasta.path()).filePath(exportrun::RunLock::lockFileName())));
 }

@@ -343,3 +343,29 @@ TEST_P(RunResolution, RunStoppedBeforeItsMarkingNamesTheFoldersItTouched)
     EXPECT_TRUE(holdsOldSet());
     expectSettled("dropped");
 }
+
+// A stopped run's folder renamed by the user meanwhile: the run's set is
+// published under the folder's name, made again, and the resolution says
+// so; the renamed folder keeps the previous files and loses the dead run's
+// lock file.
+TEST_P(RunResolution, RenamedFolderIsMadeAgainAndSaidSo)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "in place the set stays in the renamed folder";
+    {
+        RunFileSet set;
+        stoppedAfterMarking(set);
+    }
+    write(path(".volda-geracao.lock"), "usuário ana");
+    const QString renamed = parent.filePath("PASTA-2024");
+    ASSERT_TRUE(QDir().rename(folder(), renamed));
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+    ASSERT_FALSE(r.said.isEmpty());
+    EXPECT_TRUE(r.said.first().contains("não existia mais")) << r.said.first().toStdString();
+    EXPECT_TRUE(holdsNewSet());
+    EXPECT_EQ(markedRows(), 2);
+    EXPECT_EQ(readAll(renamed + "/A.txt"), "anterior A.txt");
+    EXPECT_FALSE(QFileInfo::exists(renamed + "/.volda-geracao.lock"));
+    EXPECT_EQ(pendingRuns(), 0u);
+}
+

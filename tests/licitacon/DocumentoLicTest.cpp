@@ -111,3 +111,28 @@ TEST_F(DocumentoLic, RecordsAndSavedDocuments)
     // Later files were still written.
     EXPECT_FALSE(lines("ALTERACAO.txt").isEmpty());
 }
+
+// A file of the user's under a document's name, in a folder with no set: it
+// is never overwritten; the document takes the next free name, which the
+// record carries, and a second run does the same.
+TEST_F(DocumentoLic, UsersFileUnderADocumentsNameIsNeverOverwritten)
+{
+    const QByteArray pdf("%PDF-1.4\nedital\n");
+    addProcurement(1);
+    document(addEvent(1, {{"SQ_EVENTO", 5}}), pdf);
+    QFile user(path("Licitacao_1001_5.PDF"));
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.write("do usuário");
+    user.close();
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(prepare());
+        EXPECT_EQ(run(), RunOutcome::Success);
+        EXPECT_EQ(records("DOCUMENTO_LIC.txt"), QStringList{"1|2024|PRE|EDT|Licitacao_1001_5_2.PDF|INT|5||"});
+        EXPECT_EQ(bytes("Licitacao_1001_5.PDF"), QByteArray("do usuário"));
+        EXPECT_EQ(bytes("Licitacao_1001_5_2.PDF"), pdf);
+        // The next pass sends the procurement again.
+        db().exec("update CADLIC set ENVIOTCE = null, DTENVIO_TCE = null");
+        db().exec("update CADLICITACAO set ENVIOU_TCE = null, DTENVIO_TCE = null");
+    }
+}
