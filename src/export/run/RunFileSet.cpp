@@ -6,8 +6,6 @@
 #include <cstdio>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -91,19 +89,6 @@ bool isDirectory(const QString& path)
 {
     struct stat st {};
     return ::lstat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isMountRoot(const QString& path)
-{
-    struct statx stx {};
-    if (::statx(AT_FDCWD, native(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &stx) != 0)
-        return false;
-    return (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
-}
-
-bool isHeld(const QString& path)
-{
-    return fs::isChangeProtected(path);
 }
 
 // Data of a folder's names on disk; 0 or the error.
@@ -566,7 +551,7 @@ RunFileSet::Folder& RunFileSet::folderOf(const QString& finalPath)
     const QFileInfo info(real);
     struct stat self {}, parent {};
     if (::stat(native(real).constData(), &self) != 0 || ::stat(native(info.absolutePath()).constData(), &parent) != 0
-        || self.st_dev != parent.st_dev || isMountRoot(real))
+        || self.st_dev != parent.st_dev || fs::isMountPoint(real))
         return folder;
     const QString staging = hiddenName(info.absolutePath(), info.fileName(), "");
     const QString probe = staging + kProbeSuffix;
@@ -693,7 +678,7 @@ void RunFileSet::prepareExchange(Folder& folder)
         const QString path = in(folder.path, entry);
         if (isRunOwn(entry) || !isDirectory(path))
             continue;
-        if (isMountRoot(path) || isHeld(path)) {
+        if (fs::isMountPoint(path) || fs::isChangeProtected(path)) {
             stageInPlace(folder);
             prepareList(folder);
             return;
@@ -781,7 +766,7 @@ void RunFileSet::prepare()
             if (filesOf(folder).empty() && folder.replaced.empty())
                 continue;
             // A folder held by its attributes can be neither swapped nor written.
-            if (isHeld(folder.path))
+            if (fs::isChangeProtected(folder.path))
                 throw cannotSwitch(folder.path, kHeldCause);
             const QStringList names = namesOf(folder);
             const QStringList replaced(folder.replaced.begin(), folder.replaced.end());
@@ -792,7 +777,7 @@ void RunFileSet::prepare()
                     throw folderInTheWay(path);
                 // A file of the old set that its attributes hold can leave
                 // the folder neither by a rename nor with the old folder.
-                if (leaves && !isDirectory(path) && isHeld(path))
+                if (leaves && !isDirectory(path) && fs::isChangeProtected(path))
                     throw cannotSwitch(folder.path, QStringLiteral("o arquivo %1 está protegido contra alteração "
                                                                    "(atributo imutável ou somente acréscimo)")
                                                         .arg(entry));
@@ -1101,7 +1086,7 @@ bool completeRecorded(const RecordedFolder& f, const QString& id, int& count, QS
     } else {
         carryInto(f.staged, f.court, staged, true, count);
         step(count);
-        if (isHeld(f.court))
+        if (fs::isChangeProtected(f.court))
             throw cannotSwitch(f.court, kHeldCause);
         if (const int e = exchange(f.staged, f.court); e != 0)
             throw cannotSwitch(f.court, fs::fileErrorReason(e, f.court));
@@ -1173,7 +1158,7 @@ void undoRecorded(const RecordedFolder& f, const QString& id, int& count, QStrin
                 throw cannotUndo(f.court, e.message());
             }
             step(count);
-            if (isHeld(f.court))
+            if (fs::isChangeProtected(f.court))
                 throw cannotUndo(f.court, kHeldCause);
             if (const int e = exchange(f.staged, f.court); e != 0)
                 throw cannotUndo(f.court, fs::fileErrorReason(e, f.court));
