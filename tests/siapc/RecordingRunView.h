@@ -1,75 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <utility>
-#include <vector>
-
-#include <QStringList>
-
 #include "siapc/run/RunFrameNames.h"
+#include "support/RecordingRunView.h"
 
 namespace volda::siapc::test {
 
-// Records what a run shows; a cancel can be requested at a chosen moment.
-class RecordingRunView : public RunView {
-public:
-    struct Row {
-        QString name;
-        FileStatus state = FileStatus::Writing;
-        StatusRowColumns columns;
-        bool hasColumns = false;
-    };
-
-    std::vector<Row> rows;
-    QStringList memo;
-    QString outputFolder;
-    std::vector<RunPage> pages;
-    bool cancel = false;
-    // Called on every processEvents (the moment the user could click).
-    std::function<void(RecordingRunView&)> onProcessEvents;
-
-    void clearStatusRows() override { rows.clear(); }
-    int addStatusRow(const QString& name) override
-    {
-        Row row;
-        row.name = name;
-        rows.push_back(row);
-        return int(rows.size()) - 1;
-    }
-    void setStatusRowState(int row, FileStatus s) override { rows.at(row).state = s; }
-    void setStatusRowColumns(int row, const StatusRowColumns& c) override
-    {
-        rows.at(row).columns = c;
-        rows.at(row).hasColumns = true;
-    }
-    void setFileProgress(qint64 position, qint64 maximum) override { fileProgress = {position, maximum}; }
-    void setOverallProgress(int position, int maximum) override { overallProgress = {position, maximum}; }
-    void setStatusLabel(const QString& t) override { statusLabel = t; }
-    void setOutputFolderText(const QString& t) override { outputFolder = t; }
-    void clearErrorMemo() override { memo.clear(); }
-    void appendErrorMemo(const QString& l) override { memo << l; }
-    void showPage(RunPage p) override { pages.push_back(p); }
-    void setRunning(bool) override {}
-    void processEvents() override
-    {
-        if (onProcessEvents)
-            onProcessEvents(*this);
-    }
-    bool cancelRequested() const override { return cancel; }
-    void resetCancel() override { cancel = false; }
-
-    // The bars and the label as they were left: (position, maximum).
-    std::pair<qint64, qint64> fileProgress{0, 0};
-    std::pair<int, int> overallProgress{0, 0};
-    QString statusLabel;
-
-    QStringList rowNames() const
-    {
-        QStringList n;
-        for (const Row& r : rows)
-            n << r.name;
-        return n;
-    }
-};
+using RecordingRunView = volda::test::RecordingRunView;
 
 } // namespace volda::siapc::test

@@ -13,8 +13,7 @@
 #include "licitacon/run/PublishedSet.h"
 #include "export/run/Owner.h"
 #include "export/run/RunLock.h"
-#include "export/run/RunPublication.h"
-#include "export/run/ViewRestore.h"
+#include "export/run/RunSequence.h"
 #include "export/run/RunRecord.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -77,15 +76,6 @@ QString contractColumn(const QString& contratoPad)
                                          : QStringLiteral("a.CONTRATONUM");
 }
 
-// A run that did not complete: its files are dropped and the list says so.
-void keepPreviousSet(RunContext& ctx)
-{
-    ctx.rollbackTransaction();
-    for (int row : ctx.files().rows())
-        ctx.view().setStatusRowState(row, exportrun::FileStatus::NotWritten);
-    ctx.files().discard();
-}
-
 // The rows of the error log in the screen's error list.
 void showErrorRows(RunContext& ctx)
 {
@@ -101,33 +91,8 @@ void showErrorRows(RunContext& ctx)
     }
 }
 
-QString keptText()
-{
-    return QStringLiteral("\r\rNenhum arquivo foi substituído: a pasta mantém os arquivos da geração anterior.");
-}
-
-// The sentence of a stop and its technical text (empty for a file error);
-// nullopt for an exception that is not a database or file error.
-std::optional<std::pair<QString, QString>> stopText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const db::DbError& e) {
-        const shell::ErroBancoTraduzido t = shell::TraduzErroBanco(e);
-        return std::make_pair(t.mensagem, t.detalhes);
-    } catch (const exportrun::RunFileError& e) {
-        return std::make_pair(e.message(), QString());
-    } catch (const exportrun::RunError& e) {
-        return std::make_pair(e.message(), QString());
-    } catch (const fs::FileWriteError& e) {
-        return std::make_pair(e.message(), QString());
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 // The run's error log in its file, rows and all.
-void saveErrorLog(RunContext& ctx)
+void saveLogFile(RunContext& ctx)
 {
     if (ctx.prep.errorLogFolder.isEmpty())
         return;
@@ -200,7 +165,7 @@ bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const SentLeftOut& le
         return true;
     const QString refusal = text + QStringLiteral(" Gere os arquivos em outra pasta ou confirme a substituição.");
     ctx.view().appendErrorMemo(refusal);
-    shell::Mensagem(ctx.dialogs(), refusal + keptText(), DialogType::Warning);
+    shell::Mensagem(ctx.dialogs(), refusal + exportrun::previousSetKeptText(), DialogType::Warning);
     return false;
 }
 
@@ -384,6 +349,91 @@ QStringList namesOfOthers(const QString& folder)
     return others;
 }
 
+QString licitaconStopText()
+{
+    return QStringLiteral("A geração foi interrompida: nenhum arquivo foi substituído, a pasta mantém os arquivos da "
+                          "geração anterior, e nenhum registro foi marcado como enviado.");
+}
+
+// The LicitaCon run in the shared sequence: the 22 files from the snapshot
+// the marking commits in; the set never drops sent records unasked.
+class LicitaconRun final : public exportrun::RunPolicy {
+public:
+    explicit LicitaconRun(RunContext& ctx) : m_ctx(ctx) {}
+
+    // The folder is remembered for every user of the exercise.
+    void started() override
+    {
+        const Preparation& prep = m_ctx.prep;
+        if (!prep.sharedIniPath.isEmpty())
+            ini::IniFile::writeValue(prep.sharedIniPath, QStringLiteral("VOLDA"), QStringLiteral("CAMINHOLC"),
+                                     prep.folderText);
+    }
+
+    // A document never takes the name of a file of the user's.
+    void resolved() override
+    {
+        for (const QString& name : namesOfOthers(m_ctx.prep.folder))
+            m_ctx.documentNames().insert(name.toLower());
+    }
+
+    bool writeFiles() override
+    {
+        m_ctx.transaction();   // the snapshot every file reads
+        // Something to send is a record of a procurement or contract of the
+        // period; persons and committees go with them, never alone.
+        bool somethingToSend = false;
+        for (const WriterEntry& entry : writerTable()) {
+            m_ctx.ARQUIVOEXPORTAR = false;
+            makeWriter(entry)->run(m_ctx);
+            somethingToSend = somethingToSend || (entry.ofProcurementOrContract && m_ctx.ARQUIVOEXPORTAR);
+        }
+        m_ctx.ARQUIVOEXPORTAR = somethingToSend;
+        return somethingToSend;
+    }
+
+    // Records of the folder's set are never dropped from it unasked; the
+    // documents of that set go with it, as do its files under another case.
+    std::optional<RunOutcome> guard() override
+    {
+        const Preparation& prep = m_ctx.prep;
+        const PublishedSet before = readPublishedSet(prep.folder);
+        if (const SentLeftOut left = recordsLeftOut(m_ctx, prep, before);
+            left.total() > 0 && !mayLeaveOut(m_ctx, prep, left)) {
+            // The refusal's line waits on the "Erros" page.
+            m_ctx.view().showPage(exportrun::RunPage::Errors);
+            return RunOutcome::Refused;
+        }
+        for (const QString& name : before.leaving())
+            m_ctx.files().replaces(prep.folder + name);
+        return std::nullopt;
+    }
+
+    db::Transaction* marking() override { return &m_ctx.transaction(); }
+    void mark(exportrun::RunRecord& record) override
+    {
+        TdmLicitacon::MARCA_ENVIADOS(m_ctx.transaction(), m_ctx.prep, m_ctx.written, m_ctx.held, &record);
+    }
+    void endSnapshot() noexcept override { m_ctx.rollbackTransaction(); }
+
+    QString stopText() const override { return licitaconStopText(); }
+    QString errorLogFolder() const override { return m_ctx.prep.errorLogFolder; }
+    bool errorsLogged() const override { return m_ctx.HOUVE_ERRO; }
+    void listErrors() override { showErrorRows(m_ctx); }
+    bool exported() const override { return m_ctx.ARQUIVOEXPORTAR; }
+    void ending() override
+    {
+        if (!m_ctx.replacedAsAsked.isEmpty())
+            m_ctx.view().appendErrorMemo(m_ctx.replacedAsAsked);
+        if (!m_ctx.HOUVE_ERRO)
+            m_ctx.view().setPrintErrorsVisible(false);
+    }
+    void saveErrorLog() override { saveLogFile(m_ctx); }
+
+private:
+    RunContext& m_ctx;
+};
+
 } // namespace
 
 RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep)
@@ -406,139 +456,14 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
     view.setStatusLabel(QString());
     view.resetCancel();
 
-    QString refusal;
-    const auto lock = exportrun::RunLock::acquire(ctx.connection(), {prep.folder}, prep.who, &refusal);
-    if (!lock) {
-        view.appendErrorMemo(refusal);
-        shell::Mensagem(ctx.dialogs(), refusal, DialogType::Warning);
-        return RunOutcome::Refused;
-    }
-    ctx.files().restart();
-    // The folder is remembered for every user of the exercise.
-    if (!prep.sharedIniPath.isEmpty())
-        ini::IniFile::writeValue(prep.sharedIniPath, QStringLiteral("VOLDA"), QStringLiteral("CAMINHOLC"),
-                                 prep.folderText);
-
-    // Every other command of the screen stays locked until the run ends.
-    view.setRunning(true);
-    exportrun::ViewRestore restore{view};
-    view.processEvents();
-
-    // Whatever way the run ends, the error log's file holds its rows.
-    struct SaveLog {
-        RunContext& ctx;
-        ~SaveLog() { saveErrorLog(ctx); }
-    } saveLog{ctx};
-
-    std::optional<exportrun::RecordedRun> recorded;
-    try {
-        // A run that a stop left unfinished is completed or undone first,
-        // whatever its folder; what an unrecorded run left in this folder
-        // goes. Then this run is recorded, for the runs after it.
-        exportrun::resolveBeforeRun(ctx.connection(), {prep.folder}, &view, ctx.dialogs());
-        // A document never takes the name of a file of the user's.
-        for (const QString& name : namesOfOthers(prep.folder))
-            ctx.documentNames().insert(name.toLower());
-        recorded.emplace(ctx.connection(), ctx.files(), *lock, exportrun::RunLock::description(prep.who),
-                         QStringList{prep.folder});
-        ctx.transaction();   // the snapshot every file reads
-        // Something to send is a record of a procurement or contract of the
-        // period; persons and committees go with them, never alone.
-        bool somethingToSend = false;
-        for (const WriterEntry& entry : writerTable()) {
-            ctx.ARQUIVOEXPORTAR = false;
-            makeWriter(entry)->run(ctx);
-            somethingToSend = somethingToSend || (entry.ofProcurementOrContract && ctx.ARQUIVOEXPORTAR);
-        }
-        ctx.ARQUIVOEXPORTAR = somethingToSend;
-        // Nothing to send leaves the folder as it was, and marks nothing.
-        if (!somethingToSend) {
-            keepPreviousSet(ctx);
-            showErrorRows(ctx);
-            shell::Mensagem(ctx.dialogs(), QStringLiteral("Nenhum Arquivo para Ser Exportado!") + keptText(),
-                            DialogType::Warning);
-            return RunOutcome::NothingToExport;
-        }
-        // Records of the folder's set are never dropped from it unasked.
-        const PublishedSet before = readPublishedSet(prep.folder);
-        if (const SentLeftOut left = recordsLeftOut(ctx, prep, before); left.total() > 0 && !mayLeaveOut(ctx, prep, left)) {
-            keepPreviousSet(ctx);
-            // The refusal's line waits on the "Erros" page.
-            ctx.view().showPage(exportrun::RunPage::Errors);
-            return RunOutcome::Refused;
-        }
-        // The documents of the folder's set go with it, as do its files
-        // under another case.
-        for (const QString& name : before.leaving())
-            ctx.files().replaces(prep.folder + name);
-        // Every final name is checked and the switch proved and staged
-        // before the marking commits, with the run's record; a switch that
-        // fails then is undone and the marking taken back, and a stop is
-        // resolved by the next run.
-        exportrun::publishRecorded(
-            ctx.connection(), &ctx.transaction(), ctx.files(), exportrun::RunLock::description(prep.who),
-            [&](exportrun::RunRecord& record) {
-                MARCA_ENVIADOS(ctx.transaction(), ctx.prep, ctx.written, ctx.held, &record);
-            },
-            [&] {
-                // The last point a cancel (or a termination signal, which may
-                // have come while the marking waited for a row) stops the run
-                // at. Past it the set is switched.
-                view.processEvents();
-                if (view.cancelRequested())
-                    throw exportrun::RunCancelled();
-            });
-        ctx.commitTransaction();
-    } catch (const exportrun::RunCancelled&) {
-        keepPreviousSet(ctx);
-        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!") + keptText(),
-                        DialogType::Information);
-        return RunOutcome::Cancelled;
-    } catch (const exportrun::RunFileError& e) {
-        if (e.keptPrevious()) {
-            keepPreviousSet(ctx);
-            reportStop(ctx, prep.errorLogFolder, std::current_exception());
-            return RunOutcome::Failed;
-        }
-        // Part of the folder switched and could not be put back: the run's
-        // record stays, and the next run completes the switch.
-        ctx.rollbackTransaction();
-        const QString text = e.message()
-                             + QStringLiteral("\r\rGere os arquivos de novo antes de enviar a pasta ao Tribunal.");
-        view.appendErrorMemo(text);
-        shell::Mensagem(ctx.dialogs(), text, DialogType::Error);
-        return RunOutcome::Failed;
-    } catch (...) {
-        keepPreviousSet(ctx);
-        if (reportStop(ctx, prep.errorLogFolder, std::current_exception()))
-            return RunOutcome::Failed;
-        throw;
-    }
-
-    if (!ctx.replacedAsAsked.isEmpty())
-        view.appendErrorMemo(ctx.replacedAsAsked);
-    if (!ctx.HOUVE_ERRO)
-        view.setPrintErrorsVisible(false);
-    return exportrun::announceEnd(ctx.dialogs(), ctx.HOUVE_ERRO, ctx.ARQUIVOEXPORTAR, view.whereErrorsAreShown(),
-                                  [&] { showErrorRows(ctx); });
+    LicitaconRun run(ctx);
+    return exportrun::runCourtFiles({ctx.connection(), view, ctx.dialogs(), ctx.files(), {prep.folder}, prep.who},
+                                    run);
 }
 
 bool TdmLicitacon::reportStop(RunContext& ctx, const QString& errorLogFolder, std::exception_ptr error)
 {
-    const auto stop = stopText(error);
-    if (!stop)
-        return false;
-    const auto& [sentence, details] = *stop;
-    QString text = sentence + QStringLiteral("\r\rA geração foi interrompida: nenhum arquivo foi substituído, "
-                                             "a pasta mantém os arquivos da geração anterior, e nenhum registro "
-                                             "foi marcado como enviado.");
-    if (!details.isEmpty()) {
-        const QString log = shell::RegistraDetalhesTecnicos(errorLogFolder, details);
-        text += log.isEmpty() ? QStringLiteral("\r\rDetalhes técnicos:\r") + details
-                              : QStringLiteral("\r\rDetalhes técnicos em ") + log + u'.';
-    }
-    shell::Mensagem(ctx.dialogs(), text, DialogType::Error);
-    return true;
+    return exportrun::reportStop(ctx.dialogs(), licitaconStopText(), errorLogFolder, error);
 }
 
 namespace {

@@ -9,8 +9,7 @@
 
 #include "export/run/RunLock.h"
 #include "export/run/RunOutcome.h"
-#include "export/run/RunPublication.h"
-#include "export/run/ViewRestore.h"
+#include "export/run/RunSequence.h"
 #include "platform/db/DbError.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/db/Statement.h"
@@ -141,34 +140,6 @@ void prepareCarry(const std::vector<PlannedItem>& planned, PassCarry& carry)
     if (!balances.empty())
         carry.trialBalances = std::make_unique<balance::Carry>(
             std::move(balances), plannedFor(RunPass::Normal, PadItem::TCE_4111));
-}
-
-// A stop by a database or file error: one Portuguese sentence, the
-// technical text in the details log (or in the message when that log cannot
-// be written), and the list says which files were not written.
-void reportStop(RunContext& ctx, const QString& sentence, const QString& details)
-{
-    QString text = sentence + QStringLiteral("\r\rA geração foi interrompida: nenhum arquivo foi substituído, "
-                                             "a pasta mantém os arquivos da geração anterior.");
-    if (!details.isEmpty()) {
-        const QString log = shell::RegistraDetalhesTecnicos(ctx.params.errorLogFolder, details);
-        text += log.isEmpty() ? QStringLiteral("\r\rDetalhes técnicos:\r") + details
-                              : QStringLiteral("\r\rDetalhes técnicos em ") + log + u'.';
-    }
-    shell::Mensagem(ctx.dialogs(), text, ui::DialogType::Error);
-}
-
-QString keptText()
-{
-    return QStringLiteral("\r\rNenhum arquivo foi substituído: a pasta mantém os arquivos da geração anterior.");
-}
-
-// A run that did not complete: its files are dropped and the list says so.
-void keepPreviousSet(RunContext& ctx)
-{
-    for (int row : ctx.runFiles.rows())
-        ctx.view().setStatusRowState(row, FileStatus::NotWritten);
-    ctx.runFiles.discard();
 }
 
 // The log's rows on the "Erros" page, shown.
@@ -360,6 +331,99 @@ int TdmPAD::tipoEntidade(RunContext& ctx)
     return st.next() ? int(st.int64(0)) : 0;
 }
 
+namespace {
+
+// The SIAPC run in the shared sequence: PAD and MGS files from one
+// snapshot, in one switch; nothing marked.
+class PadRun final : public exportrun::RunPolicy {
+public:
+    explicit PadRun(RunContext& ctx) : m_ctx(ctx) {}
+
+    void started() override
+    {
+        m_ctx.errorLog.clear();
+        QString logError;
+        const QString logPath = QDir(m_ctx.params.errorLogFolder).filePath(TdmPAD::errorLogFileName());
+        if (!m_ctx.errorLog.save(logPath, &logError))
+            shell::Mensagem(m_ctx.dialogs(), logError, DialogType::Warning);
+    }
+
+    bool writeFiles() override
+    {
+        // Both fixes run in one transaction each: a lock held by another
+        // user past the time-out rolls back what they changed.
+        TdmPAD::fixDeductionCodes(m_ctx);
+        TdmPAD::fixEntityCodes(m_ctx);
+        m_ctx.TIPO_ENTIDADE = TdmPAD::tipoEntidade(m_ctx);
+        m_planned = plannedItems(m_ctx);
+        prepareCarry(m_planned, m_carry);
+        // What the files read that the run writes itself commits first; then
+        // every file of both passes reads one snapshot, ended with the run.
+        for (const PlannedItem& p : m_planned)
+            for (const auto& writer : writersFor(p.item, m_ctx, &m_carry))
+                writer->writeBeforeSnapshot(m_ctx);
+        m_snapshot.emplace(m_ctx.beginSnapshot());
+        for (; m_next < m_planned.size(); ++m_next) {
+            m_ctx.pass = m_planned[m_next].pass;
+            const std::size_t current = m_next;
+            m_next = current + 1;   // a failing item lists its own remaining files
+            runItem(m_ctx, m_planned[current].item, m_carry);
+            m_next = current;
+        }
+        m_ctx.pass = RunPass::Mgs;
+        // The period's files stand without rows: a run that wrote any is published.
+        return !m_ctx.runFiles.isEmpty();
+    }
+
+    // A file with an amount cut or a number blank is never published, nor
+    // the rest of its set: the folders keep the previous run's files.
+    std::optional<RunOutcome> guard() override
+    {
+        if (m_ctx.cutAmounts.empty())
+            return std::nullopt;
+        // The sentence points at the list: it comes first, as at a run's end.
+        shell::Mensagem(m_ctx.dialogs(),
+                        cutAmountsText(m_ctx.cutAmounts, m_ctx.view().whereErrorsAreShown()) + QStringLiteral("\r\r")
+                            + stopText(),
+                        DialogType::Error);
+        listLoggedErrors(m_ctx);
+        return RunOutcome::Failed;
+    }
+
+    void endSnapshot() noexcept override { m_snapshot.reset(); }
+
+    // Items not started when the run stops are listed as not written.
+    void stopped() override
+    {
+        if (m_planned.empty() && m_next == 0)
+            m_planned = plannedItems(m_ctx);
+        for (std::size_t k = m_next; k < m_planned.size(); ++k)
+            listNotWritten(m_ctx, m_planned[k].item);
+        m_next = m_planned.size();
+    }
+
+    QString stopText() const override
+    {
+        return QStringLiteral("A geração foi interrompida: nenhum arquivo foi substituído, a pasta mantém os "
+                              "arquivos da geração anterior.");
+    }
+    QString errorLogFolder() const override { return m_ctx.params.errorLogFolder; }
+    bool errorsLogged() const override { return m_ctx.errorsLogged(); }
+    void listErrors() override { listLoggedErrors(m_ctx); }
+    bool exported() const override { return m_ctx.ARQUIVOEXPORTAR; }
+    void saveErrorLog() override { saveErrorLogFile(m_ctx); }
+
+private:
+    RunContext& m_ctx;
+    std::vector<PlannedItem> m_planned;
+    std::size_t m_next = 0;
+    // What one pass keeps for the next goes when the run ends, whichever way.
+    PassCarry m_carry;
+    std::optional<RunContext::Snapshot> m_snapshot;
+};
+
+} // namespace
+
 RunOutcome TdmPAD::GERA_PAD(RunContext& ctx, const Preparation& prep)
 {
     RunView& view = ctx.view();
@@ -369,138 +433,20 @@ RunOutcome TdmPAD::GERA_PAD(RunContext& ctx, const Preparation& prep)
 
     if (!makeRunFolders(ctx))
         return RunOutcome::Failed;
-    QString refusal;
-    const auto lock = exportrun::RunLock::acquire(ctx.connection(), {ctx.prep.CaminhoTXT, ctx.prep.CaminhoTXTMGS},
-                                                  ctx.params.who, &refusal);
-    if (!lock) {
-        view.appendErrorMemo(refusal);
-        shell::Mensagem(ctx.dialogs(), refusal, DialogType::Warning);
-        return RunOutcome::Refused;
-    }
-    ctx.runFiles.restart();
-
-    ctx.errorLog.clear();
-    QString logError;
-    const QString logPath = QDir(ctx.params.errorLogFolder).filePath(errorLogFileName());
-    if (!ctx.errorLog.save(logPath, &logError))
-        shell::Mensagem(ctx.dialogs(), logError, DialogType::Warning);
-
     view.clearStatusRows();
     view.setFileProgress(0, 0);
-    view.setOverallProgress(0, 0);
     view.setStatusLabel(QString());
-
     ctx.clearErrorsLogged();
     ctx.cutAmounts.clear();
     view.resetCancel();
-    view.setRunning(true);
-    exportrun::ViewRestore restore{view};
     ctx.filesDone = 0;
     ctx.filesTotal = 29;
     view.setOverallProgress(0, ctx.filesTotal);
-    view.processEvents();
 
-    const RunOutcome outcome = runWriters(ctx, *lock);
-    saveErrorLogFile(ctx);
-    return outcome;
-}
-
-RunOutcome TdmPAD::runWriters(RunContext& ctx, exportrun::RunLock& lock)
-{
-    RunView& view = ctx.view();
-    if (view.cancelRequested()) {
-        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada!"), DialogType::Error);
-        return RunOutcome::Cancelled;
-    }
-
-    // Items not started when the run stops are listed as not written.
-    std::vector<PlannedItem> planned;
-    std::size_t next = 0;
-    auto stop = [&](const QString& sentence, const QString& details) {
-        if (planned.empty() && next == 0)
-            planned = plannedItems(ctx);
-        for (std::size_t k = next; k < planned.size(); ++k)
-            listNotWritten(ctx, planned[k].item);
-        keepPreviousSet(ctx);
-        reportStop(ctx, sentence, details);
-        return RunOutcome::Failed;
-    };
-
-    // What one pass keeps for the next is removed when the run returns, whichever way.
-    PassCarry carry;
-    std::optional<exportrun::RecordedRun> recorded;
-    try {
-        // A run that a stop left unfinished is completed or undone first,
-        // whatever its folders; what an unrecorded run left in this run's
-        // folders goes. Then this run is recorded, for the runs after it.
-        const QStringList folders{ctx.prep.CaminhoTXT, ctx.prep.CaminhoTXTMGS};
-        exportrun::resolveBeforeRun(ctx.connection(), folders, &view, ctx.dialogs());
-        recorded.emplace(ctx.connection(), ctx.runFiles, lock, exportrun::RunLock::description(ctx.params.who),
-                         folders);
-        // Both fixes run in one transaction each: a lock held by another
-        // user past the time-out rolls back what they changed.
-        fixDeductionCodes(ctx);
-        fixEntityCodes(ctx);
-        ctx.TIPO_ENTIDADE = tipoEntidade(ctx);
-        planned = plannedItems(ctx);
-        prepareCarry(planned, carry);
-        // What the files read that the run writes itself commits first; then
-        // every file of both passes reads one snapshot, ended with the run.
-        for (const PlannedItem& p : planned)
-            for (const auto& writer : writersFor(p.item, ctx, &carry))
-                writer->writeBeforeSnapshot(ctx);
-        const RunContext::Snapshot snapshot = ctx.beginSnapshot();
-        for (; next < planned.size(); ++next) {
-            ctx.pass = planned[next].pass;
-            const std::size_t current = next;
-            next = current + 1;   // a failing item lists its own remaining files
-            runItem(ctx, planned[current].item, carry);
-            next = current;
-        }
-        ctx.pass = RunPass::Mgs;
-        // A file with an amount cut or a number blank is never published, nor the rest of its
-        // set: the folders keep the previous run's files.
-        if (!ctx.cutAmounts.empty()) {
-            keepPreviousSet(ctx);
-            // The sentence points at the list: it comes first, as at a run's end.
-            reportStop(ctx, cutAmountsText(ctx.cutAmounts, view.whereErrorsAreShown()), QString());
-            listLoggedErrors(ctx);
-            return RunOutcome::Failed;
-        }
-        // The run's files take their final names together, PAD and MGS in
-        // one switch that the run's record lets a later run complete.
-        exportrun::publishRecorded(ctx.connection(), nullptr, ctx.runFiles, exportrun::RunLock::description(ctx.params.who),
-                                   {}, [&] {
-                                       view.processEvents();
-                                       if (view.cancelRequested())
-                                           throw RunCancelled();
-                                   });
-    } catch (const RunCancelled&) {
-        keepPreviousSet(ctx);
-        shell::Mensagem(ctx.dialogs(), QStringLiteral("Operação Cancelada pelo Usuário!") + keptText(),
-                        DialogType::Information);
-        return RunOutcome::Cancelled;
-    } catch (const RunError& e) {
-        keepPreviousSet(ctx);
-        shell::Mensagem(ctx.dialogs(), e.message() + keptText(), DialogType::Error);
-        return e.refusal() ? RunOutcome::Refused : RunOutcome::Failed;
-    } catch (const db::DbError& e) {
-        const shell::ErroBancoTraduzido t = shell::TraduzErroBanco(e);
-        return stop(t.mensagem, t.detalhes);
-    } catch (const PadFileError& e) {
-        if (e.keptPrevious())
-            return stop(e.message(), QString());
-        // A switch that could not be put back: its record stays and the
-        // next run completes it, so the files stay listed as this run's.
-        shell::Mensagem(ctx.dialogs(),
-                        e.message() + QStringLiteral("\r\rGere os arquivos de novo antes de enviar a pasta ao "
-                                                     "Tribunal."),
-                        DialogType::Error);
-        return RunOutcome::Failed;
-    }
-
-    return exportrun::announceEnd(ctx.dialogs(), ctx.errorsLogged(), ctx.ARQUIVOEXPORTAR, view.whereErrorsAreShown(),
-                                  [&] { listLoggedErrors(ctx); });
+    PadRun run(ctx);
+    return exportrun::runCourtFiles({ctx.connection(), view, ctx.dialogs(), ctx.runFiles,
+                                     {ctx.prep.CaminhoTXT, ctx.prep.CaminhoTXTMGS}, ctx.params.who},
+                                    run);
 }
 
 } // namespace volda::siapc

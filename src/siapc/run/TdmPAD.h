@@ -9,10 +9,6 @@
 #include "export/run/PreChecks.h"
 #include "siapc/run/RunContext.h"
 
-namespace volda::exportrun {
-class RunLock;
-}
-
 namespace volda::siapc {
 
 // The SIAPC data module's run operations: resolve the entity or group,
@@ -74,8 +70,6 @@ public:
     static int tipoEntidade(RunContext& ctx);
 
 private:
-    // `lock` is the run's (its folder locks go before the run's record).
-    static RunOutcome runWriters(RunContext& ctx, exportrun::RunLock& lock);
     // Fills the owner part of `prep` (reset first); the look-up says why
     // when nothing is found.
     static exportrun::OwnerLookup lookUpOwner(RunContext& ctx, Preparation& prep);
