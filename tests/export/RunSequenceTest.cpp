@@ -43,9 +43,9 @@ public:
     bool somethingToSend = true;
     std::optional<RunOutcome> refusal;
 
+    void openSnapshot() override { m_transaction = std::make_unique<db::Transaction>(m_connection); }
     bool writeFiles() override
     {
-        m_transaction = std::make_unique<db::Transaction>(m_connection);
         const QString final = QDir(m_folder).filePath(QStringLiteral("A.TXT"));
         QFile f(m_files.stagedPath(final));
         if (!f.open(QIODevice::WriteOnly) || f.write("novo\r\n") != 6)

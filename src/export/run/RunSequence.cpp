@@ -118,6 +118,8 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
         resolveBeforeRun(s.connection, s.folders, &s.view, s.dialogs);
         policy.resolved();
         recorded.emplace(s.connection, s.files, *lock, who, s.folders);
+        policy.beforeSnapshot();
+        policy.openSnapshot();
         // Nothing to send leaves the folders as they were, and marks nothing.
         if (!policy.writeFiles()) {
             keepPreviousSet();

@@ -34,9 +34,13 @@ public:
     virtual void started() {}
     // Once unfinished runs are resolved, before the run is recorded.
     virtual void resolved() {}
-    // Opens the run's snapshot and writes every file of the set from it.
-    // False when the set has nothing to send: the folders then keep the
-    // previous set and nothing is marked.
+    // What the files read that the run writes itself, committed before the
+    // snapshot opens (code fixes, rows rebuilt from last year's files).
+    virtual void beforeSnapshot() {}
+    // The one snapshot every file of the set reads, open until endSnapshot.
+    virtual void openSnapshot() = 0;
+    // Writes every file of the set. False when the set has nothing to
+    // send: the folders then keep the previous set and nothing is marked.
     virtual bool writeFiles() = 0;
     // After the writers: an outcome ends the run with the previous set kept
     // (the policy has said why); nullopt lets the set be published.

@@ -377,9 +377,11 @@ public:
             m_ctx.documentNames().insert(name.toLower());
     }
 
+    // Every file reads it, and the marking commits in it.
+    void openSnapshot() override { m_ctx.transaction(); }
+
     bool writeFiles() override
     {
-        m_ctx.transaction();   // the snapshot every file reads
         // Something to send is a record of a procurement or contract of the
         // period; persons and committees go with them, never alone.
         bool somethingToSend = false;

@@ -38,23 +38,17 @@ public:
     using PreCheck = exportrun::PreCheck<PreCheckState>;
     static const std::vector<PreCheck>& preChecks();
 
-    // The run for a preparation TEM_ERRO returned: refused while another run
-    // holds the database or the folder; the folder as CAMINHOLC in the
-    // shared settings file; the 22 files and the documents written under the
-    // run's own names from one snapshot; the marking committed; then the
-    // files published together. Cancelled, the run publishes and marks
-    // nothing. A database or file error is reported (reportStop) and the
-    // run ends Failed, with nothing marked or published; other exceptions
-    // propagate after the screen is restored. The error log's file
-    // holds the run's rows however it ends.
+    // The run for a preparation TEM_ERRO returned, through the sequence
+    // every court-file run goes through (runCourtFiles): the folder kept
+    // as CAMINHOLC in the shared settings file; the 22 files and the
+    // documents from one snapshot; a set that leaves out records already
+    // sent only when the preparation allows it; the marking committed with
+    // the run's record, then the files published together.
     static RunOutcome GERA_LICITACON(RunContext& ctx, const Preparation& prep);
 
     // A run stopped by a database or file error before it published
-    // anything: one Portuguese sentence, that the folder keeps the previous
-    // run's files, and the technical text (codes, SQL) in
-    // "VOLDA_DETALHES_ERROS.log" of `errorLogFolder` (in the message when that
-    // log cannot be written). False, and nothing shown, for any other
-    // exception: the caller rethrows it.
+    // anything (exportrun::reportStop), saying too that nothing was marked
+    // as sent. False, and nothing shown, for any other exception.
     static bool reportStop(RunContext& ctx, const QString& errorLogFolder, std::exception_ptr error);
 
     // The sent marking, in one transaction; the second form in the

@@ -348,7 +348,7 @@ public:
             shell::Mensagem(m_ctx.dialogs(), logError, DialogType::Warning);
     }
 
-    bool writeFiles() override
+    void beforeSnapshot() override
     {
         // Both fixes run in one transaction each: a lock held by another
         // user past the time-out rolls back what they changed.
@@ -357,12 +357,16 @@ public:
         m_ctx.TIPO_ENTIDADE = TdmPAD::tipoEntidade(m_ctx);
         m_planned = plannedItems(m_ctx);
         prepareCarry(m_planned, m_carry);
-        // What the files read that the run writes itself commits first; then
-        // every file of both passes reads one snapshot, ended with the run.
         for (const PlannedItem& p : m_planned)
             for (const auto& writer : writersFor(p.item, m_ctx, &m_carry))
                 writer->writeBeforeSnapshot(m_ctx);
-        m_snapshot.emplace(m_ctx.beginSnapshot());
+    }
+
+    // Every file of both passes reads it, read only, to the run's end.
+    void openSnapshot() override { m_snapshot.emplace(m_ctx.beginSnapshot()); }
+
+    bool writeFiles() override
+    {
         for (; m_next < m_planned.size(); ++m_next) {
             m_ctx.pass = m_planned[m_next].pass;
             const std::size_t current = m_next;

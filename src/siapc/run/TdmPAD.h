@@ -46,16 +46,12 @@ public:
     // True when accounting entries up to the period end lack their sequence.
     static bool CHECA_SEQ_SAGRES(RunContext& ctx, const Preparation& prep);
 
-    // The run of a preparation TEM_ERRO returned: its folders made; refused (Refused) while another run holds
-    // the database or a folder; what a killed run left in the folders
-    // cleaned; error log emptied and saved, code fixes, the ticked writers
-    // of both passes under the run's own names, published together when all
-    // are written; the outcome message. A run that does not complete
-    // publishes nothing: the folders keep the previous run's files. A RunError is shown and gives Failed;
-    // so does a database or file error, shown as a Portuguese sentence (the
-    // technical text goes to "VOLDA_DETALHES_ERROS.log" beside the error
-    // log), with every file the run did not complete listed as "Não gerado".
-    // A log with rows that cannot be saved is reported.
+    // The run of a preparation TEM_ERRO returned: its folders made, then
+    // the sequence every court-file run goes through (runCourtFiles) with
+    // the SIAPC writers: code fixes, the ticked writers of both passes
+    // from one snapshot, published together when all are written; a set
+    // with an amount cut is never published. The error log's file is
+    // emptied when the run starts and holds its rows however it ends.
     static RunOutcome GERA_PAD(RunContext& ctx, const Preparation& prep);
 
     // Run values from the parameter table: the general row, then the
