@@ -49,19 +49,19 @@ public:
     // and goes.
     static void tidy(const QString& folder, const std::function<bool(const QString&)>& waits);
 
+    QString recordLine() const override;
     QString stagedPath(const QString& finalPath) const override;
     bool prepare(const std::vector<StagedFile>& files, const std::vector<QString>& replaced) override;
     void unprepare() noexcept override;
+    void discard() noexcept override;
     void commit() override;
     void undo() noexcept override;
     void finish() noexcept override;
-    void discard() noexcept override;
-    QString recordLine() const override;
 
     void checkWhole() const override;
     bool complete(int& count, QStringList& notes) override;
-    bool settle(QStringList& notes) override;
     void undoRecorded(int& count, QStringList& notes) override;
+    bool settle(QStringList& notes) override;
 
 private:
     QString asideOf(const Rename& r) const;

@@ -10,34 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "export/run/RunFileSet.h"
-#include "export/run/RunLock.h"
 #include "platform/fs/AtomicFileWriter.h"
 
 namespace volda::exportrun::staging {
 
 namespace {
 void (*g_publishHook)(int) = nullptr;
-}
-
-QByteArray native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-QString in(const QString& folder, const QString& name)
-{
-    return QDir(folder).filePath(name);
-}
-
-QString parentOf(const QString& path)
-{
-    return QFileInfo(path).absolutePath();
 }
 
 bool exists(const QString& path)
@@ -71,11 +49,6 @@ QStringList namesIn(const QString& folder)
 bool containsName(const QStringList& names, const QString& name)
 {
     return names.contains(name, Qt::CaseInsensitive);
-}
-
-bool isRunOwn(const QString& name)
-{
-    return RunFileSet::isRunTemporary(name) || name == RunLock::lockFileName();
 }
 
 QString runOfName(const QString& name)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +19,12 @@ inline const QString kStagedMark = QStringLiteral(".volda-run-");
 inline const QString kListPrefix = QStringLiteral(".volda-publica-");
 inline const QString kListSuffix = QStringLiteral(".lst");
 
-QByteArray native(const QString& path);
-QString shown(const QString& path);
-QString in(const QString& folder, const QString& name);
-QString parentOf(const QString& path);
+// The run a hidden name belongs to; empty for none.
+QString runOfName(const QString& name);
+// A hidden name of run `id` in `folder` for a file of `finalName`.
+QString hiddenName(const QString& folder, const QString& finalName, const QString& id, const char* suffix);
+
+// lstat: a symbolic link is not followed.
 bool exists(const QString& path);
 bool isDirectory(const QString& path);
 // Data of a folder's names on disk; 0 or the error.
@@ -28,12 +33,11 @@ int syncFolder(const QString& path);
 QStringList namesIn(const QString& folder);
 // Names compared as the court reads them (on Windows): case not told apart.
 bool containsName(const QStringList& names, const QString& name);
-// Names of the frame's own in a court folder: never carried, never a user's.
-bool isRunOwn(const QString& name);
-// The run a hidden name belongs to; empty for none.
-QString runOfName(const QString& name);
-// A hidden name of run `id` in `folder` for a file of `finalName`.
-QString hiddenName(const QString& folder, const QString& finalName, const QString& id, const char* suffix);
+
+inline QByteArray native(const QString& path) { return QFile::encodeName(path); }
+inline QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+inline QString in(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
+inline QString parentOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 // The tests' publish hook before each step; `count` counts the steps taken.
 void step(int& count);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
 #include "export/run/StagingCommon.h"
 #include "platform/fs/AtomicFileWriter.h"
@@ -26,6 +27,12 @@ namespace {
 
 const QString kProbeSuffix = QStringLiteral(".troca");
 const QByteArray kManifestHead = "VOLDA-CONJUNTO";
+
+// Names of the frame's own in a court folder: never carried, never a user's.
+bool isRunOwn(const QString& name)
+{
+    return RunFileSet::isRunTemporary(name) || name == RunLock::lockFileName();
+}
 
 // The two folders trade places in one step, or nothing changes.
 int exchange(const QString& a, const QString& b)
@@ -380,6 +387,16 @@ void SwapFolder::checkWhole() const
                                QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(name));
 }
 
+void SwapFolder::swapRecorded(int& count, RunFileError (*fail)(const QString& court, const QString& cause))
+{
+    step(count);
+    // A later run's swap: the folder may have been protected since.
+    if (fs::isChangeProtected(m_court))
+        throw fail(m_court, heldCause());
+    if (const int e = exchange(m_staging, m_court); e != 0)
+        throw fail(m_court, fs::fileErrorReason(e, m_court));
+}
+
 bool SwapFolder::complete(int& count, QStringList& notes)
 {
     const Manifest staged = Manifest::read(m_staging);
@@ -396,11 +413,7 @@ bool SwapFolder::complete(int& count, QStringList& notes)
         dropStaleLocksBeside(m_court);
     } else {
         carryInto(m_staging, m_court, staged, true, count);
-        step(count);
-        if (fs::isChangeProtected(m_court))
-            throw cannotSwitch(m_court, heldCause());
-        if (const int e = exchange(m_staging, m_court); e != 0)
-            throw cannotSwitch(m_court, fs::fileErrorReason(e, m_court));
+        swapRecorded(count, cannotSwitch);
     }
     syncFolder(parentOf(m_court));
     return true;
@@ -439,11 +452,7 @@ void SwapFolder::undoRecorded(int& count, QStringList& notes)
             } catch (const RunFileError& e) {
                 throw cannotUndo(m_court, e.message());
             }
-            step(count);
-            if (fs::isChangeProtected(m_court))
-                throw cannotUndo(m_court, heldCause());
-            if (const int e = exchange(m_staging, m_court); e != 0)
-                throw cannotUndo(m_court, fs::fileErrorReason(e, m_court));
+            swapRecorded(count, cannotUndo);
             syncFolder(parentOf(m_court));
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include "export/run/RunErrors.h"
 #include "export/run/StagedFolder.h"
 
 namespace volda::exportrun {
@@ -60,6 +61,10 @@ public:
     void undoRecorded(int& count, QStringList& notes) override;
 
 private:
+    // The swap of a recorded switch (either way), after the carry; throws
+    // what `fail` makes of the cause.
+    void swapRecorded(int& count, RunFileError (*fail)(const QString& court, const QString& cause));
+
     QString m_staging;
 };
 
