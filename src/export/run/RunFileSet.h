@@ -27,7 +27,8 @@ namespace volda::exportrun {
 // the switch is undone). Where the swap cannot be had (a folder that is a
 // mount point, a filesystem that refuses the exchange, the links or the
 // attributes), the files are written under hidden names inside the court
-// folder and published through a list of renames.
+// folder and published through a list of renames. Each court folder's way
+// is a StagedFolder (SwapFolder, ListFolder); this class keeps the files.
 //
 // Publishing is three steps. prepare() checks every final name and that the
 // switch can be made (the folder can be renamed or written, no file of the
