@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
+
+#include "export/run/StagedFolder.h"
 
 namespace volda::exportrun {
 
@@ -24,7 +27,8 @@ namespace volda::exportrun {
 // the switch is undone). Where the swap cannot be had (a folder that is a
 // mount point, a filesystem that refuses the exchange, the links or the
 // attributes), the files are written under hidden names inside the court
-// folder and published through a list of renames.
+// folder and published through a list of renames. Each court folder's way
+// is a StagedFolder (SwapFolder, ListFolder); this class keeps the files.
 //
 // Publishing is three steps. prepare() checks every final name and that the
 // switch can be made (the folder can be renamed or written, no file of the
@@ -152,32 +156,20 @@ private:
         QString stagedPath;
         QString folderKey;
         int row = -1;
-        bool switched = false;
-        bool hadFinal = false;   // the folder held a file of that name
     };
     // One court folder of the run and how its files are staged.
     struct Folder {
-        QString key;         // the folder as the run names it
-        QString path;        // the court folder, without symbolic links
-        QString staging;     // hidden sibling folder; empty when staged in place
-        QString list;        // in place: the list of renames, once prepared
+        QString key;   // the folder as the run names it
+        std::unique_ptr<StagedFolder> staged;
         std::vector<QString> replaced;   // names of the old set this run drops
-        bool prepared = false;
-        bool switched = false;
     };
     enum class State { Writing, Prepared, Published, LeftForNextRun };
 
     Folder& folderOf(const QString& finalPath);
+    // A folder that cannot be swapped after all goes to the list of renames.
     void stageInPlace(Folder& folder);
-    void prepareExchange(Folder& folder);
-    void prepareList(Folder& folder);
-    void commitFolder(Folder& folder);
-    void undoFolder(Folder& folder) noexcept;
     std::vector<File*> filesOf(const Folder& folder);
-    // The final names of the folder's files that take part.
-    QStringList namesOf(const Folder& folder);
-    // A hidden name of this run in `folder` for a file of `finalName`.
-    QString hiddenName(const QString& folder, const QString& finalName, const char* suffix) const;
+    std::vector<StagedFile> stagedFilesOf(const Folder& folder);
 
     QString m_id;
     std::vector<File> m_files;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QByteArray>
+
+#include "export/run/StagedFolder.h"
+
+namespace volda::exportrun {
+
+// One line of a list of renames: a staged name and its final name, or
+// (without a staged name) a file of the old set that leaves.
+struct Rename {
+    QString staged;
+    QString final;
+    // The folder held a file of the final name when the switch was prepared
+    // (a third column "1"); tells a staged file already renamed from one lost.
+    bool hadFinal = false;
+
+    bool operator==(const Rename&) const = default;
+};
+
+// The renames that switch a folder staged in place, as its list file
+// ".volda-publica-<run>.lst" keeps them.
+struct RenameList {
+    std::vector<Rename> renames;
+
+    static RenameList read(const QString& path);
+    static RenameList parse(const QByteArray& text);
+    QByteArray text() const;
+    // Where a run's list was lost: the renames its own names in `folder`
+    // still show (a file kept aside was replaced, a dropped file left), what
+    // is there, never what is missing.
+    static RenameList rebuilt(const QString& folder, const QString& id);
+};
+
+// A court folder whose set is written under hidden names inside it and
+// switched through a list of renames, each earlier file keeping a second
+// name until the run's end so that the switch can be undone.
+class ListFolder final : public StagedFolder {
+public:
+    // `list` is empty until the live run prepares it.
+    ListFolder(QString court, QString list, QString id);
+
+    // Where run `id` stages the file `finalName` of `folder`.
+    static QString stagedPathIn(const QString& folder, const QString& finalName, const QString& id);
+    // Each list of a run that no record names is switched whole or undone,
+    // and goes.
+    static void tidy(const QString& folder, const std::function<bool(const QString&)>& waits);
+
+    QString recordLine() const override;
+    QString stagedPath(const QString& finalPath) const override;
+    bool prepare(const std::vector<StagedFile>& files, const std::vector<QString>& replaced) override;
+    void unprepare() noexcept override;
+    void discard() noexcept override;
+    void commit() override;
+    void undo() noexcept override;
+    void finish() noexcept override;
+
+    void checkWhole() const override;
+    bool complete(int& count, QStringList& notes) override;
+    void undoRecorded(int& count, QStringList& notes) override;
+    bool settle(QStringList& notes) override;
+
+private:
+    QString asideOf(const Rename& r) const;
+    QString droppedOf(const Rename& r) const;
+    void switchRenames(const RenameList& list, int& count);
+    bool undoRenames(const RenameList& list) noexcept;
+    bool allSwitched(const RenameList& list) const;
+    void drop(const RenameList& list) noexcept;
+
+    QString m_list;
+};
+
+} // namespace volda::exportrun

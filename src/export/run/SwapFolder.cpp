@@ -1,0 +1,495 @@
+#include "export/run/SwapFolder.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "export/run/RunFileSet.h"
+#include "export/run/RunLock.h"
+#include "export/run/StagingCommon.h"
+#include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/MountPoint.h"
+#include "platform/fs/Protection.h"
+#include "platform/fs/RegularFile.h"
+
+namespace volda::exportrun {
+
+using namespace staging;
+
+namespace {
+
+const QString kProbeSuffix = QStringLiteral(".troca");
+const QByteArray kManifestHead = "VOLDA-CONJUNTO";
+
+// Names of the frame's own in a court folder: never carried, never a user's.
+bool isRunOwn(const QString& name)
+{
+    return RunFileSet::isRunTemporary(name) || name == RunLock::lockFileName();
+}
+
+// The two folders trade places in one step, or nothing changes.
+int exchange(const QString& a, const QString& b)
+{
+    return ::renameat2(AT_FDCWD, native(a).constData(), AT_FDCWD, native(b).constData(), RENAME_EXCHANGE) == 0
+               ? 0
+               : errno;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::lstat(native(a).constData(), &sa) == 0 && ::lstat(native(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The hidden sibling folders of `folder` that runs stage in.
+QStringList stagingFoldersOf(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString prefix = u'.' + info.fileName() + kStagedMark;
+    QStringList found;
+    const QDir parent = info.dir();
+    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (entry.startsWith(prefix) && !entry.endsWith(kProbeSuffix))
+            found << parent.filePath(entry);
+    return found;
+}
+
+// Carries into the staged folder what the court folder holds besides the
+// sets: files as hard links, and with `folders` its sub-folders by rename.
+// What the staged folder already holds is made to match the court folder
+// as it is now: a file the user replaced since (an editor saves a new file
+// over the old name) is carried again, one the user removed goes (a
+// sub-folder was moved, not copied: it stays). Throws the error of the
+// first entry that cannot be carried.
+void carryInto(const QString& staging, const QString& court, const Manifest& m, bool folders, int& count)
+{
+    const QStringList courtNames = namesIn(court);
+    for (const QString& entry : namesIn(staging)) {
+        const QString there = in(staging, entry);
+        if (entry == Manifest::fileName() || isRunOwn(entry) || m.names(entry) || isDirectory(there)
+            || containsName(courtNames, entry))
+            continue;
+        step(count);
+        ::unlink(native(there).constData());
+    }
+    for (const QString& entry : courtNames) {
+        if (isRunOwn(entry) || m.names(entry))
+            continue;
+        const QString from = in(court, entry);
+        const QString to = in(staging, entry);
+        const bool folder = isDirectory(from);
+        if (folder && !folders)
+            continue;
+        if (exists(to)) {
+            if (folder || isDirectory(to) || sameFile(from, to))
+                continue;
+            // The user's newer file over the older link, in one rename.
+            const QString newer = in(staging, u'.' + entry + kStagedMark + m.id + QStringLiteral(".novo"));
+            step(count);
+            ::unlink(native(newer).constData());
+            if (::link(native(from).constData(), native(newer).constData()) != 0
+                || ::rename(native(newer).constData(), native(to).constData()) != 0)
+                throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
+                                              .arg(entry, fs::fileErrorReason(errno)));
+            continue;
+        }
+        step(count);
+        const int rc = folder ? ::rename(native(from).constData(), native(to).constData())
+                              : ::link(native(from).constData(), native(to).constData());
+        if (rc != 0)
+            throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
+                                          .arg(entry, fs::fileErrorReason(errno, from)));
+    }
+}
+
+// A folder of the run's beside the court folder (a staged folder that will
+// not be switched, or the old folder after a swap) goes: the run's files
+// and those of the sets are removed, whatever of the user's it holds goes
+// back to the court folder (a file whose name the court folder holds again
+// is its link or an older copy, and is dropped). Without a manifest its
+// files are the run's, its sub-folders never are. Returns the user's
+// entries that could not go back: they stay there, with the manifest that
+// tells them apart, for the next run. Never throws.
+QStringList giveBack(const QString& staging, const QString& court, const Manifest& m) noexcept
+{
+    QStringList left;
+    if (!isDirectory(staging))
+        return left;
+    for (const QString& entry : namesIn(staging)) {
+        if (entry == Manifest::fileName())
+            continue;
+        const QString path = in(staging, entry);
+        const bool folder = isDirectory(path);
+        const bool runs = m.present ? m.names(entry) || isRunOwn(entry) : !folder || isRunOwn(entry);
+        if (runs) {
+            if (folder)
+                ::rmdir(native(path).constData());
+            else
+                ::unlink(native(path).constData());
+            continue;
+        }
+        if (!exists(in(court, entry))) {
+            if (isDirectory(court) && ::rename(native(path).constData(), native(in(court, entry)).constData()) == 0)
+                continue;
+        } else if (!folder) {
+            ::unlink(native(path).constData());
+            continue;
+        }
+        left << entry;
+    }
+    if (left.isEmpty()) {
+        ::unlink(native(in(staging, Manifest::fileName())).constData());
+        ::rmdir(native(staging).constData());
+    }
+    return left;
+}
+
+// The court folder's extended attributes (ACLs among them) on the staged
+// folder; false when one cannot be set.
+bool copyAttributes(const QString& from, const QString& to)
+{
+    const QByteArray src = native(from), dst = native(to);
+    const ssize_t size = ::llistxattr(src.constData(), nullptr, 0);
+    if (size <= 0)
+        return size == 0 || errno == ENOTSUP;
+    QByteArray names(size, '\0');
+    const ssize_t got = ::llistxattr(src.constData(), names.data(), size_t(names.size()));
+    if (got < 0)
+        return false;
+    for (const QByteArray& name : names.left(got).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t len = ::lgetxattr(src.constData(), name.constData(), nullptr, 0);
+        if (len < 0)
+            return false;
+        QByteArray value(len, '\0');
+        if (::lgetxattr(src.constData(), name.constData(), value.data(), size_t(value.size())) != len
+            || ::lsetxattr(dst.constData(), name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Stale lock files in the folders beside `court` (the folder a user renamed
+// while its run was stopped keeps that run's lock).
+void dropStaleLocksBeside(const QString& court)
+{
+    const QDir parent(parentOf(court));
+    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(in(parent.filePath(entry), RunLock::lockFileName())))
+            RunLock::removeStale(parent.filePath(entry));
+}
+
+} // namespace
+
+const QString& Manifest::fileName()
+{
+    static const QString name = QStringLiteral(".volda-publica-pronta");
+    return name;
+}
+
+Manifest Manifest::read(const QString& folder)
+{
+    // A FIFO there would hold the run.
+    const fs::RegularFileRead read = fs::readRegularFile(in(folder, fileName()));
+    if (read.outcome != fs::RegularFileRead::Outcome::Read)
+        return {};
+    return parse(read.bytes);
+}
+
+Manifest Manifest::parse(const QByteArray& text)
+{
+    Manifest m;
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty() || !lines.first().startsWith(kManifestHead + '\t'))
+        return m;
+    m.present = true;
+    m.id = QString::fromUtf8(lines.first().mid(kManifestHead.size() + 1)).trimmed();
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("A\t"))
+            m.set << QString::fromUtf8(line.mid(2));
+        else if (line.startsWith("S\t"))
+            m.replaced << QString::fromUtf8(line.mid(2));
+    }
+    return m;
+}
+
+QByteArray Manifest::text() const
+{
+    QByteArray text = kManifestHead + '\t' + id.toUtf8() + '\n';
+    for (const QString& n : set)
+        text += "A\t" + n.toUtf8() + '\n';
+    for (const QString& n : replaced)
+        text += "S\t" + n.toUtf8() + '\n';
+    return text;
+}
+
+bool Manifest::names(const QString& name) const
+{
+    return containsName(set, name) || containsName(replaced, name);
+}
+
+SwapFolder::SwapFolder(QString court, QString staging, QString id)
+    : StagedFolder(std::move(court), std::move(id)), m_staging(std::move(staging))
+{
+}
+
+QString SwapFolder::makeStaging(const QString& court, const QString& id)
+{
+    // The swap needs a sibling on the same filesystem (not a mount point,
+    // a bind mount included) and a filesystem that exchanges; tried on two
+    // empty folders of ours.
+    const QFileInfo info(court);
+    struct stat self {}, parent {};
+    if (::stat(native(court).constData(), &self) != 0 || ::stat(native(info.absolutePath()).constData(), &parent) != 0
+        || self.st_dev != parent.st_dev || fs::isMountPoint(court))
+        return {};
+    const QString staging = hiddenName(info.absolutePath(), info.fileName(), id, "");
+    const QString probe = staging + kProbeSuffix;
+    if (::mkdir(native(staging).constData(), 0700) != 0)
+        return {};
+    const bool exchanges = ::mkdir(native(probe).constData(), 0700) == 0 && exchange(staging, probe) == 0
+                           && exchange(staging, probe) == 0;
+    ::rmdir(native(probe).constData());
+    struct stat made {};
+    const bool owned = ::stat(native(staging).constData(), &made) == 0
+                       && ((made.st_uid == self.st_uid && made.st_gid == self.st_gid)
+                           || ::chown(native(staging).constData(), self.st_uid, self.st_gid) == 0);
+    if (!exchanges || !owned || !copyAttributes(court, staging)
+        || ::chmod(native(staging).constData(), self.st_mode & 07777) != 0) {
+        ::rmdir(native(staging).constData());
+        return {};
+    }
+    return staging;
+}
+
+QString SwapFolder::stagedPath(const QString& finalPath) const
+{
+    return in(m_staging, QFileInfo(finalPath).fileName());
+}
+
+bool SwapFolder::prepare(const std::vector<StagedFile>& files, const std::vector<QString>& replaced)
+{
+    QStringList setNames;
+    for (const StagedFile& f : files)
+        setNames << QFileInfo(f.finalPath).fileName();
+    // A sub-folder that cannot be moved into the new folder (a mount point,
+    // one held by its attributes) keeps the switch in place.
+    for (const QString& entry : namesIn(m_court)) {
+        const QString path = in(m_court, entry);
+        if (isRunOwn(entry) || !isDirectory(path))
+            continue;
+        if (fs::isMountPoint(path) || fs::isChangeProtected(path))
+            return false;
+    }
+    // What a writer left beside its file is not part of the set.
+    const auto dropAllButSet = [&] {
+        for (const QString& entry : namesIn(m_staging))
+            if (!setNames.contains(entry) && !isDirectory(in(m_staging, entry)))
+                ::unlink(native(in(m_staging, entry)).constData());
+    };
+    dropAllButSet();
+    // The manifest first: from here on the staged folder may hold what is
+    // not the run's, and it tells them apart.
+    Manifest m;
+    m.present = true;
+    m.id = m_id;
+    m.set = setNames;
+    m.replaced = QStringList(replaced.begin(), replaced.end());
+    writePublishing(in(m_staging, Manifest::fileName()), m.text(), m_court);
+    int count = 50;
+    try {
+        carryInto(m_staging, m_court, m, false, count);
+    } catch (const RunFileError&) {
+        // A filesystem without links: the switch goes by renames.
+        dropAllButSet();
+        return false;
+    }
+    if (const int e = syncFolder(m_staging); e != 0)
+        throw cannotSwitch(m_court, fs::fileErrorReason(e));
+    // The staged folder's own name too, before the marking commits: after a
+    // power cut the record never names a staged folder the disk lost.
+    if (const int e = syncFolder(parentOf(m_court)); e != 0)
+        throw cannotSwitch(m_court, fs::fileErrorReason(e));
+    m_prepared = true;
+    return true;
+}
+
+void SwapFolder::commit()
+{
+    int count = 100;   // the commit's steps follow the preparation's
+    const Manifest m = Manifest::read(m_staging);
+    // The folder's sub-folders, and files put there since the preparation,
+    // go into the new folder just before the swap.
+    carryInto(m_staging, m_court, m, true, count);
+    step(count);
+    if (const int e = exchange(m_staging, m_court); e != 0)
+        throw cannotSwitch(m_court, fs::fileErrorReason(e, m_court));
+    m_switched = true;
+    syncFolder(parentOf(m_court));
+}
+
+void SwapFolder::undo() noexcept
+{
+    if (m_switched && exchange(m_staging, m_court) == 0)
+        m_switched = false;
+    syncFolder(parentOf(m_court));
+}
+
+void SwapFolder::dropOld() noexcept
+{
+    if (m_switched)
+        giveBack(m_staging, m_court, Manifest::read(m_court));
+}
+
+void SwapFolder::finish() noexcept
+{
+    if (!m_prepared)
+        return;
+    ::unlink(native(in(m_court, Manifest::fileName())).constData());
+    syncFolder(m_court);
+    m_prepared = false;
+}
+
+void SwapFolder::discard() noexcept
+{
+    // A swap that could not be put back holds the old set there.
+    if (!m_switched)
+        giveBack(m_staging, m_court, Manifest::read(m_staging));
+}
+
+QString SwapFolder::recordLine() const
+{
+    return QStringLiteral("troca\t") + m_court + u'\t' + m_staging;
+}
+
+void SwapFolder::checkWhole() const
+{
+    if (Manifest::read(m_court).isOf(m_id))
+        return;   // switched already
+    // A staged folder not yet switched must still hold every file of its
+    // set: one that lost a file since (a cleaner, an antivirus) is undone,
+    // never published short.
+    const Manifest staged = Manifest::read(m_staging);
+    if (!staged.isOf(m_id))
+        throw cannotSwitch(m_court, lostCause());
+    for (const QString& name : staged.set)
+        if (!exists(in(m_staging, name)) || isDirectory(in(m_staging, name)))
+            throw cannotSwitch(m_court,
+                               QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(name));
+}
+
+void SwapFolder::swapRecorded(int& count, RunFileError (*fail)(const QString& court, const QString& cause))
+{
+    step(count);
+    // A later run's swap: the folder may have been protected since.
+    if (fs::isChangeProtected(m_court))
+        throw fail(m_court, heldCause());
+    if (const int e = exchange(m_staging, m_court); e != 0)
+        throw fail(m_court, fs::fileErrorReason(e, m_court));
+}
+
+bool SwapFolder::complete(int& count, QStringList& notes)
+{
+    const Manifest staged = Manifest::read(m_staging);
+    if (!staged.isOf(m_id))
+        return false;   // checkWhole() found the court folder switched
+    if (!isDirectory(m_court)) {
+        step(count);
+        if (!isDirectory(parentOf(m_court))
+            || ::rename(native(m_staging).constData(), native(m_court).constData()) != 0)
+            throw cannotSwitch(m_court, fs::fileErrorReason(isDirectory(parentOf(m_court)) ? errno : ENOENT));
+        notes << QStringLiteral("A pasta %1 não existia mais (foi renomeada ou removida): ela foi criada de novo "
+                                "com os arquivos desta geração; a pasta renomeada mantém os arquivos anteriores.")
+                     .arg(shown(m_court));
+        dropStaleLocksBeside(m_court);
+    } else {
+        carryInto(m_staging, m_court, staged, true, count);
+        swapRecorded(count, cannotSwitch);
+    }
+    syncFolder(parentOf(m_court));
+    return true;
+}
+
+bool SwapFolder::settle(QStringList& notes)
+{
+    const Manifest court = Manifest::read(m_court);
+    const QStringList left = giveBack(m_staging, m_court, court.isOf(m_id) ? court : Manifest::read(m_staging));
+    if (!left.isEmpty()) {
+        notes << waitingText(m_staging, left);
+        return false;
+    }
+    if (court.isOf(m_id)) {
+        ::unlink(native(in(m_court, Manifest::fileName())).constData());
+        syncFolder(m_court);
+    }
+    return true;
+}
+
+void SwapFolder::undoRecorded(int& count, QStringList& notes)
+{
+    if (const Manifest court = Manifest::read(m_court); court.isOf(m_id)) {
+        if (!isDirectory(m_staging)) {
+            // The previous set went with the old folder: the run's set stays,
+            // and its records, no longer marked, go again.
+            ::unlink(native(in(m_court, Manifest::fileName())).constData());
+            notes << QStringLiteral("A pasta %1 mantém os arquivos desta geração, pois os anteriores não existem "
+                                    "mais.")
+                         .arg(shown(m_court));
+        } else {
+            // Undoing is a switch too: the old folder takes the user's files
+            // as the court folder holds them now.
+            try {
+                carryInto(m_staging, m_court, court, true, count);
+            } catch (const RunFileError& e) {
+                throw cannotUndo(m_court, e.message());
+            }
+            swapRecorded(count, cannotUndo);
+            syncFolder(parentOf(m_court));
+        }
+    }
+    step(count);
+    const QStringList left = giveBack(m_staging, m_court, Manifest::read(m_staging));
+    if (!left.isEmpty())
+        throw RunFileError(QStringLiteral("A pasta %1 tem os arquivos anteriores, mas %2")
+                               .arg(shown(m_court), waitingText(m_staging, left)),
+                           false);
+    syncFolder(parentOf(m_court));
+}
+
+QStringList SwapFolder::tidy(const QString& folder, const std::function<bool(const QString&)>& waits)
+{
+    QStringList notes;
+    const Manifest court = Manifest::read(folder);
+    // Staged folders of runs that no record names: a set whose record never
+    // committed is dropped, never published; the old folder a finished swap
+    // put aside gives back what is not of the sets.
+    for (const QString& staging : stagingFoldersOf(folder)) {
+        const QString id = runOfName(QFileInfo(staging).fileName());
+        if (waits(id))
+            continue;
+        const QStringList left = giveBack(staging, folder, court.isOf(id) ? court : Manifest::read(staging));
+        if (!left.isEmpty())
+            notes << waitingText(staging, left);
+    }
+    // The empty folders a probe of the swap left.
+    const QFileInfo info(folder);
+    const QString probes = u'.' + info.fileName() + kStagedMark;
+    for (const QString& entry : info.dir().entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (entry.startsWith(probes) && entry.endsWith(kProbeSuffix) && !waits(runOfName(entry)))
+            ::rmdir(native(info.dir().filePath(entry)).constData());
+    // A finished swap whose record is closed leaves only its manifest.
+    if (QFileInfo(folder).isDir() && court.present && !waits(court.id))
+        ::unlink(native(in(folder, Manifest::fileName())).constData());
+    return notes;
+}
+
+} // namespace volda::exportrun

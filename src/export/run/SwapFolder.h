@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+
+#include "export/run/RunErrors.h"
+#include "export/run/StagedFolder.h"
+
+namespace volda::exportrun {
+
+// The manifest of a swapped set: its run, its files and the old set's files
+// it drops. In a staged folder it says the set is whole; once the folder is
+// switched it stays in the court folder until the run's record is closed.
+struct Manifest {
+    static const QString& fileName();   // ".volda-publica-pronta"
+
+    bool present = false;
+    QString id;
+    QStringList set;        // the set's file names
+    QStringList replaced;   // names of the old set that leave with it
+
+    // The manifest in `folder`: never anything but a regular file.
+    static Manifest read(const QString& folder);
+    static Manifest parse(const QByteArray& text);
+    QByteArray text() const;
+    bool isOf(const QString& runId) const { return present && id == runId; }
+    // A name of either set (the case not told apart).
+    bool names(const QString& name) const;
+};
+
+// A court folder staged in a hidden sibling folder and switched with it in
+// one call (RENAME_EXCHANGE): at every instant the court folder holds one
+// run's set. The user's files are carried in as hard links, sub-folders by
+// rename just before the swap; the old folder gives back the user's
+// entries once the swap is complete.
+class SwapFolder final : public StagedFolder {
+public:
+    SwapFolder(QString court, QString staging, QString id);
+
+    // The hidden sibling folder run `id` stages `court` in, made with the
+    // court folder's owner, mode and extended attributes (which the swap
+    // hands over); empty when the folder cannot be swapped.
+    static QString makeStaging(const QString& court, const QString& id);
+    // Drops what unrecorded runs left beside and in `folder` for the swap;
+    // returns where a user's entries wait.
+    static QStringList tidy(const QString& folder, const std::function<bool(const QString&)>& waits);
+
+    QString stagedPath(const QString& finalPath) const override;
+    bool prepare(const std::vector<StagedFile>& files, const std::vector<QString>& replaced) override;
+    void commit() override;
+    void undo() noexcept override;
+    void dropOld() noexcept override;
+    void finish() noexcept override;
+    void discard() noexcept override;
+    QString recordLine() const override;
+
+    void checkWhole() const override;
+    bool complete(int& count, QStringList& notes) override;
+    bool settle(QStringList& notes) override;
+    void undoRecorded(int& count, QStringList& notes) override;
+
+private:
+    // The swap of a recorded switch (either way), after the carry; throws
+    // what `fail` makes of the cause.
+    void swapRecorded(int& count, RunFileError (*fail)(const QString& court, const QString& cause));
+
+    QString m_staging;
+};
+
+} // namespace volda::exportrun

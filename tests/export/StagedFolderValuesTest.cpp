@@ -1,0 +1,119 @@
+// The manifest of a swapped folder and the list of renames of a folder
+// staged in place are read back by a later run, possibly one of another
+// version: their text stays as stored, and a lost list is rebuilt from the
+// run's own names alone.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "export/run/ListFolder.h"
+#include "export/run/SwapFolder.h"
+#include "support/TestFiles.h"
+
+using namespace volda::exportrun;
+
+namespace volda::exportrun {
+void PrintTo(const Rename& r, std::ostream* out)
+{
+    *out << '{' << r.staged.toStdString() << " -> " << r.final.toStdString() << (r.hadFinal ? ", had" : "") << '}';
+}
+} // namespace volda::exportrun
+
+namespace {
+
+TEST(RenameListText, StoredLinesReadAsTheyWereWritten)
+{
+    const QString staged = QStringLiteral(".PAD.txt.volda-run-R.tmp");
+    const struct {
+        const char* text;
+        std::vector<Rename> renames;
+    } cases[] = {
+        {".PAD.txt.volda-run-R.tmp\tPAD.txt\t1\n", {{staged, "PAD.txt", true}}},
+        {".PAD.txt.volda-run-R.tmp\tPAD.txt\t0\n", {{staged, "PAD.txt", false}}},
+        // A list without the third column: the name was new.
+        {".PAD.txt.volda-run-R.tmp\tPAD.txt\n", {{staged, "PAD.txt", false}}},
+        {"\tVELHO.txt\n", {{QString(), "VELHO.txt", false}}},
+        {".PAD.txt.volda-run-R.tmp\tPAD.txt\t1\r\n", {{staged, "PAD.txt", true}}},
+        // Lines with no final name say nothing.
+        {"sem tabulação\n\t \n\n", {}},
+        {"\tA.txt\n.PAD.txt.volda-run-R.tmp\tPAD.txt\t1", {{QString(), "A.txt", false}, {staged, "PAD.txt", true}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RenameList::parse(c.text).renames, c.renames) << c.text;
+}
+
+TEST(RenameListText, WrittenAsStoredAndReadBack)
+{
+    const RenameList list{{{".A.volda-run-R.tmp", "A", true}, {".B.volda-run-R.tmp", "B", false}, {{}, "C", false}}};
+    EXPECT_EQ(list.text(), QByteArray(".A.volda-run-R.tmp\tA\t1\n.B.volda-run-R.tmp\tB\t0\n\tC\n"));
+    EXPECT_EQ(RenameList::parse(list.text()).renames, list.renames);
+}
+
+// A list lost while its run was stopped: the renames come from what the
+// run's own names still show, never from what is missing.
+TEST(RenameListRebuilt, FromTheRunsOwnNamesOnly)
+{
+    const QString tmp = QStringLiteral(".A.xml.volda-run-R.tmp");
+    const struct {
+        std::vector<const char*> names;
+        std::vector<Rename> renames;
+    } cases[] = {
+        {{".A.xml.volda-run-R.tmp"}, {{tmp, "A.xml", false}}},
+        // Renamed already: the earlier file kept aside says the name had one.
+        {{"A.xml", ".A.xml.volda-run-R.tmp.ant"}, {{tmp, "A.xml", true}}},
+        {{".A.xml.volda-run-R.tmp", ".A.xml.volda-run-R.tmp.ant"}, {{tmp, "A.xml", true}}},
+        {{".V.xml.volda-run-R.del"}, {{QString(), "V.xml", true}}},
+        // Another run's names, the run's probe and the user's files are no renames.
+        {{".A.xml.volda-run-OUTRA.tmp", ".A.xml.volda-run-R2.tmp", ".volda-run-R.sonda", "notas.odt", "A.xml"}, {}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        for (const char* name : c.names)
+            volda::test::write(QDir(folder.path()).filePath(name), "x");
+        EXPECT_EQ(RenameList::rebuilt(folder.path(), "R").renames, c.renames) << c.names.front();
+    }
+}
+
+TEST(ManifestText, ReadOnlyUnderItsHead)
+{
+    const struct {
+        const char* text;
+        bool present;
+        QString id;
+        QStringList set, replaced;
+    } cases[] = {
+        {"VOLDA-CONJUNTO\tR\nA\tPAD.txt\nA\tEMP.txt\nS\tVELHO.txt\n", true, "R", {"PAD.txt", "EMP.txt"}, {"VELHO.txt"}},
+        {"VOLDA-CONJUNTO\t R \r\n", true, "R", {}, {}},
+        {"", false, {}, {}, {}},
+        {"VOLDA-CONJUNTO R\nA\tPAD.txt\n", false, {}, {}, {}},
+        {"OUTRO\tR\nA\tPAD.txt\n", false, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const Manifest m = Manifest::parse(c.text);
+        EXPECT_EQ(m.present, c.present) << c.text;
+        EXPECT_EQ(m.id, c.id) << c.text;
+        EXPECT_EQ(m.set, c.set) << c.text;
+        EXPECT_EQ(m.replaced, c.replaced) << c.text;
+        EXPECT_EQ(m.isOf("R"), c.present) << c.text;
+    }
+}
+
+TEST(ManifestText, WrittenAsStoredAndNamesBothSetsWhateverTheCase)
+{
+    Manifest m;
+    m.present = true;
+    m.id = "R";
+    m.set = {"PAD.txt"};
+    m.replaced = {"VELHO.txt"};
+    EXPECT_EQ(m.text(), QByteArray("VOLDA-CONJUNTO\tR\nA\tPAD.txt\nS\tVELHO.txt\n"));
+    EXPECT_TRUE(m.names("pad.TXT"));
+    EXPECT_TRUE(m.names("velho.txt"));
+    EXPECT_FALSE(m.names("notas.odt"));
+    EXPECT_FALSE(m.isOf("OUTRA"));
+}
+
+} // namespace
