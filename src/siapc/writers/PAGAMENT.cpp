@@ -90,7 +90,8 @@ Texts texts(const DeclaredTexts& declared)
 using journal::withoutTrailingBlanks;
 
 // The court account of every bank account (DESCON), read once: a payment
-// from an account that is not registered is no line, as the join made it.
+// from an account that is not registered is no line, as the join made it,
+// and an error of the run.
 class BankAccounts {
 public:
     explicit BankAccounts(db::Transaction& tr)
@@ -160,7 +161,8 @@ QString query(const RunContext& ctx, const Texts& t)
         "SELECT C.EMPRESA, A.NEMPG, A.ORDPGSEQ, COALESCE(E.NUMLIQ, 1) AS NUMLIQ,"
         " A.DTLAN, A.VALOR, %1 AS PRODU, %2 AS CODLO,"
         " A.CONTA, COALESCE(B.CODLO_ANT, C.CODLO) AS UNIDADE, %3 AS ANO, %4 AS BALCO_CREDITO,"
-        " A.PKEMP, B.FICHA, B.VADEM, B.DATAE, B.CODIF, E.DATAE AS DATALIQ, E.NUMSUB, E.VADEM AS VADEMLIQ"
+        " A.PKEMP, B.FICHA, B.VADEM, B.DATAE, B.CODIF, E.DATAE AS DATALIQ, E.NUMSUB, E.VADEM AS VADEMLIQ,"
+        " A.NUMSUB AS NUMSUB_PAGO"
         " FROM RATEIO_PAGAMENTO A"
         " JOIN DESPES B ON B.PKEMP = A.PKEMP"
         " LEFT JOIN DESDIS C ON C.FICHA = B.FICHA"
@@ -181,7 +183,7 @@ QString query(const RunContext& ctx, const Texts& t)
 
 // Columns of the query, by position.
 enum Column { EMPRESA, NEMPG, ORDPGSEQ, NUMLIQ, DTLAN, VALOR, PRODU, CODLO, CONTA, UNIDADE, ANO,
-              BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE, CODIF, DATALIQ, NUMSUB, VADEMLIQ };
+              BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE, CODIF, DATALIQ, NUMSUB, VADEMLIQ, NUMSUB_PAGO };
 
 // A payment dated before its liquidation: the layout takes it, so the line
 // stays, but the log says it, naming the commitment.
@@ -200,6 +202,44 @@ void warnPaidBeforeLiquidation(RunContext& ctx, PadFile& file, const db::Stateme
                           .arg(paid.toString(QStringLiteral("dd/MM/yyyy")), st.text(NUMSUB).trimmed(),
                                liquidated.toString(QStringLiteral("dd/MM/yyyy"))),
                       QStringLiteral("CONFIRA NO MODULO CONTAS AS DATAS DO PAGAMENTO E DA LIQUIDAÇÃO DO EMPENHO."));
+}
+
+// A payment from a bank account that is not registered (or from none)
+// cannot be a line: its court account is the registered account's. It is
+// an error of the file, never left out unsaid.
+void reportUnregisteredAccount(RunContext& ctx, PadFile& file, const db::Statement& st)
+{
+    const QString commitment = st.text(NEMPG).trimmed();
+    const QString account = st.isNull(CONTA) ? QString() : st.text(CONTA).trimmed();
+    ctx.ADICIONA_ERRO(QStringLiteral("PAG_CONTA"), QFileInfo(file.path()).fileName() + QStringLiteral(" - CONTA"),
+                      QStringLiteral("EMPENHO %1, PAGAMENTO %2").arg(commitment, st.text(ORDPGSEQ).trimmed()),
+                      QStringLiteral("O pagamento %1 do empenho %2 (chave %3) %4: não foi gerado no arquivo.")
+                          .arg(st.text(ORDPGSEQ).trimmed(), commitment)
+                          .arg(st.int64(PKEMP))
+                          .arg(account.isEmpty()
+                                   ? QStringLiteral("não tem conta bancária")
+                                   : QStringLiteral("sai da conta bancária %1, que não está cadastrada").arg(account)),
+                      QStringLiteral("CADASTRE A CONTA BANCÁRIA NO MODULO CONTAS, OU INFORME A CONTA DO PAGAMENTO,"
+                                     " E GERE OS ARQUIVOS DE NOVO."));
+    file.markIncorrect();
+}
+
+// A payment that names a liquidation its commitment does not have goes in
+// the file as liquidation 1, as the layout's rule says, with a warning that
+// names it.
+void warnUnknownLiquidation(RunContext& ctx, PadFile& file, const db::Statement& st)
+{
+    if (st.isNull(NUMSUB_PAGO) || !st.isNull(NUMSUB))
+        return;
+    const QString commitment = st.text(NEMPG).trimmed();
+    ctx.ADICIONA_ERRO(QStringLiteral("PAG_LIQ"), QFileInfo(file.path()).fileName() + QStringLiteral(" - LIQUIDACAO"),
+                      QStringLiteral("EMPENHO %1, PAGAMENTO %2").arg(commitment, st.text(ORDPGSEQ).trimmed()),
+                      QStringLiteral("Aviso: o pagamento %1 do empenho %2 (chave %3) é da liquidação %4, que o"
+                                     " empenho não tem. O pagamento foi gerado no arquivo com a liquidação 1.")
+                          .arg(st.text(ORDPGSEQ).trimmed(), commitment)
+                          .arg(st.int64(PKEMP))
+                          .arg(st.text(NUMSUB_PAGO).trimmed()),
+                      QStringLiteral("CONFIRA NO MODULO CONTAS A LIQUIDAÇÃO DO PAGAMENTO."));
 }
 
 } // namespace
@@ -254,8 +294,12 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
             continue;
         }
         const QString* credit = st.isNull(CONTA) ? nullptr : accounts.creditOf(st.text(CONTA));
-        if (!credit)
+        if (!credit) {
+            reportUnregisteredAccount(ctx, file, st);
+            // The MGS pass reads the rows again and reports them in its file too.
+            spool = nullptr;
             continue;
+        }
         const int count =
             units.lines(st.text(UNIDADE), st.isNull(UNIDADE), executives.contains(st.int64(EMPRESA)));
         if (count == 0)
@@ -280,6 +324,7 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
         if (lacks)
             continue;
         warnPaidBeforeLiquidation(ctx, file, st);
+        warnUnknownLiquidation(ctx, file, st);
         const Decimal amount = st.decimal(VALOR);
         const QString unit = st.text(CODLO);
         QString rowText = st.text(PRODU);

@@ -189,6 +189,7 @@ TEST_F(MovementFiles, PaymentMgsPassCopiesTheNormalPassLines)
     commitment(1, 10, "BALCO_CREDITO", "'218810101'");
     commitment(2, 12);
     liquidation(1, 1, "900");
+    liquidation(2, 1, "900");
     payment(1, 7, "100.25");
     payment(1, 8, "-5");
     payment(2, 9, "1");
@@ -645,4 +646,39 @@ TEST_F(MovementFiles, PaymentAccountAndUnitLookUps)
         }
         EXPECT_EQ(sequences, c.sequences) << "TIPO " << c.tipo;
     }
+}
+
+// A payment from a bank account that is not registered, or from none, is no
+// line and an error of the file that names it; one naming a liquidation its
+// commitment does not have is written as liquidation 1 with a warning. A
+// payment naming no liquidation is neither.
+TEST_F(MovementFiles, PaymentsThatCannotBeWrittenAsTheyAreAreSaid)
+{
+    commitment(1, 10);
+    liquidation(1, 1, "900");
+    const struct { int seq; const char* numsub; const char* account; } payments[] = {
+        {1, "1", "'5'"}, {2, "1", "'6'"}, {3, "1", "NULL"}, {4, "9", "'5'"}, {5, "NULL", "'5'"},
+    };
+    for (const auto& p : payments)
+        exec(QStringLiteral("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN, VALOR, CONTA)"
+                            " values (1, 123, %1, %2, '2024-03-15', 10, %3)")
+                 .arg(p.seq)
+                 .arg(QLatin1String(p.numsub), QLatin1String(p.account)));
+    PAGAMENT w;
+    QStringList written;
+    for (const QString& l : run(w))
+        written << QStringLiteral("%1:%2").arg(at(l, 14, 33).toInt()).arg(at(l, 654, 673).toInt());
+    // In the order of their liquidation number.
+    EXPECT_EQ(written, QStringList({"4:1", "5:1", "1:4"}));
+    QStringList logged;
+    for (const auto& row : ctx->errorLog.rows())
+        logged << row.seq + u' ' + row.id;
+    EXPECT_EQ(logged, QStringList({"PAG_LIQ EMPENHO 123, PAGAMENTO 4", "PAG_CONTA EMPENHO 123, PAGAMENTO 2",
+                                   "PAG_CONTA EMPENHO 123, PAGAMENTO 3"}));
+    ASSERT_EQ(ctx->errorLog.rows().size(), 3u);
+    EXPECT_TRUE(ctx->errorLog.rows()[0].erro.startsWith(u"Aviso:"));
+    EXPECT_TRUE(ctx->errorLog.rows()[0].erro.contains(u"liquidação 9"));
+    EXPECT_TRUE(ctx->errorLog.rows()[1].erro.contains(u"conta bancária 6, que não está cadastrada"));
+    EXPECT_TRUE(ctx->errorLog.rows()[2].erro.contains(u"não tem conta bancária"));
+    EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
 }
