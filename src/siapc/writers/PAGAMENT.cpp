@@ -185,6 +185,22 @@ QString query(const RunContext& ctx, const Texts& t)
 enum Column { EMPRESA, NEMPG, ORDPGSEQ, NUMLIQ, DTLAN, VALOR, PRODU, CODLO, CONTA, UNIDADE, ANO,
               BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE, CODIF, DATALIQ, NUMSUB, VADEMLIQ, NUMSUB_PAGO };
 
+// A row of the log about the payment of `st`: its code and field, then the
+// sentence, whose %1, %2 and %3 are the payment, its commitment's number
+// and key, and %4 on the `extra` values (replaced in one pass: a value that
+// holds a "%" stays as it is).
+template <typename... Extra>
+void logPayment(RunContext& ctx, PadFile& file, const db::Statement& st, const char* seq, const char* field,
+                const QString& sentence, const QString& fix, const Extra&... extra)
+{
+    const QString commitment = st.text(NEMPG).trimmed();
+    const QString payment = st.text(ORDPGSEQ).trimmed();
+    ctx.ADICIONA_ERRO(QString::fromLatin1(seq),
+                      QFileInfo(file.path()).fileName() + QStringLiteral(" - ") + QString::fromLatin1(field),
+                      QStringLiteral("EMPENHO %1, PAGAMENTO %2").arg(commitment, payment),
+                      sentence.arg(payment, commitment, QString::number(st.int64(PKEMP)), extra...), fix);
+}
+
 // A payment dated before its liquidation: the layout takes it, so the line
 // stays, but the log says it, naming the commitment.
 void warnPaidBeforeLiquidation(RunContext& ctx, PadFile& file, const db::Statement& st)
@@ -192,16 +208,12 @@ void warnPaidBeforeLiquidation(RunContext& ctx, PadFile& file, const db::Stateme
     const QDate paid = st.date(DTLAN), liquidated = st.date(DATALIQ);
     if (st.isNull(DATALIQ) || paid >= liquidated)
         return;
-    const QString commitment = st.text(NEMPG).trimmed();
-    ctx.ADICIONA_ERRO(QStringLiteral("PAG_DATA"), QFileInfo(file.path()).fileName() + QStringLiteral(" - DATA"),
-                      QStringLiteral("EMPENHO %1, PAGAMENTO %2").arg(commitment, st.text(ORDPGSEQ).trimmed()),
-                      QStringLiteral("Aviso: o pagamento %1 do empenho %2 (chave %3), de %4, é anterior à"
-                                     " liquidação %5, de %6. O pagamento foi gerado no arquivo.")
-                          .arg(st.text(ORDPGSEQ).trimmed(), commitment)
-                          .arg(st.int64(PKEMP))
-                          .arg(paid.toString(QStringLiteral("dd/MM/yyyy")), st.text(NUMSUB).trimmed(),
-                               liquidated.toString(QStringLiteral("dd/MM/yyyy"))),
-                      QStringLiteral("CONFIRA NO MODULO CONTAS AS DATAS DO PAGAMENTO E DA LIQUIDAÇÃO DO EMPENHO."));
+    logPayment(ctx, file, st, "PAG_DATA", "DATA",
+               QStringLiteral("Aviso: o pagamento %1 do empenho %2 (chave %3), de %4, é anterior à liquidação %5,"
+                              " de %6. O pagamento foi gerado no arquivo."),
+               QStringLiteral("CONFIRA NO MODULO CONTAS AS DATAS DO PAGAMENTO E DA LIQUIDAÇÃO DO EMPENHO."),
+               paid.toString(QStringLiteral("dd/MM/yyyy")), st.text(NUMSUB).trimmed(),
+               liquidated.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 // A payment from a bank account that is not registered (or from none)
@@ -209,18 +221,19 @@ void warnPaidBeforeLiquidation(RunContext& ctx, PadFile& file, const db::Stateme
 // an error of the file, never left out unsaid.
 void reportUnregisteredAccount(RunContext& ctx, PadFile& file, const db::Statement& st)
 {
-    const QString commitment = st.text(NEMPG).trimmed();
+    const QString fix = QStringLiteral("CADASTRE A CONTA BANCÁRIA NO MODULO CONTAS, OU INFORME A CONTA DO PAGAMENTO,"
+                                       " E GERE OS ARQUIVOS DE NOVO.");
     const QString account = st.isNull(CONTA) ? QString() : st.text(CONTA).trimmed();
-    ctx.ADICIONA_ERRO(QStringLiteral("PAG_CONTA"), QFileInfo(file.path()).fileName() + QStringLiteral(" - CONTA"),
-                      QStringLiteral("EMPENHO %1, PAGAMENTO %2").arg(commitment, st.text(ORDPGSEQ).trimmed()),
-                      QStringLiteral("O pagamento %1 do empenho %2 (chave %3) %4: não foi gerado no arquivo.")
-                          .arg(st.text(ORDPGSEQ).trimmed(), commitment)
-                          .arg(st.int64(PKEMP))
-                          .arg(account.isEmpty()
-                                   ? QStringLiteral("não tem conta bancária")
-                                   : QStringLiteral("sai da conta bancária %1, que não está cadastrada").arg(account)),
-                      QStringLiteral("CADASTRE A CONTA BANCÁRIA NO MODULO CONTAS, OU INFORME A CONTA DO PAGAMENTO,"
-                                     " E GERE OS ARQUIVOS DE NOVO."));
+    if (account.isEmpty())
+        logPayment(ctx, file, st, "PAG_CONTA", "CONTA",
+                   QStringLiteral("O pagamento %1 do empenho %2 (chave %3) não tem conta bancária: não foi gerado no"
+                                  " arquivo."),
+                   fix);
+    else
+        logPayment(ctx, file, st, "PAG_CONTA", "CONTA",
+                   QStringLiteral("O pagamento %1 do empenho %2 (chave %3) sai da conta bancária %4, que não está"
+                                  " cadastrada: não foi gerado no arquivo."),
+                   fix, account);
     file.markIncorrect();
 }
 
@@ -231,15 +244,10 @@ void warnUnknownLiquidation(RunContext& ctx, PadFile& file, const db::Statement&
 {
     if (st.isNull(NUMSUB_PAGO) || !st.isNull(NUMSUB))
         return;
-    const QString commitment = st.text(NEMPG).trimmed();
-    ctx.ADICIONA_ERRO(QStringLiteral("PAG_LIQ"), QFileInfo(file.path()).fileName() + QStringLiteral(" - LIQUIDACAO"),
-                      QStringLiteral("EMPENHO %1, PAGAMENTO %2").arg(commitment, st.text(ORDPGSEQ).trimmed()),
-                      QStringLiteral("Aviso: o pagamento %1 do empenho %2 (chave %3) é da liquidação %4, que o"
-                                     " empenho não tem. O pagamento foi gerado no arquivo com a liquidação 1.")
-                          .arg(st.text(ORDPGSEQ).trimmed(), commitment)
-                          .arg(st.int64(PKEMP))
-                          .arg(st.text(NUMSUB_PAGO).trimmed()),
-                      QStringLiteral("CONFIRA NO MODULO CONTAS A LIQUIDAÇÃO DO PAGAMENTO."));
+    logPayment(ctx, file, st, "PAG_LIQ", "LIQUIDACAO",
+               QStringLiteral("Aviso: o pagamento %1 do empenho %2 (chave %3) é da liquidação %4, que o empenho não"
+                              " tem. O pagamento foi gerado no arquivo com a liquidação 1."),
+               QStringLiteral("CONFIRA NO MODULO CONTAS A LIQUIDAÇÃO DO PAGAMENTO."), st.text(NUMSUB_PAGO).trimmed());
 }
 
 } // namespace
