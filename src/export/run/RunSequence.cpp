@@ -19,37 +19,50 @@ namespace {
 
 using ui::DialogType;
 
-// The sentence of a stop and its technical text (empty for a file error);
-// nullopt for an exception that is not a database or file error.
-std::optional<std::pair<QString, QString>> stopCause(std::exception_ptr error)
+// What stopped a run: the sentence, its technical text (empty for a file
+// error) and whether it was a refusal (a folder whose stopped run waits,
+// last year's files of another entity: nothing was written). nullopt for
+// an exception that is not a database or file error.
+struct StopCause {
+    QString sentence;
+    QString details;
+    bool refusal = false;
+};
+
+std::optional<StopCause> stopCause(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const db::DbError& e) {
         const shell::ErroBancoTraduzido t = shell::TraduzErroBanco(e);
-        return std::make_pair(t.mensagem, t.detalhes);
+        return StopCause{t.mensagem, t.detalhes};
     } catch (const RunFileError& e) {
-        return std::make_pair(e.message(), QString());
+        return StopCause{e.message(), {}};
     } catch (const RunError& e) {
-        return std::make_pair(e.message(), QString());
+        return StopCause{e.message(), {}, e.refusal()};
     } catch (const fs::FileWriteError& e) {
-        return std::make_pair(e.message(), QString());
+        return StopCause{e.message(), {}};
     } catch (...) {
         return std::nullopt;
     }
 }
 
-// Whether the error is a refusal of the run (a folder whose stopped run
-// waits, last year's files of another entity): nothing was written.
-bool isRefusal(std::exception_ptr error)
+// The stop's message; the cause it showed, nullopt (nothing shown) for an
+// exception that is neither.
+std::optional<StopCause> showStop(ui::MessageDialogs& dialogs, const QString& stopText, const QString& errorLogFolder,
+                                  std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RunError& e) {
-        return e.refusal();
-    } catch (...) {
-        return false;
+    const auto cause = stopCause(error);
+    if (!cause)
+        return std::nullopt;
+    QString text = cause->sentence + QStringLiteral("\r\r") + stopText;
+    if (!cause->details.isEmpty()) {
+        const QString log = shell::RegistraDetalhesTecnicos(errorLogFolder, cause->details);
+        text += log.isEmpty() ? QStringLiteral("\r\rDetalhes técnicos:\r") + cause->details
+                              : QStringLiteral("\r\rDetalhes técnicos em ") + log + u'.';
     }
+    shell::Mensagem(dialogs, text, DialogType::Error);
+    return cause;
 }
 
 } // namespace
@@ -62,18 +75,7 @@ QString previousSetKeptText()
 bool reportStop(ui::MessageDialogs& dialogs, const QString& stopText, const QString& errorLogFolder,
                 std::exception_ptr error)
 {
-    const auto cause = stopCause(error);
-    if (!cause)
-        return false;
-    const auto& [sentence, details] = *cause;
-    QString text = sentence + QStringLiteral("\r\r") + stopText;
-    if (!details.isEmpty()) {
-        const QString log = shell::RegistraDetalhesTecnicos(errorLogFolder, details);
-        text += log.isEmpty() ? QStringLiteral("\r\rDetalhes técnicos:\r") + details
-                              : QStringLiteral("\r\rDetalhes técnicos em ") + log + u'.';
-    }
-    shell::Mensagem(dialogs, text, DialogType::Error);
-    return true;
+    return showStop(dialogs, stopText, errorLogFolder, error).has_value();
 }
 
 RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
@@ -108,6 +110,16 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
         for (int row : s.files.rows())
             s.view.setStatusRowState(row, FileStatus::NotWritten);
         s.files.discard();
+    };
+    // A run stopped by an error: its files dropped, the cause said; what
+    // the ladder does not know goes on to the caller.
+    const auto stop = [&](std::exception_ptr error) {
+        policy.stopped();
+        keepPreviousSet();
+        const auto cause = showStop(s.dialogs, policy.stopText(), policy.errorLogFolder(), error);
+        if (!cause)
+            std::rethrow_exception(error);
+        return cause->refusal ? RunOutcome::Refused : RunOutcome::Failed;
     };
     const QString who = RunLock::description(s.who);
     std::optional<RecordedRun> recorded;
@@ -154,12 +166,8 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
                         DialogType::Information);
         return RunOutcome::Cancelled;
     } catch (const RunFileError& e) {
-        if (e.keptPrevious()) {
-            policy.stopped();
-            keepPreviousSet();
-            reportStop(s.dialogs, policy.stopText(), policy.errorLogFolder(), std::current_exception());
-            return RunOutcome::Failed;
-        }
+        if (e.keptPrevious())
+            return stop(std::current_exception());
         // Part of a folder switched and could not be put back: the run's
         // record stays, and the next run completes the switch, so the files
         // stay listed as this run's.
@@ -170,11 +178,7 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
         shell::Mensagem(s.dialogs, text, DialogType::Error);
         return RunOutcome::Failed;
     } catch (...) {
-        policy.stopped();
-        keepPreviousSet();
-        if (!reportStop(s.dialogs, policy.stopText(), policy.errorLogFolder(), std::current_exception()))
-            throw;
-        return isRefusal(std::current_exception()) ? RunOutcome::Refused : RunOutcome::Failed;
+        return stop(std::current_exception());
     }
 
     policy.ending();
