@@ -7,14 +7,12 @@
 #include <QDir>
 #include <QFile>
 
-#include "export/run/RunLock.h"
 #include "export/run/RunOutcome.h"
 #include "export/run/RunSequence.h"
 #include "platform/db/DbError.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "shell/erros/MensagemErroBanco.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadWriterRegistry.h"
