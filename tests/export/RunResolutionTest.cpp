@@ -215,6 +215,12 @@ TEST_P(RunResolution, ResolutionStoppedBetweenItsStepsIsFinishedByTheNext)
         EXPECT_TRUE(r.ownFoldersWaiting.isEmpty());
         EXPECT_TRUE(holdsOldSet());
         expectSettled(filesUndone ? "files undone" : "marks only");
+        // Said as sentences: the marks were already back when it stopped.
+        ASSERT_EQ(r.said.size(), 1);
+        EXPECT_TRUE(r.said.front().contains(QStringLiteral(
+            "publicação dos arquivos e estava sendo desfeita: as marcações de envio que ela fez já tinham sido "
+            "desfeitas e irão na próxima geração. Ela foi desfeita")))
+            << r.said.front().toStdString();
     }
 }
 

@@ -490,6 +490,9 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
     QString text = run;
     if (!cause.isEmpty())
         text += QStringLiteral(" e não pôde ser concluída: %1").arg(cause);
+    else if (p.phase == RunPhase::Undoing)
+        text += QStringLiteral(" e estava sendo desfeita: as marcações de envio que ela fez já tinham sido desfeitas "
+                               "e irão na próxima geração.");
     if (!back.isEmpty())
         text += QStringLiteral(" As marcações de envio que ela fez foram desfeitas (%1), que irão na próxima "
                                "geração.")
