@@ -48,9 +48,13 @@ const CourtLayout kLiquidac = {
     {"-", 4, true}, {"-", 1, false}, {"-", 9, true}, {"-", 3, false}, {"-", 1, false},
 };
 const CourtLayout kPagament = {
-    {"NUMERO", 13, true}, {"-", 20, true}, {"-", 8, true}, {"VALOR", 13, true}, {"-", 1, false},
-    {"-", 150, false}, {"-", 20, true}, {"-", 4, true}, {"-", 20, true}, {"-", 4, true}, {"-", 400, false},
-    {"NUMLIQ", 20, true},
+    {"NUMERO", 13, true}, {"ORDPGSEQ", 20, true}, {"-", 8, true}, {"VALOR", 13, true}, {"-", 1, false},
+    {"-", 150, false}, {"DEBITO", 20, true}, {"UNIDADE_DEBITO", 4, true}, {"CREDITO", 20, true},
+    {"UNIDADE_CREDITO", 4, true}, {"-", 400, false}, {"NUMLIQ", 20, true},
+};
+const CourtLayout kOrgao = {{"-", 4, true}, {"ORGAO", 2, true}, {"-", 80, false}};
+const CourtLayout kUniorcam = {
+    {"-", 4, true}, {"ORGAO", 2, true}, {"UNIDADE", 2, true}, {"-", 80, false}, {"-", 2, true}, {"-", 14, true},
 };
 const CourtLayout kBalDesp = {
     {"ORGAO", 2, true}, {"UNIDADE", 2, true}, {"FUNCAO", 2, true}, {"SUBFUNCAO", 3, true},
@@ -153,9 +157,26 @@ struct PublishedSet {
         std::set<QString> creditors;
         for (const Record& r : readCourtFile(file("CREDOR.TXT"), kCredor))
             creditors.insert(r.at(QStringLiteral("CODIF")));
+        // Every organ and unit a line names is in the registers, and no key
+        // is zeros.
+        std::set<QString> organs, units;
+        for (const Record& r : readCourtFile(file("ORGAO.TXT"), kOrgao))
+            organs.insert(r.at(QStringLiteral("ORGAO")));
+        for (const Record& r : readCourtFile(file("UNIORCAM.TXT"), kUniorcam))
+            units.insert(r.at(QStringLiteral("ORGAO")) + r.at(QStringLiteral("UNIDADE")));
+        const auto registered = [&](const char* name, const QString& unit) {
+            EXPECT_TRUE(organs.contains(unit.left(2)) && units.contains(unit))
+                << name << " names unit " << unit.toStdString() << ", which ORGAO or UNIORCAM lacks";
+        };
+        const auto notZeros = [](const char* name, const char* what, const QString& value) {
+            EXPECT_FALSE(std::all_of(value.begin(), value.end(), [](QChar c) { return c == u'0'; }))
+                << name << ": " << what << " is zeros";
+        };
         for (const Record& r : readCourtFile(file("EMPENHO.txt"), kEmpenho)) {
             const QString number = r.at(QStringLiteral("NUMERO"));
             commitments.insert(number);
+            registered("EMPENHO", r.at(QStringLiteral("ORGAO")) + r.at(QStringLiteral("UNIDADE")));
+            notZeros("EMPENHO", "the commitment's number", number.mid(7));
             const QString k = key(r, r.at(QStringLiteral("RUBRICA")).mid(1, 6), r.at(QStringLiteral("FONTE")));
             keyOf[number] = k;
             files[k].committed += r.at(QStringLiteral("VALOR")).toLongLong();
@@ -181,6 +202,10 @@ struct PublishedSet {
             liquidations.emplace(r.at(QStringLiteral("NUMERO")), r.at(QStringLiteral("NUMSUB")));
         });
         underItsCommitment("PAGAMENT.txt", kPagament, &Sums::paid, [&](const Record& r) {
+            registered("PAGAMENT", r.at(QStringLiteral("UNIDADE_DEBITO")));
+            registered("PAGAMENT", r.at(QStringLiteral("UNIDADE_CREDITO")));
+            for (const char* account : {"ORDPGSEQ", "DEBITO", "CREDITO", "NUMLIQ"})
+                notZeros("PAGAMENT", account, r.at(QLatin1String(account)));
             EXPECT_TRUE(liquidations.contains({r.at(QStringLiteral("NUMERO")), r.at(QStringLiteral("NUMLIQ"))}))
                 << "PAGAMENT pays liquidation " << r.at(QStringLiteral("NUMLIQ")).toStdString() << " of commitment "
                 << r.at(QStringLiteral("NUMERO")).toStdString() << ", which LIQUIDAC lacks";
@@ -192,6 +217,7 @@ struct PublishedSet {
             total.paid += sums.paid;
         }
         for (const Record& r : readCourtFile(file("BAL_DESP.txt"), kBalDesp)) {
+            registered("BAL_DESP", r.at(QStringLiteral("ORGAO")) + r.at(QStringLiteral("UNIDADE")));
             Sums& s = balance[key(r, r.at(QStringLiteral("CATEC")), r.at(QStringLiteral("FONTE")))];
             s.committed += r.at(QStringLiteral("EMPENHADO")).toLongLong();
             s.liquidated += r.at(QStringLiteral("LIQUIDADO")).toLongLong();
@@ -205,39 +231,67 @@ struct PublishedSet {
     }
 };
 
-// The run's set: EMPENHO, LIQUIDAC, PAGAMENT, BAL_DESP, CREDOR and
-// TCE_4111 of entity 1, whose budget unit 02.01 is a code, over two whole
-// commitments of one allocation and a journal line.
+// The run's set: EMPENHO, LIQUIDAC, PAGAMENT, BAL_DESP, CREDOR, ORGAO,
+// UNIORCAM and TCE_4111 of entity 1 (or of group 7, entities 1 and 2),
+// whose budget unit 02.01 is a code, over two whole commitments of one
+// allocation key: 123 under unit 02.02 paid from account '6', 223 under
+// 02.01 paid from account '5', and a journal line.
 class BrokenRecordRun : public SiapcRun {
 public:
     void SetUp() override
     {
         SiapcRun::SetUp();
-        for (const char* t : {"DESPES", "DESSUB", "NOTA", "RATEIO_PAGAMENTO", "DESCON", "TABUNIDADE", "DESFOR",
-                              "VINCODIGO", "TABCATEC"})
+        for (const char* t : {"DESPES", "DESSUB", "NOTA", "RATEIO_PAGAMENTO", "DESCON", "TABUNIDADE", "TABORGAO",
+                              "DESFOR", "VINCODIGO", "TABCATEC"})
             db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         db().exec("update TABEMPRESA set TIPO_TCE4 = '0201' where EMPRESA = 1");
+        db().exec("insert into TABORGAO (PODER, ORGAO, NOME) values (1, '02', 'GABINETE')");
         db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"
                   " values (1, '02', '01', '10201', 'GABINETE', '01')");
+        db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"
+                  " values (1, '02', '02', '10202', 'ASSESSORIA', '01')");
         db().exec("insert into DESFOR (CODIF, NOME) values (77, 'FORNECEDOR')");
         db().exec("insert into TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME, TIPO_CAT,"
                   " VALIDO) values ('3.3.90.39.01', '3', '3', '90', '39', '01', 'SERVICOS', 'A', 'S')");
         db().exec("insert into VINCODIGO (VINGRUPO, VINCODIGO) values ('1', '100')");
         db().exec("insert into DESCON (CONTA, BALCO_TCE) values ('5', '111111903')");
-        db().exec("insert into DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, SUBFUNCAO, PROGRAMA,"
-                  " PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONCODIGO, DOTAC, EXTRA, VINGRUPO, VINCODIGO)"
-                  " values (10, 1, 1, '02', '01', '10201', '04', '122', '0002', '02001', '3', '3', '90', '39', '1500',"
-                  " 100000, 'N', '1', '100')");
-        seedCommitment(db(), 1, 10, "900", "500", "300");   // number 123: the one the cases break
+        db().exec("insert into DESCON (CONTA, BALCO_TCE) values ('6', '111111904')");
+        for (const char* allocation : {"10, 1, 1, '02', '01', '10201'", "11, 1, 1, '02', '02', '10202'"})
+            db().exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO,"
+                                     " SUBFUNCAO, PROGRAMA, PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO,"
+                                     " FONCODIGO, DOTAC, EXTRA, VINGRUPO, VINCODIGO) values (%1, '04', '122', '0002',"
+                                     " '02001', '3', '3', '90', '39', '1500', 100000, 'N', '1', '100')")
+                          .arg(QLatin1String(allocation)));
+        seedCommitment(db(), 1, 11, "900", "500", "300");   // number 123: the one the cases break
         seedCommitment(db(), 2, 10, "700", "400", "250");   // number 223
+        db().exec("update RATEIO_PAGAMENTO set CONTA = '6' where PKEMP = 1");
         db().exec("insert into CONPLA_TCE (BALCO, TIPO, GRUPO) values ('1111119010000', 'A', '1')");
         db().exec("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, SEQ_SAGRES, DISCRI)"
                   " values (1, '2024-03-10', 10, '2.R.001', '1111119010000', 50, 1, 'LANCAMENTO')");
         tick(PadItem::CTA_OPER, false);
         for (PadItem item : {PadItem::EMPENHO, PadItem::LIQUIDAC, PadItem::PAGAMENT, PadItem::BAL_DESP,
-                             PadItem::CREDOR, PadItem::TCE_4111})
+                             PadItem::CREDOR, PadItem::ORGAO, PadItem::UNIORCAM, PadItem::TCE_4111})
             tick(item);
     }
+
+    // The period ends with `month`; the set is group 7's when `group`.
+    void setScope(int month, bool group)
+    {
+        ctx->params.month = month;
+        ctx->params.periodStart = QDate(2024, month, 1);
+        ctx->params.periodEnd = QDate(2024, month, 1).addMonths(1).addDays(-1);
+        if (group) {
+            db().exec("insert into TABEMPGRUPO (GRUPO, DESCRICAO) values (7, 'CONSOLIDADO')");
+            db().exec("insert into TABEMPREL (GRUPO, EMPRESA) values (7, 1)");
+            db().exec("insert into TABEMPREL (GRUPO, EMPRESA) values (7, 2)");
+            ctx->params.byGroup = true;
+            ctx->params.groupCode = QStringLiteral("7");
+        }
+        m_folder = out.filePath(QStringLiteral("pad/2024_MES_%1/%2")
+                                    .arg(month, 2, 10, QChar(u'0'))
+                                    .arg(group ? QStringLiteral("GRUPO_7") : QStringLiteral("UG_1")));
+    }
+    const QString& folder() const { return m_folder; }
 
     // The checks and, when they pass, the run; nothing when they refuse.
     std::optional<RunOutcome> run()
@@ -251,10 +305,13 @@ public:
     std::map<QString, QByteArray> folderFiles() const
     {
         std::map<QString, QByteArray> files;
-        for (const QFileInfo& info : QDir(runFolder()).entryInfoList(QDir::Files))
+        for (const QFileInfo& info : QDir(m_folder).entryInfoList(QDir::Files))
             files[info.fileName()] = readFile(info.filePath());
         return files;
     }
+
+private:
+    QString m_folder = runFolder();
 };
 
 // The files a broken record can touch.
@@ -268,8 +325,12 @@ constexpr Sums kCommitment{90000, 50000, 30000};
 constexpr Sums kItsLiquidation{0, 50000, 30000};
 constexpr Sums kItsPayment{0, 0, 30000};
 
+// The balance's own row for an allocation whose unit the registers lack.
+constexpr const char* kAllocationRow = "DOT_UNID";
+
 struct BrokenCase {
     const char* name;
+    // Statements separated by ";".
     const char* breakIt;
     // The error each of the files it touches logs; nullptr: the checks
     // refuse the run with `refusal` on the memo.
@@ -280,6 +341,10 @@ struct BrokenCase {
     const char* record = "O empenho 123 (chave 1)";
     std::set<QString> touched = kExecution;
     Sums lost = kCommitment;
+    // The month the case is for (0: every month).
+    int month = 0;
+    // The balance also leaves out the allocation 11, as an error of its own.
+    bool allocation = false;
     friend std::ostream& operator<<(std::ostream& o, const BrokenCase& c) { return o << c.name; }
 };
 
@@ -302,6 +367,46 @@ const BrokenCase kBrokenCases[] = {
      "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsPayment},
     {"payment without amount", "update RATEIO_PAGAMENTO set VALOR = NULL where PKEMP = 1", "PAG_VALOR", nullptr,
      "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsPayment},
+    // After the period end in June, after its liquidation in December.
+    {"commitment dated after its movements", "update DESPES set DATAE = '2024-07-15' where PKEMP = 1", "EMP_DATA"},
+    {"commitment dated after its liquidation", "update DESPES set DATAE = '2024-03-12' where PKEMP = 1",
+     "EMP_DATA"},
+    {"liquidation dated in the last exercise", "update DESSUB set DATAE = '2023-12-15' where PKEMP = 1",
+     "EMP_DATA"},
+    {"commitment of zero amount with movements", "update DESPES set VADEM = 0 where PKEMP = 1", "EMP_VALOR"},
+    {"commitment without number", "update DESPES set NEMPG = NULL where PKEMP = 1", "EMP_NUMERO", nullptr,
+     "O empenho sem número (chave 1)"},
+    {"liquidation of zero amount with a payment", "update DESSUB set VADEM = 0 where PKEMP = 1", "LIQ_VALOR",
+     nullptr, "A liquidação 1 do empenho 123 (chave 1)", kLiquidation, kItsLiquidation},
+    {"payment naming no liquidation", "update RATEIO_PAGAMENTO set NUMSUB = NULL where PKEMP = 1", "PAG_LIQ",
+     nullptr, "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsPayment},
+    {"payment naming a liquidation its commitment lacks", "update RATEIO_PAGAMENTO set NUMSUB = 9 where PKEMP = 1",
+     "PAG_LIQ", nullptr, "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsPayment},
+    // The liquidation goes with no error of its own: the set lacks it.
+    {"liquidation removed, its payment naming none",
+     "delete from DESSUB where PKEMP = 1; update RATEIO_PAGAMENTO set NUMSUB = NULL where PKEMP = 1", "PAG_LIQ",
+     nullptr, "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsLiquidation},
+    {"payment of a liquidation dated after the period end", "update DESSUB set DATAE = '2024-07-05' where PKEMP = 1",
+     "PAG_DATA", nullptr, "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsLiquidation, 6},
+    {"payment without number", "update RATEIO_PAGAMENTO set ORDPGSEQ = NULL where PKEMP = 1", "PAG_NUMERO", nullptr,
+     "Um pagamento sem número do empenho 123 (chave 1)", kPayment, kItsPayment},
+    {"payment from an unregistered account", "update RATEIO_PAGAMENTO set CONTA = 'X99999' where PKEMP = 1",
+     "PAG_CONTA", nullptr, "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsPayment},
+    {"payment from no account", "update RATEIO_PAGAMENTO set CONTA = NULL where PKEMP = 1", "PAG_CONTA", nullptr,
+     "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsPayment},
+    {"payment from an account without its court account", "update DESCON set BALCO_TCE = NULL where CONTA = '6'",
+     "PAG_CONTA", nullptr, "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsPayment},
+    {"payment from an account whose court account is zeros", "update DESCON set BALCO_TCE = '000' where CONTA = '6'",
+     "PAG_CONTA", nullptr, "O pagamento 1 do empenho 123 (chave 1)", kPayment, kItsPayment},
+    {"allocation with a blank unit", "update DESDIS set ORGAO = '', UNIDADE = '' where FICHA = 11", "EMP_UNID",
+     nullptr, "O empenho 123 (chave 1)", kExecution, kCommitment, 0, true},
+    {"allocation under an unknown unit", "update DESDIS set ORGAO = '99', UNIDADE = '99' where FICHA = 11",
+     "EMP_UNID", nullptr, "O empenho 123 (chave 1)", kExecution, kCommitment, 0, true},
+    {"unit deleted from the register", "delete from TABUNIDADE where ORGAO = '02' and UNIDADE = '02'", "EMP_UNID",
+     nullptr, "O empenho 123 (chave 1)", kExecution, kCommitment, 0, true},
+    {"legislative unit under the executive",
+     "update TABUNIDADE set CODTCE = '02' where ORGAO = '02' and UNIDADE = '02'", "EMP_UNID", nullptr,
+     "O empenho 123 (chave 1)", kExecution, kCommitment, 0, true},
     {"entity with a blank budget unit", "update TABEMPRESA set TIPO_TCE4 = '    ' where EMPRESA = 1", nullptr,
      "A entidade 1 não tem Unidade Orçamentária."},
     {"entity whose budget unit is no code", "update TABEMPRESA set TIPO_TCE4 = '9999' where EMPRESA = 1", nullptr,
@@ -313,9 +418,26 @@ const BrokenCase kBrokenCases[] = {
      nullptr, "A Unidade Orçamentária 02.01 não tem Identificador."},
 };
 
-class BrokenRecord : public BrokenRecordRun, public ::testing::WithParamInterface<BrokenCase> {};
+// A case, in the set of an entity or of a group, for a period ending in
+// June or December.
+struct Scope {
+    int month;
+    bool group;
+};
+const Scope kScopes[] = {{6, false}, {12, false}, {6, true}, {12, true}};
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrokenRecord, ::testing::ValuesIn(kBrokenCases));
+class BrokenRecord : public BrokenRecordRun, public ::testing::WithParamInterface<std::tuple<BrokenCase, Scope>> {};
+
+std::string scopeName(const ::testing::TestParamInfo<BrokenRecord::ParamType>& info)
+{
+    std::string name = std::to_string(info.index) + (std::get<1>(info.param).group ? "_group_" : "_entity_")
+                       + std::to_string(std::get<1>(info.param).month);
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenRecord, ::testing::Combine(::testing::ValuesIn(kBrokenCases),
+                                                                 ::testing::ValuesIn(kScopes)),
+                         scopeName);
 
 } // namespace
 
@@ -327,13 +449,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenRecord, ::testing::ValuesIn(kBrokenCases))
 // record's money.
 TEST_P(BrokenRecord, PublishedSetAgreesWithItself)
 {
-    const BrokenCase& c = GetParam();
+    const auto& [c, scope] = GetParam();
+    if (c.month && c.month != scope.month)
+        GTEST_SKIP() << "the case is for the period ending in month " << c.month;
+    setScope(scope.month, scope.group);
     ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
     const std::map<QString, QByteArray> whole = folderFiles();
-    const PublishedSet before(runFolder());
+    const PublishedSet before(folder());
     EXPECT_TRUE(before.commitments.contains(QStringLiteral("0002024000123")));
 
-    db().exec(QString::fromUtf8(c.breakIt));
+    for (const QString& statement : QString::fromUtf8(c.breakIt).split(u';'))
+        db().exec(statement.trimmed());
     const std::optional<RunOutcome> outcome = run();
     if (!c.seq) {
         EXPECT_FALSE(outcome.has_value());
@@ -341,17 +467,25 @@ TEST_P(BrokenRecord, PublishedSetAgreesWithItself)
         EXPECT_EQ(folderFiles(), whole);
         return;
     }
-    ASSERT_EQ(outcome, RunOutcome::ErrorsLogged);
+    ASSERT_EQ(outcome, RunOutcome::ErrorsLogged) << view.memo.join(u'\n').toStdString();
     std::set<QString> files;
+    bool allocationLogged = false;
     for (const auto& row : ctx->errorLog.rows()) {
+        if (c.allocation && row.seq == QLatin1String(kAllocationRow)) {
+            EXPECT_EQ(row.tipo.section(u' ', 0, 0), u"BAL_DESP.txt");
+            EXPECT_TRUE(row.erro.startsWith(u"A ficha 11 ")) << row.erro.toStdString();
+            allocationLogged = true;
+            continue;
+        }
         EXPECT_EQ(row.seq, QLatin1String(c.seq)) << row.erro.toStdString();
         EXPECT_TRUE(row.erro.contains(QString::fromUtf8(c.record))) << row.erro.toStdString();
         files.insert(row.tipo.section(u' ', 0, 0));
     }
+    EXPECT_EQ(allocationLogged, c.allocation);
     // Each file the record touches names it.
     EXPECT_EQ(files, c.touched);
 
-    const PublishedSet set(runFolder());
+    const PublishedSet set(folder());
     EXPECT_EQ(set.commitments.contains(QStringLiteral("0002024000123")), !c.touched.contains(QStringLiteral("EMPENHO.txt")));
     EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000223")));
     EXPECT_EQ(before.total - set.total, c.lost);

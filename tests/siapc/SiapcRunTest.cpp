@@ -113,6 +113,9 @@ void seedCommitments(volda::test::FixtureDatabase& db)
             " values ('3.3.90.30.01', '3', '3', '90', '30', '01', 'MATERIAL', 'A', 'S')");
     db.exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONINDUSO,"
             " FONCODIGO, EXTRA) values (10, 1, '02', '01', '3', '3', '90', '30', '1500', '1500', 'N')");
+    db.exec("update or insert into TABORGAO (PODER, ORGAO, NOME) values (1, '02', 'GABINETE') matching (PODER, ORGAO)");
+    db.exec("update or insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (1, '02', '01', 'GABINETE',"
+            " '01') matching (PODER, ORGAO, UNIDADE)");
     db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, ANO_RESTO, FRI, CATEC, DESDOBRO)"
             " values (1, 7, 10, '2024-01-02', 10, 1, '2021', '1600', '3.3.90.30.01', '01')");
     db.exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, FRI, CATEC, DESDOBRO)"
@@ -848,16 +851,23 @@ public:
         SiapcRun::SetUp();
         seedCommitments(db());
         // An allocation of each entity with its linked resource, which the
-        // liquidations need.
+        // liquidations need, under a unit of its power.
         db().exec("update or insert into VINCODIGO (VINGRUPO, VINCODIGO) values ('1', '100')"
                   " matching (VINGRUPO, VINCODIGO)");
-        for (int entity : {1, 2})
+        for (int entity : {1, 2}) {
             db().exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, CATEGORIA, GRUPO,"
                                      " MODALIDADE, ELEMENTO, FONINDUSO, FONCODIGO, EXTRA, VINGRUPO, VINCODIGO)"
-                                     " values (%1, %2, '0%2', '01', '3', '3', '90', '30', '1500', '1500', 'N',"
+                                     " values (%1, %2, '0%2', '0%2', '3', '3', '90', '30', '1500', '1500', 'N',"
                                      " '1', '100')")
                           .arg(entity * 10 + 1)
                           .arg(entity));
+            db().exec(QStringLiteral("update or insert into TABORGAO (PODER, ORGAO, NOME) values (1, '0%1', 'ORGAO')"
+                                     " matching (PODER, ORGAO)")
+                          .arg(entity));
+            db().exec(QStringLiteral("update or insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE)"
+                                     " values (1, '0%1', '0%1', 'UNIDADE', '0%1') matching (PODER, ORGAO, UNIDADE)")
+                          .arg(entity));
+        }
         db().exec("update or insert into DESCON (CONTA, BALCO_TCE) values ('5', '111111903') matching (CONTA)");
         tick(PadItem::CTA_OPER, false);
     }

@@ -60,13 +60,19 @@ const std::vector<Entry>& table()
         {PadItem::TCE_4111, [](PassCarry*) { return std::make_unique<LEIAME>(); }},
         {PadItem::CTA_OPER, [](PassCarry*) { return std::make_unique<CTA_OPER>(); }},
         {PadItem::EMPENHO, [](PassCarry* carry) {
-             return std::make_unique<EMPENHO>(carry ? carry->empenhoMgs.get() : nullptr);
+             return carry ? std::make_unique<EMPENHO>(carry->empenhoMgs.get(), &carry->leftOut)
+                         : std::make_unique<EMPENHO>();
          }},
-        {PadItem::LIQUIDAC, [](PassCarry*) { return std::make_unique<LIQUIDAC>(); }},
+        {PadItem::LIQUIDAC, [](PassCarry* carry) {
+             return std::make_unique<LIQUIDAC>(carry ? &carry->leftOut : nullptr);
+         }},
         {PadItem::PAGAMENT, [](PassCarry* carry) {
-             return std::make_unique<PAGAMENT>(carry ? carry->pagamentMgs.get() : nullptr);
+             return carry ? std::make_unique<PAGAMENT>(carry->pagamentMgs.get(), &carry->leftOut)
+                         : std::make_unique<PAGAMENT>();
          }},
-        {PadItem::BAL_DESP, [](PassCarry*) { return std::make_unique<BAL_DESP>(); }},
+        {PadItem::BAL_DESP, [](PassCarry* carry) {
+             return std::make_unique<BAL_DESP>(carry ? &carry->leftOut : nullptr);
+         }},
         {PadItem::DECRETO, [](PassCarry*) { return std::make_unique<DECRETO>(); }},
         {PadItem::BAL_REC, [](PassCarry*) { return std::make_unique<BAL_REC>(); }},
         {PadItem::RECEITA, [](PassCarry*) { return std::make_unique<RECEITA>(); }},

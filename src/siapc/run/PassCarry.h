@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "siapc/run/LineSpool.h"
+#include "siapc/writers/LeftOutRecords.h"
 #include "siapc/writers/TrialBalanceSums.h"
 
 namespace volda::siapc {
@@ -19,6 +20,9 @@ struct PassCarry {
     // BVER_ENC and TCE_4111, when the run writes a trial balance: the
     // journal is read once for them.
     std::unique_ptr<balance::Carry> trialBalances;
+    // The records the expenditure files leave out together, read at the
+    // first of them.
+    expenditure::LeftOutCache leftOut;
 };
 
 } // namespace volda::siapc

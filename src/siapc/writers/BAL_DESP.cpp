@@ -74,7 +74,9 @@ enum Amount { SuplPositivo, SuplEspecial, SuplExtra, SuplNegativo, kAmountCount 
 
 std::vector<AmountSet> amountSets(const RunContext& ctx)
 {
-    const QString own = ctx.prep.filter.andSql(QStringLiteral("B"));
+    // Allocations whose unit the registers lack give no line (an error of the
+    // file, LeftOutRecords).
+    const QString own = ctx.prep.filter.andSql(QStringLiteral("B")) + expenditure::LeftOutRecords::allocationsLeftOut();
     const QString movements = QStringLiteral("SELECT ") + keyColumns(kOwnResource)
                               + QStringLiteral(", SUM(M.VALOR) AS VALOR FROM DESALD M"
                                                " JOIN DESDIS B ON B.FICHA = M.FICHA WHERE M.DTLAN")
@@ -143,7 +145,7 @@ QString allocationQuery(const RunContext& ctx)
         + kPeriod
         + QStringLiteral("   GROUP BY M.FICHA) R ON R.FICHA = B.FICHA"
                          " WHERE NOT B.EXTRA = 'S'")
-        + ctx.prep.filter.andSql(QStringLiteral("B")) + kKeyGroup;
+        + ctx.prep.filter.andSql(QStringLiteral("B")) + expenditure::LeftOutRecords::allocationsLeftOut() + kKeyGroup;
 }
 
 // The eight key columns as read, in order: what a line is keyed and sorted by.
@@ -178,6 +180,11 @@ struct Execution {
     {
         if (!st.isNull(column))
             into = into.value_or(Decimal()) + st.decimal(column);
+    }
+    static void take(std::optional<Decimal>& from, const Decimal& amount)
+    {
+        if (!amount.isZero())
+            from = from.value_or(Decimal()) - amount;
     }
 };
 
@@ -252,6 +259,8 @@ const PadLayout& BAL_DESP_layout()
 void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction& tr = ctx.snapshot();
+    const expenditure::LeftOutRecords& leftOut = m_leftOut.get(ctx);
+    leftOut.report(ctx, file, expenditure::LeftOutRecords::File::Balance);
 
     // Each amount set is loaded once, keyed by the eight key columns; the
     // lines then look their amounts up.
@@ -276,7 +285,7 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
             const std::int64_t key = st.int64(kCommitment.key);
             if (!moved && !movements.lacksAny(key))
                 continue;
-            if (expenditure::leftOutAsBroken(ctx, file, st, kCommitment, supplierKeys))
+            if (expenditure::leftOutAsBroken(ctx, file, st, kCommitment, supplierKeys) || leftOut.commitment(key))
                 continue;
             movements.report(ctx, file, key, st.text(kCommitment.number));
             if (!moved)
@@ -285,6 +294,11 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
             Execution::add(sums.empenhado, st, kEmpenhado);
             Execution::add(sums.liquidado, st, kLiquidado);
             Execution::add(sums.pago, st, kPago);
+            // What the execution files leave out of a commitment they keep.
+            if (const auto* uncounted = leftOut.uncounted(key)) {
+                Execution::take(sums.liquidado, uncounted->liquidated);
+                Execution::take(sums.pago, uncounted->paid);
+            }
         }
     }
     const auto amount = [&amounts](int field, const Key& key) {

@@ -2,6 +2,7 @@
 
 #include "siapc/frame/PadLayout.h"
 #include "siapc/frame/PadWriter.h"
+#include "siapc/writers/LeftOutRecords.h"
 
 namespace volda::siapc {
 
@@ -14,11 +15,16 @@ namespace volda::siapc {
 // the file sums per key as the commitment, liquidation and payment files.
 class BAL_DESP : public PadWriter {
 public:
+    explicit BAL_DESP(expenditure::LeftOutCache* leftOut = nullptr) : m_leftOut(leftOut) {}
+
     QString fileName() const override { return QStringLiteral("BAL_DESP.txt"); }
     QString caption() const override { return QStringLiteral("1.6. BALANCETE DA DESPESA "); }
 
 protected:
     void writeDetails(PadFile& file, RunContext& ctx) override;
+
+private:
+    expenditure::LeftOutSource m_leftOut;
 };
 
 const PadLayout& BAL_DESP_layout();

@@ -362,6 +362,8 @@ struct FirstRow {
 
 void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
 {
+    const expenditure::LeftOutRecords& leftOut = m_leftOut.get(ctx);
+    leftOut.report(ctx, file, expenditure::LeftOutRecords::File::Commitments);
     if (ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->isComplete()) {
         m_mgsSpool->forEachBytes([&](QByteArrayView line) { file.writeEncodedLine(line); });
         return;
@@ -464,7 +466,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
         const bool reinforcement = isYes(st, col::REFORCO);
         const QDate date = st.date(col::DATAE);
         if ((!st.isNull(col::VADEM) && st.decimal(col::VADEM).isZero()) || reinforcement
-            || (!st.isNull(col::DATAE) && date > periodEnd))
+            || (!st.isNull(col::DATAE) && date > periodEnd) || leftOut.commitment(pkemp))
             continue;
         // Without an amount, a date or a supplier CREDOR lists, the line
         // cannot be written: the commitment leaves the set with its

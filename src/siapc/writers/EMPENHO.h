@@ -2,6 +2,7 @@
 
 #include "siapc/frame/PadLayout.h"
 #include "siapc/frame/PadWriter.h"
+#include "siapc/writers/LeftOutRecords.h"
 
 namespace volda::siapc {
 
@@ -16,7 +17,10 @@ class LineSpool;
 // query again.
 class EMPENHO : public PadWriter {
 public:
-    explicit EMPENHO(LineSpool* mgsSpool = nullptr) : m_mgsSpool(mgsSpool) {}
+    explicit EMPENHO(LineSpool* mgsSpool = nullptr, expenditure::LeftOutCache* leftOut = nullptr)
+        : m_mgsSpool(mgsSpool), m_leftOut(leftOut)
+    {
+    }
 
     QString fileName() const override { return QStringLiteral("EMPENHO.txt"); }
     QString caption() const override { return QStringLiteral("1.1. EMPENHO "); }
@@ -33,6 +37,7 @@ protected:
 
 private:
     LineSpool* m_mgsSpool;
+    expenditure::LeftOutSource m_leftOut;
 };
 
 const PadLayout& EMPENHO_layout();

@@ -59,9 +59,6 @@ std::unordered_set<std::int64_t> keysOf(db::Transaction& tr, const QString& sql)
     return keys;
 }
 
-namespace {
-
-// A record of `file` the run could not write: its log row, and the file marked.
 void logRecord(RunContext& ctx, PadFile& file, const char* seq, const char* reference, const QString& id,
                const QString& erro, const char* fix)
 {
@@ -70,6 +67,8 @@ void logRecord(RunContext& ctx, PadFile& file, const char* seq, const char* refe
                       erro, QString::fromUtf8(fix));
     file.markIncorrect();
 }
+
+namespace {
 
 // The log's words for each broken reference: the code, the field, the
 // sentence when the value is missing and, for a key that can point

@@ -53,6 +53,11 @@ QString allocationCondition(const QString& alias, bool with3212);
 // exist.
 std::unordered_set<std::int64_t> keysOf(db::Transaction& tr, const QString& sql);
 
+// A record of `file` the run could not write: its log row (`seq`, the
+// file's name and `reference` as its kind), and the file marked.
+void logRecord(RunContext& ctx, PadFile& file, const char* seq, const char* reference, const QString& id,
+               const QString& erro, const char* fix);
+
 // What a commitment (DESPES) refers to and lacks: its allocation (FICHA null
 // or not registered), its amount (VADEM null), its date (DATAE null) or its
 // supplier (CODIF null or not registered).

@@ -140,8 +140,8 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
               .arg(QLatin1String(kHasContract), number, booksText("0000"), booksText(""), booksText("X"))
         + QLatin1String(kInvoicesAndRows) + QStringLiteral(" LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO")
         + QLatin1String(kRows) + QLatin1String(kWholeCommitment)
-        + expenditure::allocationCondition(QStringLiteral("B"), false)
-        + ctx.prep.filter.andSql(QStringLiteral("B"))
+        + expenditure::allocationCondition(QStringLiteral("B"), true)
+        + ctx.prep.filter.andSql(QStringLiteral("B")) + expenditure::LeftOutRecords::liquidationsLeftOut(QStringLiteral("A"))
         + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
                          " NULL, NULL FROM RDB$DATABASE WHERE 1 = 0) L"
                          " GROUP BY 1, 2, 3, 4, L.DATAEMP, 5, 6, 7, 8, 9, 10, 11, 12");
@@ -181,7 +181,7 @@ public:
                                " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
                                " WHERE ")
                     + ctx.prep.filter.condition(QStringLiteral("B"))
-                    + expenditure::allocationCondition(QStringLiteral("B"), false));
+                    + expenditure::allocationCondition(QStringLiteral("B"), true));
         ctx.prep.filter.bind(allocations);
         allocations.open();
         while (allocations.next()) {
@@ -262,7 +262,7 @@ void reportBrokenLiquidations(db::Transaction& tr, RunContext& ctx, PadFile& fil
                                         " WHERE (A.DATAE IS NULL OR (A.VADEM IS NULL AND A.DATAE <= :FIM))"
                                         " AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL)")
                              + QLatin1String(kWholeCommitment)
-                             + expenditure::allocationCondition(QStringLiteral("B"), false)
+                             + expenditure::allocationCondition(QStringLiteral("B"), true)
                              + ctx.prep.filter.andSql(QStringLiteral("B"))
                              + QStringLiteral(" ORDER BY B.EMPRESA, P.NEMPG, A.NUMSUB"));
     ctx.prep.filter.bind(st);
@@ -477,6 +477,8 @@ const PadLayout& LIQUIDAC_layout()
 void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
 {
     db::Transaction& tr = ctx.snapshot();
+    const expenditure::LeftOutRecords& leftOut = m_leftOut.get(ctx);
+    leftOut.report(ctx, file, expenditure::LeftOutRecords::File::Liquidations);
     reportBrokenLiquidations(tr, ctx, file);
     const GroupedTexts texts = groupedTexts(tr, ctx.settings);
     if (!texts.bytewise) {
@@ -553,7 +555,8 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
             const std::optional<std::int64_t> rowEntity = fileRows.entityOf(st, R_FICHA);
             if (!rowEntity && first)
                 fileRows.reportBroken(ctx, file, st, false);
-            if (rowEntity != code || fileRows.reportBroken(ctx, file, st, true))
+            if (rowEntity != code || fileRows.reportBroken(ctx, file, st, true)
+                || leftOut.liquidation(st.int64(R_PKEMP), st.int64(R_NUMSUB)))
                 continue;
             const bool rowNumbered = !st.isNull(R_NEMPG);
             const std::int64_t rowNumber = rowNumbered ? st.int64(R_NEMPG) : 0;

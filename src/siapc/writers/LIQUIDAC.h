@@ -2,6 +2,7 @@
 
 #include "siapc/frame/PadLayout.h"
 #include "siapc/frame/PadWriter.h"
+#include "siapc/writers/LeftOutRecords.h"
 
 namespace volda::siapc {
 
@@ -9,11 +10,16 @@ namespace volda::siapc {
 // end, with its invoice and contract.
 class LIQUIDAC : public PadWriter {
 public:
+    explicit LIQUIDAC(expenditure::LeftOutCache* leftOut = nullptr) : m_leftOut(leftOut) {}
+
     QString fileName() const override { return QStringLiteral("LIQUIDAC.txt"); }
     QString caption() const override { return QStringLiteral("1.2. LIQUIDAÇÃO "); }
 
 protected:
     void writeDetails(PadFile& file, RunContext& ctx) override;
+
+private:
+    expenditure::LeftOutSource m_leftOut;
 };
 
 const PadLayout& LIQUIDAC_layout();

@@ -162,7 +162,7 @@ QString query(const RunContext& ctx, const Texts& t)
         " A.DTLAN, A.VALOR, %1 AS PRODU, %2 AS CODLO,"
         " A.CONTA, COALESCE(B.CODLO_ANT, C.CODLO) AS UNIDADE, %3 AS ANO, %4 AS BALCO_CREDITO,"
         " A.PKEMP, B.FICHA, B.VADEM, B.DATAE, B.CODIF, E.DATAE AS DATALIQ, E.NUMSUB, E.VADEM AS VADEMLIQ,"
-        " A.NUMSUB AS NUMSUB_PAGO"
+        " A.NUMSUB AS NUMSUB_PAGO, A.RDB$DB_KEY AS CHAVE_PAGAMENTO"
         " FROM RATEIO_PAGAMENTO A"
         " JOIN DESPES B ON B.PKEMP = A.PKEMP"
         " LEFT JOIN DESDIS C ON C.FICHA = B.FICHA"
@@ -183,7 +183,8 @@ QString query(const RunContext& ctx, const Texts& t)
 
 // Columns of the query, by position.
 enum Column { EMPRESA, NEMPG, ORDPGSEQ, NUMLIQ, DTLAN, VALOR, PRODU, CODLO, CONTA, UNIDADE, ANO,
-              BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE, CODIF, DATALIQ, NUMSUB, VADEMLIQ, NUMSUB_PAGO };
+              BALCO_CREDITO, PKEMP, FICHA, VADEM, DATAE, CODIF, DATALIQ, NUMSUB, VADEMLIQ, NUMSUB_PAGO,
+              CHAVE_PAGAMENTO };
 
 // A row of the log about the payment of `st`: its code and field, then the
 // sentence, whose %1, %2 and %3 are the payment, its commitment's number
@@ -237,19 +238,6 @@ void reportUnregisteredAccount(RunContext& ctx, PadFile& file, const db::Stateme
     file.markIncorrect();
 }
 
-// A payment that names a liquidation its commitment does not have goes in
-// the file as liquidation 1, as the layout's rule says, with a warning that
-// names it.
-void warnUnknownLiquidation(RunContext& ctx, PadFile& file, const db::Statement& st)
-{
-    if (st.isNull(NUMSUB_PAGO) || !st.isNull(NUMSUB))
-        return;
-    logPayment(ctx, file, st, "PAG_LIQ", "LIQUIDACAO",
-               QStringLiteral("Aviso: o pagamento %1 do empenho %2 (chave %3) é da liquidação %4, que o empenho não"
-                              " tem. O pagamento foi gerado no arquivo com a liquidação 1."),
-               QStringLiteral("CONFIRA NO MODULO CONTAS A LIQUIDAÇÃO DO PAGAMENTO."), st.text(NUMSUB_PAGO).trimmed());
-}
-
 } // namespace
 
 const PadLayout& PAGAMENT_layout()
@@ -265,6 +253,8 @@ QString PAGAMENT::debitAccount(const QString& balcoCredito)
 
 void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
 {
+    const expenditure::LeftOutRecords& leftOut = m_leftOut.get(ctx);
+    leftOut.report(ctx, file, expenditure::LeftOutRecords::File::Payments);
     if (ctx.isMgsPass() && m_mgsSpool && m_mgsSpool->isComplete()) {
         m_mgsSpool->forEachBytes([&](QByteArrayView line) { file.writeEncodedLine(line); });
         return;
@@ -301,6 +291,10 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
             spool = nullptr;
             continue;
         }
+        // What the set leaves out together was logged when the file began.
+        if (leftOut.commitment(st.int64(PKEMP)) || leftOut.payment(st.textBytes(CHAVE_PAGAMENTO))
+            || (!st.isNull(NUMSUB_PAGO) && leftOut.liquidation(st.int64(PKEMP), st.int64(NUMSUB_PAGO))))
+            continue;
         const QString* credit = st.isNull(CONTA) ? nullptr : accounts.creditOf(st.text(CONTA));
         if (!credit) {
             reportUnregisteredAccount(ctx, file, st);
@@ -332,8 +326,7 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
         if (lacks)
             continue;
         warnPaidBeforeLiquidation(ctx, file, st);
-        warnUnknownLiquidation(ctx, file, st);
-        const Decimal amount = st.decimal(VALOR);
+            const Decimal amount = st.decimal(VALOR);
         const QString unit = st.text(CODLO);
         QString rowText = st.text(PRODU);
         if (cleanText.isNull() || rowText != text) {

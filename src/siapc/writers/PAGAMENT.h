@@ -2,6 +2,7 @@
 
 #include "siapc/frame/PadLayout.h"
 #include "siapc/frame/PadWriter.h"
+#include "siapc/writers/LeftOutRecords.h"
 
 namespace volda::siapc {
 
@@ -15,7 +16,10 @@ class LineSpool;
 // complete spool instead of reading the database again.
 class PAGAMENT : public PadWriter {
 public:
-    explicit PAGAMENT(LineSpool* mgsSpool = nullptr) : m_mgsSpool(mgsSpool) {}
+    explicit PAGAMENT(LineSpool* mgsSpool = nullptr, expenditure::LeftOutCache* leftOut = nullptr)
+        : m_mgsSpool(mgsSpool), m_leftOut(leftOut)
+    {
+    }
 
     QString fileName() const override { return QStringLiteral("PAGAMENT.txt"); }
     QString caption() const override { return QStringLiteral("1.3. PAGAMENTO "); }
@@ -29,6 +33,7 @@ protected:
 
 private:
     LineSpool* m_mgsSpool;
+    expenditure::LeftOutSource m_leftOut;
 };
 
 const PadLayout& PAGAMENT_layout();

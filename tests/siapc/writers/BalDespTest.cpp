@@ -11,11 +11,13 @@ namespace {
 
 class BalDespFile : public WriterFixture {
 public:
-    // The commitments' supplier: a commitment without one is in no file.
+    // The commitments' supplier and the payments' bank account: a
+    // commitment or payment without one is in no file.
     void SetUp() override
     {
         WriterFixture::SetUp();
         exec("insert into DESFOR (CODIF, NOME) values (77, 'FORNECEDOR')");
+        exec("insert into DESCON (CONTA, BALCO_TCE) values ('5', '111111903')");
     }
     // An allocation of the key 02 01 04 122 0002 <projativ> 339039 1500.
     static void allocation(int ficha, int empresa, const char* projativ, const char* dotac,
@@ -73,10 +75,13 @@ TEST_F(BalDespFile, AmountsOfAKeyFromEverySet)
     commitment(3, 20, "800");
     exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (1, 1, '2024-02-05', 250)");
     exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (3, 1, '2024-02-05', 800)");
-    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values (1, 1, 1, '2024-02-06', 100)");
-    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values (3, 3, 1, '2024-02-06', 800)");
+    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN, VALOR, CONTA)"
+         " values (1, 1, 1, 1, '2024-02-06', 100, '5')");
+    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN, VALOR, CONTA)"
+         " values (3, 3, 1, 1, '2024-02-06', 800, '5')");
     exec("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (2, 1, '2024-02-05', 40)");
-    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values (2, 2, 1, '2024-02-07', 15)");
+    exec("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN, VALOR, CONTA)"
+         " values (2, 2, 1, 1, '2024-02-07', 15, '5')");
 
     BAL_DESP w;
     const QStringList lines = run(w);
@@ -137,9 +142,10 @@ TEST_F(BalDespFile, ExecutionAmountsCountByTheirOwnDates)
         exec(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, DATAE, VADEM) values (%1, %2, '%3', %4)")
                  .arg(pkemp).arg(numsub).arg(QLatin1String(datae), QLatin1String(vadem)));
     };
+    // Of the commitment's latest liquidation.
     const auto payment = [](int pkemp, int seq, const char* dtlan, const char* valor) {
-        exec(QStringLiteral("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, DTLAN, VALOR) values"
-                            " (%1, %1, %2, '%3', %4)")
+        exec(QStringLiteral("insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN, VALOR, CONTA)"
+                            " values (%1, %1, %2, (SELECT MAX(NUMSUB) FROM DESSUB WHERE PKEMP = %1), '%3', %4, '5')")
                  .arg(pkemp).arg(seq).arg(QLatin1String(dtlan), QLatin1String(valor)));
     };
     commitmentOn(1, "2023-11-20", "900", "2001");   // last year's: liquidated and paid now

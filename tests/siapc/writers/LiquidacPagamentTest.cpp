@@ -30,8 +30,8 @@ public:
                                 " VINCODIGO, EXTRA) values (%1, 1, '02', '%2', '102%2', '1', '100', 'N')")
                      .arg(ficha).arg(ficha - 9, 2, 10, QChar(u'0')));
         exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, CODTCE) values (1, '02', '01', '10201', '01')");
-        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, CODTCE) values (1, '02', '02', '10202', '02')");
-        // Allocation 12 (unit 10203) has no unit row.
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, CODTCE) values (1, '02', '02', '10202', '01')");
+        // Allocation 12 (unit 10203) has no unit row of its location code.
     }
 
     static void commitment(int pkemp, int ficha, const QString& cols = {}, const QString& vals = {})
@@ -162,9 +162,12 @@ TEST_F(MovementFiles, PaymentGoldenLineAndDebitAccount)
     commitment(2, 10, "BALCO_CREDITO", "'111'");
     commitment(3, 10);
     liquidation(1, 1, "900");
+    liquidation(2, 1, "900");
+    liquidation(3, 1, "900");
+    exec("update DESSUB set NUMLIQ = NULL where PKEMP = 3");
     payment(1, 7, "100.25");
     payment(2, 8, "-5");
-    payment(3, 9, "1", 2);   // no such liquidation: number 1
+    payment(3, 9, "1");   // of a liquidation without its number: number 1
     PAGAMENT w;
     const QStringList lines = run(w);
     ASSERT_EQ(lines.size(), 3);
@@ -231,8 +234,10 @@ TEST_F(MovementFiles, PaymentMgsPassCopiesTheNormalPassLines)
 // Each payment carries its own commitment's text, whatever the line before.
 TEST_F(MovementFiles, PaymentTextFollowsEachCommitment)
 {
-    for (int p : {1, 2, 3, 4})
+    for (int p : {1, 2, 3, 4}) {
         commitment(p, 10);
+        liquidation(p, 1, "10");
+    }
     exec("update DESPES set PRODU = 'PRIMEIRO' where PKEMP in (1, 4)");
     exec("update DESPES set PRODU = 'SEGUNDO' where PKEMP = 2");
     exec("update DESPES set PRODU = NULL where PKEMP = 3");
@@ -325,20 +330,28 @@ TEST_F(MovementFiles, AccentedTextsReadAsStored)
     EXPECT_EQ(at(payments[0], 254, 653), QStringLiteral("EMPENHO DE ACAO E").leftJustified(400));
 }
 
-TEST_F(MovementFiles, ExecutiveLeavesOutOnlyUnitsOfKind02)
+// An executive's registers leave out the legislative units (Identifier
+// '02'), a legislative entity's every other unit: a commitment under a unit
+// of another power than its entity is an error of its record, in no file,
+// never lines under a unit UNIORCAM lacks.
+TEST_F(MovementFiles, UnitsOfAnotherPowerThanTheEntityAreErrorsOfTheirRecords)
 {
+    exec("update TABUNIDADE set CODTCE = '02' where ORGAO = '02' and UNIDADE = '02'");
     commitment(1, 10);   // unit '01'
     commitment(2, 11);   // unit '02'
-    commitment(3, 12);   // no unit row
-    for (int p : {1, 2, 3})
+    commitment(3, 12);   // no row of its location code
+    for (int p : {1, 2, 3}) {
+        liquidation(p, 1, "10");
         payment(p, p, "10");
+    }
 
-    struct Case { int tipo; QStringList commitments; } cases[] = {
-        {1, {"0002024000123", "0002024000323"}},
-        {2, {"0002024000123", "0002024000223", "0002024000323"}},
+    struct Case { int tipo; QStringList commitments, errors; } cases[] = {
+        {1, {"0002024000123", "0002024000323"}, {"EMP_UNID EMPENHO 223, CHAVE 2"}},
+        {2, {"0002024000223"}, {"EMP_UNID EMPENHO 123, CHAVE 1", "EMP_UNID EMPENHO 323, CHAVE 3"}},
     };
     for (const Case& c : cases) {
         exec(QStringLiteral("update TABEMPRESA set TIPO = %1 where EMPRESA = 1").arg(c.tipo));
+        ctx->errorLog.clear();
         PAGAMENT w;
         QStringList numbers;
         for (const QString& l : run(w)) {
@@ -346,6 +359,10 @@ TEST_F(MovementFiles, ExecutiveLeavesOutOnlyUnitsOfKind02)
             numbers << l.left(13);
         }
         EXPECT_EQ(numbers, c.commitments) << "TIPO " << c.tipo;
+        QStringList errors;
+        for (const auto& row : ctx->errorLog.rows())
+            errors << row.seq + u' ' + row.id;
+        EXPECT_EQ(errors, c.errors) << "TIPO " << c.tipo;
     }
 }
 
@@ -390,24 +407,27 @@ TEST_F(MovementFiles, TiedPaymentsInTheOrderOfTheirPaymentOrder)
 // line's amount shows which rows it sums.
 TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
 {
-    exec("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA) values (13, 2, '1', '100', 'N')");
-    exec("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA) values (14, 1, '1', '999', 'N')");
-    exec("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA, BALCO)"
-         " values (15, 1, '1', '100', 'S', '32120')");
-    exec("insert into DESDIS (FICHA, EMPRESA, VINGRUPO, VINCODIGO, EXTRA, BALCO)"
-         " values (16, 1, '1', '100', 'S', '32110')");
+    // Entity 2's allocation under a unit of its own.
+    exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, VINGRUPO, VINCODIGO, EXTRA)"
+         " values (13, 2, '03', '01', '1', '100', 'N')");
+    exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, VINGRUPO, VINCODIGO, EXTRA)"
+         " values (14, 1, '02', '01', '1', '999', 'N')");
+    exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, VINGRUPO, VINCODIGO, EXTRA, BALCO)"
+         " values (15, 1, '02', '01', '1', '100', 'S', '32120')");
+    exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, VINGRUPO, VINCODIGO, EXTRA, BALCO)"
+         " values (16, 1, '02', '01', '1', '100', 'S', '32110')");
     exec("insert into CONTRATOS (CODIGO, CONTRATONUM, ANO, INSTRUMENTO) values ('CT01', '15/2024', '2024', '1')");
     exec("insert into CONTRATOS (CODIGO) values ('CT02')");
     const struct { int pkemp; const char* nempg; int ficha; const char* datae; const char* more; } commitments[] = {
         {1, "500", 10, "'2024-02-01'", ""},
         {2, "500", 11, "'2024-02-01'", ""},                  // same number, other allocation
         {3, "500", 10, "'2024-01-15'", ""},                  // earlier commitment date
-        {4, "null", 10, "'2024-02-01'", ""},
+        {4, "null", 10, "'2024-02-01'", ""},                 // no number: an error, left out
         {5, "400", 13, "'2024-02-01'", ""},                  // entity 2
         {6, "300", 13, "'2024-02-01'", ""},
         {7, "450", 14, "'2024-02-01'", ""},                  // no resource link: left out
         {8, "450", 10, "'2024-02-01'", ", CODIF = 78"},      // unknown supplier: kept, an error
-        {9, "450", 15, "'2024-02-01'", ""},                  // extra-budgetary, 3212: left out
+        {9, "450", 15, "'2024-02-01'", ""},                  // extra-budgetary, 3212
         {10, "450", 16, "'2024-02-01'", ""},
         {11, "600", 10, "'2024-02-01'", ", REFORCO = 'S'"},  // left out
         {12, "500", 10, "null", ", ANO_RESTO = '2023'"},
@@ -487,7 +507,8 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
                 " JOIN VINCODIGO V ON V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO"
                 " LEFT JOIN NOTA N ON N.PKEMP = A.PKEMP AND N.NUMSUB = A.NUMSUB"
                 " LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO"
-                " WHERE A.DATAE <= '2024-03-31' AND (B.EXTRA = 'N' OR (B.EXTRA = 'S' AND B.BALCO LIKE '3211%'))"
+                " WHERE A.DATAE <= '2024-03-31' AND P.NEMPG IS NOT NULL"
+                " AND (B.EXTRA = 'N' OR (B.EXTRA = 'S' AND (B.BALCO LIKE '3211%' OR B.BALCO LIKE '3212%')))"
                 " AND (P.REFORCO <> 'S' OR P.REFORCO IS NULL) AND A.VADEM <> 0"
                 " AND P.VADEM IS NOT NULL AND P.DATAE IS NOT NULL"
                 " AND EXISTS (SELECT 1 FROM DESFOR F WHERE F.CODIF = P.CODIF)"
@@ -511,13 +532,14 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
                        .arg(at(l, 14, 33).toLongLong())
                        .arg(volda::Decimal::fromScaled(at(l, 42, 54).toLongLong(), 2).toString());
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(expected.size(), 25);
+    EXPECT_EQ(expected.size(), 24);
     // The unknown supplier and the commitment without a date are named, and
     // their liquidations left out.
     QStringList errors;
     for (const auto& row : ctx->errorLog.rows())
         errors << row.seq + u' ' + row.id;
-    EXPECT_EQ(errors, QStringList({"EMP_CREDOR EMPENHO 450, CHAVE 8", "EMP_DATA EMPENHO 500, CHAVE 12"}));
+    EXPECT_EQ(errors, QStringList({"EMP_NUMERO EMPENHO , CHAVE 4", "EMP_CREDOR EMPENHO 450, CHAVE 8",
+                                   "EMP_DATA EMPENHO 500, CHAVE 12"}));
 }
 
 // A grouped column compared by a collation other than its charset's own
@@ -620,10 +642,12 @@ TEST_F(MovementFiles, PaymentBeforeItsLiquidationIsWrittenWithAWarning)
 // row of its location code that the run keeps, one when the code has none.
 TEST_F(MovementFiles, PaymentAccountAndUnitLookUps)
 {
-    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, CODTCE) values (1, '03', '01', '10202', '01')");
+    exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, CODTCE) values (1, '03', '01', '10202', '02')");
     commitment(1, 10);   // unit 10201: one row, kind '01'
-    commitment(2, 11);   // unit 10202: rows of kind '02' and '01'
+    commitment(2, 11);   // unit 10202: rows of kind '01' and '02'
     commitment(3, 12);   // unit 10203: no row
+    for (int p : {1, 2, 3})
+        liquidation(p, 1, "10");
     const struct { int pkemp, seq; const char* account; } payments[] = {
         {1, 1, "'5'"}, {1, 2, "'6'"}, {1, 3, "'5  '"}, {1, 4, "NULL"}, {2, 5, "'5'"}, {3, 6, "'5'"},
     };
@@ -632,9 +656,9 @@ TEST_F(MovementFiles, PaymentAccountAndUnitLookUps)
                             " values (%1, %2, %3, 1, '2024-03-15', 10, %4)")
                  .arg(p.pkemp).arg(p.pkemp * 100 + 23).arg(p.seq).arg(QLatin1String(p.account)));
 
+    // An executive keeps the payment of 10202 by its row of kind '01'.
     struct Case { int tipo; QStringList sequences; } cases[] = {
         {1, {"1", "3", "5", "6"}},
-        {2, {"1", "3", "5", "5", "6"}},
     };
     for (const Case& c : cases) {
         exec(QStringLiteral("update TABEMPRESA set TIPO = %1 where EMPRESA = 1").arg(c.tipo));
@@ -648,10 +672,10 @@ TEST_F(MovementFiles, PaymentAccountAndUnitLookUps)
     }
 }
 
-// A payment from a bank account that is not registered, or from none, is no
-// line and an error of the file that names it; one naming a liquidation its
-// commitment does not have is written as liquidation 1 with a warning. A
-// payment naming no liquidation is neither.
+// A payment from a bank account that is not registered, or from none, one
+// naming a liquidation its commitment does not have, and one naming none
+// are no line and an error of the file that names them: the set would cite
+// a liquidation LIQUIDAC lacks.
 TEST_F(MovementFiles, PaymentsThatCannotBeWrittenAsTheyAreAreSaid)
 {
     commitment(1, 10);
@@ -668,17 +692,16 @@ TEST_F(MovementFiles, PaymentsThatCannotBeWrittenAsTheyAreAreSaid)
     QStringList written;
     for (const QString& l : run(w))
         written << QStringLiteral("%1:%2").arg(at(l, 14, 33).toInt()).arg(at(l, 654, 673).toInt());
-    // In the order of their liquidation number.
-    EXPECT_EQ(written, QStringList({"4:1", "5:1", "1:4"}));
+    EXPECT_EQ(written, QStringList({"1:4"}));
     QStringList logged;
     for (const auto& row : ctx->errorLog.rows())
         logged << row.seq + u' ' + row.id;
-    EXPECT_EQ(logged, QStringList({"PAG_LIQ EMPENHO 123, PAGAMENTO 4", "PAG_CONTA EMPENHO 123, PAGAMENTO 2",
-                                   "PAG_CONTA EMPENHO 123, PAGAMENTO 3"}));
-    ASSERT_EQ(ctx->errorLog.rows().size(), 3u);
-    EXPECT_TRUE(ctx->errorLog.rows()[0].erro.startsWith(u"Aviso:"));
-    EXPECT_TRUE(ctx->errorLog.rows()[0].erro.contains(u"liquidação 9"));
-    EXPECT_TRUE(ctx->errorLog.rows()[1].erro.contains(u"conta bancária 6, que não está cadastrada"));
+    EXPECT_EQ(logged, QStringList({"PAG_LIQ EMPENHO 123, PAGAMENTO 5", "PAG_LIQ EMPENHO 123, PAGAMENTO 4",
+                                   "PAG_CONTA EMPENHO 123, PAGAMENTO 3", "PAG_CONTA EMPENHO 123, PAGAMENTO 2"}));
+    ASSERT_EQ(ctx->errorLog.rows().size(), 4u);
+    EXPECT_TRUE(ctx->errorLog.rows()[0].erro.contains(u"não indica a liquidação que paga"));
+    EXPECT_TRUE(ctx->errorLog.rows()[1].erro.contains(u"liquidação 9, que o empenho não tem"));
     EXPECT_TRUE(ctx->errorLog.rows()[2].erro.contains(u"não tem conta bancária"));
+    EXPECT_TRUE(ctx->errorLog.rows()[3].erro.contains(u"conta bancária 6, que não está cadastrada"));
     EXPECT_EQ(lastStatus(), FileStatus::Incorrect);
 }

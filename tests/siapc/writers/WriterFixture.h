@@ -27,7 +27,7 @@ public:
     void SetUp() override
     {
         for (const char* t : {"TABEMPRESA", "DESDIS", "DESPES", "DESSUB", "NOTA", "RATEIO_PAGAMENTO",
-                              "DESCON", "TABUNIDADE", "DESFOR", "VINCODIGO", "CONTRATOS",
+                              "DESCON", "TABUNIDADE", "TABORGAO", "DESFOR", "VINCODIGO", "CONTRATOS",
                               "CADLICITACAO", "CADLIC", "CADLIC_COMPARTILHADA", "CADCONV",
                               "CADCONV_DETALHE", "DESALD", "CADDECRETO"})
             exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
@@ -53,6 +53,8 @@ public:
     // and dropped).
     QStringList run(PadWriter& writer)
     {
+        if (registerUnits)
+            registerAllocationUnits();
         writer.run(*ctx);
         ctx->runFiles.publish();
         QFile f(out.filePath(writer.fileName()));
@@ -68,6 +70,25 @@ public:
         lines.removeLast();
         return lines;
     }
+
+    // The organs and units of the seeded allocations that the test did not
+    // register itself, registered as the executive's (the chamber's for
+    // entity 2 alone): the expenditure files leave out the lines of a unit
+    // the registers lack.
+    static void registerAllocationUnits()
+    {
+        exec("insert into TABORGAO (PODER, ORGAO, NOME) select 1, B.ORGAO, 'ORGAO' from DESDIS B"
+             " where COALESCE(TRIM(B.ORGAO), '') <> ''"
+             " and not exists (select 1 from TABORGAO O where O.ORGAO = B.ORGAO) group by B.ORGAO");
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE)"
+             " select 1, B.ORGAO, B.UNIDADE, 'UNIDADE', IIF(MIN(B.EMPRESA) = 2, '02', '01') from DESDIS B"
+             " where COALESCE(TRIM(B.ORGAO), '') <> '' and COALESCE(TRIM(B.UNIDADE), '') <> ''"
+             " and not exists (select 1 from TABUNIDADE U where U.ORGAO = B.ORGAO and U.UNIDADE = B.UNIDADE)"
+             " group by B.ORGAO, B.UNIDADE");
+    }
+    // run() registers the allocations' units first; a test of unregistered
+    // units turns it off.
+    bool registerUnits = true;
 
     // Characters from..to (1-based, inclusive) of a line.
     static QString at(const QString& line, int from, int to) { return line.mid(from - 1, to - from + 1); }
