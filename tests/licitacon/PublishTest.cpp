@@ -206,7 +206,9 @@ protected:
 
 // A final name taken by a folder: refused before the marking, so nothing is
 // marked, the folder keeps the earlier set and no row says "Gerado"; once
-// the name is free, the next run publishes and marks.
+// the name is free, the next run publishes and marks. The name is the
+// persons' file, one the checks do not read (a folder in place of one they
+// read is refused by them).
 TEST_F(LicitaconFolderReuse, FinalNameThatIsAFolderPublishesAndMarksNothing)
 {
     for (const bool swap : {true, false}) {
@@ -214,21 +216,21 @@ TEST_F(LicitaconFolderReuse, FinalNameThatIsAFolderPublishesAndMarksNothing)
         startOver(swap);
         concluded(1);
         previousSet();
-        QFile::remove(path("LOTE.txt"));
-        ASSERT_TRUE(QDir(out.path()).mkdir("LOTE.txt"));
+        QFile::remove(path("PESSOAS.txt"));
+        ASSERT_TRUE(QDir(out.path()).mkdir("PESSOAS.txt"));
 
         EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Failed);
         EXPECT_EQ(sentDate(), QString());
         EXPECT_EQ(bytes("LICITACAO.txt"), QByteArray("anterior LICITACAO.txt"));
-        EXPECT_TRUE(QFileInfo(path("LOTE.txt")).isDir());
+        EXPECT_TRUE(QFileInfo(path("PESSOAS.txt")).isDir());
         ASSERT_EQ(view.rows.size(), 22u);
         for (const auto& row : view.rows)
             EXPECT_EQ(row.state, exportrun::FileStatus::NotWritten) << row.name.toStdString();
         ASSERT_FALSE(dialogs.texts().isEmpty());
-        EXPECT_TRUE(dialogs.texts().back().contains("LOTE.txt")) << dialogs.texts().back().toStdString();
+        EXPECT_TRUE(dialogs.texts().back().contains("PESSOAS.txt")) << dialogs.texts().back().toStdString();
         EXPECT_TRUE(noTemporaries());
 
-        QDir(path("LOTE.txt")).removeRecursively();
+        QDir(path("PESSOAS.txt")).removeRecursively();
         EXPECT_EQ(runUntil("31/12/2024"), RunOutcome::Success);
         EXPECT_EQ(sentDate(), QStringLiteral("2024-12-31"));
         EXPECT_EQ(records("LICITACAO.txt").size(), 1);
@@ -398,8 +400,8 @@ TEST_F(LicitaconFolderReuse, ReplacedAsAskedIsSaidOnlyOnceTheFilesAre)
     concluded(1);
     ASSERT_EQ(runUntil("10/12/2024"), RunOutcome::Success);
     concluded(2);
-    ASSERT_TRUE(QFile::remove(path("LOTE.txt")));
-    ASSERT_TRUE(QDir(out.path()).mkdir("LOTE.txt"));
+    ASSERT_TRUE(QFile::remove(path("PESSOAS.txt")));
+    ASSERT_TRUE(QDir(out.path()).mkdir("PESSOAS.txt"));
 
     EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Failed);
     const QString memo = view.memo.join(u'\n');
@@ -408,7 +410,7 @@ TEST_F(LicitaconFolderReuse, ReplacedAsAskedIsSaidOnlyOnceTheFilesAre)
     EXPECT_TRUE(dialogs.texts().back().contains("nenhum arquivo foi substituído"))
         << dialogs.texts().back().toStdString();
 
-    ASSERT_TRUE(QDir(out.path()).rmdir("LOTE.txt"));
+    ASSERT_TRUE(QDir(out.path()).rmdir("PESSOAS.txt"));
     EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Success);
     EXPECT_EQ(view.memo.filter(replaced).size(), 1) << view.memo.join(u'\n').toStdString();
     EXPECT_EQ(records("LICITACAO.txt").size(), 1);

@@ -33,6 +33,18 @@ namespace {
 class LicitaconChecks : public LicitaconRun {
 public:
     QString memoText() const { return view.memo.join(u'\n'); }
+    // Contract 0001/2024 of procurement 1, whole (CONTRATO.txt and its
+    // budget line log nothing) and concluded on 31/12/2024.
+    static void wholeConcludedContract()
+    {
+        addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"AUDESP_NUMERO", "11222333000181"}});
+        addContract("0001/2024", 1, {{"CODIF", 50}, {"VALCON", decimal("1000.00")}, {"INSTRUMENTO", "C"},
+                                     {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)}});
+        insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
+                          {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
+        insert("CONTRATOS_DOTACAO", {{"CONTRATO", "0001/2024"}, {"FICHA", 1}});
+        addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}, {"DT_EVENTO", QDate(2024, 12, 31)}});
+    }
 };
 
 QString sentDate(const QString& sql)
@@ -169,9 +181,10 @@ TEST_F(LicitaconChecks, CommitteeWithoutOrdinanceIsRefusedOncePerProcurement)
 }
 
 // A file of the set in the folder that is there but cannot be read, in
-// whatever case its name comes, or a name of the set that holds no file: the
-// run is refused, naming the file and the reason or what holds the name,
-// rather than replace a set it could not read.
+// whatever case its name comes, a name of the set that holds no file, or a
+// line of a file that names no procurement or contract as its records do:
+// the run is refused, naming the file and the reason or what holds the
+// name, rather than replace a set it could not read.
 TEST_F(LicitaconChecks, UnreadableFileOfTheSetInTheFolderRefusesTheRun)
 {
     const QString unreadable = QStringLiteral("O arquivo %1 da geração anterior não pôde ser lido (%2): sem ele não "
@@ -180,6 +193,16 @@ TEST_F(LicitaconChecks, UnreadableFileOfTheSetInTheFolderRefusesTheRun)
     const QString notAFile = QStringLiteral("%1 não é um arquivo, e sim %2: sem o arquivo da geração anterior não "
                                             "se sabe o que a nova geração tiraria da pasta. Remova ou renomeie o "
                                             "que está com esse nome, ou gere os arquivos em outra pasta.");
+    const QString notTheFormat = QStringLiteral("O arquivo %1 da geração anterior não está no formato do LicitaCon "
+                                                "(%2): sem ele não se sabe o que a nova geração tiraria da pasta. "
+                                                "Restaure o arquivo ou gere os arquivos em outra pasta.");
+    const auto holding = [](const QByteArray& text) {
+        return [text](const QString& p) {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+    };
     const auto linkTo = [](const QByteArray& target) {
         return [target](const QString& p) { ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(p)), 0); };
     };
@@ -222,6 +245,13 @@ TEST_F(LicitaconChecks, UnreadableFileOfTheSetInTheFolderRefusesTheRun)
          "um vínculo simbólico para um canal (FIFO)"},
         {"documents of procurements as a device", "documento_lic.txt", linkTo("/dev/zero"), notAFile,
          "um vínculo simbólico para um dispositivo"},
+        {"events of procurements as a folder", "EVENTO_LIC.txt", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); },
+         notAFile, "uma pasta"},
+        {"amendments in lower case", "alteracao.txt", loop, unreadable, "vínculos simbólicos em ciclo no caminho"},
+        {"lots with a line of no record", "LOTE.txt", holding("cabecalho|1\r\n1|2024|PRE|1\r\nlixo\r\n"),
+         notTheFormat, "a linha 3 não traz os campos que identificam a licitação"},
+        {"contract events with a procurement's key alone", "evento_con.txt", holding("cabecalho|1\n\n1|2024|PRE\n"),
+         notTheFormat, "a linha 3 não traz os campos que identificam o contrato"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,15 +460,8 @@ TEST_F(LicitaconChecks, MarkingFollowsTheConcludingEventsOfTheRecordsWritten)
     db().exec("update CADLICITACAO set DTENVIO_TCE = '2023-12-31' where NUMLIC = 5");
     addEvent(6, {{"TIPO_EVENTO", "ENC"}});
     db().exec("update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2023-12-31' where NUMLIC = 6");
-    addPerson(50, {{"NOME", "CONSTRUTORA ALFA LTDA"}, {"AUDESP_NUMERO", "11222333000181"}});
-    // In CONTRATO.txt, with nothing to log.
-    addContract("0001/2024", 1, {{"CODIF", 50}, {"VALCON", decimal("1000.00")}, {"INSTRUMENTO", "C"},
-                                 {"VIGENI", QDate(2024, 4, 1)}, {"VIGENF", QDate(2024, 12, 31)}});
     // Whole: a contract with an error in one of its records stays unsent.
-    insert("DESDIS", {{"FICHA", 1}, {"PROJATIV", "2001"}, {"VINGRUPO", "001"}, {"VINCODIGO", "0001"},
-                      {"CATEGORIA", "3"}, {"GRUPO", "3"}, {"MODALIDADE", "90"}, {"ELEMENTO", "30"}});
-    insert("CONTRATOS_DOTACAO", {{"CONTRATO", "0001/2024"}, {"FICHA", 1}});
-    addContractEvent("0001/2024", {{"TIPO_EVENTO", "CON"}, {"DT_EVENTO", QDate(2024, 12, 31)}});
+    wholeConcludedContract();
     addContract("0002/2024", 1);
     addContractEvent("0002/2024", {{"TIPO_EVENTO", "PUB"}});
 
@@ -636,7 +659,7 @@ TEST_F(LicitaconChecks, SetWithSentRecordsIsReplacedOnlyWhenChosen)
     const QByteArray sent = bytes("LICITACAO.txt");
     ASSERT_EQ(lines("LICITACAO.txt").size(), 3);
     const QString count = QStringLiteral("1 licitação(ões) e 0 contrato(s) que esta geração, com data final "
-                                         "31/12/2024, não contém (licitações 1/2024/PRE)");
+                                         "31/12/2024, não contém (licitações 1/2024/PRE em LICITACAO.txt)");
 
     // Headless: refused unless told to replace.
     dialogs.clear();
@@ -685,6 +708,101 @@ TEST_F(LicitaconChecks, SetWithSentRecordsIsReplacedOnlyWhenChosen)
     EXPECT_EQ(run(), RunOutcome::Success);
     EXPECT_EQ(lines("LICITACAO.txt").size(), 2);
     EXPECT_TRUE(memoText().contains(count)) << memoText().toStdString();
+}
+
+namespace {
+
+// What is left in the folder of a set that sent procurement 1 and contract
+// 0001/2024, and what the refusal names.
+struct SentSetCase {
+    const char* name;
+    std::function<void(LicitaconChecks&)> leave;
+    const char* count;
+    const char* named;   // %1: the sent contract as the court shows it
+    friend std::ostream& operator<<(std::ostream& o, const SentSetCase& c) { return o << c.name; }
+};
+
+// The run's error log, saved in the folder too, is no file of the set.
+void keepOnly(LicitaconChecks& t, const QString& kept)
+{
+    for (const QString& name : QDir(t.out.path()).entryList(QDir::Files))
+        if (name != kept && name != TdmLicitacon::errorLogFileName()) {
+            ASSERT_TRUE(QFile::remove(t.path(name))) << name.toStdString();
+        }
+}
+
+const SentSetCase kSentSetCases[] = {
+    {"LICITACAO.txt empty",
+     [](LicitaconChecks& t) {
+         QFile f(t.path("LICITACAO.txt"));
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+     },
+     "1 licitação(ões) e 1 contrato(s)", "(licitações 1/2024/PRE em EVENTO_LIC.txt; contratos %1 em CONTRATO.txt)"},
+    {"LICITACAO.txt removed", [](LicitaconChecks& t) { ASSERT_TRUE(QFile::remove(t.path("LICITACAO.txt"))); },
+     "1 licitação(ões) e 1 contrato(s)", "(licitações 1/2024/PRE em EVENTO_LIC.txt; contratos %1 em CONTRATO.txt)"},
+    {"CONTRATO.txt alone", [](LicitaconChecks& t) { keepOnly(t, "CONTRATO.txt"); },
+     "0 licitação(ões) e 1 contrato(s)", "(contratos %1 em CONTRATO.txt)"},
+    {"EVENTO_LIC.txt alone", [](LicitaconChecks& t) { keepOnly(t, "EVENTO_LIC.txt"); },
+     "1 licitação(ões) e 0 contrato(s)", "(licitações 1/2024/PRE em EVENTO_LIC.txt)"},
+    {"EVENTO_CON.txt alone", [](LicitaconChecks& t) { keepOnly(t, "EVENTO_CON.txt"); },
+     "0 licitação(ões) e 1 contrato(s)", "(contratos %1 em EVENTO_CON.txt)"},
+};
+
+class LicitaconSentSet : public LicitaconChecks, public ::testing::WithParamInterface<SentSetCase> {
+public:
+    QStringList folderNames() const
+    {
+        return QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                          QDir::Name);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(LeftInTheFolder, LicitaconSentSet, ::testing::ValuesIn(kSentSetCases));
+
+} // namespace
+
+// Whatever file of a set is left in the folder, the sent records it names
+// guard the set as LICITACAO.txt does: refused unless told to replace, the
+// folder untouched to the byte; told to, the run replaces it.
+TEST_P(LicitaconSentSet, AnyFileNamingSentRecordsGuardsTheSet)
+{
+    const SentSetCase& c = GetParam();
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    addProcurement(2);   // not concluded: written by every run
+    addEvent(2);
+    wholeConcludedContract();
+    ASSERT_EQ(run(), RunOutcome::Success) << memoText().toStdString();
+    ASSERT_EQ(unsent().procurements, std::vector<qint64>{2});
+    ASSERT_TRUE(unsent().contracts.isEmpty());
+    const QStringList contract = records("CONTRATO.txt");
+    ASSERT_EQ(contract.size(), 1);
+    const QString shown = contract[0].section(u'|', 3, 5).replace(u'|', u'/');
+
+    c.leave(*this);
+    const QStringList names = folderNames();
+    std::vector<QByteArray> before;
+    for (const QString& name : names)
+        before.push_back(bytes(name));
+
+    dialogs.clear();
+    EXPECT_EQ(run(), RunOutcome::Refused);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QString refusal = dialogs.texts()[0];
+    EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.count))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.named).arg(shown))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("a pasta mantém os arquivos da geração anterior")) << refusal.toStdString();
+    ASSERT_EQ(folderNames(), names);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(bytes(names[qsizetype(i)]), before[i]) << names[qsizetype(i)].toStdString();
+    EXPECT_EQ(runLeftovers(), QStringList());
+
+    request.ifSentRecordsLost = SentRecordsLost::Replace;
+    EXPECT_EQ(run(), RunOutcome::Success) << memoText().toStdString();
+    ASSERT_EQ(records("LICITACAO.txt").size(), 1);
+    EXPECT_TRUE(records("LICITACAO.txt")[0].startsWith(QStringLiteral("2|")));
+    EXPECT_TRUE(records("CONTRATO.txt").isEmpty());
+    EXPECT_TRUE(memoText().contains("Os arquivos foram substituídos, como pedido.")) << memoText().toStdString();
 }
 
 // A procurement or contract with an error logged in one of its records has

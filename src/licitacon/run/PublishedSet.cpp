@@ -1,5 +1,6 @@
 #include "licitacon/run/PublishedSet.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -23,9 +24,14 @@ namespace {
 
 using PathOf = std::function<QString(const QString& fileName)>;
 
+struct Record {
+    int line;   // from 1, the header's included
+    QStringList fields;
+};
+
 struct Lines {
     QStringList header;
-    std::vector<QStringList> records;
+    std::vector<Record> records;
 };
 
 QStringList fieldsOf(QByteArray line)
@@ -47,7 +53,8 @@ std::optional<QByteArray> readSetFile(const QString& path)
     switch (read.outcome) {
     case fs::RegularFileRead::Outcome::Read: return std::move(read.bytes);
     case fs::RegularFileRead::Outcome::Missing: return std::nullopt;
-    case fs::RegularFileRead::Outcome::NotAFile: throw UnreadableSetFile(path, read.what, true);
+    case fs::RegularFileRead::Outcome::NotAFile:
+        throw UnreadableSetFile(path, read.what, UnreadableSetFile::Problem::NotAFile);
     case fs::RegularFileRead::Outcome::Failed: break;
     }
     throw UnreadableSetFile(path, read.what);
@@ -59,31 +66,46 @@ Lines readLines(const QString& path)
     const std::optional<QByteArray> bytes = readSetFile(path);
     if (!bytes)
         return lines;
-    bool first = true;
+    int number = 0;
     for (const QByteArray& raw : bytes->split('\n')) {
+        ++number;
         if (raw.trimmed().isEmpty())
             continue;
-        if (first)
+        if (lines.header.isEmpty())
             lines.header = fieldsOf(raw);
         else
-            lines.records.push_back(fieldsOf(raw));
-        first = false;
+            lines.records.push_back({number, fieldsOf(raw)});
     }
     return lines;
 }
 
-// The record's values of the named fields, one text; empty when the line
-// is too short to hold them (not a record of this layout).
-QString keyOf(const QStringList& record, const RecordLayout& layout, std::initializer_list<const char*> names)
+// The fields that name a record's procurement, and those that name its
+// contract; every layout that has them has them first.
+const std::initializer_list<const char*> kProcurementKey = {"NR_LICITACAO", "ANO_LICITACAO", "CD_TIPO_MODALIDADE"};
+const std::initializer_list<const char*> kContractKey = {"NR_LICITACAO", "ANO_LICITACAO", "CD_TIPO_MODALIDADE",
+                                                         "NR_CONTRATO",  "ANO_CONTRATO",  "TP_INSTRUMENTO"};
+
+bool hasFields(const RecordLayout& layout, std::initializer_list<const char*> names)
+{
+    return std::all_of(names.begin(), names.end(), [&](const char* name) { return layout.indexOf(name) >= 0; });
+}
+
+// The record's values of the named fields, one text; empty when they are
+// all empty (the record names none); nullopt when the line is too short to
+// hold them (not a record of this layout).
+std::optional<QString> keyOf(const QStringList& record, const RecordLayout& layout,
+                             std::initializer_list<const char*> names)
 {
     QStringList parts;
+    bool blank = true;
     for (const char* name : names) {
         const int at = layout.indexOf(name);
         if (at < 0 || at >= record.size())
-            return {};
+            return std::nullopt;
         parts << record.at(at).trimmed();
+        blank = blank && parts.back().isEmpty();
     }
-    return parts.join(u'|');
+    return blank ? QString() : parts.join(u'|');
 }
 
 // A document's name as a file of the folder: a name that would reach
@@ -93,90 +115,88 @@ bool isPlainName(const QString& name)
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\');
 }
 
-// The documents every file of the set names, each once (names compared
-// without case, as the run gives them).
-QStringList documentsNamed(const PathOf& pathOf, const PathOf& spelled)
+// Each file of the set that names procurements, contracts or documents is
+// read once. A record of a contract's file (CONTRATO, EVENTO_CON...) names
+// its contract, whose key holds its procurement's fields; one of a
+// procurement's file (LICITACAO, EVENTO_LIC...) names its procurement. A
+// line too short to name them is no record of the file: the set is not one
+// the run can read.
+PublishedSet readSet(const PathOf& pathOf, const PathOf& spelled)
 {
+    PublishedSet set;
     QStringList documents;
     for (const RecordLayout* layout : recordLayouts()) {
-        const int at = layout->indexOf("NOME_ARQUIVO_DOCUMENTO");
-        if (at < 0)
+        const bool ofContract = hasFields(*layout, kContractKey);
+        const bool ofProcurement = !ofContract && hasFields(*layout, kProcurementKey);
+        NamedRecords* named = ofContract ? &set.contracts : ofProcurement ? &set.procurements : nullptr;
+        const int documentAt = layout->indexOf("NOME_ARQUIVO_DOCUMENTO");
+        if (!named && documentAt < 0)
             continue;
-        const QString file = QLatin1String(layout->file()) + QStringLiteral(".txt");
-        for (const QStringList& record : readLines(pathOf(file)).records) {
-            const QString name = at < record.size() ? record.at(at).trimmed() : QString();
+        const bool own = layout == &LICITACAO::recordLayout() || layout == &CONTRATO::recordLayout();
+        const QString path = pathOf(QLatin1String(layout->file()) + QStringLiteral(".txt"));
+        for (const Record& record : readLines(path).records) {
+            if (named) {
+                const std::optional<QString> key =
+                    keyOf(record.fields, *layout, ofContract ? kContractKey : kProcurementKey);
+                if (!key)
+                    throw UnreadableSetFile(path,
+                                            QStringLiteral("a linha %1 não traz os campos que identificam %2")
+                                                .arg(record.line)
+                                                .arg(ofContract ? QStringLiteral("o contrato")
+                                                                : QStringLiteral("a licitação")),
+                                            UnreadableSetFile::Problem::NotTheFormat);
+                if (!key->isEmpty()) {
+                    if (own)
+                        named->own.insert(*key);
+                    if (own || !named->named.contains(*key))
+                        named->named.insert(*key, QFileInfo(path).fileName());
+                }
+            }
+            const QString name = documentAt >= 0 && documentAt < record.fields.size()
+                                     ? record.fields.at(documentAt).trimmed()
+                                     : QString();
             if (isPlainName(name) && !documents.contains(name, Qt::CaseInsensitive))
                 documents << name;
         }
     }
     for (QString& name : documents)
         name = spelled(name);
-    return documents;
-}
-
-PublishedSet readSet(const PathOf& pathOf, const PathOf& spelled)
-{
-    PublishedSet set;
-    const Lines lic = readLines(pathOf(QStringLiteral("LICITACAO.txt")));
-    set.present = !lic.header.isEmpty();
-    for (const QStringList& record : lic.records)
-        if (const QString key = keyOf(record, LICITACAO::recordLayout(),
-                                      {"NR_LICITACAO", "ANO_LICITACAO", "CD_TIPO_MODALIDADE"});
-            !key.isEmpty())
-            set.procurements.insert(key);
-    for (const QStringList& record : readLines(pathOf(QStringLiteral("CONTRATO.txt"))).records)
-        if (const QString key = keyOf(record, CONTRATO::recordLayout(),
-                                      {"NR_LICITACAO", "ANO_LICITACAO", "CD_TIPO_MODALIDADE", "NR_CONTRATO",
-                                       "ANO_CONTRATO", "TP_INSTRUMENTO"});
-            !key.isEmpty())
-            set.contracts.insert(key);
-    set.documents = documentsNamed(pathOf, spelled);
+    set.documents = documents;
     return set;
-}
-
-// The keys of `mine` that `theirs` lacks, sorted.
-QStringList missingFrom(const QSet<QString>& mine, const QSet<QString>& theirs)
-{
-    QStringList missing;
-    for (const QString& key : mine)
-        if (!theirs.contains(key))
-            missing << key;
-    missing.sort();
-    return missing;
 }
 
 } // namespace
 
-UnreadableSetFile::UnreadableSetFile(const QString& path, const QString& reason, bool notAFile)
-    : exportrun::RunError((notAFile ? notAFileText() : text()).arg(QDir::toNativeSeparators(path), reason)),
+UnreadableSetFile::UnreadableSetFile(const QString& path, const QString& reason, Problem problem)
+    : exportrun::RunError(texts().at(int(problem)).arg(QDir::toNativeSeparators(path), reason)),
       m_path(path),
       m_reason(reason),
-      m_notAFile(notAFile)
+      m_problem(problem)
 {
 }
 
-QString UnreadableSetFile::text()
+QStringList UnreadableSetFile::texts()
 {
-    return QStringLiteral("O arquivo %1 da geração anterior não pôde ser lido (%2): sem ele não se sabe o que a "
-                          "nova geração tiraria da pasta. Libere a leitura do arquivo ou gere os arquivos em "
-                          "outra pasta.");
+    return {
+        QStringLiteral("O arquivo %1 da geração anterior não pôde ser lido (%2): sem ele não se sabe o que a "
+                       "nova geração tiraria da pasta. Libere a leitura do arquivo ou gere os arquivos em "
+                       "outra pasta."),
+        QStringLiteral("%1 não é um arquivo, e sim %2: sem o arquivo da geração anterior não se sabe o que a "
+                       "nova geração tiraria da pasta. Remova ou renomeie o que está com esse nome, ou gere os "
+                       "arquivos em outra pasta."),
+        QStringLiteral("O arquivo %1 da geração anterior não está no formato do LicitaCon (%2): sem ele não se "
+                       "sabe o que a nova geração tiraria da pasta. Restaure o arquivo ou gere os arquivos em "
+                       "outra pasta."),
+    };
 }
 
-QString UnreadableSetFile::notAFileText()
+QStringList NamedRecords::missingFrom(const NamedRecords& other) const
 {
-    return QStringLiteral("%1 não é um arquivo, e sim %2: sem o arquivo da geração anterior não se sabe o que a "
-                          "nova geração tiraria da pasta. Remova ou renomeie o que está com esse nome, ou gere os "
-                          "arquivos em outra pasta.");
-}
-
-QStringList PublishedSet::procurementsMissingFrom(const PublishedSet& other) const
-{
-    return missingFrom(procurements, other.procurements);
-}
-
-QStringList PublishedSet::contractsMissingFrom(const PublishedSet& other) const
-{
-    return missingFrom(contracts, other.contracts);
+    QStringList missing;
+    for (auto it = named.keyBegin(); it != named.keyEnd(); ++it)
+        if (!other.named.contains(*it) || (own.contains(*it) && !other.own.contains(*it)))
+            missing << *it;
+    return missing;   // a QMap's keys come sorted
 }
 
 PublishedSet readPublishedSet(const PathOf& pathOf)

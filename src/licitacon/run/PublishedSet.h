@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -10,16 +11,30 @@
 
 namespace volda::licitacon {
 
+// The procurements or the contracts a set names, by court key.
+struct NamedRecords {
+    // Keys of the records of the kind's own file (LICITACAO, CONTRATO).
+    QSet<QString> own;
+    // Keys every file of the set names (its own file included), each with
+    // the file that names it first: its own file when that names it.
+    QMap<QString, QString> named;
+
+    // The keys, sorted, whose records leave the folder when `other`
+    // replaces this set: those of the own file that `other`'s own file does
+    // not hold, and those no file of `other` names.
+    QStringList missingFrom(const NamedRecords& other) const;
+};
+
 // What a LicitaCon set in a folder holds, read from its own files through
-// the record layouts: the procurements (LICITACAO) and contracts (CONTRATO)
-// by their court keys, and the documents its files name (DOCUMENTO_LIC,
-// DOCUMENTO_CON, COMISSAO...). The set's files are found without regard to
-// the case of their names: a set copied through Windows may come as
-// "licitacao.txt".
+// the record layouts: the procurements and contracts every file of it names
+// by their court keys (LICITACAO, CONTRATO and the files of their events,
+// lots, bids, documents...), and the documents its files name
+// (DOCUMENTO_LIC, DOCUMENTO_CON, COMISSAO...). The set's files are found
+// without regard to the case of their names: a set copied through Windows
+// may come as "licitacao.txt".
 struct PublishedSet {
-    bool present = false;      // the folder holds a procurement file
-    QSet<QString> procurements;
-    QSet<QString> contracts;
+    NamedRecords procurements;
+    NamedRecords contracts;
     // The documents the set's files name, as the folder spells them when
     // it holds them.
     QStringList documents;
@@ -27,33 +42,34 @@ struct PublishedSet {
     // case of the name ("licitacao.txt" beside or instead of "LICITACAO.txt").
     QStringList otherCase;
 
-    // Keys of this set that `other` does not hold.
-    QStringList procurementsMissingFrom(const PublishedSet& other) const;
-    QStringList contractsMissingFrom(const PublishedSet& other) const;
+    // Whether any file of the set names a procurement or contract.
+    bool namesRecords() const { return !procurements.named.isEmpty() || !contracts.named.isEmpty(); }
     // The names of the folder that leave with this set when a run replaces
     // it: its documents and its files under another case.
     QStringList leaving() const { return documents + otherCase; }
 };
 
-// A file of the set that is there but cannot be read, or a name of the set
-// that holds no file (a folder, a FIFO, a link to one): what replacing the
-// set would take out of the folder cannot be told without it.
+// A file of the set that is there but cannot be read, a name of the set
+// that holds no file (a folder, a FIFO, a link to one), or a file whose
+// records do not carry what names their procurement or contract: what
+// replacing the set would take out of the folder cannot be told without it.
 class UnreadableSetFile : public exportrun::RunError {
 public:
-    // `reason`: why it cannot be read, or (`notAFile`) what holds the name.
-    UnreadableSetFile(const QString& path, const QString& reason, bool notAFile = false);
+    enum class Problem { Unreadable, NotAFile, NotTheFormat };
+    // `reason`: why it cannot be read, what holds the name, or which line
+    // is not a record of the file.
+    UnreadableSetFile(const QString& path, const QString& reason, Problem problem = Problem::Unreadable);
     const QString& path() const { return m_path; }
     const QString& reason() const { return m_reason; }
-    bool notAFile() const { return m_notAFile; }
-    // The messages, with %1 for the file and %2 for the reason or, in the
-    // second, what holds the name.
-    static QString text();
-    static QString notAFileText();
+    Problem problem() const { return m_problem; }
+    // The messages of each problem, in the enum's order, with %1 for the
+    // file and %2 for the reason.
+    static QStringList texts();
 
 private:
     QString m_path;
     QString m_reason;
-    bool m_notAFile;
+    Problem m_problem;
 };
 
 // The set of the final files in `folder` ("…/" ending). Throws

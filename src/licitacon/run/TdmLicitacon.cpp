@@ -104,9 +104,9 @@ void saveLogFile(RunContext& ctx)
     }
 }
 
-// Procurements and contracts of the folder's set that this run's set does
-// not hold: replacing the set takes them out of the folder, and a record
-// already marked as sent is never written again.
+// Procurements and contracts that some file of the folder's set names and
+// this run's set does not hold: replacing the set takes them out of the
+// folder, and a record already marked as sent is never written again.
 struct SentLeftOut {
     QStringList procurements;
     QStringList contracts;
@@ -115,27 +115,28 @@ struct SentLeftOut {
 
 SentLeftOut recordsLeftOut(RunContext& ctx, const Preparation& prep, const PublishedSet& before)
 {
-    if (!before.present)
+    if (!before.namesRecords())
         return {};
     const PublishedSet now = readPublishedSet([&](const QString& name) {
         return ctx.files().holds(prep.folder + name) ? ctx.files().stagedPath(prep.folder + name) : QString();
     });
-    return {before.procurementsMissingFrom(now), before.contractsMissingFrom(now)};
+    return {before.procurements.missingFrom(now.procurements), before.contracts.missingFrom(now.contracts)};
 }
 
-// The first keys as the court shows them: number/year/kind, from the
-// key's fields `first` to `first + 2`.
-QString someKeys(const QStringList& keys, int first)
+// The first keys as the court shows them, number/year/kind from the key's
+// fields `first` to `first + 2`, each with the file that names it.
+QString someKeys(const QStringList& keys, const NamedRecords& named, int first)
 {
     constexpr qsizetype kShown = 5;
     QStringList shown;
     for (qsizetype i = 0; i < keys.size() && i < kShown; ++i)
-        shown << keys.at(i).section(u'|', first, first + 2).replace(u'|', u'/');
+        shown << keys.at(i).section(u'|', first, first + 2).replace(u'|', u'/') + QStringLiteral(" em ")
+                     + named.named.value(keys.at(i));
     return shown.join(QStringLiteral(", ")) + (keys.size() > kShown ? QStringLiteral("...") : QString());
 }
 
 // Whether the run may replace a set whose sent records it leaves out.
-bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const SentLeftOut& left)
+bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const PublishedSet& before, const SentLeftOut& left)
 {
     QString text = QStringLiteral("A pasta %1 contém os arquivos de uma geração anterior com %2 licitação(ões) "
                                   "e %3 contrato(s) que esta geração, com data final %4, não contém")
@@ -145,9 +146,9 @@ bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const SentLeftOut& le
                        .arg(dateText(prep.fim));
     QStringList named;
     if (!left.procurements.isEmpty())
-        named << QStringLiteral("licitações ") + someKeys(left.procurements, 0);
+        named << QStringLiteral("licitações ") + someKeys(left.procurements, before.procurements, 0);
     if (!left.contracts.isEmpty())
-        named << QStringLiteral("contratos ") + someKeys(left.contracts, 3);
+        named << QStringLiteral("contratos ") + someKeys(left.contracts, before.contracts, 3);
     text += QStringLiteral(" (") + named.join(QStringLiteral("; "))
             + QStringLiteral("): os que já foram marcados como enviados não são gerados de novo, e substituir os "
                              "arquivos os tiraria da pasta.");
@@ -259,17 +260,18 @@ const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
          }},
         // The set in the folder is read before it is replaced; a file of
         // it that cannot be read would hide what the run takes out.
-        {"conjunto", "the LicitaCon set in the folder (LICITACAO, CONTRATO and the files naming documents, in any "
-                     "case)",
-         "a file of it that is there but cannot be read, a name of it that holds no file",
-         {UnreadableSetFile::text(), UnreadableSetFile::notAFileText()},
+        {"conjunto",
+         "the LicitaCon set in the folder (every file naming procurements, contracts or documents, in any case)",
+         "a file of it that is there but cannot be read, a name of it that holds no file, a record of it that "
+         "does not name its procurement or contract",
+         UnreadableSetFile::texts(),
          [](State& s, const PreCheck& c) {
              if (!QFileInfo(s.prep.folder).isDir())
                  return false;
              try {
                  readPublishedSet(s.prep.folder);
              } catch (const UnreadableSetFile& e) {
-                 return s.fail(c.messages[e.notAFile() ? 1 : 0].arg(QDir::toNativeSeparators(e.path()), e.reason()));
+                 return s.fail(c.messages[int(e.problem())].arg(QDir::toNativeSeparators(e.path()), e.reason()));
              }
              return false;
          }},
@@ -399,7 +401,7 @@ public:
         const Preparation& prep = m_ctx.prep;
         const PublishedSet before = readPublishedSet(prep.folder);
         if (const SentLeftOut left = recordsLeftOut(m_ctx, prep, before);
-            left.total() > 0 && !mayLeaveOut(m_ctx, prep, left)) {
+            left.total() > 0 && !mayLeaveOut(m_ctx, prep, before, left)) {
             // The refusal's line waits on the "Erros" page.
             m_ctx.view().showPage(exportrun::RunPage::Errors);
             return RunOutcome::Refused;
