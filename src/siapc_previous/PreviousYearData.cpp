@@ -156,6 +156,32 @@ StepResult excluiDono(RunContext& ctx, db::Transaction& tr, bool legislativo)
     return {true, QString()};
 }
 
+// Last year's files the ticked previous-period items read from the folder,
+// in the order of the items; the revenue files only when `legislativo()`
+// is false; `movimento` (the import's movement file) when BVMOVANT is ticked
+// and it is given.
+template <typename Legislativo>
+QStringList arquivosLidos(const RunContext& ctx, Legislativo&& legislativo, const QString& movimento)
+{
+    struct Lido {
+        PadItem item;
+        bool legislativoTambem;
+        const char* arquivo;
+    };
+    static const Lido kLidos[] = {
+        {PadItem::BREC_ANT, false, "BAL_REC.TXT"},  {PadItem::REC_ANT, false, "RECEITA.TXT"},
+        {PadItem::BRUB_ANT, true, "EMPENHO.TXT"},   {PadItem::BRUB_ANT, true, "LIQUIDAC.TXT"},
+        {PadItem::BRUB_ANT, true, "PAGAMENT.TXT"},  {PadItem::BVER_ANT, true, "BVER_ENC.TXT"},
+    };
+    QStringList nomes;
+    for (const Lido& l : kLidos)
+        if (ctx.params.pad[int(l.item)] && (l.legislativoTambem || !legislativo()))
+            nomes << QLatin1String(l.arquivo);
+    if (!movimento.isEmpty() && ctx.params.pad[int(PadItem::BVMOVANT)])
+        nomes << movimento;
+    return nomes;
+}
+
 // Runs `passos` in one transaction, committed only when it succeeds: the
 // owner's tables change as a whole or not at all.
 template <typename Passos>
@@ -227,36 +253,25 @@ bool PreviousYearData::HabilitaArqAuxMovAnt(RunContext& ctx)
     return !importado;
 }
 
-QStringList PreviousYearData::ArquivosAusentes(RunContext& ctx)
+siapc::ArquivosAnoAnterior PreviousYearData::ConfereArquivosAnoAnterior(RunContext& ctx)
 {
-    // BVMOVANT reads last exercise's database, not the folder.
-    struct Necessario {
-        PadItem item;
-        bool legislativoTambem;
-        const char* arquivo;
-    };
-    static const Necessario kNecessarios[] = {
-        {PadItem::BREC_ANT, false, "BAL_REC.TXT"},  {PadItem::REC_ANT, false, "RECEITA.TXT"},
-        {PadItem::BRUB_ANT, true, "EMPENHO.TXT"},   {PadItem::BRUB_ANT, true, "LIQUIDAC.TXT"},
-        {PadItem::BRUB_ANT, true, "PAGAMENT.TXT"},  {PadItem::BVER_ANT, true, "BVER_ENC.TXT"},
-    };
     std::optional<bool> legislativo;
+    const auto ehLegislativo = [&] {
+        if (!legislativo)
+            legislativo = siapc::TdmPAD::tipoEntidade(ctx) == 2;
+        return *legislativo;
+    };
     const PreviousYearSet conjunto(ctx);
-    QStringList ausentes;
-    for (const Necessario& n : kNecessarios) {
-        if (!ctx.params.pad[int(n.item)])
-            continue;
-        if (!n.legislativoTambem) {
-            if (!legislativo)
-                legislativo = siapc::TdmPAD::tipoEntidade(ctx) == 2;
-            if (*legislativo)
-                continue;
-        }
-        const QString nome = QLatin1String(n.arquivo);
-        if (conjunto.find(nome).isEmpty())
-            ausentes << nome;
+    siapc::ArquivosAnoAnterior conferidos;
+    // BVMOVANT reads last exercise's database, not the folder.
+    for (const QString& nome : arquivosLidos(ctx, ehLegislativo, QString())) {
+        const PreviousYearSet::Entry e = conjunto.look(nome);
+        if (e.found.kind == PreviousYearEntry::Kind::Missing)
+            conferidos.ausentes << nome;
+        else if (e.found.kind == PreviousYearEntry::Kind::NotAFile)
+            conferidos.naoArquivos.push_back({e.path, e.found.what});
     }
-    return ausentes;
+    return conferidos;
 }
 
 StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)
@@ -267,6 +282,13 @@ StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)
     ctx.TIPO_ENTIDADE = tipoEntidade(ctx);
     const bool legislativo = ctx.TIPO_ENTIDADE == 2;
     const QString movimento = QStringLiteral("BVMOVANT_%1.TXT").arg(anoAnterior);
+    // A folder or a FIFO in a file's place is refused before anything is
+    // asked or imported.
+    const PreviousYearSet conjunto(ctx, anoAnterior);
+    const std::vector<siapc::EntradaNaoArquivo> naoArquivos =
+        conjunto.notFiles(arquivosLidos(ctx, [legislativo] { return legislativo; }, movimento));
+    if (!naoArquivos.empty())
+        return {false, siapc::RecusaNaoArquivos(naoArquivos)};
 
     const QString texto = QStringLiteral("Confirma importar os arquivos do ano anterior \r\r")
                           + linhasAnteriores(legislativo, movimento)
@@ -277,7 +299,6 @@ StepResult PreviousYearData::CarregaArquivosANT(RunContext& ctx)
 
     // The whole set in one transaction: a file that fails leaves every
     // table of the owner as it was.
-    const PreviousYearSet conjunto(ctx, anoAnterior);
     exportrun::RunView& view = ctx.view();
     const StepResult r = numaTransacao(ctx, [&](db::Transaction& tr) {
         StepResult r = excluiDono(ctx, tr, legislativo);
@@ -312,6 +333,22 @@ StepResult PreviousYearData::CarregaArquivosAuxiliares(RunContext& ctx)
 {
     if (auto falha = pastaAnterior(ctx))
         return *falha;
+    const std::pair<PadItem, const char*> arquivos[] = {
+        {PadItem::ORGAO, "ORGAO.TXT"},       {PadItem::UNIORCAM, "UNIORCAM.TXT"},
+        {PadItem::FUNCAO, "FUNCAO.TXT"},     {PadItem::SUBFUNC, "SUBFUNC.TXT"},
+        {PadItem::PROGRAMA, "PROGRAMA.TXT"}, {PadItem::PROJATIV, "PROJATIV.TXT"},
+        {PadItem::RUBRICA, "RUBRICA.TXT"},
+    };
+    const PreviousYearSet conjunto(ctx, AnoAnterior(ctx));
+    QStringList marcados;
+    for (const auto& [item, nome] : arquivos)
+        if (ctx.params.pad[int(item)])
+            marcados << QLatin1String(nome);
+    // Refused before anything is asked or imported, as the set's import does.
+    const std::vector<siapc::EntradaNaoArquivo> naoArquivos = conjunto.notFiles(marcados);
+    if (!naoArquivos.empty())
+        return {false, siapc::RecusaNaoArquivos(naoArquivos)};
+
     QString texto = QStringLiteral("Confirma importar os arquivos auxiliares \r\r");
     for (const char* nome : {"FUNCAO.TXT", "ORGAO.TXT", "PROGRAMA.TXT", "PROJATIV.TXT", "RUBRICA.TXT",
                              "SUBFUNC.TXT", "UNIORCAM.TXT"})
@@ -321,18 +358,9 @@ StepResult PreviousYearData::CarregaArquivosAuxiliares(RunContext& ctx)
     if (!confirma(ctx, texto))
         return {false, kCancelado};
 
-    const PreviousYearSet conjunto(ctx, AnoAnterior(ctx));
-    const std::pair<PadItem, const char*> arquivos[] = {
-        {PadItem::ORGAO, "ORGAO.TXT"},       {PadItem::UNIORCAM, "UNIORCAM.TXT"},
-        {PadItem::FUNCAO, "FUNCAO.TXT"},     {PadItem::SUBFUNC, "SUBFUNC.TXT"},
-        {PadItem::PROGRAMA, "PROGRAMA.TXT"}, {PadItem::PROJATIV, "PROJATIV.TXT"},
-        {PadItem::RUBRICA, "RUBRICA.TXT"},
-    };
     StepResult r{true, QString()};
-    for (const auto& [item, nome] : arquivos) {
-        if (!ctx.params.pad[int(item)])
-            continue;
-        const StepResult passo = CargaArquivo::CARGA_ARQUIVO(ctx, conjunto, QLatin1String(nome));
+    for (const QString& nome : marcados) {
+        const StepResult passo = CargaArquivo::CARGA_ARQUIVO(ctx, conjunto, nome);
         if (!passo.ok) {
             // Shown now; the other files are still imported.
             shell::Mensagem(ctx.dialogs(), passo.message, ui::DialogType::Warning);

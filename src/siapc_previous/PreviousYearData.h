@@ -31,7 +31,7 @@ public:
     siapc::PreviousYearCounts GetQtdeRegistrosAnt(siapc::RunContext& ctx) override;
     bool HabilitaArqAuxCadAnt(siapc::RunContext& ctx) override;
     bool HabilitaArqAuxMovAnt(siapc::RunContext& ctx) override;
-    QStringList ArquivosAusentes(siapc::RunContext& ctx) override;
+    siapc::ArquivosAnoAnterior ConfereArquivosAnoAnterior(siapc::RunContext& ctx) override;
 
     siapc::StepResult CarregaArquivosAuxiliares(siapc::RunContext& ctx) override;
     siapc::StepResult CarregaArquivosANT(siapc::RunContext& ctx) override;

@@ -6,13 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QFileInfo>
-
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Cp1252.h"
+#include "siapc/run/PastaAnoAnterior.h"
 
 namespace volda::siapc_previous {
 
@@ -43,17 +40,18 @@ QDate fromDdMmYyyy(QStringView t)
     return QDate(number(4, 4), number(2, 2), number(0, 2));
 }
 
-// Why the file at `path` could not be opened, in Portuguese: a folder in
-// its place, or the cause the system gives when it is opened again.
-QString openFailure(const QString& path, const QFile& file)
+// The file open at `path`, or the ReadError naming what stands there.
+std::unique_ptr<QFile> openOrThrow(const QString& path)
 {
-    if (QFileInfo(path).isDir())
-        return fs::fileErrorReason(EISDIR);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fs::fileErrorReason(errno);
-    ::close(fd);
-    return file.errorString();
+    PreviousYearEntry entry = lookAtPreviousYearFile(path);
+    switch (entry.kind) {
+    case PreviousYearEntry::Kind::File: return std::move(entry.file);
+    case PreviousYearEntry::Kind::Missing: entry.what = QStringLiteral("arquivo não encontrado"); break;
+    case PreviousYearEntry::Kind::NotAFile:
+        throw ReadError(siapc::ArquivoNaoArquivo({path, entry.what}), true);
+    case PreviousYearEntry::Kind::Unreadable: break;
+    }
+    throw ReadError(QStringLiteral("Arquivo %1: %2").arg(path, entry.what), true);
 }
 
 } // namespace
@@ -63,9 +61,30 @@ ReadError::ReadError(const QString& detail, bool fileFault)
 {
 }
 
+PreviousYearEntry lookAtPreviousYearFile(const QString& path)
+{
+    fs::RegularFileOpen opened = fs::openRegularFile(path);
+    using Outcome = fs::RegularFileRead::Outcome;
+    using Kind = PreviousYearEntry::Kind;
+    switch (opened.outcome) {
+    case Outcome::Read: return {Kind::File, std::move(opened.file), {}};
+    case Outcome::Missing:
+    case Outcome::DanglingLink: return {Kind::Missing, nullptr, opened.what};
+    case Outcome::NotAFile: return {Kind::NotAFile, nullptr, opened.what};
+    case Outcome::Failed: break;
+    }
+    return {Kind::Unreadable, nullptr, opened.what};
+}
+
 PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& layout,
                                    std::initializer_list<const char*> blankable)
-    : m_path(path), m_layout(layout), m_file(path), m_blankable(layout.fields().size(), false)
+    : PreviousYearFile(openOrThrow(path), path, layout, blankable)
+{
+}
+
+PreviousYearFile::PreviousYearFile(std::unique_ptr<QFile> file, const QString& path,
+                                   const siapc::PadLayout& layout, std::initializer_list<const char*> blankable)
+    : m_path(path), m_layout(layout), m_file(std::move(file)), m_blankable(layout.fields().size(), false)
 {
     for (const siapc::PadField& f : layout.fields())
         if (f.encoding == siapc::PadEncoding::Sign)
@@ -78,8 +97,6 @@ PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& 
         if (!found)
             throw std::logic_error(std::string("layout ") + layout.name() + " has no field " + name);
     }
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(path, openFailure(path, m_file)), true);
 }
 
 bool PreviousYearFile::readMore()
@@ -92,10 +109,10 @@ bool PreviousYearFile::readMore()
     const qsizetype kept = m_chunk.size();
     m_chunk.resize(kept + kChunk);
     errno = 0;
-    const qint64 n = m_file.read(m_chunk.data() + kept, kChunk);
+    const qint64 n = m_file->read(m_chunk.data() + kept, kChunk);
     if (n < 0) {
         const int e = errno;
-        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(m_path, e ? fs::fileErrorReason(e) : m_file.errorString()),
+        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(m_path, e ? fs::fileErrorReason(e) : m_file->errorString()),
                         true);
     }
     m_chunk.resize(kept + n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,20 @@ private:
     QString m_detail;
 };
 
+// What stands at the name of one of last year's files: the one look every
+// reader of them takes before it reads (fs::openRegularFile). A regular
+// file, or a link to one, comes open for reading; a symbolic link to nothing
+// is no file, so it is missing; a folder, a FIFO, a device, a socket or a
+// link to one is said for what it is and never opened, so a FIFO never holds
+// the reader waiting for a writer.
+struct PreviousYearEntry {
+    enum class Kind { File, Missing, NotAFile, Unreadable };
+    Kind kind = Kind::Missing;
+    std::unique_ptr<QFile> file;   // open for reading when kind is File
+    QString what;                  // NotAFile: what holds the name; Unreadable: why
+};
+PreviousYearEntry lookAtPreviousYearFile(const QString& path);
+
 // The one reader of last year's PAD files. The detail lines have the shape
 // of the layout that wrote them; a field is looked up by its name in that
 // layout, so no reader keeps positions of its own.
@@ -52,16 +67,21 @@ private:
 // one after it) is held: flat memory for any size.
 class PreviousYearFile {
 public:
-    // Opens `path`; throws ReadError when it cannot be opened. The code
-    // fields named in `blankable` may also be wholly blank (older files left
-    // some resource columns blank; textOrZeros reads them).
+    // Opens `path` (lookAtPreviousYearFile); throws ReadError naming it when
+    // it holds no file that can be opened. The code fields named in
+    // `blankable` may also be wholly blank (older files left some resource
+    // columns blank; textOrZeros reads them).
     PreviousYearFile(const QString& path, const siapc::PadLayout& layout,
+                     std::initializer_list<const char*> blankable = {});
+    // Reads `file`, open for reading (PreviousYearEntry::file); `path` names
+    // it in the messages.
+    PreviousYearFile(std::unique_ptr<QFile> file, const QString& path, const siapc::PadLayout& layout,
                      std::initializer_list<const char*> blankable = {});
 
     const QString& path() const { return m_path; }
     const siapc::PadLayout& layout() const { return m_layout; }
     // True when the file holds no byte at all.
-    bool isEmpty() const { return m_file.size() == 0; }
+    bool isEmpty() const { return m_file->size() == 0; }
 
     // The first line. Throws ReadError for a file without any line.
     bool readHeader(QString& header);
@@ -117,7 +137,7 @@ private:
 
     QString m_path;
     const siapc::PadLayout& m_layout;
-    QFile m_file;
+    std::unique_ptr<QFile> m_file;
     QByteArray m_chunk;           // bytes read from the file, from m_at on not yet taken
     qsizetype m_at = 0;
     bool m_atEnd = false;         // m_chunk holds the file's last bytes

@@ -30,6 +30,26 @@ QString PreviousYearSet::shown(const QString& fileName) const
     return m_folder + u'/' + fileName;
 }
 
+PreviousYearSet::Entry PreviousYearSet::look(const QString& fileName) const
+{
+    Entry e;
+    e.path = find(fileName);
+    if (!e.path.isEmpty())
+        e.found = lookAtPreviousYearFile(e.path);
+    return e;
+}
+
+std::vector<siapc::EntradaNaoArquivo> PreviousYearSet::notFiles(const QStringList& fileNames) const
+{
+    std::vector<siapc::EntradaNaoArquivo> found;
+    for (const QString& name : fileNames) {
+        const Entry e = look(name);
+        if (e.found.kind == PreviousYearEntry::Kind::NotAFile)
+            found.push_back({e.path, e.found.what});
+    }
+    return found;
+}
+
 PreviousYearSet::Opened PreviousYearSet::open(const QString& fileName, const siapc::PadLayout& layout,
                                               const QString& headerName,
                                               std::initializer_list<const char*> blankable) const
@@ -37,18 +57,22 @@ PreviousYearSet::Opened PreviousYearSet::open(const QString& fileName, const sia
     Opened o;
     o.name = fileName;
     o.shown = shown(fileName);
-    o.path = find(fileName);
-    if (o.path.isEmpty()) {
-        o.refusal = Refusal::Missing;
+    Entry looked = look(fileName);
+    o.path = looked.path;
+    PreviousYearEntry& entry = looked.found;
+    switch (entry.kind) {
+    case PreviousYearEntry::Kind::File: break;
+    case PreviousYearEntry::Kind::Missing: o.refusal = Refusal::Missing; return o;
+    case PreviousYearEntry::Kind::NotAFile:
+        o.refusal = Refusal::NotAFile;
+        o.detail = entry.what;
         return o;
-    }
-    try {
-        o.file = std::make_unique<PreviousYearFile>(o.path, layout, blankable);
-    } catch (const ReadError& e) {
+    case PreviousYearEntry::Kind::Unreadable:
         o.refusal = Refusal::NotOpened;
-        o.detail = e.detail();
+        o.detail = QStringLiteral("Arquivo %1: %2").arg(o.path, entry.what);
         return o;
     }
+    o.file = std::make_unique<PreviousYearFile>(std::move(entry.file), o.path, layout, blankable);
     QString header;
     try {
         o.file->readHeader(header);   // an empty file is refused: not the whole file
@@ -78,6 +102,7 @@ siapc::StepResult PreviousYearSet::importRefusal(const Opened& o, const QString&
                                   ? QStringLiteral(", não encontrado no caminho informado")
                                   : QStringLiteral(" não encontrado no diretório informado"))};
     case Refusal::NotOpened: return {false, QStringLiteral("Erro na abertura do arquivo !!! ") + o.shown};
+    case Refusal::NotAFile: return {false, siapc::RecusaNaoArquivos({{o.path, o.detail}})};
     case Refusal::HeaderRefused: return {false, o.detail};
     case Refusal::Unreadable: return {false, importError(name, o.detail)};
     }
@@ -95,6 +120,11 @@ void PreviousYearSet::throwRunRefusal(const Opened& o)
     case Refusal::Missing: throw exportrun::RunError(runMissing(o.name), true);
     // The reader's detail names the file and why the system could not read it.
     case Refusal::NotOpened: throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r") + o.detail);
+    // The run's checks refuse it before the run starts; a writer finds it
+    // only when the name changed since, or when it runs alone.
+    case Refusal::NotAFile:
+        throw exportrun::RunError(QStringLiteral("Erro ao importar arquivo.\r")
+                                  + siapc::ArquivoNaoArquivo({o.path, o.detail}));
     case Refusal::HeaderRefused:
         throw exportrun::RunError(o.detail
                                       + QStringLiteral("\r\rCorrija a inconsistência e refaça o processo novamente"

@@ -2,9 +2,12 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include <QString>
+#include <QStringList>
 
+#include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "siapc_previous/PreviousYearFile.h"
 
@@ -40,14 +43,26 @@ public:
     // The path a message names: the folder as given + name.
     QString shown(const QString& fileName) const;
 
-    enum class Refusal { None, Missing, NotOpened, HeaderRefused, Unreadable };
+    // What the set holds under `fileName`, looked at as every reader looks
+    // (lookAtPreviousYearFile): missing when the folder has no such name.
+    struct Entry {
+        QString path;   // where it was found
+        PreviousYearEntry found;
+    };
+    Entry look(const QString& fileName) const;
+    // Of `fileNames`, those the set holds as something other than a file,
+    // in their order.
+    std::vector<siapc::EntradaNaoArquivo> notFiles(const QStringList& fileNames) const;
+
+    // NotAFile: a folder, a FIFO, a device... holds the name.
+    enum class Refusal { None, Missing, NotOpened, NotAFile, HeaderRefused, Unreadable };
     // A file of the set, its header read and checked.
     struct Opened {
         Refusal refusal = Refusal::None;
         QString name;    // as asked for
         QString shown;   // as a message names it
         QString path;    // where it was found
-        QString detail;  // the header check's text, or the reader's
+        QString detail;  // the header check's text, the reader's, or what holds the name
         std::unique_ptr<PreviousYearFile> file;
         explicit operator bool() const { return refusal == Refusal::None; }
     };

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,11 +167,15 @@ TEST_F(ComposicaoTest, MunicipalityListsReachThePreviousYearImportAndWriter)
 }
 
 // A run that reads last year's files refuses an empty, incomplete or omitted
-// folder before it writes any file, naming what is missing (exit 3).
+// folder, or one with a FIFO in a file's place (which would hold the run
+// waiting), before it writes any file, naming what is wrong (exit 3).
 TEST_F(ComposicaoTest, PreviousYearFolderIsCheckedBeforeAnyFileIsWritten)
 {
     const Servicos servicos = ComporServicos(*dm, config);
     escreve(QDir(anterior.path()).filePath(QStringLiteral("EMPENHO.TXT")), QStringLiteral("2025"), {});
+    QTemporaryDir comCanal;
+    const QString canal = QDir(comCanal.path()).filePath(QStringLiteral("LIQUIDAC.TXT"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(canal).constData(), 0644), 0);
     struct Caso {
         const char* nome;
         QString pasta;
@@ -178,6 +184,10 @@ TEST_F(ComposicaoTest, PreviousYearFolderIsCheckedBeforeAnyFileIsWritten)
         {"incomplete", anterior.path(),
          QStringLiteral("Arquivos do ano anterior não encontrados no diretório ") + anterior.path()
              + QStringLiteral(": BAL_REC.TXT, RECEITA.TXT, LIQUIDAC.TXT, PAGAMENT.TXT, BVER_ENC.TXT.")},
+        {"fifo", comCanal.path(),
+         QStringLiteral("Arquivo ") + canal
+             + QStringLiteral(": existe um canal (FIFO) com esse nome\rNo lugar de cada um deve estar o arquivo "
+                              "gravado pela geração do ano anterior.")},
         {"omitted", QString(),
          QStringLiteral("Diretório dos arquivos auxiliares não informado! Informe o diretório com os arquivos do "
                         "ano anterior: BAL_REC.TXT, RECEITA.TXT, EMPENHO.TXT, LIQUIDAC.TXT, PAGAMENT.TXT, "

@@ -389,7 +389,10 @@ INSTANTIATE_TEST_SUITE_P(SiapcRun, SeveralInvoices, ::testing::ValuesIn(kInvoice
 // Last year's services with files missing from the folder.
 class MissingPreviousFiles : public PreviousYearTables {
 public:
-    QStringList ArquivosAusentes(RunContext&) override { return {QStringLiteral("BAL_REC.TXT")}; }
+    ArquivosAnoAnterior ConfereArquivosAnoAnterior(RunContext&) override
+    {
+        return {{QStringLiteral("BAL_REC.TXT")}, {}};
+    }
 };
 
 // A run that refuses at each check of the table, by the check's name.

@@ -4,14 +4,17 @@
 #include <QFileInfo>
 
 #include "platform/db/Decimal.h"
+#include "platform/fs/RegularFile.h"
 
 namespace volda::exportrun {
 
 int CONTA_LINHAS_ARQUIVO(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A FIFO at the name would hold the count waiting for a writer.
+    const fs::RegularFileOpen opened = fs::openRegularFile(path);
+    if (!opened.file)
         return -1;
+    QFile& f = *opened.file;
     int lines = 0;
     bool pending = false;   // characters after the last line end
     char buf[65536];

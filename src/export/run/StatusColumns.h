@@ -5,7 +5,8 @@
 namespace volda::exportrun {
 
 // CONTA_LINHAS_ARQUIVO: lines of a text file; a last line without line end
-// counts. -1 when the file cannot be opened.
+// counts. -1 when the file cannot be opened or the name holds no regular
+// file (a FIFO is never waited on).
 int CONTA_LINHAS_ARQUIVO(const QString& path);
 
 // The "Tamanho" column: size in Kb rounded to two decimals, decimal comma,

@@ -53,6 +53,7 @@ std::optional<QByteArray> readSetFile(const QString& path)
     switch (read.outcome) {
     case fs::RegularFileRead::Outcome::Read: return std::move(read.bytes);
     case fs::RegularFileRead::Outcome::Missing: return std::nullopt;
+    case fs::RegularFileRead::Outcome::DanglingLink:
     case fs::RegularFileRead::Outcome::NotAFile:
         throw UnreadableSetFile(path, read.what, UnreadableSetFile::Problem::NotAFile);
     case fs::RegularFileRead::Outcome::Failed: break;

@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-
 #include "platform/fs/AtomicFileWriter.h"
 
 namespace volda::fs {
 
 namespace {
+
+using Outcome = RegularFileRead::Outcome;
 
 QString kindOf(mode_t mode)
 {
@@ -27,30 +27,34 @@ QString kindOf(mode_t mode)
     return QStringLiteral("uma entrada que não é arquivo");
 }
 
-RegularFileRead notAFile(const QString& kind, bool throughLink)
+RegularFileOpen refused(Outcome outcome, const QString& what)
 {
-    return {RegularFileRead::Outcome::NotAFile, {},
-            throughLink ? QStringLiteral("um vínculo simbólico para ") + kind : kind};
+    return {outcome, nullptr, what};
 }
 
-RegularFileRead failed(int errorNumber)
+RegularFileOpen notAFile(const QString& kind, bool throughLink)
 {
-    return {RegularFileRead::Outcome::Failed, {}, fileErrorReason(errorNumber)};
+    return refused(Outcome::NotAFile, throughLink ? QStringLiteral("um vínculo simbólico para ") + kind : kind);
+}
+
+RegularFileOpen failed(int errorNumber)
+{
+    return refused(Outcome::Failed, fileErrorReason(errorNumber));
 }
 
 } // namespace
 
-RegularFileRead readRegularFile(const QString& path)
+RegularFileOpen openRegularFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat entry {};
     if (::lstat(name.constData(), &entry) != 0)
-        return errno == ENOENT ? RegularFileRead{} : failed(errno);
+        return errno == ENOENT ? RegularFileOpen{} : failed(errno);
     const bool link = S_ISLNK(entry.st_mode);
     struct stat target = entry;
     if (link && ::stat(name.constData(), &target) != 0) {
         if (errno == ENOENT)
-            return notAFile(QStringLiteral("um caminho que não existe"), true);
+            return refused(Outcome::DanglingLink, QStringLiteral("um vínculo simbólico para um caminho que não existe"));
         return failed(errno);
     }
     if (!S_ISREG(target.st_mode))
@@ -70,7 +74,21 @@ RegularFileRead readRegularFile(const QString& path)
         ::close(fd);
         return notAFile(kindOf(opened.st_mode), link);
     }
-    RegularFileRead read{RegularFileRead::Outcome::Read, {}, {}};
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(EIO);
+    }
+    return {Outcome::Read, std::move(file), {}};
+}
+
+RegularFileRead readRegularFile(const QString& path)
+{
+    RegularFileOpen opened = openRegularFile(path);
+    if (opened.outcome != Outcome::Read)
+        return {opened.outcome, {}, opened.what};
+    RegularFileRead read{Outcome::Read, {}, {}};
+    const int fd = opened.file->handle();
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -79,12 +97,9 @@ RegularFileRead readRegularFile(const QString& path)
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            const int e = errno;
-            ::close(fd);
-            return failed(e);
+            return {Outcome::Failed, {}, fileErrorReason(errno)};
         }
     }
-    ::close(fd);
     return read;
 }
 

@@ -48,4 +48,23 @@ QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QStr
     return deOutro + QStringLiteral("\rDeseja usar este diretório mesmo assim?");
 }
 
+QString ExisteComEsseNome(const QString& oQue)
+{
+    return QStringLiteral("existe %1 com esse nome").arg(oQue);
+}
+
+QString ArquivoNaoArquivo(const EntradaNaoArquivo& entrada)
+{
+    return QStringLiteral("Arquivo ") + entrada.caminho + QStringLiteral(": ") + ExisteComEsseNome(entrada.oQue);
+}
+
+QString RecusaNaoArquivos(const std::vector<EntradaNaoArquivo>& entradas)
+{
+    QStringList linhas;
+    for (const EntradaNaoArquivo& e : entradas)
+        linhas << ArquivoNaoArquivo(e);
+    linhas << QStringLiteral("No lugar de cada um deve estar o arquivo gravado pela geração do ano anterior.");
+    return linhas.join(u'\r');
+}
+
 } // namespace volda::siapc

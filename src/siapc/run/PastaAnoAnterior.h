@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 namespace volda::siapc {
@@ -15,5 +17,19 @@ QString DonoDaPasta(const QString& pasta);
 QString PastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo);
 // The same, asking whether to go on with the folder.
 QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo);
+
+// A name of last year's set that holds something other than a file: a
+// folder, a FIFO, a device, a socket, a link to one of them.
+struct EntradaNaoArquivo {
+    QString caminho;   // the name as found in the folder
+    QString oQue;      // what holds it, as fs::RegularFileRead::what says
+};
+// "existe <oQue> com esse nome": what stands where a file should.
+QString ExisteComEsseNome(const QString& oQue);
+// "Arquivo <caminho>: existe <oQue> com esse nome".
+QString ArquivoNaoArquivo(const EntradaNaoArquivo& entrada);
+// The refusal of a run or import whose set holds such names: one line per
+// name, then what must stand there instead.
+QString RecusaNaoArquivos(const std::vector<EntradaNaoArquivo>& entradas);
 
 } // namespace volda::siapc

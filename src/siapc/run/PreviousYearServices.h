@@ -2,12 +2,14 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "siapc/frame/PadItem.h"
 #include "siapc/frame/PadWriter.h"
+#include "siapc/run/PastaAnoAnterior.h"
 
 namespace volda::siapc {
 
@@ -17,6 +19,17 @@ class RunContext;
 struct StepResult {
     bool ok = false;
     QString message;
+};
+
+// Last year's files a run's ticked previous-period items read from
+// ctx.prep.CaminhoTXTAnt that the run could not read.
+struct ArquivosAnoAnterior {
+    // Not in the folder (a symbolic link to nothing is no file either), in
+    // the order of the items.
+    QStringList ausentes;
+    // Names that hold something other than a file.
+    std::vector<EntradaNaoArquivo> naoArquivos;
+    bool legiveis() const { return ausentes.isEmpty() && naoArquivos.empty(); }
 };
 
 // Row counts of the entity's or group's imported previous-year data:
@@ -45,10 +58,10 @@ public:
     virtual bool HabilitaArqAuxMovAnt(RunContext& ctx) = 0;
 
     // The files of last year's set that the run's ticked previous-period
-    // items read from ctx.prep.CaminhoTXTAnt and that the folder lacks, in the
-    // order of the items; checked before a run that reads last year's files
-    // writes anything.
-    virtual QStringList ArquivosAusentes(RunContext& ctx) = 0;
+    // items read and cannot; checked before a run that reads last year's
+    // files reads or writes anything. Looks at each name without opening
+    // anything but a regular file, so a FIFO there never holds the check.
+    virtual ArquivosAnoAnterior ConfereArquivosAnoAnterior(RunContext& ctx) = 0;
 
     virtual StepResult CarregaArquivosAuxiliares(RunContext& ctx) = 0;
     virtual StepResult CarregaArquivosANT(RunContext& ctx) = 0;

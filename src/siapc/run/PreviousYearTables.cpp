@@ -76,7 +76,7 @@ bool PreviousYearTables::HabilitaArqAuxMovAnt(RunContext& ctx)
     return none;
 }
 
-QStringList PreviousYearTables::ArquivosAusentes(RunContext&)
+ArquivosAnoAnterior PreviousYearTables::ConfereArquivosAnoAnterior(RunContext&)
 {
     return {};   // no writer here reads last year's files
 }

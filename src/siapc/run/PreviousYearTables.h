@@ -13,7 +13,7 @@ public:
     PreviousYearCounts GetQtdeRegistrosAnt(RunContext& ctx) override;
     bool HabilitaArqAuxCadAnt(RunContext& ctx) override;
     bool HabilitaArqAuxMovAnt(RunContext& ctx) override;
-    QStringList ArquivosAusentes(RunContext& ctx) override;
+    ArquivosAnoAnterior ConfereArquivosAnoAnterior(RunContext& ctx) override;
     StepResult CarregaArquivosAuxiliares(RunContext& ctx) override;
     StepResult CarregaArquivosANT(RunContext& ctx) override;
     StepResult ExcluiArquivosANT(RunContext& ctx) override;

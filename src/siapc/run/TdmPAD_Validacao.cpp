@@ -437,24 +437,29 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
              return true;
          }},
         // A run that reads last year's files needs all of them before it
-        // writes anything: a missing one would stop it halfway.
+        // reads or writes anything: a missing one would stop it halfway, and
+        // a FIFO in a file's place would hold it waiting for a writer.
         {"arquivos-ano-anterior", "last year's files the ticked items read, in their folder",
-         "a missing file of last year, or no folder for them",
+         "a missing file of last year, or no folder for them, or a name that holds no file",
          {QStringLiteral("Diretório dos arquivos auxiliares não informado! Informe o diretório com "
                          "os arquivos do ano anterior: %1."),
           QStringLiteral("Arquivos do ano anterior não encontrados no diretório %1: %2. "
-                         "Verifique o diretório dos arquivos auxiliares.")},
+                         "Verifique o diretório dos arquivos auxiliares."),
+          RecusaNaoArquivos({{QStringLiteral("%1"), QStringLiteral("%2")}})},
          [](State& s, const PreCheck& c) {
              if (!s.previousFiles || !s.identityLoaded)
                  return false;
-             const QStringList missing = s.ctx.previousYear()->ArquivosAusentes(*s.probe());
-             if (missing.isEmpty())
+             const ArquivosAnoAnterior conferidos = s.ctx.previousYear()->ConfereArquivosAnoAnterior(*s.probe());
+             if (conferidos.legiveis())
                  return false;
-             const QString names = missing.join(QStringLiteral(", "));
-             if (s.prep.CaminhoTXTAnt.isEmpty())
-                 fail(s.ctx, c.messages[0].arg(names));
-             else
-                 fail(s.ctx, c.messages[1].arg(s.prep.CaminhoTXTAnt, names));
+             QStringList textos;
+             const QString names = conferidos.ausentes.join(QStringLiteral(", "));
+             if (!conferidos.ausentes.isEmpty())
+                 textos << (s.prep.CaminhoTXTAnt.isEmpty() ? c.messages[0].arg(names)
+                                                           : c.messages[1].arg(s.prep.CaminhoTXTAnt, names));
+             if (!conferidos.naoArquivos.empty())
+                 textos << RecusaNaoArquivos(conferidos.naoArquivos);
+             fail(s.ctx, textos.join(u'\r'));
              return true;
          }},
         // Last year's files of another entity or group would be read as

@@ -3,12 +3,11 @@
 #include <exception>
 #include <optional>
 
-#include <QFileInfo>
-
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "siapc/frame/PadHelpers.h"
+#include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BAL_VER.h"
 #include "siapc_previous/PreviousYearFile.h"
@@ -57,10 +56,18 @@ StepResult ConstrutorBVMOVANT::ValidaArquivosBAL_VER(const Caminhos& caminhos) c
         if (texto.isEmpty()) {
             r.ok = false;
             r.message += t.vazio + ano + t.fimVazio + u'\r';
-        } else if (!QFileInfo(texto).isFile()) {
-            r.ok = false;
-            r.message += QStringLiteral("Arquivo ") + texto + t.inexistente + ano + t.fimInexistente + u'\r';
+            continue;
         }
+        // The look the reading takes: a FIFO chosen here would hold it.
+        const PreviousYearEntry e = lookAtPreviousYearFile(texto);
+        if (e.kind == PreviousYearEntry::Kind::File)
+            continue;
+        r.ok = false;
+        r.message += QStringLiteral("Arquivo ") + texto + t.inexistente + ano
+                     + (e.kind == PreviousYearEntry::Kind::NotAFile
+                            ? QStringLiteral(": ") + siapc::ExisteComEsseNome(e.what)
+                            : t.fimInexistente)
+                     + u'\r';
     }
     return r;
 }
@@ -112,16 +119,16 @@ StepResult ConstrutorBVMOVANT::LerArquivo_BVerEnc(const QString& arquivo, int bi
 StepResult ConstrutorBVMOVANT::lerArquivo(const QString& arquivo, int bimestre, ProgressoBVMOVANT* progresso)
 {
     m_vistasNoArquivo.clear();
+    // Looked at before anything counts or reads it: a FIFO is never opened.
+    PreviousYearEntry e = lookAtPreviousYearFile(arquivo);
+    if (e.kind == PreviousYearEntry::Kind::NotAFile)
+        return {false, kErroCriacao + siapc::ArquivoNaoArquivo({arquivo, e.what})};
+    if (e.kind != PreviousYearEntry::Kind::File)
+        return {false, kErroCriacao + QStringLiteral("Não foi possível abrir o arquivo ") + arquivo + u'.'};
     const qint64 total = siapc::CONTA_LINHAS_ARQUIVO(arquivo);
     if (progresso)
         progresso->parte(0, total > 0 ? total : 0);
-    std::optional<PreviousYearFile> aberto;
-    try {
-        aberto.emplace(arquivo, siapc::BAL_VER_layout());
-    } catch (const ReadError&) {
-        return {false, kErroCriacao + QStringLiteral("Não foi possível abrir o arquivo ") + arquivo + u'.'};
-    }
-    PreviousYearFile& file = *aberto;
+    PreviousYearFile file(std::move(e.file), arquivo, siapc::BAL_VER_layout());
     QString linha;
     try {
         file.readHeader(linha);

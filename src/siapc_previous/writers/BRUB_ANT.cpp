@@ -179,12 +179,18 @@ void BRUB_ANT::storeFromFiles(siapc::RunContext& ctx)
     opcoes.grupo = ctx.prep.TipoEntidade == u"G";
     // Gone once stored: the grouping sorts later, in the run's snapshot.
     Carga carga(opcoes);
+    exportrun::RunView& view = ctx.view();
     for (int i = 0; i < 3; ++i) {
         const Carga::Resultado r = carga.le(sources[i].arquivo, *files[i].file);
         if (r.situacao == Carga::Situacao::ErroLinha)
             throw PreviousYearSet::runReadError(files[i].path, r.mensagem);
         if (r.linhasLidas > 0)
             ctx.ARQUIVOEXPORTAR = true;
+        // The cancel (or a termination signal) is read between the files,
+        // as between the files a run writes: nothing is stored after it.
+        view.processEvents();
+        if (view.cancelRequested())
+            throw exportrun::RunCancelled();
     }
 
     // A database error (a row another user holds...) reaches the run, which

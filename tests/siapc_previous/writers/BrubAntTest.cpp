@@ -3,7 +3,13 @@
 // from last December's EMPENHO, LIQUIDAC and PAGAMENT files.
 #include "PreviousWriterFixture.h"
 
+#include <csignal>
+
+#include <QTextStream>
+
+#include "export/cli/ConsoleRunView.h"
 #include "platform/db/Connection.h"
+#include "platform/process/SinaisTermino.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -202,6 +208,56 @@ TEST_F(BrubAnt, ARunsSnapshotHoldsTheRowsRebuiltFromTheFiles)
     prep.CaminhoTXTMGS = out.filePath(QStringLiteral("mgs"));
     EXPECT_EQ(TdmPAD::GERA_PAD(inRun, prep), RunOutcome::Success);
     EXPECT_EQ(written(alone.fileName()), expected);
+}
+
+// A termination signal while a run reads last year's commitment files ends
+// the run as a cancel does, the headless run's interruption: it is read
+// between the files, before their rows are stored or any file published.
+TEST_F(BrubAnt, ATerminationSignalWhileTheFilesAreReadEndsTheRun)
+{
+    // The terminal of a headless run, whose user sends SIGTERM once the run
+    // is under way: after the run read its cancel at its start.
+    class TerminalInterrompido : public exportrun::ConsoleRunView {
+    public:
+        using ConsoleRunView::ConsoleRunView;
+        void processEvents() override
+        {
+            if (m_comecou && !m_enviado) {
+                m_enviado = true;
+                std::raise(SIGTERM);
+            }
+        }
+        bool cancelRequested() const override
+        {
+            m_comecou = true;
+            return ConsoleRunView::cancelRequested();
+        }
+
+    private:
+        mutable bool m_comecou = false;
+        bool m_enviado = false;
+    };
+
+    writeCommitmentFiles();
+    platform::InstalaSinaisTermino();
+    platform::EsqueceSinalTermino();
+    QString saida;
+    QTextStream console(&saida);
+    TerminalInterrompido terminal(console);
+    PreviousYearData services;
+    siapc::RunContext inRun(s_db->connection(), dialogs, terminal, &services);
+    inRun.params.pad[int(PadItem::BRUB_ANT)] = true;
+    inRun.params.errorLogFolder = out.path();
+    siapc::Preparation prep = ctx->prep;
+    prep.CaminhoTXTMGS = out.filePath(QStringLiteral("mgs"));
+
+    const RunOutcome outcome = TdmPAD::GERA_PAD(inRun, prep);
+    const int signal = platform::SinalTerminoRecebido();
+    platform::EsqueceSinalTermino();
+    EXPECT_EQ(signal, SIGTERM);
+    EXPECT_EQ(outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(count("1 = 1"), 0);
+    EXPECT_FALSE(QFile::exists(out.filePath(BRUB_ANT().fileName())));
 }
 
 // Whatever the owner's rows were before a run from the files (as the last
