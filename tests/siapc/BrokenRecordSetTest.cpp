@@ -490,3 +490,42 @@ TEST_P(BrokenRecord, PublishedSetAgreesWithItself)
     EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000223")));
     EXPECT_EQ(before.total - set.total, c.lost);
 }
+
+namespace {
+
+// The cases the checks refuse: a budget unit broken.
+std::vector<BrokenCase> unitCases()
+{
+    std::vector<BrokenCase> cases;
+    for (const BrokenCase& c : kBrokenCases)
+        if (c.refusal)
+            cases.push_back(c);
+    return cases;
+}
+
+class UnitChangedAfterTheChecks : public BrokenRecordRun, public ::testing::WithParamInterface<BrokenCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnitChangedAfterTheChecks, ::testing::ValuesIn(unitCases()));
+
+} // namespace
+
+// Another user breaks a unit after the checks passed and before the run
+// reads: the run's snapshot refuses it with the check's sentence, and the
+// folder keeps the earlier set byte for byte.
+TEST_P(UnitChangedAfterTheChecks, RunIsRefusedAndKeepsTheEarlierSet)
+{
+    const BrokenCase& c = GetParam();
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const std::map<QString, QByteArray> whole = folderFiles();
+    ASSERT_TRUE(validate()) << view.memo.join(u'\n').toStdString();
+    dialogs.clear();
+
+    db().exec(QString::fromUtf8(c.breakIt));
+    EXPECT_EQ(TdmPAD::GERA_PAD(*ctx, *prep), RunOutcome::Refused);
+    const QString refusal = QString::fromUtf8(c.refusal);
+    EXPECT_TRUE(view.memo.join(u'\n').contains(refusal)) << view.memo.join(u'\n').toStdString();
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_TRUE(dialogs.shown().back().text.contains(refusal)) << dialogs.shown().back().text.toStdString();
+    EXPECT_EQ(dialogs.shown().back().type, ui::DialogType::Error);
+    EXPECT_EQ(folderFiles(), whole);
+}

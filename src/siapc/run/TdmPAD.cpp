@@ -360,8 +360,13 @@ public:
                 writer->writeBeforeSnapshot(m_ctx);
     }
 
-    // Every file of both passes reads it, read only, to the run's end.
-    void openSnapshot() override { m_snapshot.emplace(m_ctx.beginSnapshot()); }
+    // Every file of both passes reads it, read only, to the run's end; the
+    // budget units the files name are checked again in it.
+    void openSnapshot() override
+    {
+        m_snapshot.emplace(m_ctx.beginSnapshot());
+        TdmPAD::checkUnitsInSnapshot(m_ctx);
+    }
 
     bool writeFiles() override
     {

@@ -43,6 +43,12 @@ public:
     using PreCheck = exportrun::PreCheck<PreCheckState>;
     static const std::vector<PreCheck>& preChecks();
 
+    // The budget-unit checks of TEM_ERRO asked again in the run's open
+    // snapshot, which every file reads: a unit another user changed after
+    // the checks refuses the run with their sentences, listed on the error
+    // memo and thrown as a refusal (exportrun::RunError).
+    static void checkUnitsInSnapshot(RunContext& ctx);
+
     // True when accounting entries up to the period end lack their sequence.
     static bool CHECA_SEQ_SAGRES(RunContext& ctx, const Preparation& prep);
 

@@ -1,6 +1,7 @@
 // Resolution of the entity or group and the pre-run checks of a run.
 #include "siapc/run/TdmPAD.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "shell/funcoes/FuncoesSistema.h"
 #include "export/run/Owner.h"
 #include "export/run/PreChecks.h"
+#include "export/run/RunErrors.h"
 #include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "shell/funcoes/Recusas.h"
@@ -155,12 +157,11 @@ bool ticksEntityUnit(const RunParams& p)
 }
 
 // The run's entities with journal lines whose budget unit ("Unid. Orçam.
-// p/ Entidades", TIPO_TCE4) is blank or not a code of the register: one
-// sentence each, from `blank` and `unknown`.
-QStringList entitiesWithoutUnit(RunContext& ctx, const Preparation& prep, const QString& blank,
+// p/ Entidades", TIPO_TCE4) is blank or not a code of the register, as
+// `tr` reads them: one sentence each, from `blank` and `unknown`.
+QStringList entitiesWithoutUnit(db::Transaction& tr, const Preparation& prep, const QString& blank,
                                 const QString& unknown)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
     const QSet<QString> codes = shell::CodigosUnidadesOrcamentarias(tr);
     db::Statement st(tr, QStringLiteral("SELECT T.EMPRESA, T.TIPO_TCE4 FROM TABEMPRESA T WHERE ")
                              + prep.filter.condition(QStringLiteral("T"))
@@ -182,12 +183,12 @@ QStringList entitiesWithoutUnit(RunContext& ctx, const Preparation& prep, const 
 // The budget units of the register (TABUNIDADE, powers below 90, the
 // ones UNIORCAM lists) that the run's entities use, through an allocation
 // or as their own unit, and whose court identifier (CODTCE) is not one of
-// 01 to 12: one sentence each, from `blank` and `other`. UNIORCAM leaves
-// such a unit out, while the other files would name it.
-QStringList unitsWithoutIdentifier(RunContext& ctx, const Preparation& prep, const QString& blank,
+// 01 to 12, as `tr` reads them: one sentence each, from `blank` and
+// `other`. UNIORCAM leaves such a unit out, while the other files would
+// name it.
+QStringList unitsWithoutIdentifier(db::Transaction& tr, const Preparation& prep, const QString& blank,
                                    const QString& other)
 {
-    db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, QStringLiteral("SELECT DISTINCT U.ORGAO, U.UNIDADE, U.CODTCE FROM TABUNIDADE U"
                                         " WHERE U.PODER < 90 AND (EXISTS (SELECT 1 FROM DESDIS B"
                                         " WHERE B.PODER = U.PODER AND B.ORGAO = U.ORGAO AND B.UNIDADE = U.UNIDADE")
@@ -208,6 +209,31 @@ QStringList unitsWithoutIdentifier(RunContext& ctx, const Preparation& prep, con
     }
     return sentences;
 }
+
+// The budget-unit checks, asked before the run and again in its snapshot
+// (another user may change a unit in between): the refusal `tr` gives
+// rise to, from the check's messages; empty when the units pass.
+using UnitRefusal = QString (*)(db::Transaction& tr, const RunParams& p, const Preparation& prep,
+                                const QStringList& messages);
+
+QString entityUnitRefusal(db::Transaction& tr, const RunParams& p, const Preparation& prep,
+                          const QStringList& messages)
+{
+    if (!ticksEntityUnit(p))
+        return {};
+    const QStringList unplaced = entitiesWithoutUnit(tr, prep, messages[1], messages[2]);
+    return unplaced.isEmpty() ? QString() : messages[0].arg(unplaced.join(u'\r'));
+}
+
+QString unitIdentifierRefusal(db::Transaction& tr, const RunParams&, const Preparation& prep,
+                              const QStringList& messages)
+{
+    const QStringList units = unitsWithoutIdentifier(tr, prep, messages[1], messages[2]);
+    return units.isEmpty() ? QString() : messages[0].arg(units.join(u'\r'));
+}
+
+constexpr const char* kEntityUnitCheck = "unidade-orcamentaria";
+constexpr const char* kUnitIdentifierCheck = "identificador-unidade";
 
 bool anyTicked(const RunParams& p)
 {
@@ -310,6 +336,18 @@ struct TdmPAD::PreCheckState {
         if (!general)
             general = loadSettings(ctx.connection());
         return *general;
+    }
+    // A budget-unit check before the run, in a transaction of its own.
+    bool refusesUnits(UnitRefusal refusal, const PreCheck& c)
+    {
+        if (!identityLoaded)
+            return false;
+        db::Transaction tr(ctx.connection(), db::Transaction::Mode::ReadOnly);
+        const QString text = refusal(tr, ctx.params, prep, c.messages);
+        if (text.isEmpty())
+            return false;
+        fail(ctx, text);
+        return true;
     }
 };
 
@@ -521,7 +559,7 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
         // The files carry an entity's journal under its budget unit: an
         // entity without one that is a code cannot be placed, and a file
         // without its lines would go as if it had none.
-        {"unidade-orcamentaria",
+        {kEntityUnitCheck,
          "TABEMPRESA TIPO_TCE4 and TABUNIDADE, for the run's entities with journal lines, when BAL_VER, BVER_ENC,"
          " RD_EXTRA, CTA_DISP, UNIORCAM or TCE_4111 is ticked",
          "an entity with journal lines whose budget unit is blank or not a code of the register",
@@ -530,19 +568,11 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
           QStringLiteral("A entidade %1 não tem Unidade Orçamentária."),
           QStringLiteral("A Unidade Orçamentária \"%1\" da entidade %2 não é um código do cadastro de Unidades"
                          " Orçamentárias.")},
-         [](State& s, const PreCheck& c) {
-             if (!s.identityLoaded || !ticksEntityUnit(s.ctx.params))
-                 return false;
-             const QStringList unplaced = entitiesWithoutUnit(s.ctx, s.prep, c.messages[1], c.messages[2]);
-             if (unplaced.isEmpty())
-                 return false;
-             fail(s.ctx, c.messages[0].arg(unplaced.join(u'\r')));
-             return true;
-         }},
+         [](State& s, const PreCheck& c) { return s.refusesUnits(entityUnitRefusal, c); }},
         // A unit UNIORCAM cannot list would still be named by the files
         // that carry the entities' units: the set would name a unit its
         // own register lacks.
-        {"identificador-unidade",
+        {kUnitIdentifierCheck,
          "TABUNIDADE CODTCE of the budget units of the run's allocations and of its entities' own units",
          "a budget unit of the run whose court identifier is blank or not one of 01 to 12",
          {QStringLiteral("%1\rOs arquivos não foram gerados: o cadastro de Unidades Orçamentárias (UNIORCAM) não"
@@ -551,17 +581,33 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
           QStringLiteral("A Unidade Orçamentária %1 não tem Identificador."),
           QStringLiteral("O Identificador \"%2\" da Unidade Orçamentária %1 não é um dos identificadores do"
                          " Tribunal (01 a 12).")},
-         [](State& s, const PreCheck& c) {
-             if (!s.identityLoaded)
-                 return false;
-             const QStringList units = unitsWithoutIdentifier(s.ctx, s.prep, c.messages[1], c.messages[2]);
-             if (units.isEmpty())
-                 return false;
-             fail(s.ctx, c.messages[0].arg(units.join(u'\r')));
-             return true;
-         }},
+         [](State& s, const PreCheck& c) { return s.refusesUnits(unitIdentifierRefusal, c); }},
     };
     return kChecks;
+}
+
+void TdmPAD::checkUnitsInSnapshot(RunContext& ctx)
+{
+    struct UnitCheck {
+        const char* name;
+        UnitRefusal refusal;
+    };
+    const std::vector<PreCheck>& checks = preChecks();
+    QStringList refusals;
+    for (const UnitCheck& u : {UnitCheck{kEntityUnitCheck, entityUnitRefusal},
+                               UnitCheck{kUnitIdentifierCheck, unitIdentifierRefusal}}) {
+        // The check's own row: the run says what the check says.
+        const auto row = std::find_if(checks.begin(), checks.end(),
+                                      [&](const PreCheck& c) { return qstrcmp(c.name, u.name) == 0; });
+        const QString text = u.refusal(ctx.snapshot(), ctx.params, ctx.prep, row->messages);
+        if (text.isEmpty())
+            continue;
+        ctx.view().appendErrorMemo(text);
+        refusals << text;
+    }
+    // Refused as by the checks: the run's stop shows it, and nothing is replaced.
+    if (!refusals.isEmpty())
+        throw exportrun::RunError(refusals.join(QStringLiteral("\r\r")), true);
 }
 
 TdmPAD::Checked TdmPAD::runChecks(RunContext& ctx)
