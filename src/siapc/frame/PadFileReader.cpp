@@ -1,4 +1,4 @@
-#include "siapc_previous/PreviousYearFile.h"
+#include "siapc/frame/PadFileReader.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -14,11 +14,9 @@
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/text/Cp1252.h"
 
-namespace volda::siapc_previous {
+namespace volda::siapc {
 
 namespace {
-
-const QString kReadError = QStringLiteral("Erro ao importar arquivo.");
 
 bool allDigits(QStringView text)
 {
@@ -58,17 +56,12 @@ QString openFailure(const QString& path, const QFile& file)
 
 } // namespace
 
-ReadError::ReadError(const QString& detail, bool fileFault)
-    : exportrun::RunError(kReadError + u'\r' + detail, !fileFault), m_detail(detail)
+PadFileReader::PadFileReader(const QString& path, const PadLayout& layout,
+                             std::initializer_list<const char*> blankable, Raise raise)
+    : m_path(path), m_layout(layout), m_raise(raise), m_file(path), m_blankable(layout.fields().size(), false)
 {
-}
-
-PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& layout,
-                                   std::initializer_list<const char*> blankable)
-    : m_path(path), m_layout(layout), m_file(path), m_blankable(layout.fields().size(), false)
-{
-    for (const siapc::PadField& f : layout.fields())
-        if (f.encoding == siapc::PadEncoding::Sign)
+    for (const PadField& f : layout.fields())
+        if (f.encoding == PadEncoding::Sign)
             m_signed = true;
     for (const char* name : blankable) {
         bool found = false;
@@ -79,10 +72,10 @@ PreviousYearFile::PreviousYearFile(const QString& path, const siapc::PadLayout& 
             throw std::logic_error(std::string("layout ") + layout.name() + " has no field " + name);
     }
     if (!m_file.open(QIODevice::ReadOnly))
-        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(path, openFailure(path, m_file)), true);
+        refuse(QStringLiteral("Arquivo %1: %2").arg(path, openFailure(path, m_file)), true);
 }
 
-bool PreviousYearFile::readMore()
+bool PadFileReader::readMore()
 {
     if (m_atEnd)
         return false;
@@ -95,8 +88,7 @@ bool PreviousYearFile::readMore()
     const qint64 n = m_file.read(m_chunk.data() + kept, kChunk);
     if (n < 0) {
         const int e = errno;
-        throw ReadError(QStringLiteral("Arquivo %1: %2").arg(m_path, e ? fs::fileErrorReason(e) : m_file.errorString()),
-                        true);
+        refuse(QStringLiteral("Arquivo %1: %2").arg(m_path, e ? fs::fileErrorReason(e) : m_file.errorString()), true);
     }
     m_chunk.resize(kept + n);
     if (n == 0)
@@ -104,7 +96,7 @@ bool PreviousYearFile::readMore()
     return n > 0;
 }
 
-bool PreviousYearFile::readRaw(QString& line)
+bool PadFileReader::readRaw(QString& line)
 {
     // A line ends at CR LF, LF or a lone CR; the last one may end the file
     // without any.
@@ -140,7 +132,7 @@ bool PreviousYearFile::readRaw(QString& line)
     return true;
 }
 
-bool PreviousYearFile::readHeader(QString& header)
+bool PadFileReader::readHeader(QString& header)
 {
     m_headerRead = true;
     if (!readRaw(header)) {
@@ -160,7 +152,7 @@ bool PreviousYearFile::readHeader(QString& header)
     return true;
 }
 
-bool PreviousYearFile::next()
+bool PadFileReader::next()
 {
     if (!m_headerRead) {
         QString header;
@@ -200,7 +192,7 @@ bool PreviousYearFile::next()
     return true;
 }
 
-void PreviousYearFile::checkTrailer()
+void PadFileReader::checkTrailer()
 {
     if (!isTrailer(m_line))
         fail(QStringLiteral("a linha final deveria ser \"FINALIZADOR\" seguido de dez dígitos."));
@@ -212,9 +204,9 @@ void PreviousYearFile::checkTrailer()
                  .arg(m_details));
 }
 
-void PreviousYearFile::checkField(const siapc::PadField& field, LayoutSpan span) const
+void PadFileReader::checkField(const PadField& field, LayoutSpan span) const
 {
-    using E = siapc::PadEncoding;
+    using E = PadEncoding;
     const QStringView t = QStringView(m_line).mid(span.offset, span.width);
     const auto refuse = [&](const QString& what) {
         fail(QStringLiteral("o campo %1 (posições %2 a %3) tem \"%4\"; deveria ter %5.")
@@ -259,14 +251,15 @@ void PreviousYearFile::checkField(const siapc::PadField& field, LayoutSpan span)
     case E::Text:
     case E::CleanText:
     case E::Blanks:
-    // Last year's set is taken as it was sent: a commitment number with
-    // blanks was already the court's.
+    // A number the writer composes whole is checked as it is written
+    // (PadOverflow::NotDigits); last year's set is taken as it was sent: a
+    // commitment number with blanks there was already the court's.
     case E::Digits:
         return;
     }
 }
 
-void PreviousYearFile::check() const
+void PadFileReader::check() const
 {
     for (qsizetype i = 0; m_lineControl && i < m_line.size(); ++i) {
         const QChar c = m_line.at(i);
@@ -280,7 +273,7 @@ void PreviousYearFile::check() const
                  .arg(m_layout.length()));
     int offset = 0;
     for (std::size_t i = 0; i < m_layout.fields().size(); ++i) {
-        const siapc::PadField& f = m_layout.fields()[i];
+        const PadField& f = m_layout.fields()[i];
         const LayoutSpan span{offset, f.width};
         offset += f.width;
         if (m_blankable[i] && QStringView(m_line).mid(span.offset, span.width).trimmed().isEmpty())
@@ -289,17 +282,24 @@ void PreviousYearFile::check() const
     }
 }
 
-void PreviousYearFile::fail(const QString& reason) const
+void PadFileReader::fail(const QString& reason) const
 {
-    throw ReadError(QStringLiteral("Linha %1 do arquivo %2: %3").arg(m_lineNumber).arg(m_path, reason));
+    refuse(QStringLiteral("Linha %1 do arquivo %2: %3").arg(m_lineNumber).arg(m_path, reason), false);
 }
 
-QString PreviousYearFile::digits(LayoutSpan span) const
+void PadFileReader::refuse(const QString& detail, bool fileFault) const
+{
+    if (m_raise)
+        m_raise(detail, fileFault);
+    throw PadReadError(detail, fileFault);
+}
+
+QString PadFileReader::digits(LayoutSpan span) const
 {
     return digitsView(span).toString();
 }
 
-QStringView PreviousYearFile::digitsView(LayoutSpan span) const
+QStringView PadFileReader::digitsView(LayoutSpan span) const
 {
     const QStringView t = view(span);
     if (!allDigits(t))
@@ -308,18 +308,18 @@ QStringView PreviousYearFile::digitsView(LayoutSpan span) const
     return t;
 }
 
-QString PreviousYearFile::textOrZeros(LayoutSpan span) const
+QString PadFileReader::textOrZeros(LayoutSpan span) const
 {
     const QString t = text(span);
     return t.trimmed().isEmpty() ? QString(span.width, u'0') : t;
 }
 
-int PreviousYearFile::integer(LayoutSpan span) const
+int PadFileReader::integer(LayoutSpan span) const
 {
     return digits(span).toInt();
 }
 
-QDate PreviousYearFile::date(LayoutSpan span) const
+QDate PadFileReader::date(LayoutSpan span) const
 {
     const QStringView t = view(span);
     const QDate d = fromDdMmYyyy(t);
@@ -329,7 +329,7 @@ QDate PreviousYearFile::date(LayoutSpan span) const
     return d;
 }
 
-Decimal PreviousYearFile::amount(LayoutSpan span) const
+Decimal PadFileReader::amount(LayoutSpan span) const
 {
     const QStringView t = view(span);
     const std::optional<Decimal> v = parseAmount(t);
@@ -339,14 +339,14 @@ Decimal PreviousYearFile::amount(LayoutSpan span) const
     return *v;
 }
 
-std::optional<Decimal> PreviousYearFile::parseAmount(QStringView field)
+std::optional<Decimal> PadFileReader::parseAmount(QStringView field)
 {
     if (field.size() < 3)
         return std::nullopt;
     return parseAmount(field.left(field.size() - 2), field.right(2));
 }
 
-std::optional<Decimal> PreviousYearFile::parseAmount(QStringView units, QStringView cents)
+std::optional<Decimal> PadFileReader::parseAmount(QStringView units, QStringView cents)
 {
     if (cents.size() != 2 || !allDigits(cents))
         return std::nullopt;
@@ -367,11 +367,11 @@ std::optional<Decimal> PreviousYearFile::parseAmount(QStringView units, QStringV
     return Decimal::parse((negative ? QStringLiteral("-") : QString()) + u.toString() + u'.' + cents.toString());
 }
 
-bool PreviousYearFile::isTrailer(QStringView line)
+bool PadFileReader::isTrailer(QStringView line)
 {
     static const QString kTrailer = QStringLiteral("FINALIZADOR");
     return line.size() == kTrailer.size() + 10 && line.startsWith(kTrailer)
            && allDigits(line.mid(kTrailer.size()));
 }
 
-} // namespace volda::siapc_previous
+} // namespace volda::siapc
