@@ -264,8 +264,7 @@ private:
         blank(f, r, number.part(number.width - m_ownDigits, m_ownDigits), "o número do empenho");
     }
 
-    // The organ and unit a line uses: neither zeros where they are a key of
-    // the line, the organ in ORGAO and both in UNIORCAM.
+    // The organ and unit a line uses: the organ in ORGAO, both in UNIORCAM.
     void unitUsed(const File& f, const PadFileReader& r, QStringView organ, QStringView unit)
     {
         if (m_organs && !m_organs->contains(organ.toString()))
@@ -277,11 +276,11 @@ private:
                 QStringLiteral("%1 usa a unidade orçamentária %2.%3, que %4 não tem: %5.")
                     .arg(f.shown, organ.toString(), unit.toString(), m_uniorcam.shown, lineText(r)));
     }
-    void keyUnit(const File& f, const PadFileReader& r, LayoutSpan organ, LayoutSpan unit, const char* organWhat,
-                 const char* unitWhat)
+    // An organ and unit that are a key of the line: neither zeros, and used.
+    void keyUnit(const File& f, const PadFileReader& r, LayoutSpan organ, LayoutSpan unit)
     {
-        blank(f, r, organ, organWhat);
-        blank(f, r, unit, unitWhat);
+        blank(f, r, organ, "o órgão");
+        blank(f, r, unit, "a unidade");
         unitUsed(f, r, r.view(organ), r.view(unit));
     }
 
@@ -301,12 +300,13 @@ private:
             });
         }
         if (m_uniorcam) {
-            // Units are read whole before their organs are checked against ORGAO.
+            // Its own lines are checked against ORGAO alone: the set is
+            // kept once it is read.
             std::unordered_set<QString> units;
             const LayoutSpan organ = spanOf(UNIORCAM_layout(), "ORGAO");
             const LayoutSpan unit = spanOf(UNIORCAM_layout(), "UNIDADE");
             read(m_uniorcam, UNIORCAM_layout(), [&](const PadFileReader& r) {
-                keyUnit(m_uniorcam, r, organ, unit, "o órgão", "a unidade");
+                keyUnit(m_uniorcam, r, organ, unit);
                 units.insert(r.text(organ) + r.text(unit));
             });
             m_units = std::move(units);
@@ -349,7 +349,7 @@ private:
         const LayoutSpan sign = spanOf(layout, "sinal");
         const LayoutSpan creditor = spanOf(layout, "CODIF");
         read(m_empenho, layout, [&](const PadFileReader& r) {
-            keyUnit(m_empenho, r, key.organ, key.unit, "o órgão", "a unidade");
+            keyUnit(m_empenho, r, key.organ, key.unit);
             blankCommitment(m_empenho, r, number);
             if (m_creditors && !m_creditors->contains(r.text(creditor)))
                 add(Identity::Creditor, m_empenho, r,
@@ -385,20 +385,35 @@ private:
         return it->second;
     }
 
+    // A line of LIQUIDAC or PAGAMENT: its commitment and liquidation, and the
+    // date and signed amount it counts for the balance with.
+    struct Movement {
+        LayoutSpan number, liquidation, date, amount, sign;
+
+        Movement(const PadLayout& layout, const char* liquidation, const char* date, const char* amount)
+            : number(spanOf(layout, "NUMERO_EMPENHO")), liquidation(spanOf(layout, liquidation)),
+              date(spanOf(layout, date)), amount(spanOf(layout, amount)), sign(spanOf(layout, "sinal"))
+        {
+        }
+        QString liquidationOf(const PadFileReader& r) const { return r.text(number) + r.text(liquidation); }
+    };
+
+    // The movement's commitment cited, and its amount counted under the
+    // commitment's key when it counts for the balance.
+    void counted(const File& f, const PadFileReader& r, const Movement& m, Amount what)
+    {
+        if (const auto node = cited(f, r, m.number); node && inPeriod(r, m.date))
+            m_keys[*node].files[what] += signedAmount(r, m.amount, m.sign);
+    }
+
     void readLiquidac()
     {
         if (!m_liquidac)
             return;
-        const PadLayout& layout = LIQUIDAC_layout();
-        const LayoutSpan number = spanOf(layout, "NUMERO_EMPENHO");
-        const LayoutSpan liquidation = spanOf(layout, "NUMSUB");
-        const LayoutSpan date = spanOf(layout, "DATAE");
-        const LayoutSpan amount = spanOf(layout, "VAPAG");
-        const LayoutSpan sign = spanOf(layout, "sinal");
-        read(m_liquidac, layout, [&](const PadFileReader& r) {
-            m_liquidations.insert(r.text(number) + r.text(liquidation));
-            if (const auto node = cited(m_liquidac, r, number); node && inPeriod(r, date))
-                m_keys[*node].files[Liquidated] += signedAmount(r, amount, sign);
+        const Movement m(LIQUIDAC_layout(), "NUMSUB", "DATAE", "VAPAG");
+        read(m_liquidac, LIQUIDAC_layout(), [&](const PadFileReader& r) {
+            m_liquidations.insert(m.liquidationOf(r));
+            counted(m_liquidac, r, m, Liquidated);
         });
     }
 
@@ -407,11 +422,7 @@ private:
         if (!m_pagament)
             return;
         const PadLayout& layout = PAGAMENT_layout();
-        const LayoutSpan number = spanOf(layout, "NUMERO_EMPENHO");
-        const LayoutSpan liquidation = spanOf(layout, "NUMLIQ");
-        const LayoutSpan date = spanOf(layout, "DTLAN");
-        const LayoutSpan amount = spanOf(layout, "VALOR");
-        const LayoutSpan sign = spanOf(layout, "sinal");
+        const Movement m(layout, "NUMLIQ", "DTLAN", "VALOR");
         const LayoutSpan debit = spanOf(layout, "DEBITO");
         const LayoutSpan credit = spanOf(layout, "CREDITO");
         const LayoutSpan debitUnit = spanOf(layout, "CODLO_DEBITO");
@@ -420,16 +431,14 @@ private:
             blank(m_pagament, r, debit, "a conta DEBITO");
             blank(m_pagament, r, credit, "a conta CREDITO");
             for (const LayoutSpan codlo : {debitUnit, creditUnit})
-                keyUnit(m_pagament, r, codlo.part(0, 2), codlo.part(2, 2), "o órgão", "a unidade");
-            const auto node = cited(m_pagament, r, number);
-            if (m_liquidac && !m_liquidations.contains(r.text(number) + r.text(liquidation)))
+                keyUnit(m_pagament, r, codlo.part(0, 2), codlo.part(2, 2));
+            counted(m_pagament, r, m, Paid);
+            if (m_liquidac && !m_liquidations.contains(m.liquidationOf(r)))
                 add(Identity::Liquidation, m_pagament, r,
                     QStringLiteral("%1 paga a liquidação %2 do empenho %3, que %4 não tem: linha %5.")
-                        .arg(m_pagament.shown, withoutLeadingZeros(r.view(liquidation)), r.text(number),
+                        .arg(m_pagament.shown, withoutLeadingZeros(r.view(m.liquidation)), r.text(m.number),
                              m_liquidac.shown)
                         .arg(r.lineNumber()));
-            if (node && inPeriod(r, date))
-                m_keys[*node].files[Paid] += signedAmount(r, amount, sign);
         });
     }
 
@@ -442,7 +451,7 @@ private:
         const std::array<LayoutSpan, kAmounts> amounts = {spanOf(layout, "EMPENHADO"), spanOf(layout, "LIQUIDADO"),
                                                           spanOf(layout, "PAGO")};
         read(m_balDesp, layout, [&](const PadFileReader& r) {
-            keyUnit(m_balDesp, r, key.organ, key.unit, "o órgão", "a unidade");
+            keyUnit(m_balDesp, r, key.organ, key.unit);
             Keys::Node& node = m_keys[m_keys.node(key.of(r))];
             if (node.balanceLine == 0)
                 node.balanceLine = r.lineNumber();
@@ -480,7 +489,9 @@ private:
     }
 
     // BAL_DESP's amounts against the execution files' lines: committed per
-    // key, liquidated and paid per set of keys its commitment numbers join.
+    // key, liquidated and paid per set of keys their commitment numbers
+    // join. BAL_DESP writes a key's sum without its sign: a set of keys is
+    // held to the sum of its lines, as no key of it sums below zero.
     void compareSums()
     {
         const std::pair<Amount, const File*> amounts[] = {
