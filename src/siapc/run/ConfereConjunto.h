@@ -17,8 +17,11 @@ class RunContext;
 //    is a line of LIQUIDAC;
 //  - per allocation key (organ, unit, function, subfunction, program,
 //    action, element, resource), BAL_DESP's committed, liquidated and paid
-//    are the sums of the exercise's EMPENHO, LIQUIDAC and PAGAMENT lines of
-//    that key (see ConfereConjunto.cpp for the lines that count);
+//    are the sums of the EMPENHO, LIQUIDAC and PAGAMENT lines of that key
+//    dated from 1 January to the period end, of the exercise's own
+//    commitments (the year their number carries: the commitments carried
+//    over from earlier exercises are extra-budgetary, which the balance
+//    leaves out); a commitment number under two keys joins them;
 //  - every organ a file uses is in ORGAO, every organ and unit in
 //    UNIORCAM, every creditor of EMPENHO in CREDOR;
 //  - no key is blank: an organ or unit of zeros, a commitment whose own
