@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "platform/db/Decimal.h"
-#include "siapc_previous/writers/LayoutSpan.h"
+#include "siapc/frame/LayoutSpan.h"
 
 namespace volda::db {
 class Transaction;
@@ -106,8 +106,8 @@ private:
 
     // Where a file's fields stand, looked up once per file.
     struct Campos {
-        LayoutSpan numero, sinal, data, valor;
-        LayoutSpan orgao, unidade, funcao, subfuncao, programa, projativ, rubrica, fonte, crv, fr, cfr;
+        siapc::LayoutSpan numero, sinal, data, valor;
+        siapc::LayoutSpan orgao, unidade, funcao, subfuncao, programa, projativ, rubrica, fonte, crv, fr, cfr;
         QString ano;   // the files' year, as a commitment key starts
     };
 

@@ -80,6 +80,7 @@ public:
         return true;
     }
     QString runFolder() const { return out.filePath(QStringLiteral("pad/2024_MES_03/UG_1")); }
+    QString mgsFolder() const { return out.filePath(QStringLiteral("mgs/2024_MES_03/UG_1")); }
 
     static QByteArray readFile(const QString& path)
     {

@@ -16,6 +16,7 @@
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadWriterRegistry.h"
+#include "siapc/run/ConfereConjunto.h"
 #include "siapc/run/PassCarry.h"
 #include "siapc/writers/BAL_VER.h"
 
@@ -383,18 +384,20 @@ public:
     }
 
     // A file with an amount cut or a number blank is never published, nor
-    // the rest of its set: the folders keep the previous run's files.
+    // the rest of its set; nor is a set whose files, read back, do not
+    // agree with each other: the folders keep the previous run's files.
     std::optional<RunOutcome> guard() override
     {
-        if (m_ctx.cutAmounts.empty())
+        if (!m_ctx.cutAmounts.empty()) {
+            // The sentence points at the list: it comes first, as at a run's end.
+            refuse(cutAmountsText(m_ctx.cutAmounts, m_ctx.view().whereErrorsAreShown()));
+            return RunOutcome::Failed;
+        }
+        const QString disagreement = ConfereConjunto(m_ctx).confere();
+        if (disagreement.isEmpty())
             return std::nullopt;
-        // The sentence points at the list: it comes first, as at a run's end.
-        shell::Mensagem(m_ctx.dialogs(),
-                        cutAmountsText(m_ctx.cutAmounts, m_ctx.view().whereErrorsAreShown()) + QStringLiteral("\r\r")
-                            + stopText(),
-                        DialogType::Error);
-        listLoggedErrors(m_ctx);
-        return RunOutcome::Failed;
+        refuse(disagreement + QStringLiteral("\r\rConfira os erros %1.").arg(m_ctx.view().whereErrorsAreShown()));
+        return RunOutcome::Refused;
     }
 
     void endSnapshot() noexcept override { m_snapshot.reset(); }
@@ -421,6 +424,13 @@ public:
     void saveErrorLog() override { saveErrorLogFile(m_ctx); }
 
 private:
+    // Why the set is not published, then the log's rows on the screen.
+    void refuse(const QString& why)
+    {
+        shell::Mensagem(m_ctx.dialogs(), why + QStringLiteral("\r\r") + stopText(), DialogType::Error);
+        listLoggedErrors(m_ctx);
+    }
+
     RunContext& m_ctx;
     std::vector<PlannedItem> m_planned;
     std::size_t m_next = 0;

@@ -323,6 +323,11 @@ QString EMPENHO::kindFlag(const QString& h)
     return QStringLiteral("X");
 }
 
+bool EMPENHO::zeroAfterHeading(const RunSettings& settings)
+{
+    return settings.municipiosRubricaZero.contains(settings.municipio);
+}
+
 QString EMPENHO::procurementKind(const QString& especie, const QString& licit)
 {
     static const char* const kCodes[] = {
@@ -390,7 +395,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     };
     const QDate periodEnd = ctx.prep.DtFim;
     const QString zeros4 = QStringLiteral("0000");
-    const bool zeroAfter = ctx.settings.municipiosRubricaZero.contains(ctx.settings.municipio);
+    const bool zeroAfter = zeroAfterHeading(ctx.settings);
 
     // The rows of one number: the lines it shows and the first row of each
     // allocation (a row with no number has no first row: no description).

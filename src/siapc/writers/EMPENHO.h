@@ -7,6 +7,7 @@
 namespace volda::siapc {
 
 class LineSpool;
+struct RunSettings;
 
 // "EMPENHO.txt": one line per commitment up to the period end. In the MGS
 // pass the linked-resource columns are filled for every year; in the normal
@@ -31,6 +32,9 @@ public:
     // Procurement kind code of CADLICITACAO ESPECIETCE ("NSA" when none;
     // "DPV" for a waiver without kind).
     static QString procurementKind(const QString& especie, const QString& licit);
+    // Whether RUBRICA_DESPESA carries the heading's 14 digits before its
+    // added "0" (the municipalities of that list) rather than after it.
+    static bool zeroAfterHeading(const RunSettings& settings);
 
 protected:
     void writeDetails(PadFile& file, RunContext& ctx) override;

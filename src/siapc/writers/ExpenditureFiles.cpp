@@ -19,9 +19,23 @@ namespace volda::siapc::expenditure {
 QString commitmentNumber(const RunSettings& settings, const QString& year,
                          const QString& entity, const QString& number)
 {
-    if (settings.municipiosNumeroEntidade.contains(settings.municipio))
-        return (QStringLiteral("000") + year + entity + shell::NUMERICOTCE(number, 5)).right(13);
-    return QStringLiteral("000") + year + shell::NUMERICOTCE(number, 6);
+    const int digits = ownNumberDigits(settings);
+    if (digits == 5)
+        return (QStringLiteral("000") + year + entity + shell::NUMERICOTCE(number, digits)).right(13);
+    return QStringLiteral("000") + year + shell::NUMERICOTCE(number, digits);
+}
+
+int ownNumberDigits(const RunSettings& settings)
+{
+    return settings.municipiosNumeroEntidade.contains(settings.municipio) ? 5 : 6;
+}
+
+QStringView commitmentYear(QStringView number)
+{
+    qsizetype first = 0;
+    while (first < number.size() && number[first] == u'0')
+        ++first;
+    return number.mid(first, 4);
 }
 
 QString description(const QString& text)

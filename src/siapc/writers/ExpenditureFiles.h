@@ -28,6 +28,13 @@ namespace expenditure {
 // code of two or more digits cannot push the later fields out of place.
 QString commitmentNumber(const RunSettings& settings, const QString& year,
                          const QString& entity, const QString& number);
+// How many of the commitment number's last digits are the commitment's own
+// number: 5 where it carries the entity code, else 6.
+int ownNumberDigits(const RunSettings& settings);
+// The year a commitment number carries: its four digits from the first one
+// that is not zero (either form has only zeros before the year, the code of
+// an entity coming after it).
+QStringView commitmentYear(QStringView number);
 
 // A free-text description for the 400-character field: line breaks as
 // blanks, cleaned for the court, its first 400 characters; "NADA INFORMADO"

@@ -3,6 +3,7 @@
 // places the current-period writers put the fields.
 #include <gtest/gtest.h>
 
+#include "siapc/frame/LayoutSpan.h"
 #include "siapc/writers/BAL_REC.h"
 #include "siapc/writers/BAL_VER.h"
 #include "siapc/writers/EMPENHO.h"
@@ -14,7 +15,6 @@
 #include "siapc_previous/writers/BRUB_ANT.h"
 #include "siapc_previous/writers/BVER_ANT.h"
 #include "siapc_previous/writers/BVMOVANT.h"
-#include "siapc_previous/writers/LayoutSpan.h"
 #include "siapc_previous/PreviousYearFile.h"
 #include "siapc_previous/writers/REC_ANT.h"
 

@@ -4,10 +4,10 @@
 
 #include "siapc/frame/PadLayout.h"
 
-namespace volda::siapc_previous {
+namespace volda::siapc {
 
-// Where a field of a current-period layout stands in its line: 0-based
-// offset and width. Last year's files are read back at these places.
+// Where a field of a layout stands in its line: 0-based offset and width.
+// A PAD file is read back at these places (PadFileReader).
 struct LayoutSpan {
     int offset = 0;
     int width = 0;
@@ -22,6 +22,6 @@ struct LayoutSpan {
 
 // The span of the first field called `name` in `layout`. Throws
 // std::logic_error when the layout has no such field (a wrong name in code).
-LayoutSpan spanOf(const siapc::PadLayout& layout, const char* name);
+LayoutSpan spanOf(const PadLayout& layout, const char* name);
 
-} // namespace volda::siapc_previous
+} // namespace volda::siapc
