@@ -562,7 +562,8 @@ void planExpenditure(DemoContext& ctx)
             PlannedLiquidation l;
             l.amount = p.amount;
             l.invoice = rnd.percent(70);
-            l.date = p.processed ? QDate(year - 1, 12, int(rnd.between(1, 28)))
+            // Never before the commitment: a liquidation cannot precede it.
+            l.date = p.processed ? std::max(p.date, QDate(year - 1, 12, int(rnd.between(1, 28))))
                                  : ctx.workday(rnd, int(rnd.between(1, 6)));
             if (p.processed || rnd.percent(80)) {
                 const QDate pay = clampToYear(DemoContext::nextWorkday(QDate(year, 1, 2).addDays(rnd.between(3, 90))), year);
