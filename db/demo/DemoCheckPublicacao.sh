@@ -35,24 +35,24 @@ rc=$(run --fim "01/01/$YEAR" --grupo 1 --pasta "$P" --substituir-enviados)
 [ "$rc" = 2 ] || problem "A geração de 01/01/$YEAR terminou com o código $rc (esperado 2, nada a enviar)."
 [ "$(snapshot "$P")" = "$antes" ] || problem "A geração sem nada a enviar mudou a pasta."
 
-# A publish made to fail (a folder where a file goes): the set in the folder
-# stays whole and nothing more is marked.
+# A publish made to fail (a folder where a file goes that the guard does
+# not read): the set in the folder stays whole and nothing more is marked.
 Q="$C/LICITACON-falha"
 cp -a "$P" "$Q"
-rm -f "$Q/LOTE.txt"
-mkdir "$Q/LOTE.txt"
+rm -f "$Q/PESSOAS.txt"
+mkdir "$Q/PESSOAS.txt"
 antes_q=$(snapshot "$Q")
 rc=$(run --fim "$FIM" --grupo 1 --pasta "$Q" --substituir-enviados)
 [ "$rc" = 5 ] || problem "A geração com publicação impossível terminou com o código $rc (esperado 5)."
 [ "$(snapshot "$Q")" = "$antes_q" ] || problem "A geração com publicação impossível mudou a pasta."
 [ "$(marked)" = "$m1" ] || problem "A geração com publicação impossível marcou registros como enviados."
-grep -q "LOTE.txt" "$C/ultima.log" || problem "A mensagem da publicação impossível não cita LOTE.txt."
+grep -q "PESSOAS.txt" "$C/ultima.log" || problem "A mensagem da publicação impossível não cita PESSOAS.txt."
 
 # With the way clear, the run publishes a whole set and marks what it holds.
-rmdir "$Q/LOTE.txt"
+rmdir "$Q/PESSOAS.txt"
 rc=$(run --fim "$FIM" --grupo 1 --pasta "$Q" --substituir-enviados)
 [ "$rc" -le 1 ] || problem "A geração de $FIM com substituição terminou com o código $rc."
-[ -f "$Q/LOTE.txt" ] || problem "A geração de $FIM com substituição não publicou LOTE.txt."
+[ -f "$Q/PESSOAS.txt" ] || problem "A geração de $FIM com substituição não publicou PESSOAS.txt."
 [ -z "$(restos "$Q")" ] || problem "Ficaram arquivos temporários de geração em $Q."
 
 [ "$problems" = 0 ] || exit 1
