@@ -195,11 +195,10 @@ QString numbered(const db::Statement& st, int column)
 void bindPeriod(db::Statement& st, const RunContext& ctx)
 {
     ctx.prep.filter.bind(st);
-    if (st.parameterNames().contains(QStringLiteral("INI"), Qt::CaseInsensitive))
-        st.bind("INI", QDate(ctx.prep.ANO.trimmed().toInt(), 1, 1));
     st.bind("FIM", ctx.prep.DtFim);
 }
 
+// Dated where the balance counts: in the exercise, up to the period end.
 bool inExercise(const QDate& date, const RunContext& ctx)
 {
     return date.isValid() && date.year() == ctx.prep.ANO.trimmed().toInt() && date <= ctx.prep.DtFim;
@@ -217,15 +216,16 @@ LeftOutRecords::LeftOutRecords(db::Transaction& tr, const RunContext& ctx)
 
 namespace {
 
-// The query of one rule at one level: the record's columns, the rule's
-// number and date, in log order.
+// What a level of records is read from: its tables, the record's date,
+// movement number, amount and key, what the files' own reading leaves out
+// (left to it), and the order within a commitment.
 struct Level {
-    const char* from;       // the tables
-    const char* date;       // the record's date, movement number, amount and key
+    const char* from;
+    const char* date;
     const char* movement;
     const char* amount;
     const char* key;
-    const char* whole;      // what the files' own reading already leaves out, left to it
+    const char* whole;
     const char* order;
 };
 
@@ -243,13 +243,16 @@ const Level kPayments = {" FROM RATEIO_PAGAMENTO R JOIN DESPES P ON P.PKEMP = R.
                          " AND ",
                          ", R.ORDPGSEQ, R.DTLAN"};
 
+// The query of one rule at one level: the record's columns, the rule's
+// number and date, in log order.
 QString ruleQuery(const Level& level, const Rule& rule, const RunContext& ctx)
 {
     return QStringLiteral("SELECT P.PKEMP, P.NEMPG, %1, B.FICHA, B.ORGAO, B.UNIDADE, B.EXTRA, %2, %3, %4, %5, %6")
                .arg(QLatin1String(level.date), QLatin1String(level.movement), QLatin1String(level.amount),
                     QLatin1String(level.key), QLatin1String(rule.number), QLatin1String(rule.date))
-        + QLatin1String(level.from) + QStringLiteral(" WHERE ") + QLatin1String(level.whole) + scope(ctx) + QStringLiteral(" AND (") + QLatin1String(rule.condition)
-        + QStringLiteral(") ORDER BY B.EMPRESA, P.NEMPG, P.PKEMP") + QLatin1String(level.order);
+        + QLatin1String(level.from) + QStringLiteral(" WHERE ") + QLatin1String(level.whole) + scope(ctx)
+        + QStringLiteral(" AND (") + QLatin1String(rule.condition) + QStringLiteral(") ORDER BY B.EMPRESA, P.NEMPG, P.PKEMP")
+        + QLatin1String(level.order);
 }
 
 QString commitmentText(const db::Statement& st)
