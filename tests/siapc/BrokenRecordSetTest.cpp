@@ -320,6 +320,15 @@ const BrokenCase kBrokenCases[] = {
     {"legislative unit under the executive",
      "update TABUNIDADE set CODTCE = '02' where ORGAO = '02' and UNIDADE = '02'", "EMP_UNID", nullptr,
      "O empenho 123 (chave 1)", kExecution, kCommitment, 0, true},
+    // A commitment carried from an earlier exercise is written under its old
+    // unit (CODLO_ANT, organ and unit from its third character) and paid
+    // under its allocation's.
+    {"carried commitment whose old unit the register lacks",
+     "update DESPES set CODLO_ANT = '1099990' where PKEMP = 1", "EMP_UNID"},
+    {"carried commitment paid under an unknown unit",
+     "update DESPES set CODLO_ANT = '1002010' where PKEMP = 1;"
+     " update DESDIS set ORGAO = '99', UNIDADE = '99' where FICHA = 11",
+     "EMP_UNID", nullptr, "O empenho 123 (chave 1)", kExecution, kCommitment, 0, true},
     {"entity with a blank budget unit", "update TABEMPRESA set TIPO_TCE4 = '    ' where EMPRESA = 1", nullptr,
      "A entidade 1 não tem Unidade Orçamentária."},
     {"entity whose budget unit is no code", "update TABEMPRESA set TIPO_TCE4 = '9999' where EMPRESA = 1", nullptr,

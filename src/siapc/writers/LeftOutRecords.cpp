@@ -22,6 +22,12 @@ namespace {
 // liquidação 2 do empenho...", "O pagamento 5 do empenho..."), %2 its date,
 // %3 the period end, %4 the allocation, %5 its organ and unit, %6 and %7 the
 // rule's number and date.
+//
+// A rule on a unit names it {O} and {U}: the organ and unit EMPENHO writes
+// (`Written`: a carried commitment's old unit, else its allocation's), or
+// the allocation's, which PAGAMENT and BAL_DESP write.
+enum class Unit { Allocation, Written };
+constexpr Unit Paid = Unit::Allocation;
 struct Rule {
     const char* seq;
     const char* field;
@@ -30,16 +36,36 @@ struct Rule {
     const char* date;
     const char* sentence;
     const char* fix;
+    Unit unit = Unit::Allocation;
 };
+
+// The organ and unit a rule's unit stands for.
+std::pair<QString, QString> unitColumns(const Rule& rule)
+{
+    if (rule.unit == Unit::Written)
+        return {QStringLiteral("IIF(P.CODLO_ANT IS NULL, B.ORGAO, SUBSTRING(P.CODLO_ANT FROM 3 FOR 2))"),
+                QStringLiteral("IIF(P.CODLO_ANT IS NULL, B.UNIDADE, SUBSTRING(P.CODLO_ANT FROM 5 FOR 2))")};
+    return {QStringLiteral("B.ORGAO"), QStringLiteral("B.UNIDADE")};
+}
+
+// The rule's condition, its unit's columns in place.
+QString condition(const Rule& rule)
+{
+    const auto [organ, unit] = unitColumns(rule);
+    return QString::fromLatin1(rule.condition)
+        .replace(QStringLiteral("{O}"), organ)
+        .replace(QStringLiteral("{U}"), unit);
+}
 
 // A commitment the set shows: dated up to the period end, with an amount.
 #define IN_SET "P.DATAE <= :FIM AND P.VADEM <> 0"
-// Its unit as UNIORCAM lists it (the register's units of powers below 90).
-#define UNIT_ROW "SELECT 1 FROM TABUNIDADE U WHERE U.ORGAO = B.ORGAO AND U.UNIDADE = B.UNIDADE AND U.PODER < 90"
-#define NOT_BLANK "COALESCE(TRIM(B.ORGAO), '') <> '' AND COALESCE(TRIM(B.UNIDADE), '') <> ''"
+// A unit as UNIORCAM lists it (the register's units of powers below 90);
+// {O} and {U} stand for the organ and unit a file writes (unitColumns).
+#define UNIT_ROW "SELECT 1 FROM TABUNIDADE U WHERE U.ORGAO = {O} AND U.UNIDADE = {U} AND U.PODER < 90"
+#define NOT_BLANK "COALESCE(TRIM({O}), '') <> '' AND COALESCE(TRIM({U}), '') <> ''"
 #define REGISTERED \
-    "EXISTS (SELECT 1 FROM TABORGAO O WHERE O.ORGAO = B.ORGAO AND O.PODER < 90) AND EXISTS (" UNIT_ROW ")"
-// The allocation's unit: blank; not registered; of another power than its
+    "EXISTS (SELECT 1 FROM TABORGAO O WHERE O.ORGAO = {O} AND O.PODER < 90) AND EXISTS (" UNIT_ROW ")"
+// The unit: blank; not registered; of another power than the allocation's
 // entity (an executive's files leave out the legislative units, Identifier
 // "02", and a legislative entity's lists only those).
 #define UNIT_BLANK "NOT (" NOT_BLANK ")"
@@ -48,6 +74,11 @@ struct Rule {
     NOT_BLANK " AND " REGISTERED " AND EXISTS (SELECT 1 FROM TABEMPRESA T WHERE T.EMPRESA = B.EMPRESA AND T.TIPO = " tipo ")"
 #define UNIT_NOT_EXECUTIVE UNIT_OF_ENTITY("1") " AND NOT EXISTS (" UNIT_ROW " AND U.CODTCE <> '02')"
 #define UNIT_NOT_LEGISLATIVE UNIT_OF_ENTITY("2") " AND NOT EXISTS (" UNIT_ROW " AND U.CODTCE = '02')"
+// A payment of the commitment up to the period end.
+#define PAID "EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO R WHERE R.PKEMP = P.PKEMP AND R.DTLAN <= :FIM)"
+// A commitment carried from an earlier exercise is written under its old
+// unit and paid under its allocation's: with payments, both count.
+#define PAID_ELSEWHERE "P.CODLO_ANT IS NOT NULL AND " PAID " AND "
 
 const char* const kUnitFix =
     "CORRIJA O IDENTIFICADOR DA UNIDADE ORÇAMENTÁRIA (EM \"ORGÃOS\") OU A FICHA DE DOTAÇÃO, E GERE OS ARQUIVOS DE NOVO.";
@@ -78,26 +109,46 @@ const Rule kCommitmentRules[] = {
      " OR EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO R WHERE R.PKEMP = P.PKEMP AND R.DTLAN <= :FIM AND R.VALOR <> 0))",
      "NULL", "NULL", "%1 tem valor zero, mas tem liquidação ou pagamento até o fim do período",
      "CONFIRA NO MODULO CONTAS O VALOR DO EMPENHO E GERE OS ARQUIVOS DE NOVO."},
-    {"EMP_NUMERO", "NUMERO", IN_SET " AND COALESCE(P.NEMPG, 0) = 0", "NULL", "NULL", "%1 não tem número",
+    {"EMP_NUMERO", "NUMERO", IN_SET " AND COALESCE(P.NEMPG, 0) = 0", "NULL", "NULL",
+     "%1, de %2, não tem como ser identificado nos arquivos",
      "INFORME NO MODULO CONTAS O NÚMERO DO EMPENHO E GERE OS ARQUIVOS DE NOVO."},
     {"EMP_UNID", "UNIDADE", IN_SET " AND " UNIT_BLANK, "NULL", "NULL",
-     "%1 é da ficha %4, que não tem órgão ou unidade orçamentária", kBlankUnitFix},
+     "%1 não tem órgão ou unidade orçamentária (ficha %4)", kBlankUnitFix, Unit::Written},
     {"EMP_UNID", "UNIDADE", IN_SET " AND " UNIT_UNREGISTERED, "NULL", "NULL",
-     "%1 é da ficha %4, da unidade orçamentária %5, que não está no cadastro de Órgãos e Unidades Orçamentárias",
-     kUnregisteredUnitFix},
-    // PAGAMENT also finds the unit by its location code.
+     "%1 está na unidade orçamentária %5 (ficha %4), que não está no cadastro de Órgãos e Unidades Orçamentárias",
+     kUnregisteredUnitFix, Unit::Written},
+    {"EMP_UNID", "UNIDADE", IN_SET " AND " UNIT_NOT_EXECUTIVE, "NULL", "NULL",
+     "%1 está na unidade orçamentária %5 (ficha %4), cujo Identificador é de uma unidade do Legislativo, e a"
+     " entidade é do Executivo",
+     kUnitFix, Unit::Written},
+    {"EMP_UNID", "UNIDADE", IN_SET " AND " UNIT_NOT_LEGISLATIVE, "NULL", "NULL",
+     "%1 está na unidade orçamentária %5 (ficha %4), cujo Identificador não é o de uma unidade do Legislativo, e a"
+     " entidade é do Legislativo",
+     kUnitFix, Unit::Written},
+    {"EMP_UNID", "UNIDADE", PAID_ELSEWHERE UNIT_BLANK, "NULL", "NULL",
+     "%1 tem pagamentos na ficha %4, que não tem órgão ou unidade orçamentária", kBlankUnitFix, Paid},
+    {"EMP_UNID", "UNIDADE", PAID_ELSEWHERE UNIT_UNREGISTERED, "NULL", "NULL",
+     "%1 tem pagamentos na unidade orçamentária %5 (ficha %4), que não está no cadastro de Órgãos e Unidades"
+     " Orçamentárias",
+     kUnregisteredUnitFix, Paid},
+    {"EMP_UNID", "UNIDADE", PAID_ELSEWHERE UNIT_NOT_EXECUTIVE, "NULL", "NULL",
+     "%1 tem pagamentos na unidade orçamentária %5 (ficha %4), cujo Identificador é de uma unidade do Legislativo,"
+     " e a entidade é do Executivo",
+     kUnitFix, Paid},
+    {"EMP_UNID", "UNIDADE", PAID_ELSEWHERE UNIT_NOT_LEGISLATIVE, "NULL", "NULL",
+     "%1 tem pagamentos na unidade orçamentária %5 (ficha %4), cujo Identificador não é o de uma unidade do"
+     " Legislativo, e a entidade é do Legislativo",
+     kUnitFix, Paid},
+    // PAGAMENT leaves out of an executive's file a payment whose location
+    // code has only legislative unit rows.
     {"EMP_UNID", "UNIDADE",
-     IN_SET " AND (" UNIT_NOT_EXECUTIVE " OR (" UNIT_OF_ENTITY("1")
+     IN_SET " AND " PAID " AND EXISTS (SELECT 1 FROM TABEMPRESA T WHERE T.EMPRESA = B.EMPRESA AND T.TIPO = 1)"
             " AND EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO))"
             " AND NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO)"
-            " AND (U.CODTCE IS NULL OR U.CODTCE <> '02'))))",
-     "NULL", "NULL",
-     "%1 é da ficha %4, da unidade orçamentária %5, cujo Identificador é de uma unidade do Legislativo,"
-     " e a entidade é do Executivo",
-     kUnitFix},
-    {"EMP_UNID", "UNIDADE", IN_SET " AND " UNIT_NOT_LEGISLATIVE, "NULL", "NULL",
-     "%1 é da ficha %4, da unidade orçamentária %5, cujo Identificador não é o de uma unidade do Legislativo,"
-     " e a entidade é do Legislativo",
+            " AND (U.CODTCE IS NULL OR U.CODTCE <> '02'))",
+     "COALESCE(P.CODLO_ANT, B.CODLO)", "NULL",
+     "%1 tem pagamentos na unidade de código %6, cujo Identificador é de uma unidade do Legislativo, e a entidade é"
+     " do Executivo",
      kUnitFix},
 };
 
@@ -164,6 +215,8 @@ const Rule kAllocationRules[] = {
 #undef UNIT_OF_ENTITY
 #undef UNIT_NOT_EXECUTIVE
 #undef UNIT_NOT_LEGISLATIVE
+#undef PAID
+#undef PAID_ELSEWHERE
 #undef UNIT_ROW
 #undef NOT_BLANK
 #undef REGISTERED
@@ -247,11 +300,12 @@ const Level kPayments = {" FROM RATEIO_PAGAMENTO R JOIN DESPES P ON P.PKEMP = R.
 // number and date, in log order.
 QString ruleQuery(const Level& level, const Rule& rule, const RunContext& ctx)
 {
-    return QStringLiteral("SELECT P.PKEMP, P.NEMPG, %1, B.FICHA, B.ORGAO, B.UNIDADE, B.EXTRA, %2, %3, %4, %5, %6")
+    const auto [organ, unit] = unitColumns(rule);
+    return QStringLiteral("SELECT P.PKEMP, P.NEMPG, %1, B.FICHA, %7, %8, B.EXTRA, %2, %3, %4, %5, %6")
                .arg(QLatin1String(level.date), QLatin1String(level.movement), QLatin1String(level.amount),
-                    QLatin1String(level.key), QLatin1String(rule.number), QLatin1String(rule.date))
+                    QLatin1String(level.key), QLatin1String(rule.number), QLatin1String(rule.date), organ, unit)
         + QLatin1String(level.from) + QStringLiteral(" WHERE ") + QLatin1String(level.whole) + scope(ctx)
-        + QStringLiteral(" AND (") + QLatin1String(rule.condition) + QStringLiteral(") ORDER BY B.EMPRESA, P.NEMPG, P.PKEMP")
+        + QStringLiteral(" AND (") + condition(rule) + QStringLiteral(") ORDER BY B.EMPRESA, P.NEMPG, P.PKEMP")
         + QLatin1String(level.order);
 }
 
@@ -309,7 +363,8 @@ void LeftOutRecords::readCommitments(db::Transaction& tr, const RunContext& ctx)
             m_commitments.insert(st.int64(PKEMP));
             m_reasons.push_back(reason(st, ctx, rule, 0, QStringLiteral("O ") + commitmentText(st),
                                        QStringLiteral("EMPENHO %1, CHAVE %2")
-                                           .arg(numbered(st, NEMPG))
+                                           .arg(numbered(st, NEMPG).isEmpty() ? QStringLiteral("SEM NÚMERO")
+                                                                              : numbered(st, NEMPG))
                                            .arg(st.int64(PKEMP))));
         }
     }
@@ -381,7 +436,7 @@ void LeftOutRecords::readAllocations(db::Transaction& tr, const RunContext& ctx)
         db::Statement st(tr, QStringLiteral("SELECT NULL, NULL, NULL, B.FICHA, B.ORGAO, B.UNIDADE, B.EXTRA, NULL, NULL,"
                                             " NULL, NULL, NULL FROM DESDIS B WHERE NOT B.EXTRA = 'S'")
                                  + ctx.prep.filter.andSql(QStringLiteral("B")) + QStringLiteral(" AND (")
-                                 + QLatin1String(rule.condition) + QStringLiteral(") ORDER BY B.EMPRESA, B.FICHA"));
+                                 + condition(rule) + QStringLiteral(") ORDER BY B.EMPRESA, B.FICHA"));
         ctx.prep.filter.bind(st);
         st.open();
         while (st.next())
@@ -394,7 +449,7 @@ QString LeftOutRecords::allocationsLeftOut()
 {
     QStringList rules;
     for (const Rule& rule : kAllocationRules)
-        rules << u'(' + QLatin1String(rule.condition) + u')';
+        rules << u'(' + condition(rule) + u')';
     return QStringLiteral(" AND NOT (") + rules.join(QStringLiteral(" OR ")) + u')';
 }
 
@@ -402,10 +457,10 @@ QString LeftOutRecords::liquidationsLeftOut(const QString& liquidation)
 {
     QString sql;
     for (const Rule& rule : kCommitmentRules)
-        sql += QStringLiteral(" AND NOT (%1)").arg(QLatin1String(rule.condition));
+        sql += QStringLiteral(" AND NOT (%1)").arg(condition(rule));
     QStringList own;
     for (const Rule& rule : kLiquidationRules)
-        own << u'(' + QLatin1String(rule.condition) + u')';
+        own << u'(' + condition(rule) + u')';
     return sql
         + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DESSUB L WHERE L.PKEMP = %1.PKEMP AND L.NUMSUB = %1.NUMSUB"
                          " AND L.DATAE IS NOT NULL AND L.VADEM IS NOT NULL AND (%2))")

@@ -538,7 +538,7 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
     QStringList errors;
     for (const auto& row : ctx->errorLog.rows())
         errors << row.seq + u' ' + row.id;
-    EXPECT_EQ(errors, QStringList({"EMP_NUMERO EMPENHO , CHAVE 4", "EMP_CREDOR EMPENHO 450, CHAVE 8",
+    EXPECT_EQ(errors, QStringList({"EMP_NUMERO EMPENHO SEM NÚMERO, CHAVE 4", "EMP_CREDOR EMPENHO 450, CHAVE 8",
                                    "EMP_DATA EMPENHO 500, CHAVE 12"}));
 }
 

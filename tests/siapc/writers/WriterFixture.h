@@ -71,12 +71,19 @@ public:
         return lines;
     }
 
-    // The organs and units of the seeded allocations that the test did not
-    // register itself, registered as the executive's (the chamber's for
-    // entity 2 alone): the expenditure files leave out the lines of a unit
-    // the registers lack.
+    // The organs and units of the seeded allocations, and the old units of
+    // carried commitments, that the test did not register itself, registered
+    // as the executive's (the chamber's for entity 2 alone): the expenditure
+    // files leave out the lines of a unit the registers lack.
     static void registerAllocationUnits()
     {
+        exec("insert into TABORGAO (PODER, ORGAO, NOME) select 1, SUBSTRING(P.CODLO_ANT FROM 3 FOR 2), 'ORGAO'"
+             " from DESPES P where P.CODLO_ANT is not null and not exists (select 1 from TABORGAO O"
+             " where O.ORGAO = SUBSTRING(P.CODLO_ANT FROM 3 FOR 2)) group by 2");
+        exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) select 1, SUBSTRING(P.CODLO_ANT FROM 3"
+             " FOR 2), SUBSTRING(P.CODLO_ANT FROM 5 FOR 2), 'UNIDADE', '01' from DESPES P where P.CODLO_ANT is not"
+             " null and not exists (select 1 from TABUNIDADE U where U.ORGAO = SUBSTRING(P.CODLO_ANT FROM 3 FOR 2)"
+             " and U.UNIDADE = SUBSTRING(P.CODLO_ANT FROM 5 FOR 2)) group by 2, 3");
         exec("insert into TABORGAO (PODER, ORGAO, NOME) select 1, B.ORGAO, 'ORGAO' from DESDIS B"
              " where COALESCE(TRIM(B.ORGAO), '') <> ''"
              " and not exists (select 1 from TABORGAO O where O.ORGAO = B.ORGAO) group by B.ORGAO");
