@@ -21,6 +21,7 @@
 #include "shell/config/ConfigContext.h"
 #include "shell/relatorios/RelatorioLinhaComando.h"
 #include "support/RecordingMessageDialogs.h"
+#include "support/TdmSuite.h"
 
 using namespace volda;
 using namespace volda::shell;
@@ -77,11 +78,8 @@ TEST(BaseAnteriorInutilizavel, EveryEntryRefusesNamingTheFileOnStderr)
             QProcessEnvironment env;
             env.insert(QStringLiteral("APPDATA"), programa.path());
             const ConfigContext config = ConfigContext::forFolder(programa.path() + u'/', env);
-            CredenciaisBanco credenciais;
-            credenciais.usuario = QStringLiteral("SYSDBA");
-            credenciais.senha = QStringLiteral("masterkey");
             test::RecordingMessageDialogs dialogs;
-            Tdm dm(config, dialogs, credenciais);
+            Tdm dm(config, dialogs, test::FixtureSuite::credenciais());
             OpcoesRelatorio opcoes;
             opcoes.nome = QString::fromLatin1(nome);
             opcoes.mes = QStringLiteral("06");
