@@ -42,6 +42,8 @@ shell::CredenciaisBanco credenciaisDoAmbiente(const QProcessEnvironment& env)
 // The windowed program: the main window with its command groups.
 int runGui(int argc, char** argv, const siapc::SiapcOptions& options)
 {
+    // Guards the making of the application object alone: a platform that
+    // cannot start (no display) ends the program there, in Portuguese.
     std::optional<platform::InicioJanela> semTela(std::in_place, int(exportrun::ExitStatus::Failure));
     shell::VoldaApplication app(argc, argv);
     semTela.reset();
