@@ -1,9 +1,12 @@
+#include <optional>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <QTextStream>
 
 #include "app/Composicao.h"
+#include "platform/process/InicioJanela.h"
 #include "platform/process/PastaExecucao.h"
 #include "platform/process/SinaisTermino.h"
 #include "reports/annex/DependenciasAnexo.h"
@@ -39,7 +42,11 @@ shell::CredenciaisBanco credenciaisDoAmbiente(const QProcessEnvironment& env)
 // The windowed program: the main window with its command groups.
 int runGui(int argc, char** argv, const siapc::SiapcOptions& options)
 {
+    // Guards the making of the application object alone: a platform that
+    // cannot start (no display) ends the program there, in Portuguese.
+    std::optional<platform::InicioJanela> semTela(std::in_place, int(exportrun::ExitStatus::Failure));
     shell::VoldaApplication app(argc, argv);
+    semTela.reset();
     QCoreApplication::setApplicationVersion(QStringLiteral(VOLDA_VERSION));
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     shell::OpcoesInicio inicio{
@@ -112,8 +119,9 @@ QList<shell::RelatorioHeadless> relatoriosHeadless(const app::Servicos& servicos
 // composition and modules as the screens.
 int runRelatorio(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A report needs no display: whatever platform the session names (one
+    // that cannot start here would abort the run), it renders offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("VOLDA"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VOLDA_VERSION));

@@ -14,7 +14,9 @@ namespace volda::siapc_previous {
 // run's CNPJ zero-filled to 14 and positions 19-22 the previous exercise
 // year. On failure the message names `nomeArquivo` and explains each
 // mismatch (CNPJ first, then the year, separated by a carriage return).
-// A short line fails the comparisons it cannot satisfy; it never throws.
+// A line without the header's shape (14 digits, "0101", 4 digits) fails
+// with a message saying the first line is not a PAD header, without
+// echoing it; it never throws.
 siapc::StepResult ValidaArquivoAnt(const QString& linha, const QString& nomeArquivo,
                                    const QString& cnpj, int anoAnterior);
 

@@ -49,18 +49,27 @@ TEST(PastaExecucao, GivesAPrivateFolderOnlyWhereTheSessionHasNone)
 {
     const VariavelGuardada xdg("XDG_RUNTIME_DIR");
     const VariavelGuardada tmp("TMPDIR");
-    enum class Antes { Nada, PastaAberta, Link, Arquivo, SessaoTem };
+    enum class Antes { Nada, PastaAberta, Link, Arquivo, TemporariaEArquivo, SessaoTem };
+    // `noNome`: the folder given is volda-runtime-<uid> in TMPDIR itself;
+    // otherwise another private folder is, and what was there stays.
     struct Caso {
         Antes antes;
         bool dada;
+        bool noNome;
     } const casos[] = {
-        {Antes::Nada, true}, {Antes::PastaAberta, true}, {Antes::Link, false}, {Antes::Arquivo, false},
-        {Antes::SessaoTem, false},
+        {Antes::Nada, true, true},          {Antes::PastaAberta, true, true},
+        {Antes::Link, true, false},         {Antes::Arquivo, true, false},
+        {Antes::TemporariaEArquivo, true, false}, {Antes::SessaoTem, false, false},
     };
+    const QByteArray tmpdirDaSessao = qgetenv("TMPDIR");
     for (const Caso& c : casos) {
         SCOPED_TRACE(int(c.antes));
+        // The previous case's TMPDIR is gone (or a file): the test's own
+        // folders are made where the session's are.
+        qputenv("TMPDIR", tmpdirDaSessao);
         QTemporaryDir temporaria;
-        qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
+        ASSERT_TRUE(temporaria.isValid());
+        QString tmpdir = temporaria.path();
         qunsetenv("XDG_RUNTIME_DIR");
         const QString pasta = temporaria.path() + QStringLiteral("/volda-runtime-%1").arg(getuid());
         QTemporaryDir outra;
@@ -71,25 +80,33 @@ TEST(PastaExecucao, GivesAPrivateFolderOnlyWhereTheSessionHasNone)
             ASSERT_EQ(chmod(QFile::encodeName(pasta).constData(), 0755), 0);
             break;
         case Antes::Link: ASSERT_TRUE(QFile::link(outra.path(), pasta)); break;
-        case Antes::Arquivo: {
+        case Antes::Arquivo:
+        case Antes::TemporariaEArquivo: {
             QFile f(pasta);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            if (c.antes == Antes::TemporariaEArquivo)
+                tmpdir = pasta;
             break;
         }
         case Antes::SessaoTem: qputenv("XDG_RUNTIME_DIR", QFile::encodeName(outra.path())); break;
         }
+        qputenv("TMPDIR", QFile::encodeName(tmpdir));
         const QString dada = platform::PreparaPastaExecucao();
         if (c.dada) {
-            EXPECT_EQ(dada, pasta);
-            EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), pasta);
-            EXPECT_TRUE(QFileInfo(pasta).isDir());
-            EXPECT_EQ(permissoes(pasta), mode_t(0700));
+            EXPECT_EQ(dada == pasta, c.noNome) << dada.toStdString();
+            EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), dada);
+            const QFileInfo info(dada);
+            EXPECT_TRUE(info.isDir() && !info.isSymLink());
+            EXPECT_EQ(info.ownerId(), getuid());
+            EXPECT_EQ(permissoes(dada), mode_t(0700));
         } else {
             EXPECT_TRUE(dada.isEmpty());
-            // Left as it was: Qt then says what is wrong with it.
-            EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"),
-                      c.antes == Antes::SessaoTem ? outra.path() : QString());
-            EXPECT_EQ(QFileInfo(pasta).isSymLink(), c.antes == Antes::Link);
+            EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), outra.path());
         }
+        // Whatever was planted under the name is left as it was.
+        EXPECT_EQ(QFileInfo(pasta).isSymLink(), c.antes == Antes::Link);
+        EXPECT_TRUE(QDir(outra.path()).isEmpty());
+        if (c.antes == Antes::Arquivo || c.antes == Antes::TemporariaEArquivo)
+            EXPECT_TRUE(QFileInfo(pasta).isFile());
     }
 }

@@ -9,10 +9,12 @@ namespace volda::platform {
 // has none (a headless run, a service), makes one up itself after an
 // English warning on stderr that the user cannot act on. The program gives
 // it a private folder first: volda-runtime-<uid> in the temporary folder,
-// owned by the user and closed to others (0700). A folder of that name that
-// is not the user's own, or not a folder, is left alone and Qt then warns
-// as before, so a real fault still shows. Returns the folder set, empty
-// when XDG_RUNTIME_DIR was already set or none could be given.
+// owned by the user and closed to others (0700). Where the temporary
+// folder is not a folder (TMPDIR naming a file) or that name is taken by
+// something not the user's own folder (a link, a file, another user's
+// folder, all left alone), the same name in /tmp is tried, and last a
+// fresh folder volda-runtime-<uid>-XXXXXX. Returns the folder set, empty
+// when XDG_RUNTIME_DIR was already set or no folder could be made.
 QString PreparaPastaExecucao();
 
 } // namespace volda::platform

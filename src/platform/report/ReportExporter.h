@@ -13,7 +13,8 @@ namespace volda::report {
 // no application took it.
 using FileOpener = std::function<bool(const QString& path)>;
 
-// The desktop opener (QDesktopServices).
+// The desktop opener (QDesktopServices); what Qt prints meanwhile (no
+// launcher found) goes to the program's log, not to the terminal.
 FileOpener desktopFileOpener();
 
 // What became of the spreadsheet program after an export.

@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "reports/annex/FalhaRelatorio.h"
 #include "shell/basedados/FalhaConexao.h"
 #include "shell/basedados/ProgramTermination.h"
 #include "shell/basedados/Tdm.h"
@@ -51,6 +52,16 @@ DependenciasAnexo dependenciasSemJanela(shell::ContextoRelatorio& ctx, report::D
 {
     DependenciasAnexo d = dependenciasDoTdm(ctx.dm, ctx.dialogs, std::move(registroDetalhes));
     d.semJanela = true;
+    // Last year's database there but unusable refuses the run as a missing
+    // one does: its sentence, naming the file, on stderr (not taken for a
+    // fault of this exercise's database).
+    d.conexaoAnt = [anterior = std::move(d.conexaoAnt)]() -> db::Connection* {
+        try {
+            return anterior();
+        } catch (const shell::ErroBancoIndisponivel& e) {
+            throw RecusaSemJanela(e.message());
+        }
+    };
     return d;
 }
 

@@ -143,6 +143,8 @@ TEST(ValidaArquivoAntTest, HeaderMustCarryTheCnpjAndThePreviousYear)
                             "CNPJ do arquivo : 99999999000199\rCNPJ da empresa selecionada : 12345678000190";
     const QString anoMsg = "Verifique o arquivo : X.TXT\r\rpois o mesmo não pertence ao ano correspondente\r\r"
                            "Ano do arquivo : 2026\rAno correto : 2025";
+    const QString naoCabecalho = "Verifique o arquivo : X.TXT\r\rpois a sua primeira linha não é o cabeçalho de um "
+                                 "arquivo PAD (CNPJ, \"0101\" e o ano do exercício).";
     struct Caso {
         const char* nome;
         QString linha;
@@ -155,7 +157,10 @@ TEST(ValidaArquivoAntTest, HeaderMustCarryTheCnpjAndThePreviousYear)
         {"other CNPJ", "999999990001990101202501", kCnpj, false, cnpjMsg},
         {"current year", "123456780001900101202601", kCnpj, false, anoMsg},
         {"both", "999999990001990101202601", kCnpj, false, cnpjMsg + "\r" + anoMsg},
-        {"short line", "1234567800019", kCnpj, false, ""},
+        {"short line", "1234567800019", kCnpj, false, naoCabecalho},
+        {"random bytes", QString::fromLatin1("\x89\xfe\x01Z9\x7f\xc3(\xa0\x0b\xff\x12\x80q 7\xd5\x02\x03\x04\x05\x06"),
+         kCnpj, false, naoCabecalho},
+        {"header shape, no 0101", "123456780001901231202501", kCnpj, false, naoCabecalho},
     };
     for (const Caso& c : casos) {
         const siapc::StepResult r = ValidaArquivoAnt(c.linha, "X.TXT", c.cnpj, 2025);

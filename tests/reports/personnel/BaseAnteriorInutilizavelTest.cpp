@@ -1,0 +1,103 @@
+// Last year's database there but unusable (a folder where the file goes, a
+// damaged file): every headless entry that reads it refuses the run in the
+// same form as a missing one, its sentence naming the file on stderr, with
+// no message box (stdout) and no PDF.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "reports/annex/DependenciasAnexo.h"
+#include "reports/personnel/ExecutaAnexoRgf1.h"
+#include "reports/personnel/FixturePessoal.h"
+#include "reports/personnel/ModuloRelatorioRgf1.h"
+#include "reports/rcl_annexes/ExecutaDemonstrativoRcl.h"
+#include "reports/rcl_annexes/anexos/RelatoriosConstitucionaisHeadless.h"
+#include "shell/basedados/Tdm.h"
+#include "shell/config/ConfigContext.h"
+#include "shell/relatorios/RelatorioLinhaComando.h"
+#include "support/RecordingMessageDialogs.h"
+#include "support/TdmSuite.h"
+
+using namespace volda;
+using namespace volda::shell;
+
+namespace {
+
+QList<RelatorioHeadless> entradas()
+{
+    const auto semLog = [](bool (*r)(ContextoRelatorio&, const report::DetailsLog&)) {
+        return [r](ContextoRelatorio& ctx) { return r(ctx, {}); };
+    };
+    const OpcoesAceitas mes{true, false, {}, {}, true};
+    const OpcoesAceitas mesEEntidade{true, true, {}, {}};
+    return {
+        {QStringLiteral("rcl"), {}, semLog(reports::rcl::relatorioRclHeadless), mes, reports::anexo::janelaTemValores},
+        {QStringLiteral("rcl-anexo"), {}, semLog(reports::rcl::relatorioRclAnexoHeadless), mes,
+         reports::anexo::janelaTemValores},
+        {QStringLiteral("pessoal"), {}, semLog(reports::pessoal::relatorioPessoalHeadless), mes,
+         reports::anexo::janelaTemValores},
+        {QStringLiteral("pessoal-modulo"), {}, semLog(reports::pessoal::relatorioPessoalModuloHeadless), mes,
+         reports::anexo::janelaTemValores},
+        {QStringLiteral("fundeb"), {}, anexos::relatorioFundebHeadless, mesEEntidade, anexos::fundebTemValores},
+    };
+}
+
+} // namespace
+
+TEST(BaseAnteriorInutilizavel, EveryEntryRefusesNamingTheFileOnStderr)
+{
+    test::FixtureDatabase::Options o;
+    o.year = 2025;
+    test::FixtureDatabase atual(o);
+    test::SemeiaMunicipioRgf1(atual, 2025, true);
+    atual.detach();
+    const QString pastaAnterior = atual.root() + QStringLiteral("ARQ2024");
+    const QString anterior = pastaAnterior + QStringLiteral("/KOLV2024.FDB");
+    ASSERT_TRUE(QDir().mkpath(pastaAnterior));
+
+    enum class Base { Pasta, Danificada };
+    for (const Base base : {Base::Pasta, Base::Danificada}) {
+        QDir(anterior).removeRecursively();
+        QFile::remove(anterior);
+        if (base == Base::Pasta) {
+            ASSERT_TRUE(QDir().mkpath(anterior));
+        } else {
+            QFile f(anterior);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(64 * 1024, '\x5a'));
+        }
+        for (const char* nome : {"rcl", "rcl-anexo", "pessoal", "pessoal-modulo", "fundeb"}) {
+            SCOPED_TRACE(std::string(nome) + (base == Base::Pasta ? " folder" : " damaged"));
+            QTemporaryDir programa;
+            atual.writeKolvIni(programa.path());
+            QProcessEnvironment env;
+            env.insert(QStringLiteral("APPDATA"), programa.path());
+            const ConfigContext config = ConfigContext::forFolder(programa.path() + u'/', env);
+            test::RecordingMessageDialogs dialogs;
+            Tdm dm(config, dialogs, test::FixtureSuite::credenciais());
+            OpcoesRelatorio opcoes;
+            opcoes.nome = QString::fromLatin1(nome);
+            opcoes.mes = QStringLiteral("06");
+            if (opcoes.nome == QLatin1String("fundeb"))
+                opcoes.entidade = QStringLiteral("1");
+            opcoes.pdf = programa.filePath(QStringLiteral("r.pdf"));
+            QString saida, erro;
+            QTextStream out(&saida), err(&erro);
+            const int codigo = executaRelatorio(opcoes, entradas(), dm, dialogs, out, err, {});
+            out.flush();
+            err.flush();
+            EXPECT_EQ(codigo, RelatorioRecusado) << erro.toStdString();
+            EXPECT_TRUE(erro.contains(anterior)) << erro.toStdString();
+            EXPECT_TRUE(erro.contains(QStringLiteral("Os dados do ano anterior não podem ser lidos agora.")))
+                << erro.toStdString();
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+            EXPECT_TRUE(saida.isEmpty()) << saida.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(opcoes.pdf));
+        }
+    }
+}
