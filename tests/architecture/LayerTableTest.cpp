@@ -168,41 +168,25 @@ bool isSource(const fs::path& p)
     return e == ".h" || e == ".cpp";
 }
 
-// The project file an include names, looked up as the compiler would for
-// src/ (beside the file, then from src/ and the repository), or empty when
-// it is none of ours (Qt, Firebird, the standard library).
-fs::path resolve(const fs::path& file, const std::string& name)
+LinkGraph readGraph(const char* path)
 {
-    for (const fs::path& base : {file.parent_path(), kRoot / "src", kRoot})
-        if (fs::is_regular_file(base / name))
-            return fs::weakly_canonical(base / name);
-    return {};
+    const std::string text = readFile(path);
+    EXPECT_FALSE(text.empty()) << path << " is missing or empty: configure again";
+    return parseLinkGraph(text);
 }
 
+// Looked up as the compiler would for src/, through the include folders
+// the targets add too (a bare "TdmPAD.h" through a folder of siapc is an
+// include of siapc).
 TEST(ProjectLayers, EveryIncludeOfSrcFollowsTheTable)
 {
     const LayerTable t = projectTable();
     ASSERT_TRUE(t.problems.empty()) << t.problems.front();
-    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
-    int checked = 0;
-    for (const auto& e : fs::recursive_directory_iterator(kRoot / "src")) {
-        if (!e.is_regular_file() || !isSource(e.path()))
-            continue;
-        std::ifstream in(e.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include))
-                continue;
-            const fs::path target = resolve(e.path(), m[1]);
-            if (target.empty())
-                continue;
-            ++checked;
-            const auto v = includeViolation(t, repoPath(e.path()), repoPath(target));
-            EXPECT_FALSE(v) << *v;
-        }
-    }
-    EXPECT_GT(checked, 1000) << "the scan found too few project includes to be looking at src/";
+    const IncludeScan scan =
+        scanIncludes(t, kRoot.string(), "src", readGraph(VOLDA_LINK_GRAPH), readGraph(VOLDA_INCLUDE_FOLDERS));
+    for (const std::string& v : scan.violations)
+        ADD_FAILURE() << v;
+    EXPECT_GT(scan.checked, 1000) << "the scan found too few project includes to be looking at src/";
 }
 
 // Every subsystem of src/CMakeLists.txt stands in the table with its folder
@@ -256,16 +240,19 @@ TEST(ProjectLayers, TheTableNamesEveryFolderAndTarget)
 
 // The link graph the configure step wrote: every link of a target the
 // table names, and all its helpers link in turn, goes where its row allows,
-// no core links widgets, and every target of the table is built.
+// no core links widgets, every include folder they add or are handed lies
+// in a layer they may use (or in none), and every target of the table is
+// built.
 TEST(ProjectLayers, EveryLinkOfATargetFollowsTheTable)
 {
     const LayerTable t = projectTable();
     ASSERT_TRUE(t.problems.empty()) << t.problems.front();
-    const std::string text = readFile(VOLDA_LINK_GRAPH);
-    ASSERT_FALSE(text.empty()) << VOLDA_LINK_GRAPH << " is missing or empty: configure again";
-    const LinkGraph graph = parseLinkGraph(text);
+    const LinkGraph graph = readGraph(VOLDA_LINK_GRAPH);
+    ASSERT_FALSE(graph.empty());
 
     for (const std::string& v : linkGraphViolations(t, graph))
+        ADD_FAILURE() << v;
+    for (const std::string& v : includeFolderViolations(t, kRoot.string(), graph, readGraph(VOLDA_INCLUDE_FOLDERS)))
         ADD_FAILURE() << v;
 
     std::set<std::string> seen;
