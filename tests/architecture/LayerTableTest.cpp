@@ -120,6 +120,35 @@ TEST(LayerTable, TellsWhichLinksGoAgainstTheTable)
     }
 }
 
+TEST(LayerTable, TellsWhichIncludeFoldersGoAgainstTheTable)
+{
+    const LayerTable t = parseLayerTable(kSmallTable);
+    struct Case {
+        const char* name;
+        const char* target;
+        const char* folder;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"its own layer", "x_mid", "/r/src/mid", true},
+        {"below its own layer's folder", "x_mid", "/r/src/mid/run/", true},
+        {"a layer it uses", "x_top", "/r/src/base", true},
+        {"up a layer", "x_base", "/r/src/mid", false},
+        {"sideways", "x_kit", "/r/src/mid/run", false},
+        {"a forms folder from a core", "x_kit", "/r/src/kit/forms", false},
+        {"a forms folder from forms", "x_kit_forms", "/r/src/kit/forms", true},
+        {"forms-only use from a core", "x_mid", "/r/src/kit", false},
+        {"above every layer", "x_base", "/r/src", true},
+        {"outside the repository", "x_base", "/usr/include", true},
+        {"a sibling of the repository", "x_base", "/root/src/mid", true},
+        {"the composition root", "x_app", "/r/src/kit/forms", true},
+    };
+    for (const auto& c : cases) {
+        const auto v = includeFolderViolation(t, "/r", c.target, c.folder);
+        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
+    }
+}
+
 TEST(LayerTable, ReadsTheLinkGraph)
 {
     const auto g = parseLinkGraph("a: Qt6::Core;b\nempty: \nnoise\nc: $<LINK_ONLY:d>;e\n");

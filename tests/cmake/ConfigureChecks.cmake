@@ -26,6 +26,7 @@ set(case_names
   imported_location
   imported_in_subsystem_directory
   imported_unread
+  imported_global
   conditional_include_folder
   include_folders_written)
 set(unknown_dependency_expect fails)
@@ -117,6 +118,14 @@ set(imported_unread_text "Imported targets the layer check cannot read.*  ext")
 set(imported_unread_body "volda_subsystem(a FOLDER a)\nadd_subdirectory(sub)")
 set(imported_unread_sub
   "add_library(ext INTERFACE IMPORTED)\nadd_library(tool INTERFACE)\ntarget_link_libraries(tool INTERFACE ext)")
+
+set(imported_global_expect ok)
+set(imported_global_text "Generating done")
+set(imported_global_body
+  "volda_subsystem(a FOLDER a)\nadd_subdirectory(sub)\nadd_library(tool INTERFACE)\ntarget_link_libraries(tool INTERFACE ext)")
+set(imported_global_sub
+  "add_library(ext INTERFACE IMPORTED GLOBAL)\nset_property(TARGET ext PROPERTY INTERFACE_LINK_LIBRARIES volda_a)")
+set(imported_global_graph "ext: volda_a\n")
 
 set(conditional_include_folder_expect fails)
 set(conditional_include_folder_text "volda_b -> include folder \\$<\\$<CONFIG:Debug>:")
