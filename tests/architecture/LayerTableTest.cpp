@@ -48,16 +48,27 @@ TEST(LayerTable, ReadsTheRowsOfTheLayersSection)
     EXPECT_TRUE(t.layers[5].usesEverything);
 }
 
+// One question to the table: may `from` (a file or target) reach `to`?
+struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    bool allowed;
+};
+
+template <class Judge>
+void expectCases(std::initializer_list<Case> cases, Judge judge)
+{
+    for (const auto& c : cases) {
+        const std::optional<std::string> v = judge(c.from, c.to);
+        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
+    }
+}
+
 TEST(LayerTable, TellsWhichIncludesGoAgainstTheTable)
 {
     const LayerTable t = parseLayerTable(kSmallTable);
-    struct Case {
-        const char* name;
-        const char* from;
-        const char* to;
-        bool allowed;
-    };
-    const Case cases[] = {
+    expectCases({
         {"own layer", "src/mid/A.cpp", "src/mid/B.h", true},
         {"a layer it uses", "src/mid/A.cpp", "src/base/B.h", true},
         {"through a layer it uses", "src/top/a/A.cpp", "src/base/B.h", true},
@@ -76,23 +87,13 @@ TEST(LayerTable, TellsWhichIncludesGoAgainstTheTable)
         {"the composition root uses everything", "app/main.cpp", "src/kit/forms/F.h", true},
         {"a file in no layer", "src/other/A.cpp", "src/base/B.h", false},
         {"a header in no layer", "src/base/A.cpp", "src/other/B.h", false},
-    };
-    for (const auto& c : cases) {
-        const auto v = includeViolation(t, c.from, c.to);
-        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
-    }
+    }, [&](const char* from, const char* to) { return includeViolation(t, from, to); });
 }
 
 TEST(LayerTable, TellsWhichLinksGoAgainstTheTable)
 {
     const LayerTable t = parseLayerTable(kSmallTable);
-    struct Case {
-        const char* name;
-        const char* target;
-        const char* dependency;
-        bool allowed;
-    };
-    const Case cases[] = {
+    expectCases({
         {"a layer it uses", "x_mid", "x_base", true},
         {"through a layer it uses", "x_top", "x_base", true},
         {"an outside library", "x_base", "Qt6::Core", true},
@@ -113,23 +114,13 @@ TEST(LayerTable, TellsWhichLinksGoAgainstTheTable)
         {"a volda target no row names", "x_base", "volda_nosuch", false},
         {"a target no row names", "x_other", "x_base", false},
         {"the composition root links everything", "x_app", "x_kit_forms", true},
-    };
-    for (const auto& c : cases) {
-        const auto v = linkViolation(t, c.target, c.dependency);
-        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
-    }
+    }, [&](const char* target, const char* dependency) { return linkViolation(t, target, dependency); });
 }
 
 TEST(LayerTable, TellsWhichIncludeFoldersGoAgainstTheTable)
 {
     const LayerTable t = parseLayerTable(kSmallTable);
-    struct Case {
-        const char* name;
-        const char* target;
-        const char* folder;
-        bool allowed;
-    };
-    const Case cases[] = {
+    expectCases({
         {"its own layer", "x_mid", "/r/src/mid", true},
         {"below its own layer's folder", "x_mid", "/r/src/mid/run/", true},
         {"a layer it uses", "x_top", "/r/src/base", true},
@@ -142,11 +133,7 @@ TEST(LayerTable, TellsWhichIncludeFoldersGoAgainstTheTable)
         {"outside the repository", "x_base", "/usr/include", true},
         {"a sibling of the repository", "x_base", "/root/src/mid", true},
         {"the composition root", "x_app", "/r/src/kit/forms", true},
-    };
-    for (const auto& c : cases) {
-        const auto v = includeFolderViolation(t, "/r", c.target, c.folder);
-        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
-    }
+    }, [&](const char* target, const char* folder) { return includeFolderViolation(t, "/r", target, folder); });
 }
 
 TEST(LayerTable, ReadsTheLinkGraph)
