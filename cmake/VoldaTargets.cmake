@@ -97,7 +97,7 @@ endfunction()
 # The direct links of every target are also written to VOLDA_LINK_GRAPH
 # (volda-links.txt in the build folder, one "target: link;link" line each,
 # an ALIAS written as the target it names), and the include folders each
-# adds, its own and those it hands on, to VOLDA_INCLUDE_FOLDERS
+# adds, its own and those it hands on (-I options too), to VOLDA_INCLUDE_FOLDERS
 # (volda-includes.txt, "target: folder;folder"); tests/architecture holds
 # both against the layer table. Imported targets have their lines too (their
 # interface links and folders), so one in between is followed like any
@@ -151,10 +151,11 @@ function(volda_record_target t)
   get_target_property(ilinks ${t} INTERFACE_LINK_LIBRARIES)
   # Links a target hands to every target that links it, directly.
   get_target_property(dlinks ${t} INTERFACE_LINK_LIBRARIES_DIRECT)
+  # An imported target's files and its links of the older properties.
   set(files "")
   if(imported)
     get_target_property(configs ${t} IMPORTED_CONFIGURATIONS)
-    foreach(p IMPORTED_LOCATION IMPORTED_IMPLIB)
+    foreach(p IMPORTED_LOCATION IMPORTED_IMPLIB IMPORTED_LINK_INTERFACE_LIBRARIES)
       foreach(suffix "" ${configs})
         if(suffix)
           string(TOUPPER "_${suffix}" suffix)
@@ -216,8 +217,24 @@ function(volda_record_target t)
 
   get_target_property(own ${t} INCLUDE_DIRECTORIES)
   get_target_property(handed ${t} INTERFACE_INCLUDE_DIRECTORIES)
+  # A folder given as a compiler option is an include folder all the same.
+  set(flagged "")
+  foreach(p COMPILE_OPTIONS INTERFACE_COMPILE_OPTIONS COMPILE_FLAGS)
+    get_target_property(options ${t} ${p})
+    if(NOT options)
+      continue()
+    endif()
+    string(REGEX REPLACE "(^|;)SHELL:" "\\1" options "${options}")
+    string(REGEX REPLACE "(-I|-isystem|-iquote|-idirafter)[ ;]+" "\\1" options "${options}")
+    string(REPLACE " " ";" options "${options}")
+    foreach(o IN LISTS options)
+      if(o MATCHES "^(-I|-isystem|-iquote|-idirafter)(.+)$")
+        list(APPEND flagged "${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
+  endforeach()
   set(folders "")
-  foreach(item IN LISTS own handed)
+  foreach(item IN LISTS own handed flagged)
     if(NOT item OR item MATCHES "-NOTFOUND$")
       continue()
     endif()

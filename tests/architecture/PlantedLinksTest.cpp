@@ -59,6 +59,10 @@ const Planted kPlanted[] = {
      {"volda_reach (reach core) adds the include folder high/ (high)",
       "reach/reach.cpp (reach core) includes high/High.h (high)"},
      "#include \"High.h\"\n"},
+    {"flag", "target_compile_options(volda_flag PRIVATE -iquote ${CMAKE_SOURCE_DIR}/high \"SHELL:-I ${CMAKE_SOURCE_DIR}/base\")",
+     {"volda_flag (flag core) adds the include folder high/ (high)",
+      "flag/flag.cpp (flag core) includes high/High.h (high)"},
+     "#include \"High.h\"\n#include \"Base.h\"\n"},
     {"handed", "add_library(dirs INTERFACE IMPORTED)\n"
                "set_property(TARGET dirs PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/high/forms)\n"
                "add_library(hdirs INTERFACE)\n"
