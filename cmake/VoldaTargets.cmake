@@ -125,7 +125,7 @@ endfunction()
 function(volda_names_project_file var text)
   set(hit FALSE)
   if(text MATCHES "(^|[/,=: ])(lib)?volda_[A-Za-z0-9_]*\\.(a|so)([.][0-9.]*)?($|[ ,])"
-     OR text MATCHES "(^|[ ,])-l:?(lib)?volda_")
+     OR text MATCHES "(^|[ ,:])-l:?(lib)?volda_")
     set(hit TRUE)
   elseif(IS_ABSOLUTE "${text}" AND text MATCHES "\\.(a|so|o)([.][0-9.]*)?$")
     foreach(tree ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
