@@ -1,6 +1,8 @@
 #include "architecture/LayerTable.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -282,9 +284,13 @@ LinkGraph parseLinkGraph(const std::string& text)
     return out;
 }
 
-std::vector<std::string> linkGraphViolations(const LayerTable& table, const LinkGraph& graph)
+namespace {
+
+using Links = std::map<std::string, std::vector<std::string>>;
+
+Links linkMap(const LinkGraph& graph)
 {
-    std::map<std::string, std::vector<std::string>> links;
+    Links links;
     for (const auto& [target, deps] : graph) {
         auto& all = links[target];
         for (const auto& d : deps) {
@@ -292,28 +298,188 @@ std::vector<std::string> linkGraphViolations(const LayerTable& table, const Link
             all.push_back(std::regex_replace(d, linkOnly, "$1"));
         }
     }
+    return links;
+}
 
+// What `target` links, depth first through the helpers (targets outside
+// the table with a line of their own, imported ones too), each reached
+// once; `visit` gets the helpers in between and says whether to go on into
+// the one it is given.
+void walkLinks(const LayerTable& table, const Links& links, const std::string& target,
+               const std::function<bool(const std::string&, const std::string&)>& visit)
+{
+    std::set<std::string> seen{target};
+    std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& from,
+                                                                           const std::string& through) {
+        const auto line = links.find(from);
+        if (line == links.end())
+            return;
+        for (const auto& d : line->second) {
+            if (!seen.insert(d).second)
+                continue;
+            if (visit(d, through) && !table.layerOfTarget(d))
+                walk(d, through.empty() ? d : through + ", " + d);
+        }
+    };
+    walk(target, {});
+}
+
+std::string throughText(const std::string& through)
+{
+    return through.empty() ? std::string() : " (through " + through + ")";
+}
+
+// The repository-relative form of an absolute folder, ending in '/', or
+// nullopt when it lies outside the repository.
+std::optional<std::string> insideRoot(const std::string& root, const std::string& folder)
+{
+    const std::string r = root.back() == '/' ? root : root + '/';
+    const std::string f = folder.back() == '/' ? folder : folder + '/';
+    if (f.compare(0, r.size(), r) != 0)
+        return std::nullopt;
+    return f.substr(r.size());
+}
+
+} // namespace
+
+std::vector<std::string> linkGraphViolations(const LayerTable& table, const LinkGraph& graph)
+{
+    const Links links = linkMap(graph);
     std::vector<std::string> out;
     for (const auto& [target, deps] : links) {
         if (!table.layerOfTarget(target))
             continue;
-        // Depth first through the helpers, each reached once.
-        std::set<std::string> seen{target};
-        std::function<void(const std::vector<std::string>&, const std::string&)> walk =
-            [&](const std::vector<std::string>& next, const std::string& through) {
-                for (const auto& d : next) {
-                    if (!seen.insert(d).second)
-                        continue;
-                    if (const auto v = linkViolation(table, target, d))
-                        out.push_back(*v + (through.empty() ? std::string() : " (through " + through + ")"));
-                    const auto helper = links.find(d);
-                    if (helper != links.end() && !table.layerOfTarget(d))
-                        walk(helper->second, through.empty() ? d : through + ", " + d);
-                }
-            };
-        walk(deps, {});
+        // A link refused is not followed: what it brings is its own fault.
+        walkLinks(table, links, target, [&](const std::string& d, const std::string& through) {
+            if (const auto v = linkViolation(table, target, d)) {
+                out.push_back(*v + throughText(through));
+                return false;
+            }
+            return true;
+        });
     }
     return out;
+}
+
+std::optional<std::string> includeFolderViolation(const LayerTable& table, const std::string& root,
+                                                  const std::string& target, const std::string& folder)
+{
+    const Layer* fromLayer = table.layerOfTarget(target);
+    const auto rel = insideRoot(root, folder);
+    if (!fromLayer || !rel)
+        return std::nullopt;
+    const Layer* toLayer = table.layerOf(*rel);
+    if (!toLayer || fromLayer->usesEverything)
+        return std::nullopt;
+    const bool forms = isFormsTarget(target);
+    const std::string head = target + " (" + fromLayer->name + (forms ? " forms" : " core") + ") adds the include folder " +
+                             *rel + " (" + toLayer->name;
+    if (!forms && ("/" + *rel).find("/forms/") != std::string::npos)
+        return head + " forms)";
+    if (!reachable(table, *fromLayer, forms).count(toLayer->name))
+        return head + ")";
+    return std::nullopt;
+}
+
+std::vector<std::string> includeFolderViolations(const LayerTable& table, const std::string& root,
+                                                 const LinkGraph& graph, const LinkGraph& folders)
+{
+    const Links links = linkMap(graph);
+    const Links added = linkMap(folders);
+    std::vector<std::string> out;
+    auto judge = [&](const std::string& target, const std::string& of, const std::string& through) {
+        const auto f = added.find(of);
+        if (f == added.end())
+            return;
+        for (const auto& folder : f->second)
+            if (const auto v = includeFolderViolation(table, root, target, folder))
+                out.push_back(*v + throughText(through));
+    };
+    for (const auto& [target, dirs] : added) {
+        if (!table.layerOfTarget(target))
+            continue;
+        judge(target, target, {});
+        // The folders a helper hands on; a target of the table is judged
+        // at its own line.
+        walkLinks(table, links, target, [&](const std::string& d, const std::string& through) {
+            if (linkViolation(table, target, d))
+                return false;
+            if (!table.layerOfTarget(d))
+                judge(target, d, through.empty() ? d : through + ", " + d);
+            return true;
+        });
+    }
+    return out;
+}
+
+IncludeScan scanIncludes(const LayerTable& table, const std::string& root, const std::string& folder,
+                         const LinkGraph& graph, const LinkGraph& folders)
+{
+    namespace fs = std::filesystem;
+    const Links links = linkMap(graph);
+    const Links added = linkMap(folders);
+    // The folders of the repository a file's compiler searches: those its
+    // layer's targets of its kind add, and all they link hand on.
+    std::map<std::pair<std::string, bool>, std::vector<fs::path>> searched;
+    auto foldersFor = [&](const Layer& layer, bool forms) -> const std::vector<fs::path>& {
+        const auto key = std::make_pair(layer.name, forms);
+        const auto it = searched.find(key);
+        if (it != searched.end())
+            return it->second;
+        std::vector<fs::path>& out = searched[key];
+        std::set<std::string> seen;
+        std::function<void(const std::string&)> collect = [&](const std::string& t) {
+            if (!seen.insert(t).second)
+                return;
+            if (const auto f = added.find(t); f != added.end())
+                for (const auto& d : f->second)
+                    if (insideRoot(root, d))
+                        out.emplace_back(d);
+            if (const auto l = links.find(t); l != links.end())
+                for (const auto& d : l->second)
+                    collect(d);
+        };
+        for (const auto& t : layer.targets)
+            if (isFormsTarget(t) == forms)
+                collect(t);
+        return out;
+    };
+
+    IncludeScan scan;
+    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    const fs::path top(root);
+    for (const auto& e : fs::recursive_directory_iterator(top / folder)) {
+        const auto ext = e.path().extension();
+        if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+            continue;
+        const std::string from = fs::relative(e.path(), top).generic_string();
+        std::vector<fs::path> bases{e.path().parent_path()};
+        if (const Layer* l = table.layerOf(from)) {
+            const auto& more = foldersFor(*l, isForms(from));
+            bases.insert(bases.end(), more.begin(), more.end());
+        }
+        bases.push_back(top / "src");
+        bases.push_back(top);
+        std::ifstream in(e.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include))
+                continue;
+            // The file the compiler would take, or none of ours (Qt,
+            // Firebird, the standard library).
+            for (const auto& base : bases) {
+                if (!fs::is_regular_file(base / m[1].str()))
+                    continue;
+                const fs::path to = fs::weakly_canonical(base / m[1].str());
+                ++scan.checked;
+                if (const auto v = includeViolation(table, from, fs::relative(to, top).generic_string()))
+                    scan.violations.push_back(*v);
+                break;
+            }
+        }
+    }
+    return scan;
 }
 
 } // namespace volda::architecture

@@ -67,8 +67,35 @@ LinkGraph parseLinkGraph(const std::string& text);
 // table is judged by what it links and by all that a target outside the
 // table (one with a line of its own: a helper of the build) links in turn,
 // as if it linked that itself; the reason then names the helpers in
-// between ("(through tool)"). The targets of the table are judged each at
-// its own line.
+// between ("(through tool)"). An imported target is such a helper, judged
+// by its interface links. A link refused is not followed further. The
+// targets of the table are judged each at its own line.
 std::vector<std::string> linkGraphViolations(const LayerTable& table, const LinkGraph& graph);
+
+// Whether a target of the table may add an include folder (absolute): one
+// inside a layer's folder under `root` must be of a layer the target may
+// link, and a core's never a forms/ folder; folders outside every layer
+// (src/ itself, Qt, Firebird) are not judged here, what is included through
+// them is (scanIncludes). Returns the reason.
+std::optional<std::string> includeFolderViolation(const LayerTable& table, const std::string& root,
+                                                  const std::string& target, const std::string& folder);
+
+// Every include folder against the table: those each target of the table
+// adds and those the helpers it links hand on ("(through tool)"). `folders`
+// has the link graph's form, "target: folder;folder".
+std::vector<std::string> includeFolderViolations(const LayerTable& table, const std::string& root,
+                                                 const LinkGraph& graph, const LinkGraph& folders);
+
+// Every #include of the .h/.cpp files under `folder` of the repository at
+// `root` that names a file of the repository, looked up as the compiler
+// would: beside the file, then in the folders inside `root` that the
+// targets of its layer and kind (core or forms) add or are handed, then
+// from src/ and `root`; each held against the table (includeViolation).
+struct IncludeScan {
+    std::vector<std::string> violations;
+    int checked = 0;
+};
+IncludeScan scanIncludes(const LayerTable& table, const std::string& root, const std::string& folder,
+                         const LinkGraph& graph, const LinkGraph& folders);
 
 } // namespace volda::architecture

@@ -48,16 +48,27 @@ TEST(LayerTable, ReadsTheRowsOfTheLayersSection)
     EXPECT_TRUE(t.layers[5].usesEverything);
 }
 
+// One question to the table: may `from` (a file or target) reach `to`?
+struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    bool allowed;
+};
+
+template <class Judge>
+void expectCases(std::initializer_list<Case> cases, Judge judge)
+{
+    for (const auto& c : cases) {
+        const std::optional<std::string> v = judge(c.from, c.to);
+        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
+    }
+}
+
 TEST(LayerTable, TellsWhichIncludesGoAgainstTheTable)
 {
     const LayerTable t = parseLayerTable(kSmallTable);
-    struct Case {
-        const char* name;
-        const char* from;
-        const char* to;
-        bool allowed;
-    };
-    const Case cases[] = {
+    expectCases({
         {"own layer", "src/mid/A.cpp", "src/mid/B.h", true},
         {"a layer it uses", "src/mid/A.cpp", "src/base/B.h", true},
         {"through a layer it uses", "src/top/a/A.cpp", "src/base/B.h", true},
@@ -76,23 +87,13 @@ TEST(LayerTable, TellsWhichIncludesGoAgainstTheTable)
         {"the composition root uses everything", "app/main.cpp", "src/kit/forms/F.h", true},
         {"a file in no layer", "src/other/A.cpp", "src/base/B.h", false},
         {"a header in no layer", "src/base/A.cpp", "src/other/B.h", false},
-    };
-    for (const auto& c : cases) {
-        const auto v = includeViolation(t, c.from, c.to);
-        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
-    }
+    }, [&](const char* from, const char* to) { return includeViolation(t, from, to); });
 }
 
 TEST(LayerTable, TellsWhichLinksGoAgainstTheTable)
 {
     const LayerTable t = parseLayerTable(kSmallTable);
-    struct Case {
-        const char* name;
-        const char* target;
-        const char* dependency;
-        bool allowed;
-    };
-    const Case cases[] = {
+    expectCases({
         {"a layer it uses", "x_mid", "x_base", true},
         {"through a layer it uses", "x_top", "x_base", true},
         {"an outside library", "x_base", "Qt6::Core", true},
@@ -113,11 +114,26 @@ TEST(LayerTable, TellsWhichLinksGoAgainstTheTable)
         {"a volda target no row names", "x_base", "volda_nosuch", false},
         {"a target no row names", "x_other", "x_base", false},
         {"the composition root links everything", "x_app", "x_kit_forms", true},
-    };
-    for (const auto& c : cases) {
-        const auto v = linkViolation(t, c.target, c.dependency);
-        EXPECT_EQ(!v.has_value(), c.allowed) << c.name << (v ? ": " + *v : std::string());
-    }
+    }, [&](const char* target, const char* dependency) { return linkViolation(t, target, dependency); });
+}
+
+TEST(LayerTable, TellsWhichIncludeFoldersGoAgainstTheTable)
+{
+    const LayerTable t = parseLayerTable(kSmallTable);
+    expectCases({
+        {"its own layer", "x_mid", "/r/src/mid", true},
+        {"below its own layer's folder", "x_mid", "/r/src/mid/run/", true},
+        {"a layer it uses", "x_top", "/r/src/base", true},
+        {"up a layer", "x_base", "/r/src/mid", false},
+        {"sideways", "x_kit", "/r/src/mid/run", false},
+        {"a forms folder from a core", "x_kit", "/r/src/kit/forms", false},
+        {"a forms folder from forms", "x_kit_forms", "/r/src/kit/forms", true},
+        {"forms-only use from a core", "x_mid", "/r/src/kit", false},
+        {"above every layer", "x_base", "/r/src", true},
+        {"outside the repository", "x_base", "/usr/include", true},
+        {"a sibling of the repository", "x_base", "/root/src/mid", true},
+        {"the composition root", "x_app", "/r/src/kit/forms", true},
+    }, [&](const char* target, const char* folder) { return includeFolderViolation(t, "/r", target, folder); });
 }
 
 TEST(LayerTable, ReadsTheLinkGraph)
@@ -168,41 +184,25 @@ bool isSource(const fs::path& p)
     return e == ".h" || e == ".cpp";
 }
 
-// The project file an include names, looked up as the compiler would for
-// src/ (beside the file, then from src/ and the repository), or empty when
-// it is none of ours (Qt, Firebird, the standard library).
-fs::path resolve(const fs::path& file, const std::string& name)
+LinkGraph readGraph(const char* path)
 {
-    for (const fs::path& base : {file.parent_path(), kRoot / "src", kRoot})
-        if (fs::is_regular_file(base / name))
-            return fs::weakly_canonical(base / name);
-    return {};
+    const std::string text = readFile(path);
+    EXPECT_FALSE(text.empty()) << path << " is missing or empty: configure again";
+    return parseLinkGraph(text);
 }
 
+// Looked up as the compiler would for src/, through the include folders
+// the targets add too (a bare "TdmPAD.h" through a folder of siapc is an
+// include of siapc).
 TEST(ProjectLayers, EveryIncludeOfSrcFollowsTheTable)
 {
     const LayerTable t = projectTable();
     ASSERT_TRUE(t.problems.empty()) << t.problems.front();
-    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
-    int checked = 0;
-    for (const auto& e : fs::recursive_directory_iterator(kRoot / "src")) {
-        if (!e.is_regular_file() || !isSource(e.path()))
-            continue;
-        std::ifstream in(e.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include))
-                continue;
-            const fs::path target = resolve(e.path(), m[1]);
-            if (target.empty())
-                continue;
-            ++checked;
-            const auto v = includeViolation(t, repoPath(e.path()), repoPath(target));
-            EXPECT_FALSE(v) << *v;
-        }
-    }
-    EXPECT_GT(checked, 1000) << "the scan found too few project includes to be looking at src/";
+    const IncludeScan scan =
+        scanIncludes(t, kRoot.string(), "src", readGraph(VOLDA_LINK_GRAPH), readGraph(VOLDA_INCLUDE_FOLDERS));
+    for (const std::string& v : scan.violations)
+        ADD_FAILURE() << v;
+    EXPECT_GT(scan.checked, 1000) << "the scan found too few project includes to be looking at src/";
 }
 
 // Every subsystem of src/CMakeLists.txt stands in the table with its folder
@@ -256,16 +256,19 @@ TEST(ProjectLayers, TheTableNamesEveryFolderAndTarget)
 
 // The link graph the configure step wrote: every link of a target the
 // table names, and all its helpers link in turn, goes where its row allows,
-// no core links widgets, and every target of the table is built.
+// no core links widgets, every include folder they add or are handed lies
+// in a layer they may use (or in none), and every target of the table is
+// built.
 TEST(ProjectLayers, EveryLinkOfATargetFollowsTheTable)
 {
     const LayerTable t = projectTable();
     ASSERT_TRUE(t.problems.empty()) << t.problems.front();
-    const std::string text = readFile(VOLDA_LINK_GRAPH);
-    ASSERT_FALSE(text.empty()) << VOLDA_LINK_GRAPH << " is missing or empty: configure again";
-    const LinkGraph graph = parseLinkGraph(text);
+    const LinkGraph graph = readGraph(VOLDA_LINK_GRAPH);
+    ASSERT_FALSE(graph.empty());
 
     for (const std::string& v : linkGraphViolations(t, graph))
+        ADD_FAILURE() << v;
+    for (const std::string& v : includeFolderViolations(t, kRoot.string(), graph, readGraph(VOLDA_INCLUDE_FOLDERS)))
         ADD_FAILURE() << v;
 
     std::set<std::string> seen;

@@ -5,8 +5,9 @@
 # Each case: a name, the expected outcome (ok or fails), the text the output
 # must hold, and the project's body (after the include). Folders a and b
 # exist in every project, each with one header (INTERFACE libraries, so no
-# compiler is needed); b/forms only where a case says so. A case's _graph,
-# where given, is a line volda-links.txt must hold.
+# compiler is needed); b/forms only where a case says so, and a folder sub
+# with the CMakeLists.txt of a case's _sub. A case's _graph, where given,
+# is a line volda-links.txt must hold; its _folders one of volda-includes.txt.
 
 set(case_names
   unknown_dependency
@@ -16,7 +17,18 @@ set(case_names
   unknown_plain_link
   wrapped_link_seen
   wrapped_unknown_link
-  conditional_link)
+  conditional_link
+  archive_path
+  archive_in_tree
+  library_flag
+  archive_option
+  option_expression
+  imported_location
+  imported_in_subsystem_directory
+  imported_unread
+  imported_global
+  conditional_include_folder
+  include_folders_written)
 set(unknown_dependency_expect fails)
 set(unknown_dependency_text "volda_a -> volda_nosuch")
 set(unknown_dependency_body "volda_subsystem(a FOLDER a DEPS volda_nosuch)")
@@ -60,6 +72,74 @@ set(conditional_link_text "volda_b -> \\$<\\$<CONFIG:Debug>:volda_a>")
 set(conditional_link_body
   "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_link_libraries(volda_b INTERFACE $<$<CONFIG:Debug>:volda_a>)")
 
+# A project library named by its file, in a link, a link option or an
+# imported target's location, is no target the layer check could judge.
+set(archive_path_expect fails)
+set(archive_path_text "Project libraries named by their file.*volda_b links [^\n]*/src/libvolda_a_forms.a")
+set(archive_path_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_link_libraries(volda_b INTERFACE \${CMAKE_BINARY_DIR}/src/libvolda_a_forms.a)")
+
+set(archive_in_tree_expect fails)
+set(archive_in_tree_text "volda_b links [^\n]*/out/libother.so")
+set(archive_in_tree_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_link_libraries(volda_b INTERFACE \${CMAKE_BINARY_DIR}/out/libother.so)")
+
+set(library_flag_expect fails)
+set(library_flag_text "volda_b links -lvolda_a")
+set(library_flag_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_link_libraries(volda_b INTERFACE -lvolda_a)")
+
+set(archive_option_expect fails)
+set(archive_option_text "volda_b link option -Wl,--whole-archive,[^\n]*/libvolda_a.a")
+set(archive_option_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_link_options(volda_b INTERFACE -Wl,--whole-archive,\${CMAKE_BINARY_DIR}/libvolda_a.a)")
+
+set(option_expression_expect fails)
+set(option_expression_text "volda_b link option \\$<TARGET_FILE:volda_a>")
+set(option_expression_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_link_options(volda_b INTERFACE $<TARGET_FILE:volda_a>)")
+
+set(imported_location_expect fails)
+set(imported_location_text "ext links [^\n]*/libvolda_a.a")
+set(imported_location_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\nadd_library(ext STATIC IMPORTED)\nset_property(TARGET ext PROPERTY IMPORTED_LOCATION \${CMAKE_BINARY_DIR}/libvolda_a.a)\ntarget_link_libraries(volda_b INTERFACE ext)")
+
+# An imported target is read where it is visible: in the top directory or
+# one that declares a subsystem; its line carries its interface links.
+set(imported_in_subsystem_directory_expect ok)
+set(imported_in_subsystem_directory_text "Generating done")
+set(imported_in_subsystem_directory_body "volda_subsystem(a FOLDER a)\nadd_subdirectory(sub)")
+set(imported_in_subsystem_directory_sub
+  "volda_subsystem(c FOLDER ../b)\nadd_library(ext INTERFACE IMPORTED)\nset_property(TARGET ext PROPERTY INTERFACE_LINK_LIBRARIES volda_a)\ntarget_link_libraries(volda_c INTERFACE ext)")
+set(imported_in_subsystem_directory_graph "ext: volda_a\n")
+
+set(imported_unread_expect fails)
+set(imported_unread_text "Imported targets the layer check cannot read.*  ext")
+set(imported_unread_body "volda_subsystem(a FOLDER a)\nadd_subdirectory(sub)")
+set(imported_unread_sub
+  "add_library(ext INTERFACE IMPORTED)\nadd_library(tool INTERFACE)\ntarget_link_libraries(tool INTERFACE ext)")
+
+set(imported_global_expect ok)
+set(imported_global_text "Generating done")
+set(imported_global_body
+  "volda_subsystem(a FOLDER a)\nadd_subdirectory(sub)\nadd_library(tool INTERFACE)\ntarget_link_libraries(tool INTERFACE ext)")
+set(imported_global_sub
+  "add_library(ext INTERFACE IMPORTED GLOBAL)\nset_property(TARGET ext PROPERTY INTERFACE_LINK_LIBRARIES volda_a)")
+set(imported_global_graph "ext: volda_a\n")
+
+set(conditional_include_folder_expect fails)
+set(conditional_include_folder_text "volda_b -> include folder \\$<\\$<CONFIG:Debug>:")
+set(conditional_include_folder_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_include_directories(volda_b INTERFACE $<$<CONFIG:Debug>:\${CMAKE_SOURCE_DIR}/a>)")
+
+# The include folders a target adds are written out, unwrapped, for the
+# layer check.
+set(include_folders_written_expect ok)
+set(include_folders_written_text "Generating done")
+set(include_folders_written_body
+  "volda_subsystem(a FOLDER a)\nvolda_subsystem(b FOLDER b)\ntarget_include_directories(volda_b INTERFACE $<BUILD_INTERFACE:\${CMAKE_SOURCE_DIR}/a>)")
+set(include_folders_written_folders "volda_b: @SRC@/src;@SRC@/a\n")
+
 set(failures "")
 foreach(name ${case_names})
   set(src ${WORK_DIR}/${name}/src)
@@ -69,6 +149,9 @@ foreach(name ${case_names})
   file(WRITE ${src}/b/B.h "#pragma once\n")
   if(${name}_forms)
     file(WRITE ${src}/b/forms/BForm.h "#pragma once\n")
+  endif()
+  if(DEFINED ${name}_sub)
+    file(WRITE ${src}/sub/CMakeLists.txt "${${name}_sub}\n")
   endif()
   file(WRITE ${src}/CMakeLists.txt
     "cmake_minimum_required(VERSION 3.25)\nproject(check LANGUAGES NONE)\n"
@@ -89,6 +172,13 @@ foreach(name ${case_names})
     string(FIND "${graph}" "${${name}_graph}" at)
     if(at EQUAL -1)
       list(APPEND failures "${name}: volda-links.txt lacks \"${${name}_graph}\":\n${graph}")
+    endif()
+  elseif(DEFINED ${name}_folders)
+    file(READ ${bin}/volda-includes.txt folders)
+    string(REPLACE "@SRC@" "${src}" line "${${name}_folders}")
+    string(FIND "${folders}" "${line}" at)
+    if(at EQUAL -1)
+      list(APPEND failures "${name}: volda-includes.txt lacks \"${line}\":\n${folders}")
     endif()
   endif()
 endforeach()
