@@ -29,6 +29,24 @@ void paste(QWidget* field)
     QTest::keySequence(field, QKeySequence::Paste);
 }
 
+// A one-cell grid holding `start`, put in edit: `act` works on the cell's
+// editor, then Enter commits. The cell's text afterwards.
+QString editCell(QWidget& w, const QString& start, const std::function<void(QLineEdit*)>& act)
+{
+    auto* g = new QTableWidget(1, 1, &w);
+    g->setItem(0, 0, new QTableWidgetItem(start));
+    w.show();
+    g->setCurrentCell(0, 0);
+    g->editItem(g->item(0, 0));
+    auto* editor = g->findChild<QLineEdit*>();
+    if (!editor)
+        return QStringLiteral("sem editor");
+    act(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();   // the delegate commits in a queued call
+    return g->item(0, 0)->text();
+}
+
 } // namespace
 
 // Whatever the field, a paste of several lines becomes the one line the
@@ -90,19 +108,10 @@ TEST(BlankControlsFilter, OneLineFieldsTakeControlsAsBlanks)
          kShown},
         {"célula de grade",
          [](QWidget& w) {
-             auto* g = new QTableWidget(1, 1, &w);
-             g->setItem(0, 0, new QTableWidgetItem(QStringLiteral("X")));
-             w.show();
-             g->setCurrentCell(0, 0);
-             g->editItem(g->item(0, 0));
-             auto* editor = g->findChild<QLineEdit*>();
-             if (!editor)
-                 return QStringLiteral("sem editor");
-             editor->selectAll();
-             paste(editor);
-             QTest::keyClick(editor, Qt::Key_Return);
-             QCoreApplication::processEvents();   // the delegate commits in a queued call
-             return g->item(0, 0)->text();
+             return editCell(w, QStringLiteral("X"), [](QLineEdit* editor) {
+                 editor->selectAll();
+                 paste(editor);
+             });
          },
          kShown},
         {"memo de várias linhas",
@@ -173,20 +182,11 @@ TEST(BlankControlsFilter, CharactersWithoutACp1252ByteBecomeBlanks)
          }},
         {"célula de grade",
          [](QWidget& w, const std::function<void(QWidget*)>& enter) {
-             auto* g = new QTableWidget(1, 1, &w);
-             g->setItem(0, 0, new QTableWidgetItem(QStringLiteral("AB")));
-             w.show();
-             g->setCurrentCell(0, 0);
-             g->editItem(g->item(0, 0));
-             auto* editor = g->findChild<QLineEdit*>();
-             if (!editor)
-                 return QStringLiteral("sem editor");
-             editor->setCursorPosition(1);
-             enter(editor);
-             editor->insert(QStringLiteral("|"));
-             QTest::keyClick(editor, Qt::Key_Return);
-             QCoreApplication::processEvents();   // the delegate commits in a queued call
-             return g->item(0, 0)->text();
+             return editCell(w, QStringLiteral("AB"), [&enter](QLineEdit* editor) {
+                 editor->setCursorPosition(1);
+                 enter(editor);
+                 editor->insert(QStringLiteral("|"));
+             });
          }},
     };
     for (const Char& c : chars) {
