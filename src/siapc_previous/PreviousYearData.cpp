@@ -12,6 +12,7 @@
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "shell/funcoes/Recusas.h"
 #include "siapc/frame/PadHelpers.h"
+#include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/run/TdmPAD.h"
 #include "siapc_previous/CargaArquivo.h"
@@ -76,6 +77,10 @@ std::optional<StepResult> pastaAnterior(RunContext& ctx)
         return StepResult{false, shell::RecusaPastaInacessivel(pasta)
                                      + QStringLiteral(" \r** Verifique o diretório dos arquivos auxiliares para "
                                                       "prosseguir **")};
+    // Another entity's or group's files would import its figures as this
+    // owner's: asked as the generation asks.
+    if (!siapc::AceitaPastaDeOutroDono(ctx.dialogs(), pasta, porGrupo(ctx), QString::number(ctx.prep.CodGrpEnt)))
+        return StepResult{false, kCancelado};
     ctx.prep.CaminhoTXTAnt = pasta;
     return std::nullopt;
 }

@@ -41,8 +41,12 @@ TEST(FileText, ControlsAndCharactersWithoutACp1252ByteAreReplacedOneForOne)
         const QString in = QStringLiteral("A") + QChar(u) + u'B';
         EXPECT_EQ(toFileBytes(in), QByteArray("A B"));
         EXPECT_EQ(cleanFileText(in), QStringLiteral("A B"));
-        EXPECT_EQ(blankControls(in), QStringLiteral("A B"));
+        EXPECT_EQ(blankUnwritable(in), QStringLiteral("A B"));
     }
-    // A typed field blanks the controls and keeps every other character.
-    EXPECT_EQ(blankControls(u"ANA\r\nMARIA \u03B1\u20AC"), QStringLiteral(u"ANA  MARIA \u03B1\u20AC"));
+    // A typed field blanks the controls and what cp1252 cannot hold (an
+    // emoji, a surrogate pair, is one blank) and keeps every other character.
+    EXPECT_EQ(blankUnwritable(u"ANA\r\nMARIA \u03B1\u20AC\u2028\U0001F600\u00C7\u00E3"),
+              QStringLiteral(u"ANA  MARIA  \u20AC  \u00C7\u00E3"));
+    // A half of a pair alone is no character either.
+    EXPECT_EQ(blankUnwritable(QString(QChar(0xD800)) + u'A'), QStringLiteral(" A"));
 }

@@ -16,15 +16,20 @@ namespace {
 constexpr char kInstalled[] = "volda_blankControlsFilter";
 
 // A line edit hands every text it is about to take to its validator, which
-// may change it: the control characters become blanks there, before any
-// handler of the field sees the text.
+// may change it: the characters the court files cannot carry become blanks
+// there, before any handler of the field sees the text.
 class BlankControlsValidator : public QValidator {
 public:
     BlankControlsValidator(const QValidator* own, QObject* parent) : QValidator(parent), m_own(own) {}
 
     State validate(QString& input, int& pos) const override
     {
-        input = text::blankControls(input);
+        const QString limpo = text::blankUnwritable(input);
+        if (limpo != input) {
+            // An emoji is two units and one blank: the cursor moves back with it.
+            pos = int(text::blankUnwritable(QStringView(input).left(qBound(0, pos, int(input.size())))).size());
+            input = limpo;
+        }
         return m_own ? m_own->validate(input, pos) : Acceptable;
     }
 

@@ -31,12 +31,16 @@ QString cleanFileText(QStringView s)
     return out;
 }
 
-QString blankControls(QStringView s)
+QString blankUnwritable(QStringView s)
 {
-    QString out = s.toString();
-    for (QChar& c : out) {
-        if (const char16_t r = replacement(c.unicode()))
-            c = QChar(r);
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode()))
+            ++i;
+        const bool writable = !replacement(u) && (u < 0x80 || toCp1252(QChar(u)) != '?');
+        out += writable ? QChar(u) : QChar(u' ');
     }
     return out;
 }

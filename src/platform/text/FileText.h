@@ -16,10 +16,13 @@ namespace volda::text {
 // back unchanged.
 QString cleanFileText(QStringView s);
 
-// Every control character (those cleanFileText turns into a blank) becomes
-// a blank; other characters stay. What a one-line text field takes from
-// the keyboard, a paste or a drop: it stores what it shows.
-QString blankControls(QStringView s);
+// What a one-line text field takes from the keyboard, a paste or a drop:
+// every control character (those cleanFileText turns into a blank) and
+// every character without a cp1252 byte (a line separator, an emoji, a
+// Greek letter) becomes one blank, so that the field stores the one line
+// it shows and the database and the court files can hold all of it. A
+// surrogate pair is one character: one blank. Other characters stay.
+QString blankUnwritable(QStringView s);
 
 // cleanFileText, then the cp1252 bytes.
 QByteArray toFileBytes(QStringView s);

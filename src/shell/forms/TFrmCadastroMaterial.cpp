@@ -127,15 +127,11 @@ bool TFrmCadastroMaterial::deixaAlteracoes()
     Dbxml->confirmaEdicao();
     if (!m_dados.cdsAux().hasChanges())
         return true;
-    const ui::Button resposta =
-        Pergunta(m_deps.dialogos, QStringLiteral("As alterações não foram gravadas. Deseja gravá-las?"),
-                 ui::DialogType::Confirmation, ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
-    if (resposta == ui::Button::Yes) {
+    return DeixaAlteracoes(m_deps.dialogos, [this] {
         const bool gravou = m_dados.Grava_CadastroMaterial();
         m_modelo->recarregado();
         return gravou;
-    }
-    return resposta == ui::Button::No;
+    });
 }
 
 void TFrmCadastroMaterial::btnFiltrarClick()

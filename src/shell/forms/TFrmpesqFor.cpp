@@ -42,6 +42,8 @@ TFrmpesqFor::TFrmpesqFor(db::Connection& conexao, ui::MessageDialogs& dialogos,
     grid->setObjectName(QStringLiteral("grid"));
     grid->DefineColunas({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("CNPJ/CPF")});
     grid->setColumnWidth(1, 330);
+    // The CNPJ/CPF takes the room to its right: a CNPJ is never cut.
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->horizontalHeader()->setSectionsClickable(true);
     btnConfirmar = new QPushButton(QStringLiteral("&Confirmar"), this);
     btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));

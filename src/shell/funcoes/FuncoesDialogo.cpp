@@ -14,4 +14,14 @@ ui::Button Pergunta(ui::MessageDialogs& dialogos, const QString& texto, ui::Dial
     return dialogos.messageDlg(texto, tipo, botoes);
 }
 
+bool DeixaAlteracoes(ui::MessageDialogs& dialogos, const std::function<bool()>& grava)
+{
+    const ui::Button resposta =
+        Pergunta(dialogos, QStringLiteral("As alterações não foram gravadas. Deseja gravá-las?"),
+                 ui::DialogType::Confirmation, ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+    if (resposta == ui::Button::Yes)
+        return grava();
+    return resposta == ui::Button::No;
+}
+
 } // namespace volda::shell

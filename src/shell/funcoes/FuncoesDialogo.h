@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "platform/ui/MessageDialogs.h"
@@ -14,5 +16,9 @@ void Mensagem(ui::MessageDialogs& dialogos, const QString& texto, ui::DialogType
 ui::Button Pergunta(ui::MessageDialogs& dialogos, const QString& texto,
                     ui::DialogType tipo = ui::DialogType::Confirmation,
                     ui::Buttons botoes = ui::Button::Yes | ui::Button::No);
+// Before leaving changes not saved: "As alterações não foram gravadas.
+// Deseja gravá-las?". Yes saves (`grava`, true when it saved everything),
+// No leaves them unsaved, Cancel stays. True when the caller may go on.
+bool DeixaAlteracoes(ui::MessageDialogs& dialogos, const std::function<bool()>& grava);
 
 } // namespace volda::shell

@@ -1,5 +1,6 @@
 #include "siapc/forms/AbaCadastroProprio.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QComboBox>
@@ -69,7 +70,20 @@ AbaCadastroProprio::AbaCadastroProprio(CadastroProprio cadastro, const Nomes& no
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->setFocusPolicy(Qt::ClickFocus);
     grade->verticalHeader()->hide();
-    grade->horizontalHeader()->setStretchLastSection(true);
+    // The name takes the room the other columns leave: a CNPJ or a code
+    // needs no more than its contents. A reset of the model forgets the
+    // columns' modes: they are set again after each.
+    const auto larguras = [this] {
+        QHeaderView* cabecalho = grade->horizontalHeader();
+        for (std::size_t i = 0; i < m_def.grade.size(); ++i) {
+            const bool nome = std::any_of(m_def.campos.begin(), m_def.campos.end(), [&](const CampoCadastro& c) {
+                return c.tipo == Tipo::Nome && c.coluna == m_def.grade[i].first;
+            });
+            cabecalho->setSectionResizeMode(int(i), nome ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        }
+    };
+    larguras();
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, larguras);
     grade->setStyleSheet(QStringLiteral(
         "QTableView { selection-background-color: rgb(255, 184, 149); selection-color: black; }"));
     grade->installEventFilter(this);

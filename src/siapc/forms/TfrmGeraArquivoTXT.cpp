@@ -449,6 +449,41 @@ bool TfrmGeraArquivoTXT::eventFilter(QObject* watched, QEvent* e)
     return TelaExecucao<RunView>::eventFilter(watched, e);
 }
 
+void TfrmGeraArquivoTXT::closeEvent(QCloseEvent* e)
+{
+    if (!emExecucao() && !deixaCadastrosEmEdicao()) {
+        e->ignore();
+        return;
+    }
+    TelaExecucao<RunView>::closeEvent(e);
+}
+
+bool TfrmGeraArquivoTXT::deixaCadastrosEmEdicao()
+{
+    if (!VerificaPanelEdicao())
+        return true;
+    // The buttons, so that a failed save reaches the user as on the panel.
+    const auto clicaNosAbertos = [this](QPushButton* AbaCadastroProprio::*botao) {
+        for (AbaCadastroProprio* aba : m_abas)
+            if (aba->emEdicao())
+                (aba->*botao)->click();
+    };
+    const bool deixa = shell::DeixaAlteracoes(m_deps.dialogs, [&] {
+        clicaNosAbertos(&AbaCadastroProprio::btnConfirmar);
+        return !VerificaPanelEdicao();
+    });
+    if (deixa) {
+        clicaNosAbertos(&AbaCadastroProprio::btnCancelar);
+        return true;
+    }
+    for (AbaCadastroProprio* aba : m_abas)
+        if (aba->emEdicao()) {
+            pgPrincipal->setCurrentWidget(aba);
+            break;
+        }
+    return false;
+}
+
 // ---------------------------------------------------------------- handlers
 
 void TfrmGeraArquivoTXT::FormClose()

@@ -19,6 +19,7 @@
 #include "siapc/run/RunFrameNames.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -120,6 +121,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // With an own-register row being typed, asks first whether to save it,
+    // as the other registers do: closing would drop it unseen.
+    void closeEvent(QCloseEvent* event) override;
     // A valid entity or group opens its own registers and previous-year
     // counts.
     void entidadeConfirmada() override;
@@ -149,6 +153,10 @@ private:
     // Says how a button of last year's data went; true when it went well.
     bool mostraPasso(const StepResult& r);
     AbaCadastroProprio* abaPorChave(const QString& panel) const;
+    // With panels open, asks whether to save their rows: Yes confirms every
+    // open panel, No cancels them, Cancel stays. True when the screen may
+    // close; otherwise the first tab still in edit is shown.
+    bool deixaCadastrosEmEdicao();
 
     Dependencias m_deps;
     std::unique_ptr<PreviousYearServices> m_anoAnteriorProprio;

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "platform/ui/MessageDialogs.h"
+
 namespace volda::siapc {
 
 QString DonoDaPasta(const QString& pasta)
@@ -46,6 +48,16 @@ QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QStr
     if (deOutro.isEmpty())
         return {};
     return deOutro + QStringLiteral("\rDeseja usar este diretório mesmo assim?");
+}
+
+bool AceitaPastaDeOutroDono(ui::MessageDialogs& dialogos, const QString& pasta, bool porGrupo,
+                            const QString& codigo)
+{
+    const QString pergunta = PerguntaPastaDeOutroDono(pasta, porGrupo, codigo);
+    return pergunta.isEmpty()
+        || dialogos.messageBox(QStringLiteral("Atenção"), pergunta, ui::BoxIcon::Question,
+                               ui::Button::Yes | ui::Button::No, ui::defaultNo())
+               == ui::Button::Yes;
 }
 
 QString ExisteComEsseNome(const QString& oQue)

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace volda::ui {
+class MessageDialogs;
+}
+
 namespace volda::siapc {
 
 // The owner a run folder was written for, read from its path: the last
@@ -17,6 +21,12 @@ QString DonoDaPasta(const QString& pasta);
 QString PastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo);
 // The same, asking whether to go on with the folder.
 QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo);
+// Asks that question ("Atenção", Yes/No, No by default) when the folder
+// belongs to another owner: true when it is the run's own, names no owner,
+// or the user answers Yes. The run and the imports of last year's files ask
+// it alike.
+bool AceitaPastaDeOutroDono(ui::MessageDialogs& dialogos, const QString& pasta, bool porGrupo,
+                            const QString& codigo);
 
 // A name of last year's set that holds something other than a file: a
 // folder, a FIFO, a device, a socket, a link to one of them.

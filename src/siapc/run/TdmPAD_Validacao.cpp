@@ -521,11 +521,7 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
                  fail(s.ctx, deOutro + c.messages[1].arg(ownerFolder(p)));
                  return true;
              }
-             if (s.ctx.dialogs().messageBox(QStringLiteral("Atenção"),
-                                            PerguntaPastaDeOutroDono(s.prep.CaminhoTXTAnt, p.byGroup, codigo),
-                                            ui::BoxIcon::Question, ui::Button::Yes | ui::Button::No,
-                                            ui::defaultNo())
-                 == ui::Button::Yes)
+             if (AceitaPastaDeOutroDono(s.ctx.dialogs(), s.prep.CaminhoTXTAnt, p.byGroup, codigo))
                  return false;
              fail(s.ctx, c.messages[0].arg(ownerFolder(p)));
              return true;

@@ -250,3 +250,25 @@ TEST(ReportPreview, TextsFollowTheZoomOfThePage)
         EXPECT_NEAR(right / pixelsPerMm, measured, measured * 0.5 / pixelSize + 1.0);
     }
 }
+
+// A search from the box that matches nothing tells the user, in Portuguese;
+// one that matches says nothing.
+TEST(ReportPreview, ASearchWithNoMatchSaysSo)
+{
+    const PageDocument doc = sampleDocument();
+    volda::test::RecordingMessageDialogs dialogs;
+    ReportPreview preview(doc, previewSettings(), {}, nullptr, &dialogs);
+    preview.show();
+    preview.searchBox()->setText(QStringLiteral("pessoa 12"));
+    QTest::keyClick(preview.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(preview.matchPage(), 1);
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    preview.searchBox()->setText(QStringLiteral("inexistente"));
+    QTest::keyClick(preview.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(preview.matchPage(), -1);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].type, volda::ui::DialogType::Information);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral("Nenhuma ocorrência de \"inexistente\" foi encontrada no relatório."));
+}

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -522,6 +523,20 @@ TEST_F(RelacoesDialogsTest, PesquisaFornecedorDevolveOCodigo)
     EXPECT_EQ(d.exec(), QDialog::Accepted);
     EXPECT_EQ(linhasNome, 1);
     EXPECT_EQ(d.codif(), 6);
+}
+
+// The CNPJ/CPF column fills the grid to its right edge and shows a whole CNPJ.
+TEST_F(RelacoesDialogsTest, PesquisaFornecedorMostraOCnpjInteiro)
+{
+    db().exec("INSERT INTO DESFOR (CODIF, NOME, INSMF) VALUES (7, 'EMPRESA', '12.345.678/0001-90')");
+    TFrmpesqFor d(db().connection(), dialogs);
+    d.show();
+    d.edNome->setText("EMPRESA");
+    d.btnProcurarClick();
+    ASSERT_EQ(d.grid->model()->rowCount(), 1);
+    const QHeaderView* h = d.grid->horizontalHeader();
+    EXPECT_GE(h->sectionSize(2), d.grid->fontMetrics().horizontalAdvance(QStringLiteral("12.345.678/0001-90")));
+    EXPECT_EQ(h->sectionPosition(2) + h->sectionSize(2), d.grid->viewport()->width());
 }
 
 TEST_F(RelacoesDialogsTest, PesquisaFornecedorRecusaCpfInvalido)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -259,6 +260,58 @@ TEST_F(AbasCadastro, APastedNameIsStoredAsTheOneLineItShows)
     EXPECT_EQ(consulta("select ORGCOD, ORGNOME from VOLDA_ORGAO"), QStringLiteral("7|SECRETARIA DE TESTE LINHA DOIS"));
 }
 
+// A name pasted from a web page or a word processor with characters the
+// database's code page lacks (a line separator, an emoji) is saved with
+// blanks in their place, as it shows; its accented letters stay.
+TEST_F(AbasCadastro, APastedNameWithCharactersTheCodePageLacksIsSaved)
+{
+    controls::BlankControlsFilter::install(*qApp);
+    AbaCadastroProprio& orgao = incluiOrgao();
+    ASSERT_TRUE(orgao.emEdicao());
+    edit(orgao, "ORGCOD")->setText(QStringLiteral("7"));
+    QLineEdit* nome = edit(orgao, "ORGNOME");
+    QApplication::clipboard()->setText(QStringLiteral(u"Secretaria\u2028de Sa\u00FAde \U0001F600"));
+    nome->setFocus();
+    QTest::keySequence(nome, QKeySequence::Paste);
+    EXPECT_EQ(nome->text(), QStringLiteral(u"SECRETARIA DE SA\u00DADE  "));
+    orgao.btnConfirmar->click();
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_FALSE(orgao.emEdicao());
+    EXPECT_EQ(consulta("select ORGCOD, trim(ORGNOME) from VOLDA_ORGAO"),
+              QStringLiteral(u"7|SECRETARIA DE SA\u00DADE"));
+}
+
+// The budget units' grid gives the name the room the CNPJ does not need,
+// on a screen of 1366 by 768.
+TEST_F(AbasCadastro, TheBudgetUnitGridGivesTheNameTheRoom)
+{
+    const QString nome = QStringLiteral("SECRETARIA MUNICIPAL DE ADMINISTRACAO E PLANEJAMENTO");
+    db().exec(QStringLiteral("insert into VOLDA_UNIORCAM values (2024, '01', '01', '%1', '12', '11222333000181', "
+                             "'E', 1)")
+                  .arg(nome));
+    TfrmGeraArquivoTXT& t = abre();
+    t.resize(1366, 700);
+    escolheEntidade(QStringLiteral("1"));
+    AbaCadastroProprio& uni = *t.abaCadastro(CadastroProprio::UnidOrcam);
+    t.pgPrincipal->setCurrentWidget(&uni);
+    QCoreApplication::processEvents();
+
+    const QAbstractItemModel& m = *uni.grade->model();
+    const auto coluna = [&m](const QString& titulo) {
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.headerData(c, Qt::Horizontal).toString() == titulo)
+                return c;
+        return -1;
+    };
+    const QHeaderView& h = *uni.grade->horizontalHeader();
+    const int colNome = coluna(QStringLiteral("Nome")), colCnpj = coluna(QStringLiteral("CNPJ"));
+    ASSERT_GE(colNome, 0);
+    ASSERT_GE(colCnpj, 0);
+    EXPECT_GE(h.sectionSize(colNome), uni.grade->fontMetrics().horizontalAdvance(nome));
+    EXPECT_GE(h.sectionSize(colCnpj), uni.grade->fontMetrics().horizontalAdvance(QStringLiteral("11222333000181")));
+    EXPECT_LT(h.sectionSize(colCnpj) * 2, h.sectionSize(colNome));
+}
+
 TEST_F(AbasCadastro, AlterShowsTheStoredIdentifierAndARefusedSaveKeepsThePanel)
 {
     db().exec("insert into VOLDA_UNIORCAM values (2024, '01', '01', 'GABINETE', '12', '11222333000181', 'E', 1)");
@@ -331,4 +384,52 @@ TEST_F(AbasCadastro, ReopeningTheTablesClosesAPanelWhoseRowIsGone)
     EXPECT_TRUE(org.btnIncluir->isEnabled());
     EXPECT_FALSE(t.VerificaPanelEdicao());
     EXPECT_EQ(org.grade->model()->rowCount(), 1);
+}
+
+// Closing the screen with an organ being typed asks, as the units of
+// measure do: Cancel keeps the screen and the row, No drops the row, Yes
+// saves it; a save the checks refuse keeps the screen open.
+TEST_F(AbasCadastro, ClosingWithARowBeingTypedAsksFirst)
+{
+    struct Case {
+        const char* what;
+        ui::Button answer;
+        const char* name;
+        bool closes;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Cancelar fica", ui::Button::Cancel, "GABINETE", false, ""},
+        {"Não descarta", ui::Button::No, "GABINETE", true, ""},
+        {"Sim grava", ui::Button::Yes, "GABINETE", true, "7|GABINETE"},
+        {"Sim com nome vazio fica", ui::Button::Yes, "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("delete from VOLDA_ORGAO");
+        AbaCadastroProprio& orgao = incluiOrgao();
+        ASSERT_TRUE(orgao.emEdicao());
+        edit(orgao, "ORGCOD")->setText(QStringLiteral("7"));
+        edit(orgao, "ORGNOME")->setText(QLatin1String(c.name));
+        tela->pgPrincipal->setCurrentWidget(tela->tsArquivo);
+        dialogs.clear();
+        dialogs.answerNext(c.answer);
+
+        EXPECT_EQ(tela->close(), c.closes);
+        ASSERT_FALSE(dialogs.shown().empty());
+        EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("As alterações não foram gravadas. Deseja gravá-las?"));
+        EXPECT_EQ(consulta("select ORGCOD, ORGNOME from VOLDA_ORGAO"), QLatin1String(c.stored));
+        if (!c.closes) {
+            // The row is still there to finish, on its tab.
+            EXPECT_TRUE(tela->isVisible());
+            EXPECT_TRUE(orgao.emEdicao());
+            EXPECT_EQ(edit(orgao, "ORGNOME")->text(), QLatin1String(c.name));
+            EXPECT_EQ(tela->pgPrincipal->currentWidget(), &orgao);
+        }
+    }
+
+    // Nothing being typed: the screen closes without a question.
+    abre();
+    EXPECT_TRUE(tela->close());
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(" | ").toStdString();
 }

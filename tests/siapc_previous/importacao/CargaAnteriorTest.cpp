@@ -1,6 +1,9 @@
 // Import of last year's previous-period set, its emptying and the counts
 // that choose the source of the previous-period files.
+#include <functional>
+
 #include "ImportacaoFixture.h"
+#include "siapc/run/PastaAnoAnterior.h"
 #include "siapc_previous/CargaBalanceteAnt.h"
 
 namespace volda::siapc_previous::test {
@@ -309,6 +312,47 @@ TEST_F(CargaAnteriorTest, CountsAndTheSourceSwitch)
     EXPECT_EQ(c, (siapc::PreviousYearCounts{0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1}));
     ctx->prep.TipoEntidade = "G";
     EXPECT_EQ(services.GetQtdeRegistrosAnt(*ctx), (siapc::PreviousYearCounts{0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
+}
+
+// Last year's files of entity 1 (its run folder UG_1) imported for group 1
+// are asked about first, with the question the generation asks: No imports
+// and empties nothing, for the set as for the auxiliary registers; Yes goes
+// on to the import's own confirmation.
+TEST_F(CargaAnteriorTest, AnEntitysFolderImportedForAGroupIsAskedAboutFirst)
+{
+    semeia("G", 1);
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("UG_1")));
+    const QString daEntidade = QDir(pasta.path()).filePath(QStringLiteral("UG_1"));
+    ctx->params.previousYearFolder = daEntidade;
+    ctx->prep.TipoEntidade = QStringLiteral("G");
+    marca({PadItem::BVMOVANT, PadItem::ORGAO});
+    const QString pergunta = siapc::PerguntaPastaDeOutroDono(daEntidade, true, QStringLiteral("1"));
+    ASSERT_FALSE(pergunta.isEmpty());
+
+    const std::pair<const char*, std::function<siapc::StepResult()>> importacoes[] = {
+        {"conjunto", [this] { return services.CarregaArquivosANT(*ctx); }},
+        {"auxiliares", [this] { return services.CarregaArquivosAuxiliares(*ctx); }},
+    };
+    for (const auto& [qual, importa] : importacoes) {
+        SCOPED_TRACE(qual);
+        dialogs.clear();
+        dialogs.answerNext(ui::Button::No);
+        const siapc::StepResult r = importa();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, QStringLiteral("Operação cancelada pelo usuário"));
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
+        EXPECT_EQ(dialogs.shown()[0].text, pergunta);
+        EXPECT_EQ(dialogs.shown()[0].defaultButton(), ui::Button::No);
+        EXPECT_EQ(linhasDono("VOLDA_BVMOVANT", "G", 1), 1);
+    }
+
+    dialogs.clear();
+    dialogs.answerNext(ui::Button::Yes);
+    dialogs.answerNext(ui::Button::No);
+    services.CarregaArquivosANT(*ctx);
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_TRUE(dialogs.shown()[1].text.startsWith(QStringLiteral("Confirma importar os arquivos do ano anterior")));
 }
 
 } // namespace volda::siapc_previous::test

@@ -61,7 +61,13 @@ ReportPreview::ReportPreview(const PageDocument& document, const ReportSettings&
 
     connect(printButton, &QPushButton::clicked, this, &ReportPreview::print);
     connect(exportButton, &QPushButton::clicked, this, &ReportPreview::exportToFile);
-    auto search = [this] { find(m_searchBox->text()); };
+    // A search that finds nothing says so, as the other searches do.
+    auto search = [this] {
+        const QString text = m_searchBox->text();
+        if (!text.isEmpty() && find(text) == 0)
+            message(tr("Nenhuma ocorrência de \"%1\" foi encontrada no relatório.").arg(text),
+                    ui::DialogType::Information);
+    };
     connect(findButton, &QPushButton::clicked, this, search);
     connect(m_searchBox, &QLineEdit::returnPressed, this, search);
 }

@@ -29,6 +29,7 @@ public:
     QLineEdit* searchBox() const { return m_searchBox; }
     // Highlights the next text item containing `text` (case-insensitive),
     // starting over after the last; returns how many items match in all.
+    // The search box and its button also tell the user when none does.
     int find(const QString& text);
     // Page and item index of the highlighted match; page -1 when none.
     int matchPage() const { return m_matchPage; }
