@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTextStream;
+
 namespace volda::db {
 class Transaction;
 }
@@ -49,6 +51,9 @@ struct MunicipioOptions {
     QCommandLineOption reuse;
 };
 MunicipioOptions municipioOptions(const QString& defaultScales, const QString& defaultOut);
+// The database of the municipality of `scale` in the folder of `out`
+// (escala-N): made anew, or the one there when `reuse` and it exists.
+QString municipio(const QString& out, bool reuse, int scale, int year, QTextStream& log);
 
 QString secs(double s);
 QString ratio(double run, double floor);

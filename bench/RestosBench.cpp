@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include "BenchCommon.h"
@@ -17,8 +16,8 @@
 // volda_rgf7_bench: the unpaid commitments of RGF annex VII (`--relatorio
 // rgf7`) on the demo municipality, per scope: the report's query against
 // the query it replaced (two parts, each calling CALCULA_APAGAR) and against
-// its floor, the procedure alone streamed once; warm, in this process.
-// Both queries' rows are compared.
+// its floor, the procedure alone streamed once; warm, the best of three,
+// in this process. Both queries' rows are compared.
 //
 //   volda_rgf7_bench --scales 10,30 --out DIR [--reuse]
 
@@ -60,12 +59,12 @@ struct Lido {
     double segundos = 0;
 };
 
-// Warm: read once, then measured.
+// Warm: read once, then the best of three (the machine is shared).
 Lido le(db::Connection& conn, const QString& sql, const QDate& data)
 {
-    Lido l;
-    for (int vez = 0; vez < 2; ++vez) {
-        l = {};
+    Lido melhor;
+    for (int vez = 0; vez < 4; ++vez) {
+        Lido l;
         db::Transaction tr(conn, db::Transaction::Mode::ReadOnly);
         QElapsedTimer t;
         t.start();
@@ -80,8 +79,10 @@ Lido le(db::Connection& conn, const QString& sql, const QDate& data)
             l.linhas << valores.join(u'|');
         }
         l.segundos = t.nsecsElapsed() / 1e9;
+        if (vez == 1 || (vez > 1 && l.segundos < melhor.segundos))
+            melhor = l;
     }
-    return l;
+    return melhor;
 }
 
 } // namespace
@@ -103,22 +104,14 @@ int main(int argc, char** argv)
             out << "Escala inválida." << Qt::endl;
             return 2;
         }
-        demo::DemoOptions options;
-        options.outDir = QDir(parser.value(municipio.out)).absoluteFilePath(QStringLiteral("escala-%1").arg(scale));
-        options.scale = scale;
-        const QString dbPath = demo::DemoGenerator::databasePath(options.outDir, options.year);
+        const int year = demo::DemoOptions{}.year;
         try {
-            if (!parser.isSet(municipio.reuse) || !QFileInfo::exists(dbPath)) {
-                QDir(options.outDir).removeRecursively();
-                demo::DemoGenerator gen(options, QStringLiteral(VOLDA_DB_DIR "/schema"));
-                const auto r = gen.run();
-                out << QStringLiteral("escala %1: município criado, %2 linhas").arg(scale).arg(r.rows) << Qt::endl;
-            }
+            const QString dbPath = bench::municipio(parser.value(municipio.out), parser.isSet(municipio.reuse), scale, year, out);
             db::ConnectionParams params;
             params.database = dbPath;
             params.charset = QStringLiteral("WIN1252");
             const auto conn = db::Connection::open(params);
-            const QDate data(options.year, 12, 31);
+            const QDate data(year, 12, 31);
             const Lido piso = le(*conn, QStringLiteral("SELECT PKEMP, PROCESSADO, NPROCESSADO FROM CALCULA_APAGAR(:DATA)"), data);
             for (const auto escopo : {anexos::EscopoEntidade::Executivo, anexos::EscopoEntidade::Legislativo,
                                       anexos::EscopoEntidade::Rpps}) {
