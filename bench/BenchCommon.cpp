@@ -17,10 +17,24 @@
 #include <QFileInfo>
 
 #include "DemoGenerator.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
 namespace volda::bench {
+
+bool reportingErrors(QTextStream& log, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError& e) {
+        log << "Erro no banco: " << e.message() << Qt::endl;
+    } catch (const std::exception& e) {
+        log << "Erro: " << e.what() << Qt::endl;
+    }
+    return false;
+}
 
 QString municipio(const QString& out, bool reuse, int scale, int year, QTextStream& log)
 {

@@ -7,7 +7,6 @@
 #include "BenchCommon.h"
 #include "DemoGenerator.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "reports/rcl_annexes/rgf/EscopoRgf.h"
@@ -105,39 +104,34 @@ int main(int argc, char** argv)
             return 2;
         }
         const int year = demo::DemoOptions{}.year;
-        try {
-            const QString dbPath = bench::municipio(parser.value(municipio.out), parser.isSet(municipio.reuse), scale, year, out);
-            db::ConnectionParams params;
-            params.database = dbPath;
-            params.charset = QStringLiteral("WIN1252");
-            const auto conn = db::Connection::open(params);
-            const QDate data(year, 12, 31);
-            const Lido piso = le(*conn, QStringLiteral("SELECT PKEMP, PROCESSADO, NPROCESSADO FROM CALCULA_APAGAR(:DATA)"), data);
-            for (const auto escopo : {anexos::EscopoEntidade::Executivo, anexos::EscopoEntidade::Legislativo,
-                                      anexos::EscopoEntidade::Rpps}) {
-                const QString conjunto = anexos::ConjuntoEntidades(escopo);
-                const Lido antes = le(*conn, consultaAntes(conjunto), data);
-                const Lido depois = le(*conn, anexos::ConsultaRestos(conjunto), data);
-                const bool igual = antes.linhas == depois.linhas;
-                iguais = iguais && igual;
-                const QString linha = QStringLiteral("| %1 | %2 | %3 (%4 linhas) | %5 (%6) | %7 (%8) | %9 linhas, %10 |")
-                                          .arg(scale)
-                                          .arg(anexos::CodigoEscopo(escopo), bench::secs(piso.segundos),
-                                               bench::rows(piso.linhas.size()), bench::secs(antes.segundos),
-                                               bench::ratio(antes.segundos, piso.segundos),
-                                               bench::secs(depois.segundos), bench::ratio(depois.segundos, piso.segundos))
-                                          .arg(depois.linhas.size())
-                                          .arg(igual ? QStringLiteral("iguais") : QStringLiteral("DIFERENTES"));
-                out << linha << Qt::endl;
-                tabela << linha;
-            }
-        } catch (const db::DbError& e) {
-            out << "Erro no banco: " << e.message() << Qt::endl;
+        if (!bench::reportingErrors(out, [&] {
+                const QString dbPath = bench::municipio(parser.value(municipio.out), parser.isSet(municipio.reuse), scale, year, out);
+                db::ConnectionParams params;
+                params.database = dbPath;
+                params.charset = QStringLiteral("WIN1252");
+                const auto conn = db::Connection::open(params);
+                const QDate data(year, 12, 31);
+                const Lido piso = le(*conn, QStringLiteral("SELECT PKEMP, PROCESSADO, NPROCESSADO FROM CALCULA_APAGAR(:DATA)"), data);
+                for (const auto escopo : {anexos::EscopoEntidade::Executivo, anexos::EscopoEntidade::Legislativo,
+                                          anexos::EscopoEntidade::Rpps}) {
+                    const QString conjunto = anexos::ConjuntoEntidades(escopo);
+                    const Lido antes = le(*conn, consultaAntes(conjunto), data);
+                    const Lido depois = le(*conn, anexos::ConsultaRestos(conjunto), data);
+                    const bool igual = antes.linhas == depois.linhas;
+                    iguais = iguais && igual;
+                    const QString linha = QStringLiteral("| %1 | %2 | %3 (%4 linhas) | %5 (%6) | %7 (%8) | %9 linhas, %10 |")
+                                              .arg(scale)
+                                              .arg(anexos::CodigoEscopo(escopo), bench::secs(piso.segundos),
+                                                   bench::rows(piso.linhas.size()), bench::secs(antes.segundos),
+                                                   bench::ratio(antes.segundos, piso.segundos),
+                                                   bench::secs(depois.segundos), bench::ratio(depois.segundos, piso.segundos))
+                                              .arg(depois.linhas.size())
+                                              .arg(igual ? QStringLiteral("iguais") : QStringLiteral("DIFERENTES"));
+                    out << linha << Qt::endl;
+                    tabela << linha;
+                }
+            }))
             return 1;
-        } catch (const std::exception& e) {
-            out << "Erro: " << e.what() << Qt::endl;
-            return 1;
-        }
     }
     out << QStringLiteral("\n| escala | escopo | piso: CALCULA_APAGAR | antes (× piso) | depois (× piso) | resultado |\n"
                           "|---|---|---|---|---|---|\n")
