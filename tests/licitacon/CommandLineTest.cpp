@@ -12,7 +12,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/StopBeforeRun.h"
 
@@ -142,9 +141,7 @@ TEST_F(LicitaconCommandLine, SetFileThatIsNoFileRefusesTheRun)
 // without tables) is told as the stop every court-file run tells, exit 5.
 TEST(LicitaconCommandLineBeforeTheRun, DatabaseErrorIsTheStopEveryRunTells)
 {
-    volda::test::FixtureDatabase::Options options;
-    options.runSchema = false;
-    volda::test::FixtureDatabase empty(options);
+    const auto empty = volda::test::databaseWithoutTables();
     QTemporaryDir out;
     volda::test::RecordingMessageDialogs dialogs;
     LicitaconOptions o;
@@ -153,7 +150,7 @@ TEST(LicitaconCommandLineBeforeTheRun, DatabaseErrorIsTheStopEveryRunTells)
     o.folder = out.path();
     QString printed;
     QTextStream stream(&printed);
-    EXPECT_EQ(runLicitaconFromCommandLine(o, empty.connection(), dialogs, stream, out.path(), {}),
+    EXPECT_EQ(runLicitaconFromCommandLine(o, empty->connection(), dialogs, stream, out.path(), {}),
               exportrun::ExitStatus::Failure);
     EXPECT_EQ(dialogs.texts(), QStringList{volda::test::outdatedDatabaseStopBeforeRun(out.path())});
 }

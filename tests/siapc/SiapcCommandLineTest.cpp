@@ -6,7 +6,6 @@
 #include "export/cli/ConsoleRunView.h"
 #include "export/cli/ExitStatus.h"
 #include "siapc/cli/SiapcCommandLine.h"
-#include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/StopBeforeRun.h"
 
@@ -74,9 +73,7 @@ TEST(SiapcCommandLine, LineBreaksOfMessagesBecomeLineEndsOnTheTerminal)
 // without tables) is told as the stop every court-file run tells, exit 5.
 TEST(SiapcCommandLine, DatabaseErrorBeforeTheRunIsTheStopEveryRunTells)
 {
-    volda::test::FixtureDatabase::Options options;
-    options.runSchema = false;
-    volda::test::FixtureDatabase empty(options);
+    const auto empty = volda::test::databaseWithoutTables();
     QTemporaryDir logs;
     volda::test::RecordingMessageDialogs dialogs;
     QString error;
@@ -84,7 +81,7 @@ TEST(SiapcCommandLine, DatabaseErrorBeforeTheRunIsTheStopEveryRunTells)
     ASSERT_TRUE(o) << error.toStdString();
     QString printed;
     QTextStream out(&printed);
-    EXPECT_EQ(runSiapcFromCommandLine(*o, empty.connection(), dialogs, out, logs.path(), nullptr),
+    EXPECT_EQ(runSiapcFromCommandLine(*o, empty->connection(), dialogs, out, logs.path(), nullptr),
               volda::exportrun::ExitStatus::Failure);
     EXPECT_EQ(dialogs.texts(), QStringList{volda::test::outdatedDatabaseStopBeforeRun(logs.path())});
 }

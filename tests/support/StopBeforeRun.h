@@ -1,9 +1,21 @@
 #pragma once
 
+#include <memory>
+
 #include <QDir>
 #include <QString>
 
+#include "support/FixtureDatabase.h"
+
 namespace volda::test {
+
+// A database without tables: whatever a run reads first fails.
+inline std::unique_ptr<FixtureDatabase> databaseWithoutTables()
+{
+    FixtureDatabase::Options options;
+    options.runSchema = false;
+    return std::make_unique<FixtureDatabase>(options);
+}
 
 // What every court-file run shows when a database without its tables
 // stops it before its sequence: the sentence, that nothing was replaced,
