@@ -9,15 +9,51 @@
 #include <algorithm>
 #include <vector>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTextStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
+#include "DemoGenerator.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
 namespace volda::bench {
+
+bool reportingErrors(QTextStream& log, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError& e) {
+        log << "Erro no banco: " << e.message() << Qt::endl;
+    } catch (const std::exception& e) {
+        log << "Erro: " << e.what() << Qt::endl;
+    }
+    return false;
+}
+
+QString municipio(const QString& out, bool reuse, int scale, int year, QTextStream& log)
+{
+    demo::DemoOptions options;
+    options.outDir = QDir(out).absoluteFilePath(QStringLiteral("escala-%1").arg(scale));
+    options.scale = scale;
+    options.year = year;
+    const QString dbPath = demo::DemoGenerator::databasePath(options.outDir, options.year);
+    if (!reuse || !QFileInfo::exists(dbPath)) {
+        QDir(options.outDir).removeRecursively();
+        QElapsedTimer t;
+        t.start();
+        demo::DemoGenerator gen(options, QStringLiteral(VOLDA_DB_DIR "/schema"));
+        const auto r = gen.run();
+        log << QStringLiteral("escala %1: município criado, %2 linhas em %3").arg(scale).arg(rows(r.rows), secs(t.nsecsElapsed() / 1e9))
+            << Qt::endl;
+    }
+    return dbPath;
+}
 
 MunicipioOptions municipioOptions(const QString& defaultScales, const QString& defaultOut)
 {

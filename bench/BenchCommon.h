@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
+
+class QTextStream;
 
 namespace volda::db {
 class Transaction;
@@ -49,6 +52,13 @@ struct MunicipioOptions {
     QCommandLineOption reuse;
 };
 MunicipioOptions municipioOptions(const QString& defaultScales, const QString& defaultOut);
+// The database of the municipality of `scale` in the folder of `out`
+// (escala-N): made anew, or the one there when `reuse` and it exists.
+QString municipio(const QString& out, bool reuse, int scale, int year, QTextStream& log);
+
+// Runs `step`; a database or other error is printed on `log` and answered
+// with false.
+bool reportingErrors(QTextStream& log, const std::function<void()>& step);
 
 QString secs(double s);
 QString ratio(double run, double floor);

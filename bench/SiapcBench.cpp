@@ -80,21 +80,6 @@ Floor streamFloor(const QString& dbPath, int year)
     return f;
 }
 
-// Runs `step`; a failure is printed and answered with false.
-template <class Step>
-bool reportingErrors(Step step)
-{
-    try {
-        step();
-        return true;
-    } catch (const volda::db::DbError& e) {
-        out << "Erro no banco: " << e.message() << Qt::endl;
-    } catch (const std::exception& e) {
-        out << "Erro: " << e.what() << Qt::endl;
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,7 +123,7 @@ int main(int argc, char** argv)
         options.scale = scale;
         const QString dbPath = volda::demo::DemoGenerator::databasePath(options.outDir, options.year);
         Floor floor;
-        const bool ready = reportingErrors([&] {
+        const bool ready = volda::bench::reportingErrors(out, [&] {
             if (!parser.isSet(municipio.reuse) || !QFileInfo::exists(dbPath)) {
                 QDir(options.outDir).removeRecursively();
                 QElapsedTimer t;
@@ -192,7 +177,7 @@ int main(int argc, char** argv)
 
         if (haveProgram && parser.isSet(fullOpt)) {
             QString line;
-            if (!reportingErrors([&] { line = benchFullRun(options.outDir, options.year, scale, volda, out); }))
+            if (!volda::bench::reportingErrors(out, [&] { line = benchFullRun(options.outDir, options.year, scale, volda, out); }))
                 return 1;
             if (!line.isEmpty())
                 table << line;

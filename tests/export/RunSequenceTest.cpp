@@ -277,3 +277,48 @@ TEST_F(RunSequence, SecondRunIntoTheFolderIsRefused)
     EXPECT_EQ(run->logsSaved, 0);
     EXPECT_EQ(published(), "anterior\r\n");
 }
+
+// An error before a run's sequence is told as a stop in it, in one wording
+// for every kind of run; what is neither a database nor a file error is
+// left to the caller, with nothing shown.
+TEST(StopBeforeRun, DatabaseAndFileErrorsAreStopsOthersGoOn)
+{
+    const QString stop = QStringLiteral("\r\rA geração foi interrompida: nenhum arquivo foi substituído, a pasta "
+                                        "mantém os arquivos da geração anterior.");
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        std::optional<RunOutcome> outcome;
+        QString text;   // the whole message; null: its start is a sentence, the details in the log
+    };
+    const Case cases[] = {
+        {"database", std::make_exception_ptr(db::DbError(QStringLiteral("lock conflict"), {335544345})),
+         RunOutcome::Failed, QString()},
+        {"file", std::make_exception_ptr(exportrun::RunFileError(QStringLiteral("Disco cheio."))), RunOutcome::Failed,
+         QStringLiteral("Disco cheio.") + stop},
+        {"refusal", std::make_exception_ptr(exportrun::RunError(QStringLiteral("Outra entidade."), true)),
+         RunOutcome::Refused, QStringLiteral("Outra entidade.") + stop},
+        {"other", std::make_exception_ptr(std::logic_error("bug")), std::nullopt, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir logs;
+        test::RecordingMessageDialogs dialogs;
+        EXPECT_EQ(exportrun::reportStopBeforeRun(dialogs, logs.path(), c.error), c.outcome);
+        if (!c.outcome) {
+            EXPECT_TRUE(dialogs.texts().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_EQ(dialogs.shown().back().type, ui::DialogType::Error);
+        const QString text = dialogs.texts()[0];
+        if (!c.text.isNull()) {
+            EXPECT_EQ(text, c.text);
+            continue;
+        }
+        const QString log = QDir(logs.path()).filePath(QStringLiteral("VOLDA_DETALHES_ERROS.log"));
+        EXPECT_TRUE(text.endsWith(stop + QStringLiteral("\r\rDetalhes técnicos em ") + log + u'.')) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("335544345"))) << text.toStdString();
+        EXPECT_TRUE(QFile::exists(log));
+    }
+}

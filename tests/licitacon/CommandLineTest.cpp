@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include "licitacon/cli/LicitaconCommandLine.h"
@@ -11,6 +12,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "support/RecordingMessageDialogs.h"
+#include "support/StopBeforeRun.h"
 
 using namespace volda;
 using namespace volda::licitacon;
@@ -132,4 +135,22 @@ TEST_F(LicitaconCommandLine, SetFileThatIsNoFileRefusesTheRun)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(bytes("CONTRATO.txt"), QByteArray("cabecalho\n1|2024|CPP|7|2024|P\n"));
     EXPECT_EQ(unsent().procurements, std::vector<qint64>{1});
+}
+
+// A database error before the run (here its settings, in a database
+// without tables) is told as the stop every court-file run tells, exit 5.
+TEST(LicitaconCommandLineBeforeTheRun, DatabaseErrorIsTheStopEveryRunTells)
+{
+    const auto empty = volda::test::databaseWithoutTables();
+    QTemporaryDir out;
+    volda::test::RecordingMessageDialogs dialogs;
+    LicitaconOptions o;
+    o.entity = QStringLiteral("1");
+    o.fim = QStringLiteral("31/12/2024");
+    o.folder = out.path();
+    QString printed;
+    QTextStream stream(&printed);
+    EXPECT_EQ(runLicitaconFromCommandLine(o, empty->connection(), dialogs, stream, out.path(), {}),
+              exportrun::ExitStatus::Failure);
+    EXPECT_EQ(dialogs.texts(), QStringList{volda::test::outdatedDatabaseStopBeforeRun(out.path())});
 }

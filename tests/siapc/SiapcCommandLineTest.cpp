@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "export/cli/ConsoleMessageDialogs.h"
 #include "export/cli/ConsoleRunView.h"
+#include "export/cli/ExitStatus.h"
 #include "siapc/cli/SiapcCommandLine.h"
+#include "support/RecordingMessageDialogs.h"
+#include "support/StopBeforeRun.h"
 
 using namespace volda::siapc;
 
@@ -62,4 +67,21 @@ TEST(SiapcCommandLine, LineBreaksOfMessagesBecomeLineEndsOnTheTerminal)
     EXPECT_FALSE(printed.contains(u'\r'));
     EXPECT_TRUE(printed.contains(QStringLiteral("[Erro] Primeira parte.\n\nSegunda\nTerceira\n")));
     EXPECT_TRUE(printed.contains(QStringLiteral("disco cheio.\nVeja a aba Erros.\n")));
+}
+
+// A database error before the run (here its settings, in a database
+// without tables) is told as the stop every court-file run tells, exit 5.
+TEST(SiapcCommandLine, DatabaseErrorBeforeTheRunIsTheStopEveryRunTells)
+{
+    const auto empty = volda::test::databaseWithoutTables();
+    QTemporaryDir logs;
+    volda::test::RecordingMessageDialogs dialogs;
+    QString error;
+    const auto o = parseSiapcOptions({"volda", "--siapc", "--mes", "12", "--entidade", "1"}, &error);
+    ASSERT_TRUE(o) << error.toStdString();
+    QString printed;
+    QTextStream out(&printed);
+    EXPECT_EQ(runSiapcFromCommandLine(*o, empty->connection(), dialogs, out, logs.path(), nullptr),
+              volda::exportrun::ExitStatus::Failure);
+    EXPECT_EQ(dialogs.texts(), QStringList{volda::test::outdatedDatabaseStopBeforeRun(logs.path())});
 }

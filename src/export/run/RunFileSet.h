@@ -36,7 +36,8 @@ namespace volda::exportrun {
 // folder changes. A run that records what it publishes (the database's
 // record of the run, the LicitaCon marking) commits that record next, with
 // switchRecord(); commit() then switches, and finish() removes the switch's
-// own marks once the record is closed. A later run resolves a recorded
+// own marks once the record says the folders are switched (the record
+// closes after, when the run ends). A later run resolves a recorded
 // switch that a stop left unfinished (resolve(): completed or undone), and
 // tidyFolder() drops whatever an unrecorded run left: a staged set whose
 // record never committed is never published. No step ever deletes a file the

@@ -37,9 +37,11 @@ enum class RunPhase {
 
 // The database's record of a run that switches court folders (tables
 // VOLDA_GERACAO and VOLDA_GERACAO_MARCA, made by ensureTables() where an
-// older database lacks them). The run opens it in the transaction of its
-// marking, with the staged switch (RunFileSet::switchRecord()) and, for
-// each row the marking changes, the values before and after; the files and
+// older database lacks them). The run opens it at its start, once the
+// unfinished runs are resolved (open, committed on its own); after its
+// writers and guard it records, in the transaction of its marking, the
+// staged switch (RunFileSet::switchRecord()) and, for each row the
+// marking changes, the values before and after; the files and
 // the database are two commits, and the record that commits with the marking
 // lets any later run complete the switch or take back exactly those marks.
 // Each later step of the run commits its phase first (Switched once the

@@ -65,6 +65,11 @@ std::optional<StopCause> showStop(ui::MessageDialogs& dialogs, const QString& st
     return cause;
 }
 
+RunOutcome outcomeOf(const StopCause& cause)
+{
+    return cause.refusal ? RunOutcome::Refused : RunOutcome::Failed;
+}
+
 } // namespace
 
 QString previousSetKeptText()
@@ -72,10 +77,19 @@ QString previousSetKeptText()
     return QStringLiteral("\r\rNenhum arquivo foi substituído: a pasta mantém os arquivos da geração anterior.");
 }
 
-bool reportStop(ui::MessageDialogs& dialogs, const QString& stopText, const QString& errorLogFolder,
-                std::exception_ptr error)
+QString stoppedRunText()
 {
-    return showStop(dialogs, stopText, errorLogFolder, error).has_value();
+    return QStringLiteral("A geração foi interrompida: nenhum arquivo foi substituído, a pasta mantém os arquivos da "
+                          "geração anterior.");
+}
+
+std::optional<RunOutcome> reportStopBeforeRun(ui::MessageDialogs& dialogs, const QString& errorLogFolder,
+                                              std::exception_ptr error)
+{
+    const auto cause = showStop(dialogs, stoppedRunText(), errorLogFolder, error);
+    if (!cause)
+        return std::nullopt;
+    return outcomeOf(*cause);
 }
 
 RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
@@ -119,7 +133,7 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
         const auto cause = showStop(s.dialogs, policy.stopText(), policy.errorLogFolder(), error);
         if (!cause)
             std::rethrow_exception(error);
-        return cause->refusal ? RunOutcome::Refused : RunOutcome::Failed;
+        return outcomeOf(*cause);
     };
     const QString who = RunLock::description(s.who);
     std::optional<RecordedRun> recorded;

@@ -89,13 +89,19 @@ struct RunSetting {
 // outcome, each shown as a Portuguese sentence, the previous set kept.
 RunOutcome runCourtFiles(const RunSetting& setting, RunPolicy& policy);
 
-// A run stopped by a database or file error: the sentence, what the policy
-// says of the stop, and the technical text (codes, SQL) in
-// "VOLDA_DETALHES_ERROS.log" of `errorLogFolder` (in the message when that
-// log cannot be written). False, and nothing shown, for an exception that
-// is neither: the caller rethrows it.
-bool reportStop(ui::MessageDialogs& dialogs, const QString& stopText, const QString& errorLogFolder,
-                std::exception_ptr error);
+// A database or file error before a run's sequence (its settings, its
+// checks, its locks), told the same way for every kind of run, as a stop
+// in it: the sentence, stoppedRunText(), and the technical text (codes,
+// SQL) in "VOLDA_DETALHES_ERROS.log" of `errorLogFolder` (in the message
+// when that log cannot be written). The outcome it stands for (Refused
+// for a refusal); nullopt, and nothing shown, for an exception that is
+// neither: the caller passes it on.
+std::optional<RunOutcome> reportStopBeforeRun(ui::MessageDialogs& dialogs, const QString& errorLogFolder,
+                                              std::exception_ptr error);
+
+// What a stop says after its cause when nothing was marked: nothing was
+// replaced.
+QString stoppedRunText();
 
 // "Nenhum arquivo foi substituído: ..." after a message of a run that ended
 // before its switch.

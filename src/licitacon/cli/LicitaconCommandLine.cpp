@@ -3,6 +3,7 @@
 #include "licitacon/cli/ConsoleLicitaconView.h"
 #include "export/cli/ConsoleMessageDialogs.h"
 #include "export/run/Owner.h"
+#include "export/run/RunSequence.h"
 #include "licitacon/run/TdmLicitacon.h"
 
 namespace volda::licitacon {
@@ -102,8 +103,8 @@ exportrun::ExitStatus runOnConsole(const LicitaconOptions& options, db::Connecti
             return exportrun::ExitStatus::Refused;
         return exportrun::exitStatusFor(TdmLicitacon::GERA_LICITACON(ctx, *prep));
     } catch (...) {
-        if (TdmLicitacon::reportStop(ctx, errorLogFolder, std::current_exception()))
-            return exportrun::ExitStatus::Failure;
+        if (const auto stopped = exportrun::reportStopBeforeRun(ctx.dialogs(), errorLogFolder, std::current_exception()))
+            return exportrun::exitStatusFor(*stopped);
         throw;
     }
 }

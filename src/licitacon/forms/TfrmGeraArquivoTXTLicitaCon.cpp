@@ -27,6 +27,7 @@
 #include "controls/forms/TEvDateEdit.h"
 #include "controls/forms/TEvGauge.h"
 #include "export/run/Owner.h"
+#include "export/run/RunSequence.h"
 #include "licitacon/run/RelErros.h"
 #include "licitacon/run/RunContext.h"
 #include "licitacon/run/TdmLicitacon.h"
@@ -305,7 +306,7 @@ void TfrmGeraArquivoTXTLicitaCon::btnGeraArqClick()
         TdmLicitacon::GERA_LICITACON(*m_ctx, *prep);
     } catch (...) {
         // A database or file error before the run is told as one in it.
-        if (!TdmLicitacon::reportStop(*m_ctx, m_deps.pastaLogErros, std::current_exception()))
+        if (!exportrun::reportStopBeforeRun(m_ctx->dialogs(), m_deps.pastaLogErros, std::current_exception()))
             relata(std::current_exception());
     }
 }

@@ -16,8 +16,10 @@ class RunContext;
 //   3. the status label shows caption();
 //   4. writeRecords() runs the writer's query and writes its records;
 //   5. overall progress + 1, the file finished (header with the count,
-//      then the records) in its staged place; at its end the run stages
-//      the switch of the whole set, commits its sent-marking, then switches;
+//      then the records) in its staged place; after the last writer the
+//      run (exportrun::runCourtFiles) keeps the previous set when nothing
+//      is to be sent, runs its guard, then stages the switch of the whole
+//      set, commits its sent-marking with its record, then switches;
 //   6. the row gets its final status ("1", "0" a check failed, "3" nothing
 //      found) with lines, date, size and path;
 //   7. the screen handles pending input; a cancel request throws

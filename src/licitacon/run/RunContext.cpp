@@ -28,13 +28,6 @@ db::Transaction& RunContext::transaction()
     return *m_transaction;
 }
 
-void RunContext::commitTransaction()
-{
-    if (m_transaction && m_transaction->isActive())
-        m_transaction->commit();
-    m_transaction.reset();
-}
-
 void RunContext::rollbackTransaction() noexcept
 {
     if (m_transaction && m_transaction->isActive()) {

@@ -47,11 +47,11 @@ public:
 
     db::Connection& connection() const { return m_connection; }
     // The run's one transaction: every file reads in it and the sent
-    // marking is made in it, committed only once every file is written.
-    // Started on first use.
+    // marking is made in it. It commits with the run's record when the set
+    // is published (exportrun::publishRecorded), after every file is
+    // written and the guard passed. Started on first use.
     db::Transaction& transaction();
-    // Ends it: the marking is committed, or everything is undone.
-    void commitTransaction();
+    // Ends it where the set was not published: the marking is undone.
     void rollbackTransaction() noexcept;
     ui::MessageDialogs& dialogs() const { return m_dialogs; }
     LicitaconView& view() const { return m_view; }

@@ -463,11 +463,6 @@ RunOutcome TdmLicitacon::GERA_LICITACON(RunContext& ctx, const Preparation& prep
                                     run);
 }
 
-bool TdmLicitacon::reportStop(RunContext& ctx, const QString& errorLogFolder, std::exception_ptr error)
-{
-    return exportrun::reportStop(ctx.dialogs(), licitaconStopText(), errorLogFolder, error);
-}
-
 namespace {
 
 // The sent state the marking changes, per table, with the column that

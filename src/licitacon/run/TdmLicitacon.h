@@ -41,15 +41,11 @@ public:
     // The run for a preparation TEM_ERRO returned, through the sequence
     // every court-file run goes through (runCourtFiles): the folder kept
     // as CAMINHOLC in the shared settings file; the 22 files and the
-    // documents from one snapshot; a set that leaves out records already
-    // sent only when the preparation allows it; the marking committed with
-    // the run's record, then the files published together.
+    // documents from one snapshot; nothing to send keeps the previous set;
+    // then the guard: a set that leaves out records already sent only when
+    // the preparation allows it; then the set staged, the marking committed
+    // with the run's record and the folder switched.
     static RunOutcome GERA_LICITACON(RunContext& ctx, const Preparation& prep);
-
-    // A run stopped by a database or file error before it published
-    // anything (exportrun::reportStop), saying too that nothing was marked
-    // as sent. False, and nothing shown, for any other exception.
-    static bool reportStop(RunContext& ctx, const QString& errorLogFolder, std::exception_ptr error);
 
     // The sent marking, in one transaction; the second form in the
     // caller's (uncommitted). Marks only the procurements and contracts in

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "export/cli/ConsoleMessageDialogs.h"
 #include "export/cli/ConsoleRunView.h"
+#include "export/run/RunSequence.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/TdmPAD.h"
 #include "siapc/writers/MunicipalityLists.h"
@@ -146,34 +147,42 @@ ExitStatus runOnConsole(const SiapcOptions& options, db::Connection& connection,
     p.errorLogFolder = errorLogFolder;
     p.who = options.userName.isEmpty() ? options.login : options.userName;
 
-    ctx.settings = TdmPAD::loadSettings(connection);
-    // The installation's municipality lists sit beside Kolv.ini.
-    MunicipalityLists::load(options.kolvFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                         : options.kolvFolder,
-                            ctx.settings);
-    p.outputFolder = ctx.settings.pathExecUg;
-    p.mgsFolder = ctx.settings.pathMgsUg;
+    // A database or file error before the run, as in it: a sentence on the
+    // terminal, the technical text in the details log.
+    try {
+        ctx.settings = TdmPAD::loadSettings(connection);
+        // The installation's municipality lists sit beside Kolv.ini.
+        MunicipalityLists::load(options.kolvFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                             : options.kolvFolder,
+                                ctx.settings);
+        p.outputFolder = ctx.settings.pathExecUg;
+        p.mgsFolder = ctx.settings.pathMgsUg;
 
-    // The period of the month in the exercise year, as the screen fills it.
-    int year = 0;
-    {
-        db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, QStringLiteral("SELECT MEXER FROM CADCLI"));
-        st.open();
-        if (st.next())
-            year = st.text(0).trimmed().toInt();
+        // The period of the month in the exercise year, as the screen fills it.
+        int year = 0;
+        {
+            db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+            db::Statement st(tr, QStringLiteral("SELECT MEXER FROM CADCLI"));
+            st.open();
+            if (st.next())
+                year = st.text(0).trimmed().toInt();
+        }
+        if (p.month >= 1 && p.month <= 12 && year > 0) {
+            p.periodStart = QDate(year, p.month, 1);
+            p.periodEnd = p.periodStart.addMonths(1).addDays(-1);
+        }
+
+        const TdmPAD::Checked checked = TdmPAD::runChecks(ctx);
+        if (!checked.prep)
+            return ExitStatus::Refused;
+        TdmPAD::applyOwnContract(connection, p, ctx.settings);
+
+        return exportrun::exitStatusFor(TdmPAD::GERA_PAD(ctx, *checked.prep));
+    } catch (...) {
+        if (const auto stopped = exportrun::reportStopBeforeRun(dialogs, errorLogFolder, std::current_exception()))
+            return exportrun::exitStatusFor(*stopped);
+        throw;
     }
-    if (p.month >= 1 && p.month <= 12 && year > 0) {
-        p.periodStart = QDate(year, p.month, 1);
-        p.periodEnd = p.periodStart.addMonths(1).addDays(-1);
-    }
-
-    const TdmPAD::Checked checked = TdmPAD::runChecks(ctx);
-    if (!checked.prep)
-        return ExitStatus::Refused;
-    TdmPAD::applyOwnContract(connection, p, ctx.settings);
-
-    return exportrun::exitStatusFor(TdmPAD::GERA_PAD(ctx, *checked.prep));
 }
 
 } // namespace

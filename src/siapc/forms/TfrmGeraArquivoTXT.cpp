@@ -29,6 +29,7 @@
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "siapc/forms/AbaCadastroProprio.h"
 #include "export/forms/Nomeado.h"
+#include "export/run/RunSequence.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/registros/CadastrosProprios.h"
 #include "siapc/run/PreviousYearTables.h"
@@ -663,7 +664,9 @@ void TfrmGeraArquivoTXT::btnGeraArqClick()
         auto ctx = novoContexto();
         execucao = m_sessao->gera(*ctx, [this] { gravaConfiguracao(); });
     } catch (...) {
-        relata(std::current_exception());
+        // A database or file error before the run is told as one in it.
+        if (!exportrun::reportStopBeforeRun(m_deps.dialogs, m_deps.pastaLogErros, std::current_exception()))
+            relata(std::current_exception());
         return;
     }
     if (execucao.fim == SessaoGeracao::Execucao::Fim::SemDono)

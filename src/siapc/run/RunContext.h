@@ -59,8 +59,8 @@ public:
     // and for every member of a group, reads the database as it stood when
     // the snapshot opened, so that no file names a row another file of the
     // set lacks while other users post. The run opens it once what it
-    // writes itself has committed; it ends when the guard goes, however the
-    // run ends.
+    // writes itself has committed; it ends after the set is published (the
+    // guard passed) or dropped, however the run ends.
     class Snapshot {
     public:
         Snapshot(Snapshot&& other) noexcept : m_ctx(std::exchange(other.m_ctx, nullptr)) {}

@@ -412,11 +412,7 @@ public:
         m_next = m_planned.size();
     }
 
-    QString stopText() const override
-    {
-        return QStringLiteral("A geração foi interrompida: nenhum arquivo foi substituído, a pasta mantém os "
-                              "arquivos da geração anterior.");
-    }
+    QString stopText() const override { return exportrun::stoppedRunText(); }
     QString errorLogFolder() const override { return m_ctx.params.errorLogFolder; }
     bool errorsLogged() const override { return m_ctx.errorsLogged(); }
     void listErrors() override { listLoggedErrors(m_ctx); }

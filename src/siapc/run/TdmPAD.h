@@ -55,9 +55,11 @@ public:
     // The run of a preparation TEM_ERRO returned: its folders made, then
     // the sequence every court-file run goes through (runCourtFiles) with
     // the SIAPC writers: code fixes, the ticked writers of both passes
-    // from one snapshot, published together when all are written; a set
-    // with an amount cut is never published. The error log's file is
-    // emptied when the run starts and holds its rows however it ends.
+    // from one snapshot; nothing to send keeps the previous set; then the
+    // guard (a set with an amount cut, or whose files disagree, is never
+    // published); then the set published in one switch, nothing marked.
+    // The error log's file is emptied when the run starts and holds its
+    // rows however it ends.
     static RunOutcome GERA_PAD(RunContext& ctx, const Preparation& prep);
 
     // Run values from the parameter table: the general row, then the

@@ -23,22 +23,38 @@ QString parteRepasse(int grupo, const char* nome, const char* prefixo, const QSt
         .arg(QString::fromUtf8(nome), conjunto, QString::fromLatin1(prefixo));
 }
 
-QString parteRestos(int grupo, const char* nome, const char* coluna, const QString& conjunto)
-{
-    return QStringLiteral("SELECT %1 AS GRUPO, CAST('%2' AS VARCHAR(40)) AS NOMEGRUPO,"
-                          " CAST(COALESCE(B.FRC, C.FONCODIGO) AS VARCHAR(4)) AS FONCODIGO,"
-                          " CASE WHEN C.RPROC = 'S' THEN SUM(A.%3) ELSE 0 END AS EXERCICIO_ANT,"
-                          " CASE WHEN COALESCE(C.RPROC, 'N') = 'N' THEN SUM(A.%3) ELSE 0 END AS EXERCICIO_ATU"
-                          " FROM CALCULA_APAGAR(:DATA) A"
-                          " INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
-                          " INNER JOIN DESDIS C ON C.FICHA = B.FICHA"
-                          " WHERE (C.EXTRA = 'N' OR C.BALCO LIKE '3211%') AND C.EMPRESA%4"
-                          " GROUP BY 1, 2, 3, C.RPROC HAVING SUM(A.%3) > 0")
-        .arg(grupo)
-        .arg(QString::fromUtf8(nome), QString::fromLatin1(coluna), conjunto);
-}
-
 } // namespace
+
+// The unpaid amounts by group and source, CALCULA_APAGAR read once: its
+// sums per source and allocation kind, then each summed row counted in the
+// processed group and in the unprocessed one where its amount is positive.
+// The groups come from a fixed pair joined after the sums (an outer join
+// keeps that order), so the procedure does not run once per group.
+QString ConsultaRestos(const QString& conjunto)
+{
+    return QStringLiteral(
+               "WITH SALDO AS (SELECT CAST(COALESCE(B.FRC, C.FONCODIGO) AS VARCHAR(4)) AS FONCODIGO, C.RPROC,"
+               " SUM(A.PROCESSADO) AS PROCESSADO, SUM(A.NPROCESSADO) AS NPROCESSADO"
+               " FROM CALCULA_APAGAR(:DATA) A"
+               " INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
+               " INNER JOIN DESDIS C ON C.FICHA = B.FICHA"
+               " WHERE (C.EXTRA = 'N' OR C.BALCO LIKE '3211%') AND C.EMPRESA%1"
+               " GROUP BY 1, 2),"
+               " GRUPOS AS (SELECT 1 AS GRUPO, CAST('RESTOS A PAGAR PROCESSADOS' AS VARCHAR(40)) AS NOMEGRUPO"
+               " FROM RDB$DATABASE UNION ALL"
+               " SELECT 2, CAST('RESTOS A PAGAR NÃO PROCESSADOS' AS VARCHAR(40)) FROM RDB$DATABASE),"
+               " PARTE AS (SELECT G.GRUPO, G.NOMEGRUPO, S.FONCODIGO, S.RPROC,"
+               " CASE G.GRUPO WHEN 1 THEN S.PROCESSADO ELSE S.NPROCESSADO END AS VALOR"
+               " FROM SALDO S LEFT JOIN GRUPOS G ON 1 = 1),"
+               " TAB AS (SELECT GRUPO, NOMEGRUPO, FONCODIGO,"
+               " CASE WHEN RPROC = 'S' THEN VALOR ELSE 0 END AS EXERCICIO_ANT,"
+               " CASE WHEN COALESCE(RPROC, 'N') = 'N' THEN VALOR ELSE 0 END AS EXERCICIO_ATU"
+               " FROM PARTE WHERE VALOR > 0)"
+               " SELECT GRUPO, NOMEGRUPO, FONCODIGO, SUM(EXERCICIO_ANT) AS EXERCICIO_ANT,"
+               " SUM(EXERCICIO_ATU) AS EXERCICIO_ATU, SUM(EXERCICIO_ANT + EXERCICIO_ATU) AS TOTAL"
+               " FROM TAB GROUP BY 1, 2, 3 ORDER BY 1, 3")
+        .arg(conjunto);
+}
 
 DadosRestos TdmRGF_Restos::Calcula(int escopo)
 {
@@ -55,16 +71,8 @@ DadosRestos TdmRGF_Restos::Calcula(int escopo)
                   + QStringLiteral(" ORDER BY 1, 3");
     d.repasse = std::make_shared<TabelaConsulta>(Abre(repasse));
 
-    // Both parts kept whole (UNION ALL): a source with equal amounts under
-    // two kinds of allocation must not collapse into one row.
     ConsultaRelatorio restos;
-    restos.sql = QStringLiteral("WITH TAB AS (")
-                 + parteRestos(1, "RESTOS A PAGAR PROCESSADOS", "PROCESSADO", conjunto)
-                 + QStringLiteral(" UNION ALL ")
-                 + parteRestos(2, "RESTOS A PAGAR NÃO PROCESSADOS", "NPROCESSADO", conjunto)
-                 + QStringLiteral(") SELECT GRUPO, NOMEGRUPO, FONCODIGO, SUM(EXERCICIO_ANT) AS EXERCICIO_ANT,"
-                                  " SUM(EXERCICIO_ATU) AS EXERCICIO_ATU, SUM(EXERCICIO_ANT + EXERCICIO_ATU) AS TOTAL"
-                                  " FROM TAB GROUP BY 1, 2, 3 ORDER BY 1, 3");
+    restos.sql = ConsultaRestos(conjunto);
     restos.parametros = {{QStringLiteral("DATA"), QDate(ano, 12, 31)}};
     d.restos = std::make_shared<TabelaConsulta>(Abre(restos));
 

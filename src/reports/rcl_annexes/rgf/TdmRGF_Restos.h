@@ -28,6 +28,11 @@ struct DadosRestos {
     Decimal disponibilidade;
 };
 
+// The unpaid commitments of the entity set `conjunto` (" IN (...)") at the
+// date bound as DATA, by group (1 processed, 2 not) and source: the rows of
+// DadosRestos::restos, CALCULA_APAGAR read once.
+QString ConsultaRestos(const QString& conjunto);
+
 class TdmRGF_Restos : public ModuloRgf {
 public:
     explicit TdmRGF_Restos(AmbienteRelatorio ambiente) : ModuloRgf(std::move(ambiente)) {}
