@@ -131,7 +131,7 @@ TEST(LayerTable, TellsWhichIncludeFoldersGoAgainstTheTable)
         {"forms-only use from a core", "x_mid", "/r/src/kit", false},
         {"above every layer", "x_base", "/r/src", true},
         {"outside the repository", "x_base", "/usr/include", true},
-        {"a sibling of the repository", "x_base", "/root/src/mid", true},
+        {"a sibling of the repository", "x_base", "/rx/src/mid", true},
         {"the composition root", "x_app", "/r/src/kit/forms", true},
     }, [&](const char* target, const char* folder) { return includeFolderViolation(t, "/r", target, folder); });
 }
