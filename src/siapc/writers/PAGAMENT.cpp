@@ -326,7 +326,7 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
         if (lacks)
             continue;
         warnPaidBeforeLiquidation(ctx, file, st);
-            const Decimal amount = st.decimal(VALOR);
+        const Decimal amount = st.decimal(VALOR);
         const QString unit = st.text(CODLO);
         QString rowText = st.text(PRODU);
         if (cleanText.isNull() || rowText != text) {
