@@ -241,9 +241,10 @@ TEST_P(RunResolution, MarksHeldByAnotherUserAreARefusalAndTheRecordStays)
     {
         test::HeldRow holding(s_db->params(), QStringLiteral("update T_ENVIO set ENVIADO = 'S' where ID = 2"));
         const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(*resolver, {folder()});
-        ASSERT_EQ(r.said.size(), 1);
-        EXPECT_TRUE(r.said.first().contains("SYSDBA")) << r.said.first().toStdString();
-        EXPECT_TRUE(r.said.first().contains("continua registrada")) << r.said.first().toStdString();
+        ASSERT_EQ(r.refused.size(), 1);
+        EXPECT_TRUE(r.said.isEmpty());
+        EXPECT_TRUE(r.refused.first().contains("SYSDBA")) << r.refused.first().toStdString();
+        EXPECT_TRUE(r.refused.first().contains("continua registrada")) << r.refused.first().toStdString();
         EXPECT_EQ(r.ownFoldersWaiting.size(), 1);
         test::RecordingMessageDialogs dialogs;
         try {
@@ -367,7 +368,8 @@ TEST_P(RunResolution, RenamedFolderIsMadeAgainAndSaidSo)
     ASSERT_TRUE(QDir().rename(folder(), renamed));
     const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
     ASSERT_FALSE(r.said.isEmpty());
-    EXPECT_TRUE(r.said.first().contains("não existia mais")) << r.said.first().toStdString();
+    EXPECT_TRUE(r.said.first().contains("renomeada para " + renamed + ", que mantém os arquivos anteriores"))
+        << r.said.first().toStdString();
     EXPECT_TRUE(holdsNewSet());
     EXPECT_EQ(markedRows(), 2);
     EXPECT_EQ(readAll(renamed + "/A.txt"), "anterior A.txt");

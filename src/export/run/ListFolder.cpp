@@ -159,6 +159,7 @@ bool ListFolder::prepare(const std::vector<StagedFile>& files, const std::vector
     const QString path = in(m_court, kListPrefix + m_id + kListSuffix);
     writePublishing(path, list.text(), m_court);
     m_list = path;
+    m_courtId = idOf(m_court);
     if (const int e = syncFolder(m_court); e != 0)
         throw cannotSwitch(m_court, fs::fileErrorReason(e));
     m_prepared = true;
@@ -302,7 +303,7 @@ void ListFolder::discard() noexcept
 
 QString ListFolder::recordLine() const
 {
-    return QStringLiteral("lista\t") + m_court + u'\t' + m_list;
+    return staging::recordLine({QStringLiteral("lista"), m_court, m_list, m_courtId.text()});
 }
 
 void ListFolder::checkWhole() const
@@ -331,7 +332,14 @@ bool ListFolder::settle(QStringList&)
     return true;
 }
 
-void ListFolder::undoRecorded(int& count, QStringList&)
+QString ListFolder::unseen() const
+{
+    if (isDirectory(m_court) || !locate(m_court, m_courtId).isEmpty())
+        return {};
+    return unseenCause(m_court);
+}
+
+bool ListFolder::undoRecorded(int& count, QStringList&)
 {
     const RenameList list = exists(m_list) ? RenameList::read(m_list) : RenameList::rebuilt(m_court, m_id);
     step(count);
@@ -342,6 +350,7 @@ void ListFolder::undoRecorded(int& count, QStringList&)
             ::unlink(native(in(m_court, r.staged)).constData());
     ::unlink(native(m_list).constData());
     syncFolder(m_court);
+    return true;
 }
 
 void ListFolder::tidy(const QString& folder, const std::function<bool(const QString&)>& waits)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include "export/run/StagedFolder.h"
+#include "export/run/StagingCommon.h"
 
 namespace volda::exportrun {
 
@@ -49,6 +50,9 @@ public:
     // and goes.
     static void tidy(const QString& folder, const std::function<bool(const QString&)>& waits);
 
+    // A recorded switch's court folder as the preparation found it.
+    void setCourtId(staging::FolderId id) { m_courtId = id; }
+
     QString recordLine() const override;
     QString stagedPath(const QString& finalPath) const override;
     bool prepare(const std::vector<StagedFile>& files, const std::vector<QString>& replaced) override;
@@ -58,9 +62,10 @@ public:
     void undo() noexcept override;
     void finish() noexcept override;
 
+    QString unseen() const override;
     void checkWhole() const override;
     bool complete(int& count, QStringList& notes) override;
-    void undoRecorded(int& count, QStringList& notes) override;
+    bool undoRecorded(int& count, QStringList& notes) override;
     bool settle(QStringList& notes) override;
 
 private:
@@ -72,6 +77,7 @@ private:
     void drop(const RenameList& list) noexcept;
 
     QString m_list;
+    staging::FolderId m_courtId;   // recorded by prepare(); invalid in an older record
 };
 
 } // namespace volda::exportrun

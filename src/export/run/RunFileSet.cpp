@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include <unistd.h>
 
@@ -28,39 +29,79 @@ namespace {
 
 bool g_exchangeRefused = false;
 
-QString newRunId()
+// The run's name; its last part names its database, so that a run of
+// another database (another exercise) leaves what this one left alone.
+QString newRunId(const QString& database)
 {
     static std::atomic<unsigned> counter{0};
-    return QStringLiteral("%1-%2-%3")
-        .arg(::getpid())
-        .arg(QDateTime::currentMSecsSinceEpoch(), 0, 36)
-        .arg(QString::number(QRandomGenerator::global()->generate() ^ ++counter, 36));
+    QString id = QStringLiteral("%1-%2-%3")
+                     .arg(::getpid())
+                     .arg(QDateTime::currentMSecsSinceEpoch(), 0, 36)
+                     .arg(QString::number(QRandomGenerator::global()->generate() ^ ++counter, 36));
+    if (!database.isEmpty())
+        id += QStringLiteral("-b") + database;
+    return id;
 }
 
 // A run's record: its name and one staged folder per line of its switch.
 struct Recorded {
     QString id;
     std::vector<std::unique_ptr<StagedFolder>> folders;
+    QStringList plainFolders;   // "pasta" lines: the folders of a run not yet staged
+    QString unreadable;         // the first line that does not read, when one does not
 };
+
+// The record's fields escaped (any path round-trips) since this line
+// heads it; an older record splits its lines on tabs as they stand.
+const QString kFormatLine = QStringLiteral("formato\t2");
 
 Recorded parseRecord(const QString& record)
 {
     Recorded r;
     const QStringList lines = record.split(u'\n', Qt::SkipEmptyParts);
+    const bool escaped = lines.contains(kFormatLine);
+    std::vector<QStringList> parsed;
     for (const QString& line : lines) {
-        const QStringList parts = line.split(u'\t');
-        if (parts.size() == 2 && parts[0] == u"run")
-            r.id = parts[1];
+        std::optional<QStringList> fields = escaped ? recordFields(line) : std::optional(line.split(u'\t'));
+        if (!fields || fields->isEmpty()) {
+            if (r.unreadable.isEmpty())
+                r.unreadable = line;
+            continue;
+        }
+        const QString& kind = fields->first();
+        const bool known = (kind == u"run" && fields->size() == 2) || (kind == u"pasta" && fields->size() == 2)
+                           || (kind == u"fase" && fields->size() == 2) || (kind == u"formato" && fields->size() == 2)
+                           || (kind == u"marcou" && fields->size() == 2)
+                           || kind == u"troca" || kind == u"lista";
+        if (!known && r.unreadable.isEmpty())
+            r.unreadable = line;
+        if (kind == u"run" && fields->size() == 2)
+            r.id = fields->at(1);
+        else if (kind == u"pasta" && fields->size() == 2)
+            r.plainFolders << fields->at(1);
+        else if (kind == u"troca" || kind == u"lista")
+            parsed.push_back(*fields);
     }
-    for (const QString& line : lines)
-        if (std::unique_ptr<StagedFolder> f = StagedFolder::fromRecordLine(line, r.id))
+    for (const QStringList& fields : parsed) {
+        if (std::unique_ptr<StagedFolder> f = StagedFolder::fromRecordFields(fields, r.id))
             r.folders.push_back(std::move(f));
+        else if (r.unreadable.isEmpty())
+            r.unreadable = recordLine(fields);
+    }
+    if (r.id.isEmpty() && r.unreadable.isEmpty())
+        r.unreadable = QStringLiteral("(sem a linha da geração)");
     return r;
 }
 
 } // namespace
 
-RunFileSet::RunFileSet() : m_id(newRunId()) {}
+RunFileSet::RunFileSet() : m_id(newRunId({})) {}
+
+void RunFileSet::setDatabase(const QString& tag)
+{
+    m_database = tag;
+    restart();
+}
 
 RunFileSet::~RunFileSet()
 {
@@ -240,7 +281,7 @@ void RunFileSet::prepare()
 
 QString RunFileSet::switchRecord() const
 {
-    QString text = QStringLiteral("run\t") + m_id + u'\n';
+    QString text = kFormatLine + u'\n' + recordLine({QStringLiteral("run"), m_id}) + u'\n';
     for (const auto& [key, folder] : m_folders)
         if (folder.staged->isPrepared())
             text += folder.staged->recordLine() + u'\n';
@@ -316,7 +357,7 @@ void RunFileSet::discard() noexcept
     }
     m_files.clear();
     m_folders.clear();
-    m_id = newRunId();
+    m_id = newRunId(m_database);
     m_state = State::Writing;
 }
 
@@ -340,11 +381,20 @@ void RunFileSet::restart() noexcept
         discard();
     m_files.clear();
     m_folders.clear();
-    m_id = newRunId();
+    m_id = newRunId(m_database);
     m_state = State::Writing;
 }
 
-bool RunFileSet::resolve(const QString& record, Resolution how, QStringList* notes)
+QStringList RunFileSet::unseenFolders(const QString& record)
+{
+    QStringList unseen;
+    for (const auto& f : parseRecord(record).folders)
+        if (const QString why = f->unseen(); !why.isEmpty())
+            unseen << why;
+    return unseen;
+}
+
+bool RunFileSet::resolve(const QString& record, Resolution how, QStringList* notes, QStringList* back)
 {
     const Recorded recorded = parseRecord(record);
     QStringList said;
@@ -359,7 +409,8 @@ bool RunFileSet::resolve(const QString& record, Resolution how, QStringList* not
         QStringList notBack;
         for (auto it = recorded.folders.rbegin(); it != recorded.folders.rend(); ++it) {
             try {
-                (*it)->undoRecorded(count, said);
+                if ((*it)->undoRecorded(count, said) && back)
+                    *back << (*it)->court();
             } catch (const RunFileError& e) {
                 notBack << e.message();
             }
@@ -392,10 +443,22 @@ QStringList RunFileSet::foldersOf(const QString& record)
     for (const auto& f : parseRecord(record).folders)
         folders << f->court();
     if (folders.isEmpty())
-        for (const QString& line : record.split(u'\n', Qt::SkipEmptyParts))
-            if (line.startsWith(QStringLiteral("pasta\t")))
-                folders << line.mid(6);
+        folders = parseRecord(record).plainFolders;
     return folders;
+}
+
+QString RunFileSet::startRecord(const QString& runId, const QStringList& folders)
+{
+    QString text = kFormatLine + u'\n' + recordLine({QStringLiteral("run"), runId}) + u'\n';
+    for (const QString& folder : folders)
+        if (!folder.isEmpty())
+            text += recordLine({QStringLiteral("pasta"), folder}) + u'\n';
+    return text;
+}
+
+QString RunFileSet::unreadable(const QString& record)
+{
+    return parseRecord(record).unreadable;
 }
 
 QStringList RunFileSet::foldersWithTracesOf(const QString& record)

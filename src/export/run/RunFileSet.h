@@ -93,6 +93,9 @@ public:
     bool isLeftForNextRun() const { return m_state == State::LeftForNextRun; }
     bool isEmpty() const { return m_files.empty(); }
 
+    // The database the run's records go to (RunRecord::databaseTag): its
+    // name then carries it. Starts the set again (restart()).
+    void setDatabase(const QString& tag);
     // The run's name in its hidden files and in its record.
     const QString& id() const { return m_id; }
     // After prepare(): the switch as the run's record keeps it (text), for
@@ -113,7 +116,12 @@ public:
     // entries wait, when that cannot be done now; the next run tries again.
     // `notes` receives what the user is told besides (a folder made again,
     // one that keeps the run's set because the previous one is gone).
-    static bool resolve(const QString& record, Resolution how, QStringList* notes = nullptr);
+    // `back` (Undo) receives the folders that hold the previous set again.
+    static bool resolve(const QString& record, Resolution how, QStringList* notes = nullptr,
+                        QStringList* back = nullptr);
+    // The record's folders that cannot be told from this machine, each with
+    // why (StagedFolder::unseen()): a record is resolved only where none is.
+    static QStringList unseenFolders(const QString& record);
     // After a switch that is complete: the old folders give back the user's
     // entries and go, and the switch's manifest and lists go. False (and
     // `notes` says where) while an entry of the user's waits beside a folder.
@@ -127,6 +135,12 @@ public:
     // The record's folders where its run left something of its own (before
     // they are tidied).
     static QStringList foldersWithTracesOf(const QString& record);
+    // The record of a run at its start: its folders, none staged yet.
+    static QString startRecord(const QString& runId, const QStringList& folders);
+    // The first line of a record that cannot be read (a field that does not
+    // parse, a line of no known kind, no run named); empty when it reads. Such
+    // a record is never completed nor closed.
+    static QString unreadable(const QString& record);
     // Whether the record holds a prepared switch.
     static bool switches(const QString& record);
     static QString runOf(const QString& record);
@@ -172,6 +186,7 @@ private:
     std::vector<File*> filesOf(const Folder& folder);
     std::vector<StagedFile> stagedFilesOf(const Folder& folder);
 
+    QString m_database;
     QString m_id;
     std::vector<File> m_files;
     std::map<QString, Folder> m_folders;   // by the folder as the run names it

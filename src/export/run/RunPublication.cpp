@@ -100,6 +100,11 @@ void resolveBeforeRun(db::Connection& connection, const QStringList& folders, Ru
             view->appendErrorMemo(text);
         shell::Mensagem(dialogs, text, ui::DialogType::Information);
     }
+    for (const QString& text : resolved.refused) {
+        if (view)
+            view->appendErrorMemo(text);
+        shell::Mensagem(dialogs, text, ui::DialogType::Warning);
+    }
     // A folder whose stopped run is not resolved yet takes no other set:
     // what that run marked would end in no file.
     if (!resolved.ownFoldersWaiting.isEmpty()) {

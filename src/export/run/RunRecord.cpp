@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include "export/run/RunErrors.h"
 #include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
+#include "export/run/StagingCommon.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -141,12 +143,21 @@ QString pendingWho(const RunRecord::Pending& p)
     return p.who.trimmed().isEmpty() ? QStringLiteral("interrompida") : p.who.trimmed();
 }
 
-QString foldersText(const QString& record)
+// "a pasta A recebeu", "as pastas A e B receberam".
+QString foldersPhrase(const QStringList& folders, const QString& singular, const QString& plural)
 {
     QStringList shown;
-    for (const QString& f : RunFileSet::foldersOf(record))
+    for (const QString& f : folders)
         shown << QDir::toNativeSeparators(f);
-    return shown.join(QStringLiteral(", "));
+    if (shown.size() == 1)
+        return QStringLiteral("a pasta %1 %2").arg(shown.first(), singular);
+    const QString last = shown.takeLast();
+    return QStringLiteral("as pastas %1 e %2 %3").arg(shown.join(QStringLiteral(", ")), last, plural);
+}
+
+QString foldersText(const QString& record, const QString& singular, const QString& plural)
+{
+    return foldersPhrase(RunFileSet::foldersOf(record), singular, plural);
 }
 
 } // namespace
@@ -164,7 +175,10 @@ void storeRun(db::Transaction& tr, const QString& runId, const QString& who, con
     st.execute();
 }
 
-void storePhase(db::Transaction& tr, const QString& runId, RunPhase phase)
+// A line the take-back adds: the run had marked rows (its marks are gone).
+const QString kMarkedLine = QStringLiteral("marcou\t1");
+
+void storePhase(db::Transaction& tr, const QString& runId, RunPhase phase, const QString& line = {})
 {
     QString text;
     {
@@ -175,6 +189,8 @@ void storePhase(db::Transaction& tr, const QString& runId, RunPhase phase)
             return;
         text = st.text(0);
     }
+    if (!line.isEmpty())
+        text = text.trimmed() + u'\n' + line + u'\n';
     db::Statement st(tr, QStringLiteral("update VOLDA_GERACAO set PUBLICACAO = :PUBLICACAO where ID = :ID"));
     st.bind("ID", runId);
     st.bind("PUBLICACAO", withPhase(text, phase));
@@ -215,10 +231,11 @@ QString rowHolder(db::Connection& connection, const db::DbError& conflict)
 void RunRecord::open(db::Connection& connection, const QString& runId, const QString& who,
                      const QStringList& folders)
 {
-    QString text = QStringLiteral("run\t") + runId + u'\n';
+    QStringList same;
     for (const QString& folder : folders)
         if (!folder.isEmpty())
-            text += QStringLiteral("pasta\t") + samePath(folder) + u'\n';
+            same << samePath(folder);
+    const QString text = RunFileSet::startRecord(runId, same);
     db::Transaction tr(connection);
     storeRun(tr, runId, who, text, RunPhase::Started);
     tr.commit();
@@ -393,12 +410,28 @@ QString RunRecord::takeBackNow(db::Connection& connection, const QString& runId)
         st.bind("ID", runId);
         st.execute();
     }
-    storePhase(tr, runId, RunPhase::Undoing);
+    storePhase(tr, runId, RunPhase::Undoing, marks.empty() ? QString() : kMarkedLine);
     tr.commit();
     QStringList said;
     for (const auto& [records, keys] : back)
         said << QStringLiteral("%1 %2").arg(keys.size()).arg(records);
     return said.join(QStringLiteral(" e "));
+}
+
+QString RunRecord::databaseTag(db::Connection& connection)
+{
+    try {
+        db::Transaction tr(connection, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE"));
+        st.open();
+        if (!st.next())
+            return {};
+        const QByteArray hash =
+            QCryptographicHash::hash(st.text(0).trimmed().toUtf8(), QCryptographicHash::Sha1).left(6);
+        return QString::number(hash.toHex().toULongLong(nullptr, 16), 36);
+    } catch (const db::DbError&) {
+        return {};
+    }
 }
 
 std::vector<RunRecord::Pending> RunRecord::pending(db::Connection& connection)
@@ -419,12 +452,15 @@ namespace {
 
 // The record's folders tidied of what unrecorded runs left; `waiting` keeps
 // the runs still recorded. Returns where a user's entries wait.
-QStringList tidyAll(const QStringList& folders, const std::set<QString>& waiting)
+// What runs of another database left is theirs alone.
+QStringList tidyAll(const QStringList& folders, const std::set<QString>& waiting, const QString& database)
 {
     QStringList notes;
     for (const QString& folder : folders)
         if (!folder.isEmpty())
-            notes << RunFileSet::tidyFolder(folder, [&](const QString& id) { return waiting.count(id) > 0; });
+            notes << RunFileSet::tidyFolder(folder, [&](const QString& id) {
+                return waiting.count(id) > 0 || staging::ofAnotherDatabase(id, database);
+            });
     return notes;
 }
 
@@ -437,36 +473,28 @@ QString withNotes(QString text, const QStringList& notes)
 
 // One stopped run resolved by its phase and what its folders hold. Returns
 // the sentence for the user (empty for none); `resolved` says whether its
-// record may close (once its folders are tidied).
+// record may close (once its folders are tidied). A RunError it throws is
+// a refusal of what it could not do now (the record stays).
 QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool& resolved)
 {
     resolved = false;
     const QString record = p.switchRecord;
-    const QString run = QStringLiteral("Uma geração anterior (%1) parou entre a marcação e a publicação dos "
-                                       "arquivos")
-                            .arg(pendingWho(p));
-    QStringList notes;
-    QString cause;
-    if (p.phase == RunPhase::Staged) {
-        // Completed where every folder holds the run's set or its whole
-        // staged set; from the first sign of anything less, undone.
-        try {
-            const bool now = RunFileSet::resolve(record, RunFileSet::Resolution::Complete, &notes);
-            RunRecord::switched(connection, p.id);
-            resolved = RunFileSet::settle(record, &notes);
-            if (!now && notes.isEmpty())
-                return {};
-            return withNotes(run + QStringLiteral(": a publicação foi concluída agora, e a pasta %1 recebeu os "
-                                                  "arquivos dela.")
-                                       .arg(foldersText(record)),
-                             notes);
-        } catch (const RunFileError& e) {
-            cause = e.message();
-        }
-    }
+    const QString since = p.started.isValid() ? p.started.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+    const QString whoSince =
+        since.isEmpty() ? pendingWho(p) : QStringLiteral("%1, iniciada em %2").arg(pendingWho(p), since);
+    // A record that does not read is kept as it is: nothing is decided on
+    // what it might have said.
+    if (const QString line = RunFileSet::unreadable(record); !line.isEmpty())
+        throw RunError(QStringLiteral("O registro de uma geração anterior (%1) não pôde ser lido (linha \"%2\"): "
+                                      "ele foi mantido, e nada do que ela deixou foi concluído ou desfeito. A pasta "
+                                      "em que ela publicava não recebe arquivos até que esse registro seja "
+                                      "resolvido; chame o suporte do sistema.")
+                           .arg(whoSince, line.left(200)),
+                       true);
     if (p.phase == RunPhase::Started) {
         // Nothing of it was published or marked; named are the folders it
-        // had begun to write into.
+        // had begun to write into (what it left where it cannot be seen goes
+        // with the next run there).
         resolved = true;
         QStringList touched;
         for (const QString& f : RunFileSet::foldersWithTracesOf(record))
@@ -476,8 +504,46 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
                                   "alterada e nada foi marcado como enviado.")
                 .arg(pendingWho(p));
         return QStringLiteral("Uma geração anterior (%1) parou antes de publicar os arquivos: o que ela deixou foi "
-                              "descartado, e a pasta %2 mantém os arquivos anteriores.")
-            .arg(pendingWho(p), touched.join(QStringLiteral(", ")));
+                              "descartado, e %2 os arquivos anteriores.")
+            .arg(pendingWho(p), foldersPhrase(touched, QStringLiteral("mantém"), QStringLiteral("mantêm")));
+    }
+    // A folder it cannot see is not a folder without the run's files:
+    // the record waits, as it is, for a run that sees it.
+    if (const QStringList unseen = RunFileSet::unseenFolders(record); !unseen.isEmpty())
+        throw RunError(QStringLiteral("Uma geração anterior (%1) não pôde ser concluída nem desfeita agora: %2. Ela "
+                                      "continua registrada, e será resolvida pela primeira geração feita numa máquina "
+                                      "que veja a pasta. Se a pasta foi removida de vez, crie-a de novo no mesmo "
+                                      "lugar e gere os arquivos.")
+                           .arg(whoSince, unseen.join(QStringLiteral("; "))),
+                       true);
+    const bool marks = p.marks > 0 || record.contains(kMarkedLine);
+    const QString run = marks ? QStringLiteral("Uma geração anterior (%1) parou entre a marcação e a publicação dos "
+                                               "arquivos")
+                                    .arg(pendingWho(p))
+                              : QStringLiteral("Uma geração anterior (%1) parou durante a publicação dos arquivos")
+                                    .arg(pendingWho(p));
+    QStringList notes;
+    QString cause;
+    if (p.phase == RunPhase::Staged) {
+        // Completed where every folder holds the run's set or its whole
+        // staged set; from the first sign of anything less, undone.
+        try {
+            const bool now = RunFileSet::resolve(record, RunFileSet::Resolution::Complete, &notes);
+            RunRecord::switched(connection, p.id);
+            resolved = RunFileSet::settle(record, &notes);
+            if (!now)
+                return withNotes(QStringLiteral("Uma geração anterior (%1) parou logo depois de publicar os "
+                                                "arquivos: %2 os arquivos dela, e a publicação foi concluída agora.")
+                                     .arg(pendingWho(p), foldersText(record, QStringLiteral("já tinha"),
+                                                                     QStringLiteral("já tinham"))),
+                                 notes);
+            return withNotes(run + QStringLiteral(": a publicação foi concluída agora, e %1 os arquivos dela.")
+                                       .arg(foldersText(record, QStringLiteral("recebeu"),
+                                                        QStringLiteral("receberam"))),
+                             notes);
+        } catch (const RunFileError& e) {
+            cause = e.message();
+        }
     }
     if (p.phase == RunPhase::Switched) {
         resolved = RunFileSet::settle(record, &notes);
@@ -490,22 +556,29 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
     QString text = run;
     if (!cause.isEmpty())
         text += QStringLiteral(" e não pôde ser concluída: %1").arg(cause);
-    else if (p.phase == RunPhase::Undoing)
+    else if (p.phase == RunPhase::Undoing && marks)
         text += QStringLiteral(" e estava sendo desfeita: as marcações de envio que ela fez já tinham sido desfeitas "
                                "e irão na próxima geração.");
+    else if (p.phase == RunPhase::Undoing)
+        text += QStringLiteral(" e estava sendo desfeita.");
     if (!back.isEmpty())
         text += QStringLiteral(" As marcações de envio que ela fez foram desfeitas (%1), que irão na próxima "
                                "geração.")
                     .arg(back);
+    QStringList previous;
     try {
-        RunFileSet::resolve(record, RunFileSet::Resolution::Undo, &notes);
+        RunFileSet::resolve(record, RunFileSet::Resolution::Undo, &notes, &previous);
     } catch (const RunFileError& u) {
         return withNotes(text + u' ' + u.message() + QStringLiteral(" A próxima geração tentará de novo."), notes);
     }
     resolved = true;
-    return withNotes(text + QStringLiteral(" Ela foi desfeita, e a pasta %1 mantém os arquivos anteriores.")
-                                .arg(foldersText(record)),
-                     notes);
+    // Said of the folders that hold the previous set again, and only of them.
+    if (previous.isEmpty())
+        text += QStringLiteral(" Ela foi desfeita.");
+    else
+        text += QStringLiteral(" Ela foi desfeita, e %1 os arquivos anteriores.")
+                    .arg(foldersPhrase(previous, QStringLiteral("mantém"), QStringLiteral("mantêm")));
+    return withNotes(text, notes);
 }
 
 } // namespace
@@ -513,6 +586,7 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
 Resolutions resolveUnfinishedRuns(db::Connection& connection, const QStringList& folders)
 {
     RunRecord::ensureTables(connection);
+    const QString database = RunRecord::databaseTag(connection);
     Resolutions result;
     const std::vector<RunRecord::Pending> runs = RunRecord::pending(connection);
     // Until resolved, a run's staged files are kept by every tidy.
@@ -533,7 +607,7 @@ Resolutions resolveUnfinishedRuns(db::Connection& connection, const QStringList&
         try {
             text = resolveRun(connection, p, resolved);
         } catch (const RunError& e) {
-            text = e.message();
+            result.refused << e.message();
         }
         if (!text.isEmpty())
             result.said << text;
@@ -541,15 +615,20 @@ Resolutions resolveUnfinishedRuns(db::Connection& connection, const QStringList&
             // Its folders tidied before its record goes: a stop in between
             // leaves the record to do it again.
             waiting.erase(p.id);
-            result.said << tidyAll(itsFolders, waiting);
+            result.said << tidyAll(itsFolders, waiting, database);
             RunRecord::close(connection, p.id);
         } else {
             for (const QString& folder : itsFolders)
                 if (own.contains(samePath(folder)))
                     result.ownFoldersWaiting << folder;
+            // A record that does not read names its folders in its text.
+            if (!RunFileSet::unreadable(p.switchRecord).isEmpty())
+                for (const QString& folder : own)
+                    if (p.switchRecord.contains(folder) && !result.ownFoldersWaiting.contains(folder))
+                        result.ownFoldersWaiting << folder;
         }
     }
-    result.said << tidyAll(folders, waiting);
+    result.said << tidyAll(folders, waiting, database);
     return result;
 }
 

@@ -79,6 +79,11 @@ public:
     // RunError naming who holds them, nothing changed.
     static QString takeBack(db::Connection& connection, const QString& runId);
 
+    // What names the database in a run's name (RunFileSet::setDatabase):
+    // a hash of the database file as the engine names it, which a copy of the
+    // file (another exercise) does not share. Empty when the engine does not say.
+    static QString databaseTag(db::Connection& connection);
+
     struct Pending {
         QString id;
         QString who;
@@ -98,10 +103,13 @@ private:
 };
 
 // What resolveUnfinishedRuns did: one Portuguese sentence per run resolved
-// (or left for later), and the run's own folders that a stopped run still
+// or left for later, and the run's own folders that a stopped run still
 // holds unresolved (a run must not write there before it is resolved).
 struct Resolutions {
     QStringList said;
+    // What could not be resolved now (marks another user holds, a folder
+    // not seen, a record that does not read): said as refusals.
+    QStringList refused;
     QStringList ownFoldersWaiting;
 };
 

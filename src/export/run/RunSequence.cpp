@@ -6,6 +6,7 @@
 #include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
 #include "export/run/RunPublication.h"
+#include "export/run/RunRecord.h"
 #include "export/run/RunView.h"
 #include "export/run/ViewRestore.h"
 #include "platform/db/DbError.h"
@@ -101,7 +102,8 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
         shell::Mensagem(s.dialogs, refusal, DialogType::Warning);
         return RunOutcome::Refused;
     }
-    s.files.restart();
+    // A new set, named for this database.
+    s.files.setDatabase(RunRecord::databaseTag(s.connection));
     // Whatever way the run ends, the error log's file holds its rows.
     struct SaveLog {
         RunPolicy& policy;

@@ -26,8 +26,9 @@ public:
     StagedFolder(const StagedFolder&) = delete;
     StagedFolder& operator=(const StagedFolder&) = delete;
 
-    // The object of a record's line ("troca" or "lista"), null for any other.
-    static std::unique_ptr<StagedFolder> fromRecordLine(const QString& line, const QString& id);
+    // The object of a record's line ("troca" or "lista", its fields
+    // unescaped), null for any other or one whose fields do not read.
+    static std::unique_ptr<StagedFolder> fromRecordFields(const QStringList& fields, const QString& id);
 
     // The court folder, without symbolic links.
     const QString& court() const { return m_court; }
@@ -56,7 +57,12 @@ public:
     // The line of the run's record that names this switch.
     virtual QString recordLine() const = 0;
 
-    // A recorded switch. Throws RunFileError naming the folder when the
+    // A recorded switch. Why the court folder cannot be told from here (it
+    // is not there, nor beside its place under another name: removed, on a
+    // share not mounted, not seen from this machine); empty when it can.
+    // A run resolves no record while one of its folders is so.
+    virtual QString unseen() const = 0;
+    // Throws RunFileError naming the folder when the
     // staged set is not whole (or is gone) and the switch was not made.
     virtual void checkWhole() const = 0;
     // Switches what is left; true when it switched now.
@@ -65,8 +71,9 @@ public:
     // a user's entry waits beside the folder (said in `notes`).
     virtual bool settle(QStringList& notes) = 0;
     // Puts the previous set back; throws RunFileError (keptPrevious()
-    // false) when it cannot now.
-    virtual void undoRecorded(int& count, QStringList& notes) = 0;
+    // false) when it cannot now. False when the folder keeps the run's set
+    // all the same (the previous one is gone; said in `notes`).
+    virtual bool undoRecorded(int& count, QStringList& notes) = 0;
 
 protected:
     QString m_court;

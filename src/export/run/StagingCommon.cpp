@@ -64,9 +64,115 @@ QString runOfName(const QString& name)
     return {};
 }
 
+bool ofAnotherDatabase(const QString& id, const QString& tag)
+{
+    const QString part = id.section(u'-', 3, 3);
+    return !tag.isEmpty() && part.startsWith(u'b') && part.mid(1) != tag;
+}
+
 QString hiddenName(const QString& folder, const QString& finalName, const QString& id, const char* suffix)
 {
     return in(folder, u'.' + finalName + kStagedMark + id + QLatin1String(suffix));
+}
+
+QString recordLine(const QStringList& fields)
+{
+    QStringList escaped;
+    for (const QString& field : fields) {
+        QString e;
+        e.reserve(field.size());
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            const QChar c = field.at(i);
+            if (c == u'\\')
+                e += QStringLiteral("\\\\");
+            else if (c == u'\t')
+                e += QStringLiteral("\\t");
+            else if (c == u'\n')
+                e += QStringLiteral("\\n");
+            else if (c == u'\r')
+                e += QStringLiteral("\\r");
+            else if (c.isSurrogate()
+                     && !(c.isHighSurrogate() && i + 1 < field.size() && field.at(i + 1).isLowSurrogate())
+                     && !(c.isLowSurrogate() && i > 0 && field.at(i - 1).isHighSurrogate()))
+                // A lone surrogate has no UTF-8 form: the record keeps its code.
+                e += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                e += c;
+        }
+        escaped << e;
+    }
+    return escaped.join(u'\t');
+}
+
+std::optional<QStringList> recordFields(const QString& line)
+{
+    QStringList fields;
+    for (const QString& raw : line.split(u'\t')) {
+        QString f;
+        f.reserve(raw.size());
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw.at(i) != u'\\') {
+                f += raw.at(i);
+                continue;
+            }
+            if (++i >= raw.size())
+                return std::nullopt;
+            switch (raw.at(i).unicode()) {
+            case '\\': f += u'\\'; break;
+            case 't': f += u'\t'; break;
+            case 'n': f += u'\n'; break;
+            case 'r': f += u'\r'; break;
+            case 'u': {
+                bool ok = false;
+                const uint code = raw.mid(i + 1, 4).toUInt(&ok, 16);
+                if (!ok || raw.mid(i + 1, 4).size() != 4)
+                    return std::nullopt;
+                f += QChar(char16_t(code));
+                i += 4;
+                break;
+            }
+            default: return std::nullopt;
+            }
+        }
+        fields << f;
+    }
+    return fields;
+}
+
+QString FolderId::text() const
+{
+    return valid() ? QStringLiteral("%1:%2").arg(dev).arg(ino) : QString();
+}
+
+FolderId FolderId::parse(const QString& text)
+{
+    const QStringList parts = text.split(u':');
+    bool okDev = false, okIno = false;
+    if (parts.size() != 2)
+        return {};
+    const FolderId id{parts[0].toULongLong(&okDev), parts[1].toULongLong(&okIno)};
+    return okDev && okIno ? id : FolderId{};
+}
+
+FolderId idOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+QString locate(const QString& near, const FolderId& id, const QString& except)
+{
+    if (!id.valid())
+        return {};
+    if (idOf(near) == id)
+        return near;
+    const QString parent = parentOf(near);
+    for (const QString& entry : namesIn(parent))
+        if (in(parent, entry) != except && idOf(in(parent, entry)) == id)
+            return in(parent, entry);
+    return {};
 }
 
 void step(int& count)
@@ -104,6 +210,13 @@ QString heldCause()
 {
     return QStringLiteral("ela está protegida contra alteração (atributo imutável ou somente "
                           "acréscimo). Retire a proteção ou escolha outra pasta");
+}
+
+QString unseenCause(const QString& court)
+{
+    return QStringLiteral("a pasta %1 não está acessível desta máquina: não existe, foi removida ou está numa "
+                          "unidade de rede que não está conectada")
+        .arg(shown(court));
 }
 
 QString lostCause()

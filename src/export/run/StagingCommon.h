@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,9 @@ inline const QString kListSuffix = QStringLiteral(".lst");
 
 // The run a hidden name belongs to; empty for none.
 QString runOfName(const QString& name);
+// Whether run `id` was named for another database than `tag` (an older
+// run's name, or an empty tag, names none: it is taken as this one's).
+bool ofAnotherDatabase(const QString& id, const QString& tag);
 // A hidden name of run `id` in `folder` for a file of `finalName`.
 QString hiddenName(const QString& folder, const QString& finalName, const QString& id, const char* suffix);
 
@@ -39,6 +44,31 @@ inline QString shown(const QString& path) { return QDir::toNativeSeparators(path
 inline QString in(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
 inline QString parentOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
+// A line of a run's record: its fields joined by tabs, each escaped so
+// that any path round-trips (a tab, a line break, a backslash; a byte of a
+// name that is not UTF-8, held as a lone surrogate by namesIn()).
+QString recordLine(const QStringList& fields);
+// The fields of such a line; nullopt when an escape is broken.
+std::optional<QStringList> recordFields(const QString& line);
+
+// What identifies a folder while it exists, whatever its name: the court
+// folder and a staged folder are recorded by it before the switch, so that
+// the switch and a renamed folder are proved by the folders themselves.
+struct FolderId {
+    quint64 dev = 0;
+    quint64 ino = 0;
+
+    bool valid() const { return ino != 0; }
+    bool operator==(const FolderId&) const = default;
+    QString text() const;                          // "dev:ino", empty when not valid
+    static FolderId parse(const QString& text);    // invalid for anything else
+};
+// The folder at `path` (a symbolic link not followed); invalid when no folder is there.
+FolderId idOf(const QString& path);
+// Where the folder `id` is now: `near` itself, or a folder beside it (one
+// the user renamed) other than `except`; empty when none is it.
+QString locate(const QString& near, const FolderId& id, const QString& except = {});
+
 // The tests' publish hook before each step; `count` counts the steps taken.
 void step(int& count);
 void setPublishHook(void (*hook)(int step));
@@ -50,6 +80,8 @@ RunFileError cannotSwitch(const QString& folder, const QString& cause);
 RunFileError cannotUndo(const QString& court, const QString& cause);
 // The cause of a folder (or file) held by its attributes.
 QString heldCause();
+// Why a court folder cannot be told from this machine.
+QString unseenCause(const QString& court);
 // The cause of a recorded switch whose staged files are gone.
 QString lostCause();
 // The sentence that says where a user's entries wait.

@@ -305,6 +305,7 @@ bool SwapFolder::prepare(const std::vector<StagedFile>& files, const std::vector
     m.set = setNames;
     m.replaced = QStringList(replaced.begin(), replaced.end());
     writePublishing(in(m_staging, Manifest::fileName()), m.text(), m_court);
+    m_recorded = m;
     int count = 50;
     try {
         carryInto(m_staging, m_court, m, false, count);
@@ -319,6 +320,8 @@ bool SwapFolder::prepare(const std::vector<StagedFile>& files, const std::vector
     // power cut the record never names a staged folder the disk lost.
     if (const int e = syncFolder(parentOf(m_court)); e != 0)
         throw cannotSwitch(m_court, fs::fileErrorReason(e));
+    m_courtId = idOf(m_court);
+    m_stagedId = idOf(m_staging);
     m_prepared = true;
     return true;
 }
@@ -368,20 +371,59 @@ void SwapFolder::discard() noexcept
 
 QString SwapFolder::recordLine() const
 {
-    return QStringLiteral("troca\t") + m_court + u'\t' + m_staging;
+    return staging::recordLine({QStringLiteral("troca"), m_court, m_staging, m_courtId.text(), m_stagedId.text(),
+                                QString::fromUtf8(m_recorded.text())});
+}
+
+bool SwapFolder::switchedNow(QString* setAt) const
+{
+    if (!m_stagedId.valid()) {
+        if (setAt)
+            *setAt = m_court;
+        return Manifest::read(m_court).isOf(m_id);
+    }
+    // The staged folder anywhere but at its staged name, or the old folder
+    // at that name: the exchange was made.
+    const QString at = locate(m_court, m_stagedId, m_staging);
+    if (setAt)
+        *setAt = at;
+    return !at.isEmpty() || idOf(m_staging) == m_courtId;
+}
+
+Manifest SwapFolder::setOf(const QString& folder) const
+{
+    if (m_recorded.isOf(m_id))
+        return m_recorded;
+    const Manifest there = Manifest::read(folder);
+    return there.isOf(m_id) ? there : Manifest::read(m_staging);
+}
+
+QString SwapFolder::unseen() const
+{
+    if (isDirectory(m_court))
+        return {};
+    if (m_courtId.valid()) {
+        // Renamed (before or after the exchange) is seen beside its place.
+        if (!locate(m_court, m_courtId, m_staging).isEmpty() || !locate(m_court, m_stagedId, m_staging).isEmpty())
+            return {};
+    } else if (isDirectory(m_staging)) {
+        return {};   // an older record: the staged folder makes the court folder again
+    }
+    return unseenCause(m_court);
 }
 
 void SwapFolder::checkWhole() const
 {
-    if (Manifest::read(m_court).isOf(m_id))
-        return;   // switched already
+    if (switchedNow())
+        return;
     // A staged folder not yet switched must still hold every file of its
     // set: one that lost a file since (a cleaner, an antivirus) is undone,
     // never published short.
     const Manifest staged = Manifest::read(m_staging);
-    if (!staged.isOf(m_id))
+    if (!isDirectory(m_staging) || (m_stagedId.valid() && idOf(m_staging) != m_stagedId)
+        || !(m_recorded.isOf(m_id) || staged.isOf(m_id)))
         throw cannotSwitch(m_court, lostCause());
-    for (const QString& name : staged.set)
+    for (const QString& name : setOf(m_staging).set)
         if (!exists(in(m_staging, name)) || isDirectory(in(m_staging, name)))
             throw cannotSwitch(m_court,
                                QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(name));
@@ -399,20 +441,28 @@ void SwapFolder::swapRecorded(int& count, RunFileError (*fail)(const QString& co
 
 bool SwapFolder::complete(int& count, QStringList& notes)
 {
-    const Manifest staged = Manifest::read(m_staging);
-    if (!staged.isOf(m_id))
+    if (switchedNow())
         return false;   // checkWhole() found the court folder switched
+    const Manifest set = setOf(m_staging);
     if (!isDirectory(m_court)) {
+        // The folder renamed while the run was stopped keeps the previous
+        // files; the court folder is made again with the run's.
+        const QString renamed = locate(m_court, m_courtId, m_staging);
         step(count);
         if (!isDirectory(parentOf(m_court))
             || ::rename(native(m_staging).constData(), native(m_court).constData()) != 0)
             throw cannotSwitch(m_court, fs::fileErrorReason(isDirectory(parentOf(m_court)) ? errno : ENOENT));
-        notes << QStringLiteral("A pasta %1 não existia mais (foi renomeada ou removida): ela foi criada de novo "
-                                "com os arquivos desta geração; a pasta renomeada mantém os arquivos anteriores.")
-                     .arg(shown(m_court));
+        if (renamed.isEmpty())
+            notes << QStringLiteral("A pasta %1 não existia mais (foi renomeada ou removida): ela foi criada de "
+                                    "novo com os arquivos desta geração.")
+                         .arg(shown(m_court));
+        else
+            notes << QStringLiteral("A pasta %1 foi renomeada para %2, que mantém os arquivos anteriores: %1 foi "
+                                    "criada de novo com os arquivos desta geração.")
+                         .arg(shown(m_court), shown(renamed));
         dropStaleLocksBeside(m_court);
     } else {
-        carryInto(m_staging, m_court, staged, true, count);
+        carryInto(m_staging, m_court, set, true, count);
         swapRecorded(count, cannotSwitch);
     }
     syncFolder(parentOf(m_court));
@@ -421,22 +471,35 @@ bool SwapFolder::complete(int& count, QStringList& notes)
 
 bool SwapFolder::settle(QStringList& notes)
 {
-    const Manifest court = Manifest::read(m_court);
-    const QStringList left = giveBack(m_staging, m_court, court.isOf(m_id) ? court : Manifest::read(m_staging));
+    QString setAt;
+    switchedNow(&setAt);
+    if (setAt.isEmpty())
+        setAt = m_court;
+    // The old folder is at the staged name, whatever became of the manifests.
+    const QStringList left = giveBack(m_staging, setAt, setOf(setAt));
     if (!left.isEmpty()) {
         notes << waitingText(m_staging, left);
         return false;
     }
-    if (court.isOf(m_id)) {
-        ::unlink(native(in(m_court, Manifest::fileName())).constData());
-        syncFolder(m_court);
+    if (setAt != m_court) {
+        notes << QStringLiteral("A pasta %1 foi renomeada para %2 depois de receber os arquivos desta geração: "
+                                "%2 os mantém.")
+                     .arg(shown(m_court), shown(setAt));
+        dropStaleLocksBeside(m_court);
+    }
+    if (Manifest::read(setAt).isOf(m_id)) {
+        ::unlink(native(in(setAt, Manifest::fileName())).constData());
+        syncFolder(setAt);
     }
     return true;
 }
 
-void SwapFolder::undoRecorded(int& count, QStringList& notes)
+bool SwapFolder::undoRecorded(int& count, QStringList& notes)
 {
-    if (const Manifest court = Manifest::read(m_court); court.isOf(m_id)) {
+    bool back = true;
+    QString setAt;
+    if (switchedNow(&setAt)) {
+        const Manifest set = setOf(setAt.isEmpty() ? m_court : setAt);
         if (!isDirectory(m_staging)) {
             // The previous set went with the old folder: the run's set stays,
             // and its records, no longer marked, go again.
@@ -444,25 +507,44 @@ void SwapFolder::undoRecorded(int& count, QStringList& notes)
             notes << QStringLiteral("A pasta %1 mantém os arquivos desta geração, pois os anteriores não existem "
                                     "mais.")
                          .arg(shown(m_court));
-        } else {
+            back = false;
+        } else if (setAt == m_court || setAt.isEmpty()) {
             // Undoing is a switch too: the old folder takes the user's files
             // as the court folder holds them now.
             try {
-                carryInto(m_staging, m_court, court, true, count);
+                carryInto(m_staging, m_court, set, true, count);
             } catch (const RunFileError& e) {
                 throw cannotUndo(m_court, e.message());
             }
             swapRecorded(count, cannotUndo);
             syncFolder(parentOf(m_court));
+        } else {
+            // Renamed after the exchange: the old folder comes back under the
+            // court folder's name; the renamed one keeps the run's set.
+            step(count);
+            if (exists(m_court) || ::rename(native(m_staging).constData(), native(m_court).constData()) != 0)
+                throw cannotUndo(m_court, fs::fileErrorReason(exists(m_court) ? EEXIST : errno));
+            ::unlink(native(in(setAt, Manifest::fileName())).constData());
+            notes << QStringLiteral("A pasta %1 voltou com os arquivos anteriores; %2, o nome que ela recebeu "
+                                    "depois da publicação, mantém os arquivos desta geração.")
+                         .arg(shown(m_court), shown(setAt));
+            syncFolder(parentOf(m_court));
+            return true;
         }
     }
     step(count);
-    const QStringList left = giveBack(m_staging, m_court, Manifest::read(m_staging));
+    // The court folder where it is now (renamed while the run was stopped).
+    QString court = m_court;
+    if (!isDirectory(court) && m_courtId.valid())
+        if (const QString renamed = locate(m_court, m_courtId, m_staging); !renamed.isEmpty())
+            court = renamed;
+    const QStringList left = giveBack(m_staging, court, setOf(m_staging));
     if (!left.isEmpty())
         throw RunFileError(QStringLiteral("A pasta %1 tem os arquivos anteriores, mas %2")
-                               .arg(shown(m_court), waitingText(m_staging, left)),
+                               .arg(shown(court), waitingText(m_staging, left)),
                            false);
     syncFolder(parentOf(m_court));
+    return back;
 }
 
 QStringList SwapFolder::tidy(const QString& folder, const std::function<bool(const QString&)>& waits)

@@ -6,6 +6,7 @@
 
 #include "export/run/RunErrors.h"
 #include "export/run/StagedFolder.h"
+#include "export/run/StagingCommon.h"
 
 namespace volda::exportrun {
 
@@ -46,6 +47,14 @@ public:
     // returns where a user's entries wait.
     static QStringList tidy(const QString& folder, const std::function<bool(const QString&)>& waits);
 
+    // A recorded switch's folders as the preparation found them, and its set.
+    void setRecorded(staging::FolderId court, staging::FolderId staged, Manifest set)
+    {
+        m_courtId = court;
+        m_stagedId = staged;
+        m_recorded = std::move(set);
+    }
+
     QString stagedPath(const QString& finalPath) const override;
     bool prepare(const std::vector<StagedFile>& files, const std::vector<QString>& replaced) override;
     void commit() override;
@@ -55,17 +64,30 @@ public:
     void discard() noexcept override;
     QString recordLine() const override;
 
+    QString unseen() const override;
     void checkWhole() const override;
     bool complete(int& count, QStringList& notes) override;
     bool settle(QStringList& notes) override;
-    void undoRecorded(int& count, QStringList& notes) override;
+    bool undoRecorded(int& count, QStringList& notes) override;
 
 private:
     // The swap of a recorded switch (either way), after the carry; throws
     // what `fail` makes of the cause.
     void swapRecorded(int& count, RunFileError (*fail)(const QString& court, const QString& cause));
+    // Whether the recorded switch was made, as the folders' identities say
+    // (an older record: the court folder's manifest); `setAt` receives where
+    // the folder with the run's set is, when it is seen.
+    bool switchedNow(QString* setAt = nullptr) const;
+    // The run's set and the old set it drops: the record's (the manifests
+    // in the folders are a second witness, which a cleaner may remove).
+    Manifest setOf(const QString& folder) const;
 
     QString m_staging;
+    // Recorded before the switch (invalid in an older record, whose switch
+    // the manifest alone tells): the court folder and the staged one.
+    staging::FolderId m_courtId;
+    staging::FolderId m_stagedId;
+    Manifest m_recorded;
 };
 
 } // namespace volda::exportrun
