@@ -6,6 +6,9 @@
 // into the staged folder never end outside the court folder, and a user's
 // file edited after the stop keeps its newest content.
 #include <functional>
+
+#include <fcntl.h>
+#include <stdio.h>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -73,12 +76,12 @@ public:
     }
     void TearDown() override { RunFileSet::setExchangeRefused(false); }
 
-    QString folder() const { return parent.filePath("PASTA"); }
+    QString folder() const { return parent.filePath(name); }
     QString path(const char* name) const { return QDir(folder()).filePath(QString::fromLatin1(name)); }
     QString stagingFolder() const
     {
         const QStringList found =
-            QDir(parent.path()).entryList({".PASTA.volda-run-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            QDir(parent.path()).entryList({u'.' + name + ".volda-run-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         return found.isEmpty() ? QString() : parent.filePath(found.first());
     }
     static db::Connection& connection() { return s_db->connection(); }
@@ -129,11 +132,12 @@ public:
         for (const QString& n : QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             EXPECT_FALSE(RunFileSet::isRunTemporary(n)) << n.toStdString() << when;
         EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{"PASTA"})
+                  QStringList{name})
             << when;
     }
 
     QTemporaryDir parent;
+    QString name = QStringLiteral("PASTA");   // the court folder's name
     static inline std::unique_ptr<test::FixtureDatabase> s_db;
 };
 
@@ -377,3 +381,257 @@ TEST_P(RunResolution, RenamedFolderIsMadeAgainAndSaidSo)
     EXPECT_EQ(pendingRuns(), 0u);
 }
 
+
+// A court folder's name holds any character: the record keeps it, and the
+// stopped run is completed (or undone) in that folder, never closed over
+// none.
+TEST_P(RunResolution, FolderNameWithATabOrALineBreakRoundTrips)
+{
+    test::RecordingMessageDialogs dialogs;
+    for (const char* odd : {"PASTA\t2026", "PASTA\n2026", "PASTA\\t2026 \\u00e7"}) {
+        SCOPED_TRACE(odd);
+        name = QString::fromUtf8(odd);
+        for (const bool whole : {true, false}) {
+            fresh();
+            {
+                RunFileSet set;
+                QString stagedA;
+                stoppedAfterMarking(set, false, &stagedA);
+                if (!whole)
+                    QFile::remove(stagedA);
+            }
+            const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+            EXPECT_TRUE(r.refused.isEmpty()) << r.refused.join(u' ').toStdString();
+            EXPECT_EQ(holdsNewSet(), whole);
+            expectSettled(whole ? "completed" : "undone");
+            ASSERT_FALSE(r.said.isEmpty());
+            EXPECT_TRUE(r.said.first().contains(folder())) << r.said.first().toStdString();
+        }
+    }
+}
+
+// A record whose text does not read is kept as it is, said as a refusal,
+// and the folder it names takes no other run's set.
+TEST_P(RunResolution, UnreadableRecordIsKeptAndRefused)
+{
+    {
+        RunFileSet set;
+        stoppedAfterMarking(set);
+    }
+    s_db->exec(QStringLiteral("update VOLDA_GERACAO set PUBLICACAO = PUBLICACAO || 'troca\\tsem\\\\qfim\n'"));
+    test::RecordingMessageDialogs dialogs;
+    try {
+        exportrun::resolveBeforeRun(connection(), {folder()}, nullptr, dialogs);
+        ADD_FAILURE() << "a run went into the folder of a record that does not read";
+    } catch (const exportrun::RunError& e) {
+        EXPECT_TRUE(e.refusal());
+    }
+    EXPECT_EQ(pendingRuns(), 1u);
+    EXPECT_EQ(markedRows(), 2);
+    EXPECT_TRUE(holdsOldSet());
+    EXPECT_FALSE(stagingFolder().isEmpty() && GetParam() == Mode::Swap);
+    EXPECT_TRUE(dialogs.texts().join(u' ').contains("não pôde ser lido")) << dialogs.texts().join(u' ').toStdString();
+}
+
+// The exchange is proved by the folders themselves: the manifest removed
+// (a cleaner, or a run of another database before this fix) does not turn
+// a switched run into an undone one.
+TEST_P(RunResolution, SwitchIsProvedWithoutTheManifest)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "a list of renames has no manifest";
+    {
+        RunFileSet set;
+        stoppedAfterMarking(set, true);
+    }
+    ASSERT_TRUE(QFile::remove(path(".volda-publica-pronta")));
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_TRUE(holdsNewSet());
+    EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
+    expectSettled("completed");
+    ASSERT_EQ(r.said.size(), 1);
+    EXPECT_TRUE(r.said.first().contains("parou logo depois de publicar")) << r.said.first().toStdString();
+}
+
+// What a run of one database left is left alone by a run of another one
+// (another exercise writing into the same folder): its manifest and old
+// folder stay, and its own database's next run completes it.
+TEST_P(RunResolution, RunOfAnotherDatabaseLeavesThisOnesSwitchAlone)
+{
+    QString record, id;
+    {
+        RunFileSet set;
+        set.setDatabase(QStringLiteral("outra"));
+        record = stoppedAfterMarking(set, true);
+        id = set.id();
+    }
+    const auto hidden = [&] {
+        QStringList names = QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names += QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+        names.removeIf([](const QString& n) { return !RunFileSet::isRunTemporary(n); });
+        return names;
+    };
+    const QStringList before = hidden();
+    ASSERT_FALSE(before.isEmpty());
+    // This database has no record of it: the record is the other's.
+    s_db->exec(QStringLiteral("delete from VOLDA_GERACAO_MARCA"));
+    s_db->exec(QStringLiteral("delete from VOLDA_GERACAO"));
+    exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_EQ(hidden(), before);
+    EXPECT_TRUE(holdsNewSet());
+    // The other database's next run.
+    {
+        db::Transaction tr(connection());
+        RunRecord again(tr, id, QStringLiteral("ana"), record);
+        tr.commit();
+    }
+    exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_TRUE(holdsNewSet());
+    expectSettled("completed by its own database");
+}
+
+// A court folder renamed after the exchange keeps the run's set under its
+// new name, found by what identifies it; the old folder gives back the
+// user's files there and goes, and the sentence says where the set is.
+TEST_P(RunResolution, FolderRenamedAfterTheExchangeIsFoundByItsIdentity)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "in place the set is switched inside the folder";
+    {
+        RunFileSet set;
+        stoppedAfterMarking(set, true);
+    }
+    const QString renamed = parent.filePath("PASTA-2024");
+    ASSERT_TRUE(QDir().rename(folder(), renamed));
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+    EXPECT_EQ(readAll(renamed + "/A.txt"), "novo A.txt");
+    EXPECT_EQ(readAll(renamed + "/notas.txt"), "versão 1");
+    EXPECT_FALSE(QFileInfo::exists(renamed + "/.volda-publica-pronta"));
+    EXPECT_EQ(markedRows(), 2);
+    EXPECT_EQ(pendingRuns(), 0u);
+    EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"PASTA-2024"});
+    ASSERT_FALSE(r.said.isEmpty());
+    EXPECT_TRUE(r.said.join(u' ').contains("renomeada para " + renamed)) << r.said.join(u' ').toStdString();
+}
+
+// A court folder this machine cannot see (removed, a share not mounted):
+// the record waits as it is, marks and staged set included, the sentence
+// says which folder, since when and who; a run into another folder goes
+// on. Once the folder is back, the next run resolves it.
+TEST_P(RunResolution, FolderNotSeenWaitsUntilItIsBack)
+{
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "switched" : "staged");
+        fresh();
+        {
+            RunFileSet set;
+            stoppedAfterMarking(set, switched);
+        }
+        QTemporaryDir away;
+        const QString moved = away.filePath("PASTA");
+        ASSERT_EQ(::rename(QFile::encodeName(folder()).constData(), QFile::encodeName(moved).constData()), 0);
+        const QString other = parent.filePath("OUTRA");
+        ASSERT_TRUE(QDir().mkpath(other));
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {other});
+        ASSERT_EQ(r.refused.size(), 1);
+        EXPECT_TRUE(r.refused.first().contains(folder())) << r.refused.first().toStdString();
+        EXPECT_TRUE(r.refused.first().contains("ana, iniciada em")) << r.refused.first().toStdString();
+        EXPECT_TRUE(r.ownFoldersWaiting.isEmpty());
+        EXPECT_EQ(pendingRuns(), 1u);
+        EXPECT_EQ(markedRows(), 2);
+        EXPECT_EQ(RunRecord::pending(connection()).front().phase, RunPhase::Staged);
+        // A run into the folder itself is refused.
+        EXPECT_EQ(exportrun::resolveUnfinishedRuns(connection(), {folder()}).ownFoldersWaiting.size(), 1);
+        ASSERT_TRUE(QDir().rmdir(other));
+        ASSERT_EQ(::rename(QFile::encodeName(moved).constData(), QFile::encodeName(folder()).constData()), 0);
+        exportrun::resolveUnfinishedRuns(connection(), {folder()});
+        EXPECT_TRUE(holdsNewSet());
+        expectSettled("after the folder came back");
+    }
+}
+
+// A run whose phase is undoing is never completed, even where its whole
+// set is staged or already switched: its marks are gone, so its files go.
+TEST_P(RunResolution, UndoingRunIsNeverCompleted)
+{
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "switched" : "staged whole");
+        fresh();
+        QString record;
+        {
+            RunFileSet set;
+            // With the swap, stopped right after its exchange (the old folder
+            // still beside); with renames, after every rename.
+            record = stoppedAfterMarking(set, switched && GetParam() == Mode::Renames);
+        }
+        if (switched && GetParam() == Mode::Swap)
+            ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(stagingFolder()).constData(), AT_FDCWD,
+                                  QFile::encodeName(folder()).constData(), RENAME_EXCHANGE),
+                      0);
+        ASSERT_EQ(holdsNewSet(), switched);
+        RunRecord::takeBack(connection(), RunFileSet::runOf(record));
+        exportrun::resolveUnfinishedRuns(connection(), {folder()});
+        EXPECT_TRUE(holdsOldSet());
+        EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
+        expectSettled("undone");
+    }
+}
+
+// The sentences say what was seen: a run that marked nothing speaks of
+// its files only; the folders' number is in the verb; "mantém os arquivos
+// anteriores" only where the previous set is back.
+TEST_P(RunResolution, SentencesSayWhatWasSeen)
+{
+    const QString mgs = parent.filePath("MGS");
+    struct Case {
+        const char* name;
+        bool marks;
+        bool whole;
+        const char* says;
+        const char* never;
+    };
+    const Case cases[] = {
+        {"marked, completed", true, true, "parou entre a marcação e a publicação dos arquivos: a publicação foi "
+                                          "concluída agora, e as pastas", "mantém"},
+        {"unmarked, completed", false, true, "parou durante a publicação dos arquivos: a publicação foi concluída "
+                                             "agora, e as pastas", "marcação"},
+        {"unmarked, undone", false, false, "Ela foi desfeita, e as pastas", "marcação"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        QDir(mgs).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(mgs));
+        write(mgs + "/M.txt", "anterior M.txt");
+        {
+            RunFileSet set;
+            QString stagedA;
+            for (const char* n : {"A.txt", "B.txt"})
+                write(set.stagedPath(path(n)), QByteArray("novo ") + n);
+            write(set.stagedPath(mgs + "/M.txt"), "novo M.txt");
+            stagedA = set.stagedPath(path("A.txt"));
+            set.prepare();
+            db::Transaction tr(connection());
+            RunRecord record(tr, set.id(), QStringLiteral("ana"), set.switchRecord());
+            if (c.marks) {
+                record.saveBefore(kMarked, {db::Value(qint64(1))});
+                db::Statement st(tr, QStringLiteral("update T_ENVIO set ENVIADO = 'S' where ID = 1"));
+                st.execute();
+                record.saveAfter();
+            }
+            tr.commit();
+            set.leaveForNextRun();
+            if (!c.whole)
+                QFile::remove(stagedA);
+        }
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+        const QString said = r.said.join(u' ');
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        EXPECT_TRUE(said.contains("receberam") || !c.whole) << said.toStdString();
+        EXPECT_TRUE(said.contains("mantêm os arquivos anteriores") || c.whole) << said.toStdString();
+        EXPECT_FALSE(said.contains(QString::fromUtf8(c.never))) << said.toStdString();
+        EXPECT_EQ(readAll(mgs + "/M.txt"), c.whole ? "novo M.txt" : "anterior M.txt");
+        EXPECT_EQ(pendingRuns(), 0u);
+    }
+}
