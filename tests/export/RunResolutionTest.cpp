@@ -543,6 +543,7 @@ TEST_P(RunResolution, FolderNotSeenWaitsUntilItIsBack)
         EXPECT_EQ(RunRecord::pending(connection()).front().phase, RunPhase::Staged);
         // A run into the folder itself is refused.
         EXPECT_EQ(exportrun::resolveUnfinishedRuns(connection(), {folder()}).ownFoldersWaiting.size(), 1);
+        EXPECT_TRUE(r.refused.first().contains("Liberar Licitação/Contrato")) << r.refused.first().toStdString();
         ASSERT_TRUE(QDir().rmdir(other));
         ASSERT_EQ(::rename(QFile::encodeName(moved).constData(), QFile::encodeName(folder()).constData()), 0);
         exportrun::resolveUnfinishedRuns(connection(), {folder()});
@@ -634,4 +635,33 @@ TEST_P(RunResolution, SentencesSayWhatWasSeen)
         EXPECT_EQ(readAll(mgs + "/M.txt"), c.whole ? "novo M.txt" : "anterior M.txt");
         EXPECT_EQ(pendingRuns(), 0u);
     }
+}
+
+// A folder gone for good does not block the installation: releasing on the
+// sent-rows screen what the waiting run marked closes its record, and what
+// it left goes with the next run that sees the folder.
+TEST_P(RunResolution, ReleasingWhatAWaitingRunMarkedClosesItsRecord)
+{
+    {
+        RunFileSet set;
+        stoppedAfterMarking(set);
+    }
+    QTemporaryDir away;
+    ASSERT_EQ(::rename(QFile::encodeName(folder()).constData(), QFile::encodeName(away.filePath("P")).constData()), 0);
+    ASSERT_EQ(exportrun::resolveUnfinishedRuns(connection(), {}).refused.size(), 1);
+    for (const char* key : {"1", "2"}) {
+        db::Transaction tr(connection());
+        db::Statement st(tr, QStringLiteral("update T_ENVIO set ENVIADO = null where ID = %1").arg(key));
+        st.execute();
+        RunRecord::released(tr, QStringLiteral("T_ENVIO"), QString::fromLatin1(key));
+        tr.commit();
+        EXPECT_EQ(pendingRuns(), key == std::string("1") ? 1u : 0u) << key;
+    }
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+    EXPECT_TRUE(r.refused.isEmpty());
+    // The folder back: the next run into it drops what the closed run left.
+    ASSERT_EQ(::rename(QFile::encodeName(away.filePath("P")).constData(), QFile::encodeName(folder()).constData()), 0);
+    exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_TRUE(holdsOldSet());
+    expectSettled("released");
 }

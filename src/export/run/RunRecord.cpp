@@ -418,6 +418,34 @@ QString RunRecord::takeBackNow(db::Connection& connection, const QString& runId)
     return said.join(QStringLiteral(" e "));
 }
 
+void RunRecord::released(db::Transaction& tr, const QString& table, const QString& key)
+{
+    if (!exists(tr, "VOLDA_GERACAO_MARCA"))
+        return;
+    QStringList runs;
+    {
+        db::Statement st(tr, QStringLiteral("select distinct ID from VOLDA_GERACAO_MARCA"
+                                            " where TABELA = :T and trim(CHAVE) = trim(cast(:K as varchar(60)))"));
+        st.bind("T", table);
+        st.bind("K", key);
+        st.open();
+        while (st.next())
+            runs << st.text(0).trimmed();
+    }
+    for (const QString& id : runs) {
+        db::Statement drop(tr, QStringLiteral("delete from VOLDA_GERACAO_MARCA where ID = :ID and TABELA = :T"
+                                              " and trim(CHAVE) = trim(cast(:K as varchar(60)))"));
+        drop.bind("ID", id);
+        drop.bind("T", table);
+        drop.bind("K", key);
+        drop.execute();
+        db::Statement close(tr, QStringLiteral("delete from VOLDA_GERACAO g where g.ID = :ID and not exists"
+                                               " (select 1 from VOLDA_GERACAO_MARCA m where m.ID = g.ID)"));
+        close.bind("ID", id);
+        close.execute();
+    }
+}
+
 QString RunRecord::databaseTag(db::Connection& connection)
 {
     try {
@@ -513,8 +541,12 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
         throw RunError(QStringLiteral("Uma geração anterior (%1) não pôde ser concluída nem desfeita agora: %2. Ela "
                                       "continua registrada, e será resolvida pela primeira geração feita numa máquina "
                                       "que veja a pasta. Se a pasta foi removida de vez, crie-a de novo no mesmo "
-                                      "lugar e gere os arquivos.")
-                           .arg(whoSince, unseen.join(QStringLiteral("; "))),
+                                      "lugar e gere os arquivos%3.")
+                           .arg(whoSince, unseen.join(QStringLiteral("; ")),
+                                p.marks > 0 ? QStringLiteral(", ou libere o que ela marcou como enviado na tela "
+                                                             "\"Liberar Licitação/Contrato\", o que encerra o "
+                                                             "registro")
+                                            : QString()),
                        true);
     const bool marks = p.marks > 0 || record.contains(kMarkedLine);
     const QString run = marks ? QStringLiteral("Uma geração anterior (%1) parou entre a marcação e a publicação dos "

@@ -79,6 +79,12 @@ public:
     // RunError naming who holds them, nothing changed.
     static QString takeBack(db::Connection& connection, const QString& runId);
 
+    // The user releases a row (the sent-rows screen), in the transaction
+    // that unmarks it: the runs that marked it no longer take it back, and a
+    // recorded run left with no mark (one waiting for a folder that is gone)
+    // closes; what it left in its folders is tidied by the next run there.
+    static void released(db::Transaction& tr, const QString& table, const QString& key);
+
     // What names the database in a run's name (RunFileSet::setDatabase):
     // a hash of the database file as the engine names it, which a copy of the
     // file (another exercise) does not share. Empty when the engine does not say.

@@ -1,3 +1,4 @@
+#include "export/run/RunRecord.h"
 #include "licitacon/selecao/TdmGeralVOLDA.h"
 
 #include "export/run/Owner.h"
@@ -158,11 +159,13 @@ bool TdmGeralVOLDA::desbloqueiaLicitacao(int linha)
                                                "ou excluído."));
             ok = false;
         } else {
+            exportrun::RunRecord::released(tr, QStringLiteral("CADLICITACAO"), QString::number(nlicitacao));
             if (numlic) {
                 db::Statement cadlic(
                     tr, QStringLiteral("update CADLIC set ENVIOTCE = null, DTENVIO_TCE = null where NUMLIC = :N"));
                 cadlic.bind(QStringLiteral("N"), *numlic);
                 cadlic.execute();
+                exportrun::RunRecord::released(tr, QStringLiteral("CADLIC"), QString::number(*numlic));
             }
             tr.commit();
         }
@@ -197,6 +200,8 @@ bool TdmGeralVOLDA::desbloqueiaContrato(int linha)
                 MsgErro = cancelada(QStringLiteral("O contrato não foi encontrado: outro usuário pode tê-lo "
                                                    "alterado ou excluído."));
                 ok = false;
+            } else {
+                exportrun::RunRecord::released(tr, QStringLiteral("CONTRATOS"), codigo);
             }
         }
         if (ok)
