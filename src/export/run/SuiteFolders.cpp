@@ -82,7 +82,7 @@ QString suiteFolderRefusal(const QString& court, const SuiteFiles& suite)
         if (file.trimmed().isEmpty() || !holds(folder, realPath(QFileInfo(file.trimmed()).absolutePath())))
             return {};
         return suiteFolderTexts().at(text).arg(QDir::toNativeSeparators(QDir::cleanPath(court.trimmed())),
-                                               QDir::toNativeSeparators(file.trimmed()));
+                                               QDir::toNativeSeparators(QDir::cleanPath(file.trimmed())));
     };
     if (QString text = refusal(0, suite.database); !text.isEmpty())
         return text;
