@@ -50,8 +50,7 @@ int runGui(int argc, char** argv, const siapc::SiapcOptions& options)
     QCoreApplication::setApplicationVersion(QStringLiteral(VOLDA_VERSION));
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     shell::OpcoesInicio inicio{
-        options.kolvFolder.isEmpty() ? shell::ConfigContext::fromApplication()
-                                     : shell::ConfigContext::forFolder(options.kolvFolder, env),
+        shell::ConfigContext::forKolvFolder(options.kolvFolder),
         credenciaisDoAmbiente(env),
         {options.login, options.userName, options.accessLevel, options.code}};
     return shell::ExecutaProgramaPrincipal(app, inicio, [](const shell::ServicosPrincipal& s) {
@@ -136,9 +135,7 @@ int runRelatorio(int argc, char** argv)
     if (!shell::relatorioPedido(*opcoes, relatoriosHeadless({}), err))
         return shell::OpcaoErrada;
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const shell::ConfigContext config =
-        opcoes->pastaKolv.isEmpty() ? shell::ConfigContext::fromApplication()
-                                    : shell::ConfigContext::forFolder(opcoes->pastaKolv, env);
+    const shell::ConfigContext config = shell::ConfigContext::forKolvFolder(opcoes->pastaKolv);
     exportrun::ConsoleMessageDialogs dialogs(out);
     // A report has no cancel: a signal lets it end; only a report that
     // failed meanwhile says it was interrupted.
@@ -168,9 +165,7 @@ int runLicitacon(int argc, char** argv)
         return int(exportrun::ExitStatus::Failure);
     }
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const shell::ConfigContext config =
-        opcoes->kolvFolder.isEmpty() ? shell::ConfigContext::fromApplication()
-                                     : shell::ConfigContext::forFolder(opcoes->kolvFolder, env);
+    const shell::ConfigContext config = shell::ConfigContext::forKolvFolder(opcoes->kolvFolder);
     exportrun::ConsoleMessageDialogs dialogs(out);
     shell::CodigosSaidaEntrada codigos{int(exportrun::ExitStatus::Failure), int(exportrun::ExitStatus::Failure),
                                        int(exportrun::ExitStatus::Stopped)};
@@ -244,9 +239,7 @@ int main(int argc, char** argv)
     }
 
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const shell::ConfigContext config =
-        options->kolvFolder.isEmpty() ? shell::ConfigContext::fromApplication()
-                                      : shell::ConfigContext::forFolder(options->kolvFolder, env);
+    const shell::ConfigContext config = shell::ConfigContext::forKolvFolder(options->kolvFolder);
     const shell::CredenciaisBanco credenciais = credenciaisDoAmbiente(env);
 
     exportrun::ConsoleMessageDialogs dialogs(out);

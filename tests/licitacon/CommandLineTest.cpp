@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -59,7 +61,8 @@ public:
         LicitaconOptions o;
         o.entity = entity;
         o.fim = fim;
-        o.folder = out.path();
+        o.folder = folder.isEmpty() ? out.path() : folder;
+        o.kolvFolder = kolvFolder;
         QString printed;
         QTextStream stream(&printed);
         const auto status = runLicitaconFromCommandLine(o, db().connection(), dialogs, stream, out.path(), {});
@@ -68,6 +71,8 @@ public:
         return status;
     }
     QString output;
+    QString folder;       // --pasta; empty: the output folder
+    QString kolvFolder;   // --pasta-kolv
 };
 
 TEST_F(LicitaconCommandLine, ExitCodesFollowTheOutcome)
@@ -135,6 +140,56 @@ TEST_F(LicitaconCommandLine, SetFileThatIsNoFileRefusesTheRun)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(bytes("CONTRATO.txt"), QByteArray("cabecalho\n1|2024|CPP|7|2024|P\n"));
     EXPECT_EQ(unsent().procurements, std::vector<qint64>{1});
+}
+
+// The folder of the exercise's database or of the program's Kolv.ini as
+// the court folder: the run is refused (exit 3) saying why, before it
+// writes anything into the folder or marks anything as sent.
+TEST_F(LicitaconCommandLine, FolderOfTheSuiteIsRefusedBeforeAnythingIsWrittenOrMarked)
+{
+    addProcurement(1);
+    addEvent(1, {{"TIPO_EVENTO", "ENC"}});
+    QTemporaryDir program;
+    {
+        QFile kolv(program.filePath(QStringLiteral("Kolv.ini")));
+        ASSERT_TRUE(kolv.open(QIODevice::WriteOnly));
+        kolv.write("[KOLV]\n");
+    }
+    const QString database = db().path();
+    const struct {
+        const char* name;
+        QString folder;
+        QString kolvFolder;
+        QString said;
+    } cases[] = {
+        {"the database's folder", QFileInfo(database).absolutePath(), QString(),
+         QStringLiteral("A pasta %1 não pode receber os arquivos do Tribunal: ela contém a base de dados do sistema "
+                        "(%2). Escolha outra pasta.")
+             .arg(QFileInfo(database).absolutePath(), database)},
+        {"Kolv.ini's folder", program.path(), program.path(),
+         QStringLiteral("A pasta %1 não pode receber os arquivos do Tribunal: ela contém o arquivo de configuração "
+                        "Kolv.ini (%2). Escolha outra pasta.")
+             .arg(program.path(), program.filePath(QStringLiteral("Kolv.ini")))},
+    };
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    // What a run stages beside its folder: ".<folder>.volda-run-...".
+    const auto stagedBeside = [](const QString& folder) {
+        const QFileInfo f(folder);
+        return f.dir().entryList({u'.' + f.fileName() + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder = c.folder;
+        kolvFolder = c.kolvFolder;
+        const QStringList before = entries(c.folder);
+        EXPECT_EQ(runWith("1", "31/12/2024"), exportrun::ExitStatus::Refused);
+        EXPECT_TRUE(output.contains(c.said)) << output.toStdString();
+        EXPECT_EQ(entries(c.folder), before);
+        EXPECT_EQ(stagedBeside(c.folder), QStringList());
+        EXPECT_EQ(unsent().procurements, std::vector<qint64>{1});
+    }
 }
 
 // A database error before the run (here its settings, in a database

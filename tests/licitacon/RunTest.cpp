@@ -283,6 +283,8 @@ const TableCase kTableCases[] = {
     {"exercicio", [](LicitaconChecks& t) { t.db().exec("update CADCLI set MEXER = '24'"); }},
     {"entidade", [](LicitaconChecks& t) { t.request.entityCode = QStringLiteral(" "); }},
     {"pasta", [](LicitaconChecks& t) { t.request.folder = t.out.path() + QStringLiteral("/falta"); }},
+    {"pasta-do-sistema",
+     [](LicitaconChecks& t) { t.request.folder = QFileInfo(LicitaconChecks::db().path()).absolutePath(); }},
     {"conjunto",
      [](LicitaconChecks& t) { ASSERT_EQ(::symlink("LICITACAO.txt", QFile::encodeName(t.path("LICITACAO.txt"))), 0); }},
     {"portaria",

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -25,6 +26,7 @@
 #include "support/PreCheckTable.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/WriteHookGuard.h"
+#include "siapc/cli/SiapcCommandLine.h"
 #include "siapc/frame/PadFile.h"
 #include "siapc/frame/PadWriter.h"
 #include "siapc/run/PreviousYearTables.h"
@@ -311,6 +313,47 @@ TEST_F(SiapcRun, AFolderTheRunCannotMakeStopsItWithTheReason)
 
 INSTANTIATE_TEST_SUITE_P(SiapcRun, PreRunCheck, ::testing::ValuesIn(kPreRunCases), caseName<PreRunCase>);
 
+// The run's folder reaches the exercise's database (here through a link):
+// the headless run is refused (exit 3) saying why, before it writes, stages
+// or records anything and before it makes a folder.
+TEST_F(SiapcRun, FolderOfTheDatabaseIsRefusedBeforeAnythingIsWritten)
+{
+    const QString database = db().path();
+    const QString databaseFolder = QFileInfo(database).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(out.filePath(QStringLiteral("pad/2024_MES_03"))));
+    ASSERT_TRUE(QFile::link(databaseFolder, runFolder()));
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries(databaseFolder);
+    const auto runsRecorded = [] {
+        db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select count(*) from VOLDA_GERACAO"));
+        st.open();
+        return st.next() ? st.int64(0) : -1;
+    };
+    const qint64 recorded = runsRecorded();
+
+    QString error;
+    const auto o = parseSiapcOptions({"volda", "--siapc", "--mes", "3", "--entidade", "1", "--arquivos", "CTA_OPER",
+                                      "--mgs", "EMPENHO"},
+                                     &error);
+    ASSERT_TRUE(o) << error.toStdString();
+    QString printed;
+    QTextStream console(&printed);
+    EXPECT_EQ(runSiapcFromCommandLine(*o, db().connection(), dialogs, console, out.path()), ExitStatus::Refused);
+    console.flush();
+    const QString said = QStringLiteral("A pasta %1 não pode receber os arquivos do Tribunal: ela contém a base de "
+                                        "dados do sistema (%2). Escolha outra pasta.")
+                             .arg(runFolder(), database);
+    EXPECT_TRUE(dialogs.texts().contains(said)) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(printed.contains(said)) << printed.toStdString();
+    EXPECT_EQ(entries(databaseFolder), before);
+    EXPECT_EQ(entries(out.filePath(QStringLiteral("pad/2024_MES_03"))), QStringList{"UG_1"});
+    EXPECT_FALSE(QDir(out.filePath(QStringLiteral("mgs"))).exists());
+    EXPECT_EQ(runsRecorded(), recorded);
+}
+
 // Liquidations of commitments 3, 5 and 8 of entities 1 and 2 (PKEMP 10n + e),
 // with a given number of invoices each.
 struct InvoiceCase {
@@ -436,6 +479,8 @@ const TableCase kTableCases[] = {
     {"mes", [](SiapcRun& t) { t.ctx->params.month = 0; }},
     {"exercicio", [](SiapcRun& t) { t.db().exec("update CADCLI set MEXER = '24'"); }},
     {"periodo", [](SiapcRun& t) { t.ctx->params.periodStart = QDate(); }},
+    {"pasta-do-sistema",
+     [](SiapcRun& t) { t.ctx->params.kolvIni = {t.runFolder() + QStringLiteral("/Kolv.ini")}; }},
     {"pasta-ano-anterior", [](SiapcRun& t) { static_cast<CheckTable&>(t).previousFilesIn("ANT/UG_1", false); }},
     {"entidade", [](SiapcRun& t) { t.ctx->params.entityCode = QStringLiteral(" "); }},
     {"arquivos-ano-anterior",

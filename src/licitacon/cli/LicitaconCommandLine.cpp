@@ -4,6 +4,7 @@
 #include "export/cli/ConsoleMessageDialogs.h"
 #include "export/run/Owner.h"
 #include "export/run/RunSequence.h"
+#include "export/run/SuiteFolders.h"
 #include "licitacon/run/TdmLicitacon.h"
 
 namespace volda::licitacon {
@@ -89,6 +90,7 @@ exportrun::ExitStatus runOnConsole(const LicitaconOptions& options, db::Connecti
     req.folder = options.folder;
     req.errorLogFolder = errorLogFolder;
     req.sharedIniPath = sharedIniPath;
+    req.kolvIni = exportrun::kolvIniFiles(shell::ConfigContext::forKolvFolder(options.kolvFolder));
     req.who = options.userName.isEmpty() ? options.login : options.userName;
     req.ifSentRecordsLost = options.replaceSent ? SentRecordsLost::Replace : SentRecordsLost::Refuse;
     // A database or file error before the run, as in it: a sentence on the

@@ -28,6 +28,7 @@
 #include "controls/forms/TEvGauge.h"
 #include "export/run/Owner.h"
 #include "export/run/RunSequence.h"
+#include "export/run/SuiteFolders.h"
 #include "licitacon/run/RelErros.h"
 #include "licitacon/run/RunContext.h"
 #include "licitacon/run/TdmLicitacon.h"
@@ -325,6 +326,7 @@ RunRequest TfrmGeraArquivoTXTLicitaCon::pedido() const
     } catch (const std::exception&) {
         // Without the shared data folder the choice is not remembered.
     }
+    req.kolvIni = exportrun::kolvIniFiles(m_deps.config);
     req.settings = m_settings;
     req.ifSentRecordsLost = SentRecordsLost::Ask;   // the user answers, default "Não"
     return req;

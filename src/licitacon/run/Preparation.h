@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "licitacon/run/Layout.h"
 #include "export/run/EntityFilter.h"
@@ -55,6 +56,7 @@ struct RunRequest {
     QString folder;            // output folder as typed; a separator is added
     QString errorLogFolder;    // receives "LOG_ERROS_VOLDRA.XML"
     QString sharedIniPath;     // shared VOLDAPARAM.INI (CAMINHOLC); empty: not written
+    QStringList kolvIni;       // the Kolv.ini files the program reads: the folder may hold none
     RunSettings settings;
     QDate today;               // generation date of the header; invalid: today
     QString who;               // the user, named to a second run refused meanwhile

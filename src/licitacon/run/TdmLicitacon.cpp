@@ -15,6 +15,8 @@
 #include "export/run/RunLock.h"
 #include "export/run/RunSequence.h"
 #include "export/run/RunRecord.h"
+#include "export/run/SuiteFolders.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
@@ -257,6 +259,18 @@ const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
              if (!QFileInfo(folder).isDir())
                  return s.fail(c.messages[2].arg(s.req.folder.trimmed()));
              return false;
+         }},
+        // The run swaps the folder's sub-folders aside while it publishes:
+        // a stop then would leave the program without its database.
+        {"pasta-do-sistema",
+         "the folder typed, the exercise's database file (when this machine opens it), the Kolv.ini files the "
+         "program reads",
+         "the folder of the database or of a Kolv.ini, or a folder above them",
+         exportrun::suiteFolderTexts(),
+         [](State& s, const PreCheck&) {
+             const QString refusal = exportrun::suiteFolderRefusal(
+                 s.prep.folder, exportrun::SuiteFiles::of(s.ctx.connection().params(), s.req.kolvIni));
+             return !refusal.isEmpty() && s.fail(refusal);
          }},
         // The set in the folder is read before it is replaced; a file of
         // it that cannot be read would hide what the run takes out.

@@ -33,4 +33,9 @@ ConfigContext ConfigContext::forFolder(const QString& pasta, QProcessEnvironment
     return c;
 }
 
+ConfigContext ConfigContext::forKolvFolder(const QString& pasta)
+{
+    return pasta.isEmpty() ? fromApplication() : forFolder(pasta, QProcessEnvironment::systemEnvironment());
+}
+
 } // namespace volda::shell

@@ -19,6 +19,9 @@ struct ConfigContext {
     static ConfigContext fromApplication();
     // A context for the given folder; the executable is "volda" in it.
     static ConfigContext forFolder(const QString& pasta, QProcessEnvironment ambiente);
+    // What a headless entry's --pasta-kolv names: that folder with the
+    // process's environment; empty, the running application's.
+    static ConfigContext forKolvFolder(const QString& pasta);
 };
 
 } // namespace volda::shell

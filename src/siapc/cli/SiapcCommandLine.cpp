@@ -1,12 +1,11 @@
 #include "siapc/cli/SiapcCommandLine.h"
 
-#include <QCoreApplication>
-
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "export/cli/ConsoleMessageDialogs.h"
 #include "export/cli/ConsoleRunView.h"
 #include "export/run/RunSequence.h"
+#include "export/run/SuiteFolders.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/TdmPAD.h"
 #include "siapc/writers/MunicipalityLists.h"
@@ -151,12 +150,12 @@ ExitStatus runOnConsole(const SiapcOptions& options, db::Connection& connection,
     // terminal, the technical text in the details log.
     try {
         ctx.settings = TdmPAD::loadSettings(connection);
+        const shell::ConfigContext config = shell::ConfigContext::forKolvFolder(options.kolvFolder);
         // The installation's municipality lists sit beside Kolv.ini.
-        MunicipalityLists::load(options.kolvFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                             : options.kolvFolder,
-                                ctx.settings);
+        MunicipalityLists::load(config.pastaPrograma, ctx.settings);
         p.outputFolder = ctx.settings.pathExecUg;
         p.mgsFolder = ctx.settings.pathMgsUg;
+        p.kolvIni = exportrun::kolvIniFiles(config);
 
         // The period of the month in the exercise year, as the screen fills it.
         int year = 0;

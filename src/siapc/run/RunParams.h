@@ -28,6 +28,8 @@ struct RunParams {
     // parameters (PATH_ARQUIVO_EXEC_UG, PATH_ARQUIVO_MGS_UG).
     QString outputFolder;
     QString mgsFolder;
+    // The Kolv.ini files the program reads: neither output folder may hold them.
+    QStringList kolvIni;
     // Folder of the error-log file "LOG_ERROS_VOLDRA.XML" (a folder the
     // program may write).
     QString errorLogFolder;

@@ -1,5 +1,6 @@
 #include "siapc/run/SessaoGeracao.h"
 
+#include "export/run/SuiteFolders.h"
 #include "shell/basedados/Tdm.h"
 #include "siapc/run/TdmPAD.h"
 #include "siapc/writers/MunicipalityLists.h"
@@ -50,6 +51,7 @@ RunParams SessaoGeracao::completa(RunParams params, const QString& pastaLogErros
 {
     params.outputFolder = m_caminhoPadrao;
     params.mgsFolder = m_settings.pathMgsUg;
+    params.kolvIni = exportrun::kolvIniFiles(m_dm.contexto());
     params.errorLogFolder = pastaLogErros;
     return params;
 }

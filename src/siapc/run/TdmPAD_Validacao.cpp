@@ -15,6 +15,7 @@
 #include "export/run/Owner.h"
 #include "export/run/PreChecks.h"
 #include "export/run/RunErrors.h"
+#include "export/run/SuiteFolders.h"
 #include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/PreviousYearServices.h"
 #include "shell/funcoes/Recusas.h"
@@ -433,6 +434,26 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
                  return true;
              }
              return false;
+         }},
+        // The run swaps each folder's sub-folders aside while it publishes:
+        // a stop then would leave the program without its database.
+        {"pasta-do-sistema",
+         "the run's PAD and MGS folders, the exercise's database file (when this machine opens it), the Kolv.ini "
+         "files the program reads",
+         "a folder of the database or of a Kolv.ini, or a folder above them",
+         exportrun::suiteFolderTexts(),
+         [](State& s, const PreCheck&) {
+             const exportrun::SuiteFiles suite =
+                 exportrun::SuiteFiles::of(s.ctx.connection().params(), s.ctx.params.kolvIni);
+             QStringList refusals;
+             for (const QString& folder : {s.prep.CaminhoTXT, s.prep.CaminhoTXTMGS})
+                 if (const QString refusal = exportrun::suiteFolderRefusal(folder, suite);
+                     !refusal.isEmpty() && !refusals.contains(refusal))
+                     refusals << refusal;
+             if (refusals.isEmpty())
+                 return false;
+             fail(s.ctx, refusals.join(u'\r'));
+             return true;
          }},
         // Last year's files are checked once the owner is known (below).
         {"pasta-ano-anterior", "the previous-year items ticked, last year's tables, the folder of its files",

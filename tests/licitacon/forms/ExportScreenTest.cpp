@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/report/Report.h"
 #include "shell/basedados/Tdm.h"
+#include "shell/config/KolvIni.h"
 #include "shell/config/VoldaParam.h"
 #include "siapc/forms/TfrmGeraArquivoTXT.h"
 
@@ -131,6 +133,25 @@ TEST_F(ExportScreen, FailedCheckShowsTheErrorsTab)
     EXPECT_GT(t.lstStatus->topLevelItemCount(), 0);
     EXPECT_TRUE(t.mErro->toPlainText().isEmpty());
     EXPECT_FALSE(t.RzPageControl1->isTabVisible(t.RzPageControl1->indexOf(t.tsErro)));
+}
+
+// The program's folder, which holds Kolv.ini, is refused on the errors tab
+// and keeps nothing of a run.
+TEST_F(ExportScreen, ProgramsFolderIsRefusedSayingItHoldsKolvIni)
+{
+    auto& t = abre();
+    t.edEmpresa->setText("1");
+    t.edCaminho->setText(programa.path());
+    const QStringList before = QDir(programa.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    t.btnGeraArqClick();
+    EXPECT_EQ(t.RzPageControl1->currentWidget(), t.tsErro);
+    EXPECT_TRUE(t.mErro->toPlainText().contains(
+        QStringLiteral("A pasta %1 não pode receber os arquivos do Tribunal: ela contém o arquivo de configuração "
+                       "Kolv.ini (%2). Escolha outra pasta.")
+            .arg(programa.path(), shell::ArquivoKolvPrograma(config))))
+        << t.mErro->toPlainText().toStdString();
+    EXPECT_EQ(t.lstStatus->topLevelItemCount(), 0);
+    EXPECT_EQ(QDir(programa.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 TEST_F(ExportScreen, RunWithErrorsFillsGridMovesSplitterAndPrints)
