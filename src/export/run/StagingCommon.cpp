@@ -42,8 +42,7 @@ int syncFolder(const QString& path)
 
 QStringList namesIn(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return fs::namesOnDisk(folder);
 }
 
 bool containsName(const QStringList& names, const QString& name)
@@ -173,6 +172,29 @@ QString locate(const QString& near, const FolderId& id, const QString& except)
         if (in(parent, entry) != except && idOf(in(parent, entry)) == id)
             return in(parent, entry);
     return {};
+}
+
+QString FileId::text() const
+{
+    return valid() ? QStringLiteral("%1:%2:%3").arg(dev).arg(ino).arg(changedNs) : QString();
+}
+
+FileId FileId::parse(const QString& text)
+{
+    const QStringList parts = text.split(u':');
+    bool ok[3] = {false, false, false};
+    if (parts.size() != 3)
+        return {};
+    const FileId id{parts[0].toULongLong(&ok[0]), parts[1].toULongLong(&ok[1]), parts[2].toLongLong(&ok[2])};
+    return ok[0] && ok[1] && ok[2] ? id : FileId{};
+}
+
+FileId fileIdOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 void step(int& count)
