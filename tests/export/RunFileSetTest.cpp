@@ -123,6 +123,18 @@ protected:
             write(set.stagedPath(path(name)), QByteArray("novo ") + name);
         set.replaces(path("doc1.pdf"));
     }
+    // The record of a run that wrote the new set, prepared its switch (and
+    // switched, with `switched`) and stopped.
+    QString stoppedRun(bool switched) const
+    {
+        RunFileSet set;
+        writeNewSet(set);
+        set.prepare();
+        if (switched)
+            set.commit(RunFileSet::OnFailure::KeepForNextRun);
+        set.leaveForNextRun();
+        return set.switchRecord();
+    }
     bool holdsOldSet() const
     {
         return readAll(path("A.txt")) == "anterior A.txt" && readAll(path("B.txt")) == "anterior B.txt"
@@ -344,16 +356,7 @@ TEST_P(RunFolder, RecordedSwitchIsCompletedOrUndoneKeepingWhatTheUserAdded)
         if (c.switched && c.how == RunFileSet::Resolution::Undo && GetParam() == Mode::Swap)
             continue;
         previousSetAgain();
-        QString record;
-        {
-            RunFileSet set;
-            writeNewSet(set);
-            set.prepare();
-            record = set.switchRecord();
-            if (c.switched)
-                set.commit(RunFileSet::OnFailure::KeepForNextRun);
-            set.leaveForNextRun();   // the run stops here
-        }
+        const QString record = stoppedRun(c.switched);
         write(path("depois.txt"), "posto depois");
         ASSERT_TRUE(QDir(folder()).mkpath("novidade"));
         // A tidy that knows the record waits leaves the switch alone.
@@ -731,14 +734,7 @@ TEST_P(RunFolder, NamesThatAreNotUtf8StayInTheFolder)
     for (const auto how : {RunFileSet::Resolution::Complete, RunFileSet::Resolution::Undo}) {
         SCOPED_TRACE(how == RunFileSet::Resolution::Complete ? "completed" : "undone");
         previousSetAgain();
-        QString record;
-        {
-            RunFileSet set;
-            writeNewSet(set);
-            set.prepare();
-            record = set.switchRecord();
-            set.leaveForNextRun();
-        }
+        const QString record = stoppedRun(false);
         QStringList notes;
         RunFileSet::resolve(record, how, &notes);
         if (how == RunFileSet::Resolution::Complete)

@@ -176,17 +176,16 @@ QString locate(const QString& near, const FolderId& id, const QString& except)
 
 QString FileId::text() const
 {
-    return valid() ? QStringLiteral("%1:%2:%3").arg(dev).arg(ino).arg(changedNs) : QString();
+    return valid() ? FolderId{dev, ino}.text() + u':' + QString::number(changedNs) : QString();
 }
 
 FileId FileId::parse(const QString& text)
 {
-    const QStringList parts = text.split(u':');
-    bool ok[3] = {false, false, false};
-    if (parts.size() != 3)
-        return {};
-    const FileId id{parts[0].toULongLong(&ok[0]), parts[1].toULongLong(&ok[1]), parts[2].toLongLong(&ok[2])};
-    return ok[0] && ok[1] && ok[2] ? id : FileId{};
+    // Its inode as a folder's is written, then the change time.
+    const FolderId inode = FolderId::parse(text.section(u':', 0, 1));
+    bool ok = false;
+    const qint64 changed = text.section(u':', 2).toLongLong(&ok);
+    return inode.valid() && ok && text.count(u':') == 2 ? FileId{inode.dev, inode.ino, changed} : FileId{};
 }
 
 FileId fileIdOf(const QString& path)
