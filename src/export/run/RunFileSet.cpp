@@ -263,7 +263,7 @@ void RunFileSet::prepare()
                 if (leaves && !isDirectory(path) && fs::isChangeProtected(path))
                     throw cannotSwitch(court, QStringLiteral("o arquivo %1 está protegido contra alteração "
                                                              "(atributo imutável ou somente acréscimo)")
-                                                  .arg(entry));
+                                                  .arg(shown(entry)));
             }
             if (!folder.staged->prepare(files, folder.replaced)) {
                 stageInPlace(folder);

@@ -248,7 +248,7 @@ QString lostCause()
 QString waitingText(const QString& staging, const QStringList& left)
 {
     return QStringLiteral("%1 não pôde voltar para a pasta e está em %2 até a próxima geração.")
-        .arg(left.join(QStringLiteral(", ")), shown(staging));
+        .arg(shown(left.join(QStringLiteral(", "))), shown(staging));
 }
 
 void writePublishing(const QString& path, const QByteArray& bytes, const QString& folder)

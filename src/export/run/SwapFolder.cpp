@@ -100,7 +100,7 @@ void carryInto(const QString& staging, const QString& court, const Manifest& m, 
             if (::link(native(from).constData(), native(newer).constData()) != 0
                 || ::rename(native(newer).constData(), native(to).constData()) != 0)
                 throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
-                                              .arg(entry, fs::fileErrorReason(errno)));
+                                              .arg(shown(entry), fs::fileErrorReason(errno)));
             continue;
         }
         step(count);
@@ -108,7 +108,7 @@ void carryInto(const QString& staging, const QString& court, const Manifest& m, 
                               : ::link(native(from).constData(), native(to).constData());
         if (rc != 0)
             throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
-                                          .arg(entry, fs::fileErrorReason(errno, from)));
+                                          .arg(shown(entry), fs::fileErrorReason(errno, from)));
     }
 }
 
@@ -505,7 +505,7 @@ void SwapFolder::checkWhole() const
     for (const QString& name : setOf(m_staging).set)
         if (!exists(in(m_staging, name)) || isDirectory(in(m_staging, name)))
             throw cannotSwitch(m_court,
-                               QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(name));
+                               QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(shown(name)));
 }
 
 void SwapFolder::swapRecorded(int& count, RunFileError (*fail)(const QString& court, const QString& cause))
