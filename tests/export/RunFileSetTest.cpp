@@ -40,6 +40,28 @@ QStringList namesIn(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A file named by its bytes (a name that is not UTF-8); "<ausente>" when
+// it cannot be read.
+QByteArray readBytes(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<ausente>";
+    QByteArray bytes(4096, '\0');
+    const ssize_t got = ::read(fd, bytes.data(), size_t(bytes.size()));
+    ::close(fd);
+    return bytes.left(got < 0 ? 0 : got);
+}
+
+bool writeBytes(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool whole = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && whole;
+}
+
 enum class Mode { Swap, Renames };
 
 class RunFolder : public ::testing::TestWithParam<Mode> {
@@ -100,6 +122,18 @@ protected:
         for (const char* name : {"A.txt", "B.txt", "D.txt"})
             write(set.stagedPath(path(name)), QByteArray("novo ") + name);
         set.replaces(path("doc1.pdf"));
+    }
+    // The record of a run that wrote the new set, prepared its switch (and
+    // switched, with `switched`) and stopped.
+    QString stoppedRun(bool switched) const
+    {
+        RunFileSet set;
+        writeNewSet(set);
+        set.prepare();
+        if (switched)
+            set.commit(RunFileSet::OnFailure::KeepForNextRun);
+        set.leaveForNextRun();
+        return set.switchRecord();
     }
     bool holdsOldSet() const
     {
@@ -322,16 +356,7 @@ TEST_P(RunFolder, RecordedSwitchIsCompletedOrUndoneKeepingWhatTheUserAdded)
         if (c.switched && c.how == RunFileSet::Resolution::Undo && GetParam() == Mode::Swap)
             continue;
         previousSetAgain();
-        QString record;
-        {
-            RunFileSet set;
-            writeNewSet(set);
-            set.prepare();
-            record = set.switchRecord();
-            if (c.switched)
-                set.commit(RunFileSet::OnFailure::KeepForNextRun);
-            set.leaveForNextRun();   // the run stops here
-        }
+        const QString record = stoppedRun(c.switched);
         write(path("depois.txt"), "posto depois");
         ASSERT_TRUE(QDir(folder()).mkpath("novidade"));
         // A tidy that knows the record waits leaves the switch alone.
@@ -633,5 +658,90 @@ TEST_P(RunFolder, RecordedRunKilledAtAnyStepIsResolvedWhole)
         if (!killed)
             break;
         ASSERT_LT(killAt, 60);
+    }
+}
+
+// A user's file saved under a name of the set while the run goes on (after
+// its preparation: a new name of the set, a twin of one in another case,
+// one of the old set saved anew): the set takes the name, and the user's
+// file goes back beside it under the next free name, which the run says.
+TEST_P(RunFolder, UsersFileUnderASetNameWhileTheRunGoesOnIsKept)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "the list of renames puts its own files over these names";
+    struct Case {
+        const char* saved;
+        const char* taken;   // a user's file already there, or null
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"D.txt", "D_2.txt", "D_3.txt"},
+        {"d.TXT", nullptr, "d_2.TXT"},
+        {"A.txt", nullptr, "A_2.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        previousSetAgain();
+        if (c.taken)
+            write(path(c.taken), "outro do usuário");
+        RunFileSet set;
+        writeNewSet(set);
+        set.prepare();
+        // Saved anew: its inode may well be the old file's.
+        QFile::remove(path(c.saved));
+        write(path(c.saved), "do usuário");
+        set.commit(RunFileSet::OnFailure::Undo);
+        set.finish();
+        EXPECT_TRUE(holdsNewSet());
+        EXPECT_EQ(readAll(path(c.kept)), "do usuário");
+        if (c.taken)
+            EXPECT_EQ(readAll(path(c.taken)), "outro do usuário");
+        ASSERT_EQ(set.said().size(), 1);
+        EXPECT_TRUE(set.said().first().contains(QStringLiteral("com o nome %1").arg(c.kept)))
+            << set.said().first().toStdString();
+        expectUntouched();
+        expectNoTemporaries();
+        for (const char* name : {c.kept, c.taken})
+            if (name)
+                QFile::remove(path(name));
+    }
+}
+
+// A user's file and sub-folder whose names are not UTF-8 (cp1252, from a
+// Windows archive) stay in the folder under their own bytes, whether the
+// set is published, or a recorded switch completed or undone.
+TEST_P(RunFolder, NamesThatAreNotUtf8StayInTheFolder)
+{
+    const QByteArray file = QFile::encodeName(folder()) + "/relat\xE7rio.txt";
+    const QByteArray sub = QFile::encodeName(folder()) + "/relat\xE7rios";
+    ASSERT_TRUE(writeBytes(file, "do usuário"));
+    ASSERT_EQ(::mkdir(sub.constData(), 0755), 0);
+    ASSERT_TRUE(writeBytes(sub + "/ata.txt", "ata"));
+    const auto expectKept = [&] {
+        EXPECT_EQ(readBytes(file), "do usuário");
+        EXPECT_EQ(readBytes(sub + "/ata.txt"), "ata");
+        expectUntouched();
+        expectNoTemporaries();
+    };
+    {
+        RunFileSet set;
+        writeNewSet(set);
+        set.publish();
+        EXPECT_TRUE(holdsNewSet());
+        EXPECT_TRUE(set.said().isEmpty());
+    }
+    expectKept();
+    for (const auto how : {RunFileSet::Resolution::Complete, RunFileSet::Resolution::Undo}) {
+        SCOPED_TRACE(how == RunFileSet::Resolution::Complete ? "completed" : "undone");
+        previousSetAgain();
+        const QString record = stoppedRun(false);
+        QStringList notes;
+        RunFileSet::resolve(record, how, &notes);
+        if (how == RunFileSet::Resolution::Complete)
+            EXPECT_TRUE(RunFileSet::settle(record, &notes));
+        EXPECT_TRUE(notes.isEmpty()) << notes.join(u' ').toStdString();
+        RunFileSet::tidyFolder(folder());
+        EXPECT_TRUE(how == RunFileSet::Resolution::Complete ? holdsNewSet() : holdsOldSet());
+        expectKept();
     }
 }

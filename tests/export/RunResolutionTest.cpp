@@ -665,3 +665,95 @@ TEST_P(RunResolution, ReleasingWhatAWaitingRunMarkedClosesItsRecord)
     EXPECT_TRUE(holdsOldSet());
     expectSettled("released");
 }
+     EXPECT_EQ(pendingRuns(), 0u);
+ }
+ 
+
+// After a stop the user puts into the folder entries under names of the
+// stopped run's set (a file of its own for one of the set, a twin in
+// another case) or of a sub-folder its switch had carried: the run's set
+// is published or undone as before, and each entry of the user's comes
+// back beside it under the next free name, which the resolution says.
+TEST_P(RunResolution, UsersEntriesUnderTheStoppedRunsNamesAreKept)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "the list of renames puts its own files over these names";
+    struct Case {
+        const char* name;
+        bool carried;   // the switch had moved "anexos" into the staged folder
+        std::function<void(RunResolution&)> after;
+        const char* kept;   // where the user's entry is then
+    };
+    const Case cases[] = {
+        {"own file for one of the set", false,
+         [](RunResolution& t) {
+             // Removed and saved again: its inode may well be the old one's.
+             ASSERT_TRUE(QFile::remove(t.path("A.txt")));
+             write(t.path("A.txt"), "do usuário");
+             write(t.path("A_2.txt"), "outro do usuário");
+         },
+         "A_3.txt"},
+        {"twin in another case", false, [](RunResolution& t) { write(t.path("a.TXT"), "do usuário"); },
+         "a_2.TXT"},
+        {"file under a carried sub-folder's name", true,
+         [](RunResolution& t) { write(t.path("anexos"), "do usuário"); }, "anexos_2"},
+        {"sub-folder under a carried one's name", true,
+         [](RunResolution& t) {
+             ASSERT_TRUE(QDir(t.folder()).mkdir("anexos"));
+             write(t.path("anexos/meu.txt"), "do usuário");
+         },
+         "anexos_2/meu.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        if (c.carried) {
+            ASSERT_TRUE(QDir(folder()).mkpath("anexos"));
+            write(path("anexos/ata.pdf"), "ata do usuário");
+        }
+        {
+            RunFileSet set;
+            stoppedAfterMarking(set);
+            if (c.carried)
+                ASSERT_TRUE(QDir().rename(path("anexos"), stagingFolder() + "/anexos"));
+        }
+        c.after(*this);
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+        EXPECT_TRUE(holdsNewSet());
+        EXPECT_EQ(readAll(path(c.kept)), "do usuário");
+        if (c.carried)
+            EXPECT_EQ(readAll(path("anexos/ata.pdf")), "ata do usuário");
+        const QString said = r.said.join(u' ');
+        EXPECT_TRUE(said.contains(QStringLiteral("com o nome %1").arg(QString::fromLatin1(c.kept).section(u'/', 0, 0))))
+            << said.toStdString();
+        expectSettled(c.name);
+    }
+}
+
+// Undone, the sub-folder the switch had carried comes back under the next
+// free name where the user made another of its name meanwhile: the record
+// closes, and nothing waits beside the folder.
+TEST_P(RunResolution, CarriedSubFolderWhoseNameWasTakenComesBackBesideIt)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "in place nothing leaves the folder";
+    ASSERT_TRUE(QDir(folder()).mkpath("anexos"));
+    write(path("anexos/ata.pdf"), "ata do usuário");
+    {
+        RunFileSet set;
+        QString stagedA;
+        stoppedAfterMarking(set, false, &stagedA);
+        ASSERT_TRUE(QDir().rename(path("anexos"), stagingFolder() + "/anexos"));
+        QFile::remove(stagedA);
+    }
+    ASSERT_TRUE(QDir(folder()).mkdir("anexos"));
+    write(path("anexos/meu.txt"), "do usuário");
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_TRUE(r.ownFoldersWaiting.isEmpty());
+    EXPECT_TRUE(holdsOldSet());
+    EXPECT_EQ(readAll(path("anexos/meu.txt")), "do usuário");
+    EXPECT_EQ(readAll(path("anexos_2/ata.pdf")), "ata do usuário");
+    EXPECT_TRUE(r.said.join(u' ').contains("A pasta anexos voltou para a pasta " + folder() + " com o nome anexos_2"))
+        << r.said.join(u' ').toStdString();
+    expectSettled("undone");
+}

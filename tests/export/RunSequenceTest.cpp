@@ -263,6 +263,27 @@ TEST_F(RunSequence, MarksCommitOnlyWithTheSwitch)
     EXPECT_EQ(dialogs.shown().back().text, QStringLiteral("Operação Cancelada!"));
 }
 
+// A user's file saved while the run goes on under a name the court reads
+// as the set's: the run publishes, and says where the user's file went.
+TEST_F(RunSequence, UsersFileSavedUnderTheSetsNameIsKeptAndSaid)
+{
+    const QString saved = QDir(folder.path()).filePath(QStringLiteral("a.txt"));
+    int events = 0;
+    // The second call is the run's last before its switch.
+    view.onProcessEvents = [&](test::RecordingRunView&) {
+        if (++events == 2)
+            fs::AtomicFileWriter::writeWhole(saved, "do usuário");
+    };
+    EXPECT_EQ(go(), RunOutcome::Success);
+    EXPECT_EQ(published(), "novo\r\n");
+    QFile kept(QDir(folder.path()).filePath(QStringLiteral("a_2.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "do usuário");
+    const QString said = QStringLiteral("O arquivo a.txt voltou para a pasta %1 com o nome a_2.txt").arg(folder.path());
+    EXPECT_TRUE(view.memo.join(u' ').contains(said)) << view.memo.join(u' ').toStdString();
+    EXPECT_TRUE(dialogs.texts().join(u' ').contains(said)) << dialogs.texts().join(u' ').toStdString();
+}
+
 // A second run into a folder a run holds is refused before anything.
 TEST_F(RunSequence, SecondRunIntoTheFolderIsRefused)
 {

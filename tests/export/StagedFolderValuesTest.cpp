@@ -116,4 +116,27 @@ TEST(ManifestText, WrittenAsStoredAndNamesBothSetsWhateverTheCase)
     EXPECT_FALSE(m.isOf("OUTRA"));
 }
 
+// The sets' files go by their identity in lines an older program skips; a
+// manifest without them is read by its names alone. A name that is not
+// UTF-8 keeps its bytes.
+TEST(ManifestText, FilesGoByTheirIdentityWhereTheManifestHasThem)
+{
+    QTemporaryDir dir;
+    const QString ours = dir.filePath("PAD.txt"), users = dir.filePath("pad.TXT");
+    volda::test::write(ours, "do conjunto");
+    volda::test::write(users, "do usuário");
+    Manifest m;
+    m.present = true;
+    m.id = "R";
+    m.set = {"PAD.txt", QStringLiteral("relat") + QChar(0xDCE7) + QStringLiteral("rio.txt")};
+    m.identified = true;
+    m.files = {staging::fileIdOf(ours)};
+    EXPECT_TRUE(m.text().startsWith("VOLDA-CONJUNTO\tR\nA\tPAD.txt\nA\trelat\xE7rio.txt\nV\t2\nI\t")) << m.text().data();
+    const Manifest back = Manifest::parse(m.text());
+    EXPECT_EQ(back.set, m.set);
+    EXPECT_TRUE(back.isSetFile(ours));
+    EXPECT_FALSE(back.isSetFile(users));
+    EXPECT_TRUE(Manifest::parse("VOLDA-CONJUNTO\tR\nA\tPAD.txt\n").isSetFile(users));
+}
+
 } // namespace

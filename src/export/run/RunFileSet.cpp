@@ -263,7 +263,7 @@ void RunFileSet::prepare()
                 if (leaves && !isDirectory(path) && fs::isChangeProtected(path))
                     throw cannotSwitch(court, QStringLiteral("o arquivo %1 está protegido contra alteração "
                                                              "(atributo imutável ou somente acréscimo)")
-                                                  .arg(entry));
+                                                  .arg(shown(entry)));
             }
             if (!folder.staged->prepare(files, folder.replaced)) {
                 stageInPlace(folder);
@@ -321,7 +321,7 @@ void RunFileSet::commit(OnFailure onFailure)
     // Every folder switched: the old folders go (until then a failure in a
     // later folder could still swap an earlier one back).
     for (auto& [key, folder] : m_folders)
-        folder.staged->dropOld();
+        folder.staged->dropOld(m_said);
 }
 
 void RunFileSet::finish() noexcept
@@ -357,6 +357,7 @@ void RunFileSet::discard() noexcept
     }
     m_files.clear();
     m_folders.clear();
+    m_said.clear();
     m_id = newRunId(m_database);
     m_state = State::Writing;
 }
@@ -381,6 +382,7 @@ void RunFileSet::restart() noexcept
         discard();
     m_files.clear();
     m_folders.clear();
+    m_said.clear();
     m_id = newRunId(m_database);
     m_state = State::Writing;
 }
@@ -469,10 +471,9 @@ QStringList RunFileSet::foldersWithTracesOf(const QString& record)
         return touched;
     const QString mark = kStagedMark + id;
     for (const QString& folder : foldersOf(record)) {
-        const QFileInfo info(folder);
         bool traces = false;
-        for (const QString& entry : info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            traces = traces || (entry.startsWith(u'.' + info.fileName() + mark));
+        for (const QString& entry : namesIn(parentOf(folder)))
+            traces = traces || (entry.startsWith(u'.' + QFileInfo(folder).fileName() + mark));
         for (const QString& entry : namesIn(folder))
             traces = traces || entry.contains(mark) || runOfName(entry) == id;
         if (traces)
@@ -504,10 +505,10 @@ QStringList RunFileSet::tidyFolder(const QString& folderPath,
         return notes;
     ListFolder::tidy(folder, waits);
     // (The manifest names its run inside: it went above unless its run waits.)
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (entry != Manifest::fileName() && isRunTemporary(entry) && !waits(runOfName(entry)))
-            ::unlink(native(dir.filePath(entry)).constData());
+    for (const QString& entry : namesIn(folder))
+        if (entry != Manifest::fileName() && isRunTemporary(entry) && !waits(runOfName(entry))
+            && !isDirectory(in(folder, entry)))
+            ::unlink(native(in(folder, entry)).constData());
     RunLock::removeStale(folder);
     syncFolder(folder);
     return notes;

@@ -92,6 +92,9 @@ public:
     bool isPublished() const { return m_state == State::Published; }
     bool isLeftForNextRun() const { return m_state == State::LeftForNextRun; }
     bool isEmpty() const { return m_files.empty(); }
+    // What the published switch tells the user (a user's entry that went
+    // back into the folder under another name, or waits beside it).
+    const QStringList& said() const { return m_said; }
 
     // The database the run's records go to (RunRecord::databaseTag): its
     // name then carries it. Starts the set again (restart()).
@@ -190,6 +193,7 @@ private:
     QString m_id;
     std::vector<File> m_files;
     std::map<QString, Folder> m_folders;   // by the folder as the run names it
+    QStringList m_said;
     State m_state = State::Writing;
 };
 

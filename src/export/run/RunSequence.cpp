@@ -176,6 +176,11 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
                     throw RunCancelled();
             });
         policy.endSnapshot();
+        // A user's entry the switch put back under another name, or left beside the folder.
+        for (const QString& text : s.files.said()) {
+            s.view.appendErrorMemo(text);
+            shell::Mensagem(s.dialogs, text, DialogType::Warning);
+        }
     } catch (const RunCancelled&) {
         keepPreviousSet();
         shell::Mensagem(s.dialogs, QStringLiteral("Operação Cancelada pelo Usuário!") + previousSetKeptText(),

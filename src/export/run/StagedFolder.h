@@ -48,8 +48,9 @@ public:
     virtual void commit() = 0;
     // Puts back what commit() switched; isSwitched() says whether it could.
     virtual void undo() noexcept = 0;
-    // Every folder of the run switched: what the old set leaves goes.
-    virtual void dropOld() noexcept {}
+    // Every folder of the run switched: what the old set leaves goes;
+    // `notes` receives what the user is told of their entries.
+    virtual void dropOld(QStringList& notes) noexcept { (void)notes; }
     // The record is closed: the switch's own marks go.
     virtual void finish() noexcept = 0;
     // The run's set is dropped unpublished (its staged files are the caller's).

@@ -42,8 +42,7 @@ int syncFolder(const QString& path)
 
 QStringList namesIn(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return fs::namesOnDisk(folder);
 }
 
 bool containsName(const QStringList& names, const QString& name)
@@ -175,6 +174,28 @@ QString locate(const QString& near, const FolderId& id, const QString& except)
     return {};
 }
 
+QString FileId::text() const
+{
+    return valid() ? FolderId{dev, ino}.text() + u':' + QString::number(changedNs) : QString();
+}
+
+FileId FileId::parse(const QString& text)
+{
+    // Its inode as a folder's is written, then the change time.
+    const FolderId inode = FolderId::parse(text.section(u':', 0, 1));
+    bool ok = false;
+    const qint64 changed = text.section(u':', 2).toLongLong(&ok);
+    return inode.valid() && ok && text.count(u':') == 2 ? FileId{inode.dev, inode.ino, changed} : FileId{};
+}
+
+FileId fileIdOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 void step(int& count)
 {
     if (g_publishHook)
@@ -227,7 +248,7 @@ QString lostCause()
 QString waitingText(const QString& staging, const QStringList& left)
 {
     return QStringLiteral("%1 não pôde voltar para a pasta e está em %2 até a próxima geração.")
-        .arg(left.join(QStringLiteral(", ")), shown(staging));
+        .arg(shown(left.join(QStringLiteral(", "))), shown(staging));
 }
 
 void writePublishing(const QString& path, const QByteArray& bytes, const QString& folder)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "export/run/RunErrors.h"
+#include "platform/fs/NativeName.h"
 
 // What both ways of staging a court folder (the swap of a hidden sibling
 // folder, the list of renames inside the folder) stand on: the frame's
@@ -34,14 +35,21 @@ bool exists(const QString& path);
 bool isDirectory(const QString& path);
 // Data of a folder's names on disk; 0 or the error.
 int syncFolder(const QString& path);
-// Every name in a folder, hidden ones included, "." and ".." not.
+// Every name in a folder, hidden ones included, "." and ".." not; a name
+// that is not UTF-8 is held so that native() gives its bytes back
+// (fs::fromNativeName). A user's entry is named to the system only so.
 QStringList namesIn(const QString& folder);
 // Names compared as the court reads them (on Windows): case not told apart.
 bool containsName(const QStringList& names, const QString& name);
 
-inline QByteArray native(const QString& path) { return QFile::encodeName(path); }
-inline QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
-inline QString in(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
+inline QByteArray native(const QString& path) { return fs::nativeName(path); }
+// A path or name in a text (a byte that is not UTF-8 as its cp1252 character).
+inline QString shown(const QString& path) { return fs::shownName(QDir::toNativeSeparators(path)); }
+// Joined as they are: QDir would clean what it does not read.
+inline QString in(const QString& folder, const QString& name)
+{
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
 inline QString parentOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 // A line of a run's record: its fields joined by tabs, each escaped so
@@ -68,6 +76,22 @@ FolderId idOf(const QString& path);
 // Where the folder `id` is now: `near` itself, or a folder beside it (one
 // the user renamed) other than `except`; empty when none is it.
 QString locate(const QString& near, const FolderId& id, const QString& except = {});
+
+// What identifies a file (a symbolic link not followed) as a run found it:
+// its inode and the time its inode last changed, since a file's inode
+// number is given again to the next file made once it is removed.
+struct FileId {
+    quint64 dev = 0;
+    quint64 ino = 0;
+    qint64 changedNs = 0;
+
+    bool valid() const { return ino != 0; }
+    bool operator==(const FileId&) const = default;
+    QString text() const;                        // "dev:ino:ctime", empty when not valid
+    static FileId parse(const QString& text);    // invalid for anything else
+};
+// The file at `path`; invalid when nothing, or a folder, is there.
+FileId fileIdOf(const QString& path);
 
 // The tests' publish hook before each step; `count` counts the steps taken.
 void step(int& count);

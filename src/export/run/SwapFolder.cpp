@@ -1,5 +1,6 @@
 #include "export/run/SwapFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -16,6 +17,7 @@
 #include "export/run/StagingCommon.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/fs/MountPoint.h"
+#include "platform/fs/NativeName.h"
 #include "platform/fs/Protection.h"
 #include "platform/fs/RegularFile.h"
 
@@ -55,10 +57,10 @@ QStringList stagingFoldersOf(const QString& folder)
     const QFileInfo info(folder);
     const QString prefix = u'.' + info.fileName() + kStagedMark;
     QStringList found;
-    const QDir parent = info.dir();
-    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (entry.startsWith(prefix) && !entry.endsWith(kProbeSuffix))
-            found << parent.filePath(entry);
+    const QString parent = info.absolutePath();
+    for (const QString& entry : namesIn(parent))
+        if (entry.startsWith(prefix) && !entry.endsWith(kProbeSuffix) && isDirectory(in(parent, entry)))
+            found << in(parent, entry);
     return found;
 }
 
@@ -98,7 +100,7 @@ void carryInto(const QString& staging, const QString& court, const Manifest& m, 
             if (::link(native(from).constData(), native(newer).constData()) != 0
                 || ::rename(native(newer).constData(), native(to).constData()) != 0)
                 throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
-                                              .arg(entry, fs::fileErrorReason(errno)));
+                                              .arg(shown(entry), fs::fileErrorReason(errno)));
             continue;
         }
         step(count);
@@ -106,50 +108,99 @@ void carryInto(const QString& staging, const QString& court, const Manifest& m, 
                               : ::link(native(from).constData(), native(to).constData());
         if (rc != 0)
             throw cannotSwitch(court, QStringLiteral("%1 não pôde ser levado para a nova pasta (%2)")
-                                          .arg(entry, fs::fileErrorReason(errno, from)));
+                                          .arg(shown(entry), fs::fileErrorReason(errno, from)));
     }
 }
 
+// `name` numbered `n` ("ata_2.pdf", "anexos_2").
+QString numbered(const QString& name, int n, bool folder)
+{
+    const qsizetype dot = folder ? -1 : name.lastIndexOf(u'.');
+    const QString suffix = u'_' + QString::number(n);
+    return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
+}
+
+// Moves a user's entry into `court` under its own name, or where the court
+// folder holds that name (the case not told apart) under the next free one;
+// the name it took, empty when it could not go.
+QString putBack(const QString& path, const QString& court, const QString& entry, bool folder)
+{
+    const QStringList taken = namesIn(court);
+    int n = 1;
+    QString name = entry;
+    while (containsName(taken, name))
+        name = numbered(entry, ++n, folder);
+    // Never over a name made meanwhile.
+    for (int tries = 0; tries < 1000; ++tries) {
+        const QByteArray to = native(in(court, name));
+        if (::renameat2(AT_FDCWD, native(path).constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return name;
+        if (errno == EINVAL && !exists(in(court, name)) && ::rename(native(path).constData(), to.constData()) == 0)
+            return name;
+        if (errno != EEXIST && errno != EINVAL)
+            return {};
+        name = numbered(entry, ++n, folder);
+    }
+    return {};
+}
+
+// What giveBack() did with the user's entries.
+struct GivenBack {
+    QStringList left;    // those that could not go back
+    QStringList notes;   // those that went back under another name, said
+};
+
 // A folder of the run's beside the court folder (a staged folder that will
 // not be switched, or the old folder after a swap) goes: the run's files
-// and those of the sets are removed, whatever of the user's it holds goes
-// back to the court folder (a file whose name the court folder holds again
-// is its link or an older copy, and is dropped). Without a manifest its
-// files are the run's, its sub-folders never are. Returns the user's
-// entries that could not go back: they stay there, with the manifest that
-// tells them apart, for the next run. Never throws.
-QStringList giveBack(const QString& staging, const QString& court, const Manifest& m) noexcept
+// and those of the sets (as the manifest identifies them) are removed,
+// whatever of the user's it holds goes back to the court folder: under
+// its own name, or, where the court folder holds that name again (the
+// case not told apart), under the next free one, said in the notes. A
+// file whose name the court folder holds again as a file, and no set's
+// name, is its link or an older copy, and is dropped. Without a manifest
+// its files are the run's, its sub-folders never are. The user's entries
+// that cannot go back stay there, with the manifest that tells them
+// apart, for the next run. Never throws.
+GivenBack giveBack(const QString& staging, const QString& court, const Manifest& m) noexcept
 {
-    QStringList left;
+    GivenBack r;
     if (!isDirectory(staging))
-        return left;
+        return r;
     for (const QString& entry : namesIn(staging)) {
         if (entry == Manifest::fileName())
             continue;
         const QString path = in(staging, entry);
         const bool folder = isDirectory(path);
-        const bool runs = m.present ? m.names(entry) || isRunOwn(entry) : !folder || isRunOwn(entry);
-        if (runs) {
+        const bool runs = isRunOwn(entry) || (m.present ? !folder && m.names(entry) && m.isSetFile(path) : !folder);
+        const QString there = in(court, entry);
+        if (runs || (!folder && !m.names(entry) && exists(there) && !isDirectory(there))) {
             if (folder)
                 ::rmdir(native(path).constData());
             else
                 ::unlink(native(path).constData());
             continue;
         }
-        if (!exists(in(court, entry))) {
-            if (isDirectory(court) && ::rename(native(path).constData(), native(in(court, entry)).constData()) == 0)
-                continue;
-        } else if (!folder) {
-            ::unlink(native(path).constData());
-            continue;
-        }
-        left << entry;
+        const QString name = isDirectory(court) ? putBack(path, court, entry, folder) : QString();
+        if (name.isEmpty())
+            r.left << entry;
+        else if (name != entry)
+            r.notes << QStringLiteral("%1 %2 voltou para a pasta %3 com o nome %4, pois o nome %2 já está em uso "
+                                      "nela.")
+                           .arg(folder ? QStringLiteral("A pasta") : QStringLiteral("O arquivo"), shown(entry),
+                                shown(court), shown(name));
     }
-    if (left.isEmpty()) {
+    if (r.left.isEmpty()) {
         ::unlink(native(in(staging, Manifest::fileName())).constData());
         ::rmdir(native(staging).constData());
+    } else if (m.present && !Manifest::read(staging).isOf(m.id)) {
+        // The old folder holds no manifest of its own: without one, a later
+        // tidy would take the user's files there for the run's.
+        try {
+            fs::AtomicFileWriter::writeWhole(in(staging, Manifest::fileName()), m.text());
+        } catch (...) {
+        }
     }
-    return left;
+    return r;
 }
 
 // The court folder's extended attributes (ACLs among them) on the staged
@@ -182,10 +233,10 @@ bool copyAttributes(const QString& from, const QString& to)
 // while its run was stopped keeps that run's lock).
 void dropStaleLocksBeside(const QString& court)
 {
-    const QDir parent(parentOf(court));
-    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (QFileInfo::exists(in(parent.filePath(entry), RunLock::lockFileName())))
-            RunLock::removeStale(parent.filePath(entry));
+    const QString parent = parentOf(court);
+    for (const QString& entry : namesIn(parent))
+        if (isDirectory(in(parent, entry)) && exists(in(in(parent, entry), RunLock::lockFileName())))
+            RunLock::removeStale(in(parent, entry));
 }
 
 } // namespace
@@ -215,9 +266,13 @@ Manifest Manifest::parse(const QByteArray& text)
     m.id = QString::fromUtf8(lines.first().mid(kManifestHead.size() + 1)).trimmed();
     for (const QByteArray& line : lines) {
         if (line.startsWith("A\t"))
-            m.set << QString::fromUtf8(line.mid(2));
+            m.set << fs::fromNativeName(line.mid(2));
         else if (line.startsWith("S\t"))
-            m.replaced << QString::fromUtf8(line.mid(2));
+            m.replaced << fs::fromNativeName(line.mid(2));
+        else if (line.startsWith("I\t"))
+            m.files.push_back(FileId::parse(QString::fromLatin1(line.mid(2))));
+        else if (line == "V\t2")
+            m.identified = true;
     }
     return m;
 }
@@ -226,15 +281,28 @@ QByteArray Manifest::text() const
 {
     QByteArray text = kManifestHead + '\t' + id.toUtf8() + '\n';
     for (const QString& n : set)
-        text += "A\t" + n.toUtf8() + '\n';
+        text += "A\t" + native(n) + '\n';
     for (const QString& n : replaced)
-        text += "S\t" + n.toUtf8() + '\n';
+        text += "S\t" + native(n) + '\n';
+    // Read by an older program too, which knows only the lines above.
+    if (identified)
+        text += "V\t2\n";
+    for (const FileId& f : files)
+        text += "I\t" + f.text().toLatin1() + '\n';
     return text;
 }
 
 bool Manifest::names(const QString& name) const
 {
     return containsName(set, name) || containsName(replaced, name);
+}
+
+bool Manifest::isSetFile(const QString& path) const
+{
+    if (!identified)
+        return true;
+    const FileId id = fileIdOf(path);
+    return id.valid() && std::find(files.begin(), files.end(), id) != files.end();
 }
 
 SwapFolder::SwapFolder(QString court, QString staging, QString id)
@@ -304,6 +372,13 @@ bool SwapFolder::prepare(const std::vector<StagedFile>& files, const std::vector
     m.id = m_id;
     m.set = setNames;
     m.replaced = QStringList(replaced.begin(), replaced.end());
+    m.identified = true;
+    for (const QString& name : setNames)
+        m.files.push_back(fileIdOf(in(m_staging, name)));
+    for (const QString& entry : namesIn(m_court))
+        if (m.names(entry) && !isRunOwn(entry))
+            m.files.push_back(fileIdOf(in(m_court, entry)));
+    std::erase_if(m.files, [](const FileId& id) { return !id.valid(); });
     writePublishing(in(m_staging, Manifest::fileName()), m.text(), m_court);
     m_recorded = m;
     int count = 50;
@@ -347,10 +422,14 @@ void SwapFolder::undo() noexcept
     syncFolder(parentOf(m_court));
 }
 
-void SwapFolder::dropOld() noexcept
+void SwapFolder::dropOld(QStringList& notes) noexcept
 {
-    if (m_switched)
-        giveBack(m_staging, m_court, Manifest::read(m_court));
+    if (!m_switched)
+        return;
+    const GivenBack given = giveBack(m_staging, m_court, setOf(m_court));
+    notes << given.notes;
+    if (!given.left.isEmpty())
+        notes << waitingText(m_staging, given.left);
 }
 
 void SwapFolder::finish() noexcept
@@ -426,7 +505,7 @@ void SwapFolder::checkWhole() const
     for (const QString& name : setOf(m_staging).set)
         if (!exists(in(m_staging, name)) || isDirectory(in(m_staging, name)))
             throw cannotSwitch(m_court,
-                               QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(name));
+                               QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(shown(name)));
 }
 
 void SwapFolder::swapRecorded(int& count, RunFileError (*fail)(const QString& court, const QString& cause))
@@ -476,9 +555,10 @@ bool SwapFolder::settle(QStringList& notes)
     if (setAt.isEmpty())
         setAt = m_court;
     // The old folder is at the staged name, whatever became of the manifests.
-    const QStringList left = giveBack(m_staging, setAt, setOf(setAt));
-    if (!left.isEmpty()) {
-        notes << waitingText(m_staging, left);
+    const GivenBack given = giveBack(m_staging, setAt, setOf(setAt));
+    notes << given.notes;
+    if (!given.left.isEmpty()) {
+        notes << waitingText(m_staging, given.left);
         return false;
     }
     if (setAt != m_court) {
@@ -538,10 +618,11 @@ bool SwapFolder::undoRecorded(int& count, QStringList& notes)
     if (!isDirectory(court) && m_courtId.valid())
         if (const QString renamed = locate(m_court, m_courtId, m_staging); !renamed.isEmpty())
             court = renamed;
-    const QStringList left = giveBack(m_staging, court, setOf(m_staging));
-    if (!left.isEmpty())
+    const GivenBack given = giveBack(m_staging, court, setOf(m_staging));
+    notes << given.notes;
+    if (!given.left.isEmpty())
         throw RunFileError(QStringLiteral("A pasta %1 tem os arquivos anteriores, mas %2")
-                               .arg(shown(court), waitingText(m_staging, left)),
+                               .arg(shown(court), waitingText(m_staging, given.left)),
                            false);
     syncFolder(parentOf(m_court));
     return back;
@@ -558,16 +639,17 @@ QStringList SwapFolder::tidy(const QString& folder, const std::function<bool(con
         const QString id = runOfName(QFileInfo(staging).fileName());
         if (waits(id))
             continue;
-        const QStringList left = giveBack(staging, folder, court.isOf(id) ? court : Manifest::read(staging));
-        if (!left.isEmpty())
-            notes << waitingText(staging, left);
+        const GivenBack given = giveBack(staging, folder, court.isOf(id) ? court : Manifest::read(staging));
+        notes << given.notes;
+        if (!given.left.isEmpty())
+            notes << waitingText(staging, given.left);
     }
     // The empty folders a probe of the swap left.
-    const QFileInfo info(folder);
-    const QString probes = u'.' + info.fileName() + kStagedMark;
-    for (const QString& entry : info.dir().entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    const QString probes = u'.' + QFileInfo(folder).fileName() + kStagedMark;
+    const QString parent = parentOf(folder);
+    for (const QString& entry : namesIn(parent))
         if (entry.startsWith(probes) && entry.endsWith(kProbeSuffix) && !waits(runOfName(entry)))
-            ::rmdir(native(info.dir().filePath(entry)).constData());
+            ::rmdir(native(in(parent, entry)).constData());
     // A finished swap whose record is closed leaves only its manifest.
     if (QFileInfo(folder).isDir() && court.present && !waits(court.id))
         ::unlink(native(in(folder, Manifest::fileName())).constData());

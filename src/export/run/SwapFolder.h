@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QByteArray>
 
@@ -20,6 +21,12 @@ struct Manifest {
     QString id;
     QStringList set;        // the set's file names
     QStringList replaced;   // names of the old set that leave with it
+    // The files of both sets as the preparation found them (the staged
+    // set's, and the old set's under either list's names): a file under
+    // such a name that is none of them is a user's. An older manifest has
+    // none, and its names alone tell.
+    bool identified = false;
+    std::vector<staging::FileId> files;
 
     // The manifest in `folder`: never anything but a regular file.
     static Manifest read(const QString& folder);
@@ -28,6 +35,8 @@ struct Manifest {
     bool isOf(const QString& runId) const { return present && id == runId; }
     // A name of either set (the case not told apart).
     bool names(const QString& name) const;
+    // Whether the file at `path`, under a name of the sets, is one of their files.
+    bool isSetFile(const QString& path) const;
 };
 
 // A court folder staged in a hidden sibling folder and switched with it in
@@ -59,7 +68,7 @@ public:
     bool prepare(const std::vector<StagedFile>& files, const std::vector<QString>& replaced) override;
     void commit() override;
     void undo() noexcept override;
-    void dropOld() noexcept override;
+    void dropOld(QStringList& notes) noexcept override;
     void finish() noexcept override;
     void discard() noexcept override;
     QString recordLine() const override;

@@ -8,13 +8,14 @@
 #include <QFile>
 
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/NativeName.h"
 
 namespace volda::fs {
 
 bool isMountPoint(const QString& path)
 {
     struct statx stx {};
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &stx) != 0)
+    if (::statx(AT_FDCWD, nativeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &stx) != 0)
         return false;
     return (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }

@@ -7,11 +7,13 @@
 
 #include <QFile>
 
+#include "platform/fs/NativeName.h"
+
 namespace volda::fs {
 
 bool isChangeProtected(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     int flags = 0;
