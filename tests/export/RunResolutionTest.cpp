@@ -566,10 +566,11 @@ TEST_P(RunResolution, UndoingRunIsNeverCompleted)
             // still beside); with renames, after every rename.
             record = stoppedAfterMarking(set, switched && GetParam() == Mode::Renames);
         }
-        if (switched && GetParam() == Mode::Swap)
+        if (switched && GetParam() == Mode::Swap) {
             ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(stagingFolder()).constData(), AT_FDCWD,
                                   QFile::encodeName(folder()).constData(), RENAME_EXCHANGE),
                       0);
+        }
         ASSERT_EQ(holdsNewSet(), switched);
         RunRecord::takeBack(connection(), RunFileSet::runOf(record));
         exportrun::resolveUnfinishedRuns(connection(), {folder()});
@@ -665,9 +666,6 @@ TEST_P(RunResolution, ReleasingWhatAWaitingRunMarkedClosesItsRecord)
     EXPECT_TRUE(holdsOldSet());
     expectSettled("released");
 }
-     EXPECT_EQ(pendingRuns(), 0u);
- }
- 
 
 // After a stop the user puts into the folder entries under names of the
 // stopped run's set (a file of its own for one of the set, a twin in
