@@ -268,6 +268,34 @@ TEST_P(RunFolder, SwitchThatFailsIsUndoneInEveryFolder)
     expectNoTemporaries();
 }
 
+// With renames, a user's file saved under a name of the set between the
+// preparation and the switch (an editor saving over the name, a new file
+// where the name had none) stays beside under a free name, and the run's
+// notes say where.
+TEST_P(RunFolder, UsersFileSavedBeforeTheSwitchIsKeptBeside)
+{
+    if (GetParam() == Mode::Swap)
+        GTEST_SKIP() << "the swap carries the user's entries";
+    RunFileSet set;
+    writeNewSet(set);
+    set.prepare();
+    write(path("A.txt.salvo"), "A do usuário");
+    ASSERT_EQ(::rename(QFile::encodeName(path("A.txt.salvo")).constData(), QFile::encodeName(path("A.txt")).constData()),
+              0);
+    write(path("D.txt"), "D do usuário");
+    set.commit(RunFileSet::OnFailure::Undo);
+    set.finish();
+    EXPECT_TRUE(holdsNewSet());
+    EXPECT_EQ(readAll(path("A_2.txt")), "A do usuário");
+    EXPECT_EQ(readAll(path("D_2.txt")), "D do usuário");
+    const QString notes = set.notes().join(u' ');
+    EXPECT_TRUE(notes.contains("A_2.txt") && notes.contains("D_2.txt")) << notes.toStdString();
+    QFile::remove(path("A_2.txt"));
+    QFile::remove(path("D_2.txt"));
+    expectUntouched();
+    expectNoTemporaries();
+}
+
 // The same failure after the run recorded its set (the marking): the
 // switch is left for the next run, which resolves the record: completed
 // once the way is clear.

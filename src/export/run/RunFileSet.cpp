@@ -324,6 +324,14 @@ void RunFileSet::commit(OnFailure onFailure)
         folder.staged->dropOld();
 }
 
+QStringList RunFileSet::notes() const
+{
+    QStringList notes;
+    for (const auto& [key, folder] : m_folders)
+        notes << folder.staged->notes();
+    return notes;
+}
+
 void RunFileSet::finish() noexcept
 {
     if (m_state != State::Published)

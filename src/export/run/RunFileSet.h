@@ -77,6 +77,9 @@ public:
     // Switches every folder. Throws RunFileError (keptPrevious() says whether
     // the folders hold the previous set whole) after doing what `onFailure` says.
     void commit(OnFailure onFailure);
+    // What the switch told the user besides (a user's file saved under a
+    // name of the set while the run went, kept under another name).
+    QStringList notes() const;
     // Removes the marks of a committed switch; never throws.
     void finish() noexcept;
     // prepare(), commit(Undo) and finish(): a run that records nothing.

@@ -175,6 +175,9 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
                 if (s.view.cancelRequested())
                     throw RunCancelled();
             });
+        // A user's file the switch kept under another name.
+        for (const QString& note : s.files.notes())
+            s.view.appendErrorMemo(note);
         policy.endSnapshot();
     } catch (const RunCancelled&) {
         keepPreviousSet();
