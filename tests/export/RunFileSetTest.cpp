@@ -302,6 +302,31 @@ TEST_P(RunFolder, SwitchThatFailsIsUndoneInEveryFolder)
     expectNoTemporaries();
 }
 
+// A user's file saved under a name of the set between the preparation and
+// the switch (an editor saving over the name, a new file where the name
+// had none) stays beside under a free name, and the run says where.
+TEST_P(RunFolder, UsersFileSavedBeforeTheSwitchIsKeptBeside)
+{
+    RunFileSet set;
+    writeNewSet(set);
+    set.prepare();
+    write(path("A.txt.salvo"), "A do usuário");
+    ASSERT_EQ(::rename(QFile::encodeName(path("A.txt.salvo")).constData(), QFile::encodeName(path("A.txt")).constData()),
+              0);
+    write(path("D.txt"), "D do usuário");
+    set.commit(RunFileSet::OnFailure::Undo);
+    set.finish();
+    EXPECT_TRUE(holdsNewSet());
+    EXPECT_EQ(readAll(path("A_2.txt")), "A do usuário");
+    EXPECT_EQ(readAll(path("D_2.txt")), "D do usuário");
+    const QString notes = set.said().join(u' ');
+    EXPECT_TRUE(notes.contains("A_2.txt") && notes.contains("D_2.txt")) << notes.toStdString();
+    QFile::remove(path("A_2.txt"));
+    QFile::remove(path("D_2.txt"));
+    expectUntouched();
+    expectNoTemporaries();
+}
+
 // The same failure after the run recorded its set (the marking): the
 // switch is left for the next run, which resolves the record: completed
 // once the way is clear.
@@ -667,12 +692,10 @@ TEST_P(RunFolder, RecordedRunKilledAtAnyStepIsResolvedWhole)
 // file goes back beside it under the next free name, which the run says.
 TEST_P(RunFolder, UsersFileUnderASetNameWhileTheRunGoesOnIsKept)
 {
-    if (GetParam() == Mode::Renames)
-        GTEST_SKIP() << "the list of renames puts its own files over these names";
     struct Case {
         const char* saved;
         const char* taken;   // a user's file already there, or null
-        const char* kept;
+        const char* kept;    // in place, a twin keeps its own name: the folder tells case apart
     };
     const Case cases[] = {
         {"D.txt", "D_2.txt", "D_3.txt"},
@@ -681,6 +704,8 @@ TEST_P(RunFolder, UsersFileUnderASetNameWhileTheRunGoesOnIsKept)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
+        if (GetParam() == Mode::Renames && QByteArray(c.saved) == "d.TXT")
+            continue;
         previousSetAgain();
         if (c.taken)
             write(path(c.taken), "outro do usuário");
@@ -697,8 +722,7 @@ TEST_P(RunFolder, UsersFileUnderASetNameWhileTheRunGoesOnIsKept)
         if (c.taken)
             EXPECT_EQ(readAll(path(c.taken)), "outro do usuário");
         ASSERT_EQ(set.said().size(), 1);
-        EXPECT_TRUE(set.said().first().contains(QStringLiteral("com o nome %1").arg(c.kept)))
-            << set.said().first().toStdString();
+        EXPECT_TRUE(set.said().first().contains(QString::fromLatin1(c.kept))) << set.said().first().toStdString();
         expectUntouched();
         expectNoTemporaries();
         for (const char* name : {c.kept, c.taken})

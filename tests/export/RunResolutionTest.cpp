@@ -74,7 +74,19 @@ public:
             write(path(name), QByteArray("anterior ") + name);
         write(path("notas.txt"), "versão 1");
     }
-    void TearDown() override { RunFileSet::setExchangeRefused(false); }
+    void TearDown() override
+    {
+        RunFileSet::setExchangeRefused(false);
+        RunFileSet::setPublishHook(nullptr);
+        s_stopAt = -1;
+    }
+    // Nothing of a run is left in `dir`.
+    static void expectNoTraces(const QString& dir, const std::string& when)
+    {
+        for (const QString& n : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_FALSE(RunFileSet::isRunTemporary(n) || n == ".volda-geracao.lock")
+                << n.toStdString() << " in " << dir.toStdString() << when;
+    }
 
     QString folder() const { return parent.filePath(name); }
     QString path(const char* name) const { return QDir(folder()).filePath(QString::fromLatin1(name)); }
@@ -105,11 +117,26 @@ public:
             record.saveAfter();
             tr.commit();
         }
-        if (switched)
-            set.commit(RunFileSet::OnFailure::KeepForNextRun);
+        if (switched) {
+            try {
+                set.commit(RunFileSet::OnFailure::KeepForNextRun);
+            } catch (const exportrun::RunFileError& e) {
+                EXPECT_TRUE(s_stopAt >= 0) << e.message().toStdString();   // a stop inside the switch
+            }
+        }
         set.leaveForNextRun();
         return set.switchRecord();
     }
+    // The switch stops before its step `step` (counted from 100), as a kill would.
+    static void stopSwitchAt(int step)
+    {
+        s_stopAt = step;
+        RunFileSet::setPublishHook([](int at) {
+            if (s_stopAt >= 0 && at >= s_stopAt)
+                throw exportrun::RunFileError(QStringLiteral("parada"), false);
+        });
+    }
+    static inline int s_stopAt = -1;
     int markedRows()
     {
         db::Transaction tr(connection(), db::Transaction::Mode::ReadOnly);
@@ -355,30 +382,85 @@ TEST_P(RunResolution, RunStoppedBeforeItsMarkingNamesTheFoldersItTouched)
     expectSettled("dropped");
 }
 
-// A stopped run's folder renamed by the user meanwhile: the run's set is
-// published under the folder's name, made again, and the resolution says
-// so; the renamed folder keeps the previous files and loses the dead run's
-// lock file.
+// A stopped run's folder renamed by the user meanwhile (and, with renames,
+// one made again by the user under the old name): the run's set is
+// published under the folder's name and the resolution says so; the
+// renamed folder keeps the previous files and loses everything of the run,
+// the dead run's lock file among them.
 TEST_P(RunResolution, RenamedFolderIsMadeAgainAndSaidSo)
 {
-    if (GetParam() == Mode::Renames)
-        GTEST_SKIP() << "in place the set stays in the renamed folder";
+    struct Case {
+        const char* name;
+        bool switched;   // the stop came after the switch
+        bool madeAnew;   // the user made a folder of the old name again
+    };
+    const Case cases[] = {{"staged", false, false}, {"switched", true, false}, {"made anew", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (GetParam() == Mode::Swap && (c.madeAnew || c.switched))
+            continue;   // the swap's own cases
+        fresh();
+        {
+            RunFileSet set;
+            stoppedAfterMarking(set, c.switched);
+        }
+        write(path(".volda-geracao.lock"), "usuário ana");
+        const QString renamed = parent.filePath("PASTA-2024");
+        ASSERT_TRUE(QDir().rename(folder(), renamed));
+        if (c.madeAnew) {
+            ASSERT_TRUE(QDir().mkdir(folder()));
+            write(path(".volda-geracao.lock"), "usuário ana");
+        }
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+        ASSERT_FALSE(r.said.isEmpty());
+        EXPECT_TRUE(r.said.first().contains("renomeada para " + renamed + ", que mantém os arquivos anteriores"))
+            << r.said.first().toStdString();
+        EXPECT_TRUE(holdsNewSet());
+        EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
+        EXPECT_EQ(markedRows(), 2);
+        EXPECT_EQ(readAll(renamed + "/A.txt"), "anterior A.txt");
+        EXPECT_EQ(readAll(renamed + "/B.txt"), "anterior B.txt");
+        EXPECT_EQ(readAll(renamed + "/notas.txt"), "versão 1");
+        EXPECT_EQ(pendingRuns(), 0u);
+        expectNoTraces(renamed, c.name);
+        expectNoTraces(folder(), c.name);
+        QDir(renamed).removeRecursively();
+    }
+}
+
+// A folder renamed while its stopped run waits is undone where it is now,
+// and the resolution names it there, never claiming the previous set under
+// the old name.
+TEST_P(RunResolution, RenamedFolderIsUndoneWhereItIsNow)
+{
     {
         RunFileSet set;
-        stoppedAfterMarking(set);
+        write(set.stagedPath(path("N.txt")), "novo N.txt");
+        QString stagedA;
+        if (GetParam() == Mode::Renames) {
+            stopSwitchAt(103);   // N and A renamed, B not
+            stoppedAfterMarking(set, true, &stagedA);
+            RunFileSet::setPublishHook(nullptr);
+            ASSERT_TRUE(QFile::remove(QString(stagedA).replace("/.A.txt", "/.B.txt")));   // so it can only be undone
+        } else {
+            stoppedAfterMarking(set, false, &stagedA);
+            ASSERT_TRUE(QFile::remove(stagedA));
+        }
     }
     write(path(".volda-geracao.lock"), "usuário ana");
     const QString renamed = parent.filePath("PASTA-2024");
     ASSERT_TRUE(QDir().rename(folder(), renamed));
     const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
-    ASSERT_FALSE(r.said.isEmpty());
+    ASSERT_EQ(r.said.size(), 1);
     EXPECT_TRUE(r.said.first().contains("renomeada para " + renamed + ", que mantém os arquivos anteriores"))
         << r.said.first().toStdString();
-    EXPECT_TRUE(holdsNewSet());
-    EXPECT_EQ(markedRows(), 2);
+    EXPECT_FALSE(r.said.first().contains("a pasta " + folder() + " mantém")) << r.said.first().toStdString();
     EXPECT_EQ(readAll(renamed + "/A.txt"), "anterior A.txt");
-    EXPECT_FALSE(QFileInfo::exists(renamed + "/.volda-geracao.lock"));
+    EXPECT_EQ(readAll(renamed + "/B.txt"), "anterior B.txt");
+    EXPECT_FALSE(QFileInfo::exists(renamed + "/N.txt"));
+    EXPECT_EQ(markedRows(), 0);
     EXPECT_EQ(pendingRuns(), 0u);
+    expectNoTraces(renamed, "undone");
 }
 
 
@@ -675,7 +757,8 @@ TEST_P(RunResolution, ReleasingWhatAWaitingRunMarkedClosesItsRecord)
 TEST_P(RunResolution, UsersEntriesUnderTheStoppedRunsNamesAreKept)
 {
     if (GetParam() == Mode::Renames)
-        GTEST_SKIP() << "the list of renames puts its own files over these names";
+        GTEST_SKIP() << "nothing is carried in place, and a twin keeps its name; the list's own case is "
+                        "UsersFileSavedUnderASetNameIsKeptBeside";
     struct Case {
         const char* name;
         bool carried;   // the switch had moved "anexos" into the staged folder
@@ -754,4 +837,101 @@ TEST_P(RunResolution, CarriedSubFolderWhoseNameWasTakenComesBackBesideIt)
     EXPECT_TRUE(r.said.join(u' ').contains("A pasta anexos voltou para a pasta " + folder() + " com o nome anexos_2"))
         << r.said.join(u' ').toStdString();
     expectSettled("undone");
+}
+
+// With renames, the list lost in the middle of the renames (a cleaner): the
+// run's own names still tell every rename made, new names included, and
+// the undo puts the folder back whole; a user's file saved since over a new
+// name stays.
+TEST_P(RunResolution, LostListMidRenamesPutsTheFolderBackWhole)
+{
+    if (GetParam() == Mode::Swap)
+        GTEST_SKIP() << "no list";
+    for (const bool usersSince : {false, true}) {
+        SCOPED_TRACE(usersSince ? "a user's file over a new name" : "as the stop left it");
+        fresh();
+        {
+            RunFileSet set;
+            for (const char* name : {"N1.txt", "N2.txt"})
+                write(set.stagedPath(path(name)), QByteArray("novo ") + name);
+            stopSwitchAt(104);   // N1, N2 and A renamed, B not
+            stoppedAfterMarking(set, true);
+            RunFileSet::setPublishHook(nullptr);
+        }
+        ASSERT_EQ(readAll(path("N1.txt")), "novo N1.txt");
+        for (const QString& n : QDir(folder()).entryList({".volda-publica-*"}, QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(QDir(folder()).filePath(n)));
+        if (usersSince) {
+            write(path("N1.txt.salvo"), "do usuário");
+            ASSERT_TRUE(QFile::remove(path("N1.txt")));
+            ASSERT_TRUE(QFile::rename(path("N1.txt.salvo"), path("N1.txt")));
+        }
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+        ASSERT_EQ(r.said.size(), 1);
+        EXPECT_TRUE(r.said.first().contains("mantém os arquivos anteriores")) << r.said.first().toStdString();
+        EXPECT_TRUE(holdsOldSet());
+        EXPECT_FALSE(QFileInfo::exists(path("N2.txt")));
+        EXPECT_EQ(QFileInfo::exists(path("N1.txt")), usersSince);
+        if (usersSince) {
+            EXPECT_EQ(readAll(path("N1.txt")), "do usuário");
+        }
+        QFile::remove(path("N1.txt"));
+        expectSettled(usersSince ? "user's" : "stop");
+    }
+}
+
+// With renames, a user's file saved under a name of the set after the
+// preparation (an editor saving over the name, or a new file where the
+// name had none) is the user's: the completion keeps it beside, under the
+// first free name (case not told apart), and says where.
+TEST_P(RunResolution, UsersFileSavedUnderASetNameIsKeptBeside)
+{
+    write(path("a_2.TXT"), "outro do usuário");
+    {
+        RunFileSet set;
+        write(set.stagedPath(path("N.txt")), "novo N.txt");
+        stoppedAfterMarking(set);
+    }
+    write(path("A.txt.salvo"), "A do usuário");
+    ASSERT_TRUE(QFile::remove(path("A.txt")));
+    ASSERT_TRUE(QFile::rename(path("A.txt.salvo"), path("A.txt")));
+    write(path("N.txt"), "N do usuário");
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_TRUE(holdsNewSet());
+    EXPECT_EQ(readAll(path("N.txt")), "novo N.txt");
+    EXPECT_EQ(readAll(path("A_3.txt")), "A do usuário");
+    EXPECT_EQ(readAll(path("N_2.txt")), "N do usuário");
+    EXPECT_EQ(readAll(path("a_2.TXT")), "outro do usuário");
+    ASSERT_FALSE(r.said.isEmpty());
+    EXPECT_TRUE(r.said.first().contains("A_3.txt")) << r.said.first().toStdString();
+    EXPECT_TRUE(r.said.first().contains("N_2.txt")) << r.said.first().toStdString();
+    for (const char* name : {"N.txt", "A_3.txt", "N_2.txt", "a_2.TXT"})
+        QFile::remove(path(name));
+    expectSettled("completed");
+}
+
+// With renames, an undo into a folder held by its attributes cannot remove
+// the run's staged files: the record stays, and the next run, once the
+// protection is gone, finishes the undo.
+TEST_P(RunResolution, UndoIntoAHeldFolderKeepsTheRecord)
+{
+    if (GetParam() == Mode::Swap)
+        GTEST_SKIP() << "the swap's case is UsersSubFolderNeverEndsOutsideTheFolder";
+    {
+        RunFileSet set;
+        QString stagedA;
+        stoppedAfterMarking(set, false, &stagedA);
+        QFile::remove(stagedA);   // so it can only be undone
+    }
+    if (!test::setImmutable(folder(), true))
+        GTEST_SKIP() << "this filesystem or user cannot make a folder immutable";
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    test::setImmutable(folder(), false);
+    ASSERT_EQ(r.said.size(), 1);
+    EXPECT_TRUE(r.said.first().contains("não puderam voltar")) << r.said.first().toStdString();
+    EXPECT_EQ(pendingRuns(), 1u);
+    EXPECT_EQ(r.ownFoldersWaiting.size(), 1);
+    exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_TRUE(holdsOldSet());
+    expectSettled("after the protection went");
 }

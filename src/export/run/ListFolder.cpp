@@ -11,14 +11,41 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "export/run/RunLock.h"
 #include "export/run/StagingCommon.h"
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/Protection.h"
 
 namespace volda::exportrun {
 
 using namespace staging;
 
 namespace {
+
+const char* const kMarkerSuffix = ".novo";
+
+// Two names of one file (a marker and the name it was made for).
+bool sameFile(const QString& a, const QString& b)
+{
+    const FileId id = fileIdOf(a);
+    return id.valid() && id == fileIdOf(b);
+}
+
+// Removes a file; false (and `error` the reason) when it is still there.
+bool removed(const QString& path, int& error)
+{
+    if (::unlink(native(path).constData()) == 0 || errno == ENOENT)
+        return true;
+    if (error == 0)
+        error = errno;
+    return false;
+}
+
+// A name of a run's own (or its lock file): never a user's.
+bool isRunOwn(const QString& name)
+{
+    return !runOfName(name).isEmpty() || name == RunLock::lockFileName();
+}
 
 // A name of the old set that a file of the new set takes over: the same
 // name, or the same entry under another case on a filesystem that does not
@@ -27,14 +54,43 @@ bool takenBySet(const QString& folder, const QStringList& setNames, const QStrin
 {
     if (setNames.contains(name))
         return true;
-    struct stat old {}, taken {};
     for (const QString& setName : setNames)
-        if (setName.compare(name, Qt::CaseInsensitive) == 0
-            && ::stat(native(QDir(folder).filePath(name)).constData(), &old) == 0
-            && ::stat(native(QDir(folder).filePath(setName)).constData(), &taken) == 0
-            && old.st_dev == taken.st_dev && old.st_ino == taken.st_ino)
+        if (setName.compare(name, Qt::CaseInsensitive) == 0 && sameFile(in(folder, name), in(folder, setName)))
             return true;
     return false;
+}
+
+QStringList setNamesOf(const RenameList& list)
+{
+    QStringList names;
+    for (const Rename& r : list.renames)
+        if (!r.staged.isEmpty())
+            names << r.final;
+    return names;
+}
+
+// A user's file saved under a name of the set while the run went: it stays
+// beside, under the first of "nome_2.ext", "nome_3.ext"... that neither the
+// folder nor the set holds (case not told apart, as the court reads them).
+// Throws when it cannot.
+void keepUsersFile(const QString& folder, const QString& name, const QStringList& setNames, QStringList& notes)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString suffix = dot > 0 ? name.mid(dot) : QString();
+    const QStringList held = namesIn(folder) + setNames;
+    QString kept;
+    for (int n = 2; kept.isEmpty() || containsName(held, kept); ++n)
+        kept = base + u'_' + QString::number(n) + suffix;
+    const QString from = in(folder, name);
+    if (::link(native(from).constData(), native(in(folder, kept)).constData()) != 0
+        || ::unlink(native(from).constData()) != 0)
+        throw cannotSwitch(folder, QStringLiteral("o arquivo %1, gravado durante a geração, não pôde ser mantido "
+                                                  "com outro nome (%2)")
+                                       .arg(name, fs::fileErrorReason(errno)));
+    notes << QStringLiteral("O arquivo %1 foi gravado na pasta %2 durante a geração e não é dela: ele foi mantido "
+                            "como %3.")
+                 .arg(name, shown(folder), kept);
 }
 
 } // namespace
@@ -56,8 +112,9 @@ RenameList RenameList::parse(const QByteArray& text)
         if (tab < 0 || line.mid(tab + 1).trimmed().isEmpty())
             continue;
         const QStringList parts = line.split(u'\t');
-        list.renames.push_back(
-            {parts.at(0), parts.at(1).trimmed(), parts.size() > 2 && parts.at(2).trimmed() == u"1"});
+        list.renames.push_back({parts.at(0), parts.at(1).trimmed(),
+                                parts.size() > 2 && parts.at(2).trimmed() == u"1",
+                                FileId::parse(parts.value(3).trimmed())});
     }
     return list;
 }
@@ -66,12 +123,12 @@ QByteArray RenameList::text() const
 {
     QByteArray text;
     for (const Rename& r : renames) {
-        if (r.staged.isEmpty())
-            text += (u'\t' + r.final).toUtf8() + '\n';
-        else
-            text += (r.staged + u'\t' + r.final + (r.hadFinal ? QStringLiteral("\t1") : QStringLiteral("\t0")))
-                        .toUtf8()
-                    + '\n';
+        QString line = r.staged + u'\t' + r.final;
+        if (!r.staged.isEmpty())
+            line += r.hadFinal ? QStringLiteral("\t1") : QStringLiteral("\t0");
+        if (r.finalId.valid())
+            line += u'\t' + r.finalId.text();
+        text += line.toUtf8() + '\n';
     }
     return text;
 }
@@ -89,7 +146,7 @@ RenameList RenameList::rebuilt(const QString& folder, const QString& id)
         const QString rest = entry.mid(at + mark.size());
         if (rest == u".del") {
             list.renames.push_back({QString(), final, true});
-        } else if (rest == u".tmp" || rest == u".tmp.ant") {
+        } else if (rest == u".tmp" || rest == u".tmp.ant" || rest == QLatin1String(kMarkerSuffix)) {
             Rename& r = byFinal[final];
             r.staged = u'.' + final + mark + QStringLiteral(".tmp");
             r.final = final;
@@ -117,14 +174,42 @@ QString ListFolder::stagedPath(const QString& finalPath) const
     return stagedPathIn(info.absolutePath(), info.fileName(), m_id);
 }
 
-QString ListFolder::asideOf(const Rename& r) const
+QString ListFolder::listName() const
 {
-    return in(m_court, r.staged) + QStringLiteral(".ant");
+    return m_list.isEmpty() ? kListPrefix + m_id + kListSuffix : QFileInfo(m_list).fileName();
 }
 
-QString ListFolder::droppedOf(const Rename& r) const
+QString ListFolder::folderNow() const
 {
-    return in(m_court, u'.' + r.final + kStagedMark + m_id + QStringLiteral(".del"));
+    if (!m_courtId.valid() || idOf(m_court) == m_courtId)
+        return m_court;
+    const QString found = locate(m_court, m_courtId);
+    return found.isEmpty() ? m_court : found;
+}
+
+QString ListFolder::asideOf(const QString& folder, const Rename& r) const
+{
+    return in(folder, r.staged) + QStringLiteral(".ant");
+}
+
+QString ListFolder::droppedOf(const QString& folder, const Rename& r) const
+{
+    return hiddenName(folder, r.final, m_id, ".del");
+}
+
+QString ListFolder::markerOf(const QString& folder, const Rename& r) const
+{
+    return hiddenName(folder, r.final, m_id, kMarkerSuffix);
+}
+
+bool ListFolder::renamedIn(const QString& folder, const Rename& r) const
+{
+    if (exists(in(folder, r.staged)))
+        return false;
+    if (exists(asideOf(folder, r)))
+        return true;
+    const QString marker = markerOf(folder, r);
+    return exists(marker) ? sameFile(in(folder, r.final), marker) : !r.hadFinal && exists(in(folder, r.final));
 }
 
 bool ListFolder::prepare(const std::vector<StagedFile>& files, const std::vector<QString>& replaced)
@@ -147,8 +232,9 @@ bool ListFolder::prepare(const std::vector<StagedFile>& files, const std::vector
         if (isDirectory(f.finalPath))
             throw folderInTheWay(f.finalPath);
         setNames << QFileInfo(f.finalPath).fileName();
-        list.renames.push_back(
-            {QFileInfo(f.stagedPath).fileName(), QFileInfo(f.finalPath).fileName(), exists(f.finalPath)});
+        // The file under the final name is told by its identity at the switch.
+        list.renames.push_back({QFileInfo(f.stagedPath).fileName(), QFileInfo(f.finalPath).fileName(),
+                                exists(f.finalPath), fileIdOf(f.finalPath)});
     }
     for (const QString& name : replaced) {
         const QString path = in(m_court, name);
@@ -156,9 +242,21 @@ bool ListFolder::prepare(const std::vector<StagedFile>& files, const std::vector
             continue;
         list.renames.push_back({QString(), name});
     }
-    const QString path = in(m_court, kListPrefix + m_id + kListSuffix);
-    writePublishing(path, list.text(), m_court);
-    m_list = path;
+    m_list = in(m_court, listName());
+    writePublishing(m_list, list.text(), m_court);
+    // Each new name's marker, on disk with the list (which names it for a
+    // preparation that fails).
+    for (const Rename& r : list.renames) {
+        if (r.staged.isEmpty() || r.hadFinal)
+            continue;
+        const QString marker = markerOf(m_court, r);
+        ::unlink(native(marker).constData());
+        if (::link(native(in(m_court, r.staged)).constData(), native(marker).constData()) != 0) {
+            const int e = errno;
+            unprepare();
+            throw cannotSwitch(m_court, fs::fileErrorReason(e));
+        }
+    }
     m_courtId = idOf(m_court);
     if (const int e = syncFolder(m_court); e != 0)
         throw cannotSwitch(m_court, fs::fileErrorReason(e));
@@ -168,23 +266,25 @@ bool ListFolder::prepare(const std::vector<StagedFile>& files, const std::vector
 
 void ListFolder::unprepare() noexcept
 {
-    if (!m_list.isEmpty())
-        ::unlink(native(m_list).constData());
-    m_list.clear();
+    discard();
     m_prepared = false;
 }
 
 // Renames already made are passed over, so a later run completes a list a
-// stop left half done. Throws naming the file and the reason.
-void ListFolder::switchRenames(const RenameList& list, int& count)
+// stop left half done. A file under a final name that is not the one the
+// preparation found there (or one where there was none) is a user's, saved
+// meanwhile: it stays under another name, said in `notes`. Throws naming
+// the file and the reason.
+void ListFolder::switchRenames(const RenameList& list, int& count, QStringList& notes)
 {
+    const QStringList setNames = setNamesOf(list);
     for (const Rename& r : list.renames) {
         const QString final = in(m_court, r.final);
         if (r.staged.isEmpty()) {
             if (!exists(final) || isDirectory(final))
                 continue;
             step(count);
-            if (::rename(native(final).constData(), native(droppedOf(r)).constData()) != 0)
+            if (::rename(native(final).constData(), native(droppedOf(m_court, r)).constData()) != 0)
                 throw cannotSwitch(m_court, QStringLiteral("o arquivo %1 não pôde sair (%2)")
                                                 .arg(r.final, fs::fileErrorReason(errno)));
             m_switched = true;
@@ -195,11 +295,24 @@ void ListFolder::switchRenames(const RenameList& list, int& count)
             continue;
         if (isDirectory(final))
             throw folderInTheWay(final);
-        const QString aside = asideOf(r);
+        const QString aside = asideOf(m_court, r);
+        const QString marker = markerOf(m_court, r);
+        const bool earlier = r.hadFinal && (exists(aside) ? sameFile(final, aside)
+                                                          : !r.finalId.valid() || fileIdOf(final) == r.finalId);
+        if (exists(final) && !earlier) {
+            step(count);
+            keepUsersFile(m_court, r.final, setNames, notes);
+        }
         if (exists(final) && !exists(aside)) {
             step(count);
             if (::link(native(final).constData(), native(aside).constData()) != 0)
                 throw cannotSwitch(m_court, QStringLiteral("o arquivo %1 não pôde ser guardado (%2)")
+                                                .arg(r.final, fs::fileErrorReason(errno)));
+        } else if (!exists(final) && !exists(aside) && !exists(marker)) {
+            // A name left without a file: its marker, on disk before the rename.
+            step(count);
+            if (::link(native(staged).constData(), native(marker).constData()) != 0 || syncFolder(m_court) != 0)
+                throw cannotSwitch(m_court, QStringLiteral("o arquivo %1 não pôde ser marcado (%2)")
                                                 .arg(r.final, fs::fileErrorReason(errno)));
         }
         step(count);
@@ -214,38 +327,43 @@ void ListFolder::switchRenames(const RenameList& list, int& count)
     syncFolder(m_court);
 }
 
-// Puts back the files a list switched; true when every earlier file is back.
-bool ListFolder::undoRenames(const RenameList& list) noexcept
+// Puts back in `folder` the files a list switched.
+ListFolder::UndoResult ListFolder::undoRenames(const QString& folder, const RenameList& list) noexcept
 {
-    bool whole = true;
+    UndoResult result;
+    const auto failedIf = [&](bool failed) { result.failed = result.failed || failed; };
     for (auto it = list.renames.rbegin(); it != list.renames.rend(); ++it) {
         const Rename& r = *it;
-        const QString final = in(m_court, r.final);
+        const QString final = in(folder, r.final);
         if (r.staged.isEmpty()) {
-            const QString dropped = droppedOf(r);
-            if (exists(dropped) && ::rename(native(dropped).constData(), native(final).constData()) != 0)
-                whole = false;
+            const QString dropped = droppedOf(folder, r);
+            failedIf(exists(dropped) && ::rename(native(dropped).constData(), native(final).constData()) != 0);
             continue;
         }
-        const QString staged = in(m_court, r.staged);
-        const QString aside = asideOf(r);
+        const QString staged = in(folder, r.staged);
+        const QString aside = asideOf(folder, r);
+        const QString marker = markerOf(folder, r);
+        int error = 0;
         if (exists(staged)) {
-            ::unlink(native(aside).constData());   // never switched
+            failedIf(!removed(aside, error));   // never switched
             continue;
         }
         // Switched: the earlier file back over the new one, or the new one
-        // out of the way when the name was new. A name that had a file and
-        // kept no earlier one was never switched (its staged file was lost):
-        // the earlier file stays.
-        bool back = true;
+        // (that very file: a user's file saved there since stays) out of the
+        // way when the name had none. A name that had a file and kept no
+        // earlier one was never switched (its staged file was lost): the
+        // earlier file stays, when it is still the one the list found.
         if (exists(aside))
-            back = ::rename(native(aside).constData(), native(final).constData()) == 0;
+            failedIf(::rename(native(aside).constData(), native(final).constData()) != 0);
+        else if (exists(marker))
+            failedIf(sameFile(final, marker) && !removed(final, error));
         else if (!r.hadFinal && exists(final))
-            back = ::rename(native(final).constData(), native(staged).constData()) == 0;
-        whole = whole && back;
+            failedIf(::rename(native(final).constData(), native(staged).constData()) != 0);   // an older list
+        else if (r.hadFinal && r.finalId.valid() && exists(final) && fileIdOf(final) != r.finalId)
+            result.notBack << r.final;
     }
-    syncFolder(m_court);
-    return whole;
+    syncFolder(folder);
+    return result;
 }
 
 // Whether every rename of a list was made (a switch that was completed).
@@ -253,35 +371,39 @@ bool ListFolder::allSwitched(const RenameList& list) const
 {
     for (const Rename& r : list.renames) {
         if (r.staged.isEmpty() ? exists(in(m_court, r.final)) && !isDirectory(in(m_court, r.final))
-                                     && !exists(droppedOf(r))
+                                     && !exists(droppedOf(m_court, r))
                                : exists(in(m_court, r.staged)))
             return false;
     }
     return true;
 }
 
-// Removes the list and the earlier files it kept.
-void ListFolder::drop(const RenameList& list) noexcept
+bool ListFolder::drop(const QString& folder, const RenameList& list) noexcept
 {
     // The list first: while it is there, its earlier files tell what was renamed.
-    ::unlink(native(m_list).constData());
+    int error = 0;
+    bool gone = removed(in(folder, listName()), error);
     for (const Rename& r : list.renames) {
-        const QString kept = r.staged.isEmpty() ? droppedOf(r) : asideOf(r);
-        if (exists(kept))
-            ::unlink(native(kept).constData());
+        if (r.staged.isEmpty()) {
+            gone = removed(droppedOf(folder, r), error) && gone;
+            continue;
+        }
+        gone = removed(asideOf(folder, r), error) && gone;
+        gone = removed(markerOf(folder, r), error) && gone;
     }
-    syncFolder(m_court);
+    syncFolder(folder);
+    return gone;
 }
 
 void ListFolder::commit()
 {
     int count = 100;   // the commit's steps follow the preparation's
-    switchRenames(RenameList::read(m_list), count);
+    switchRenames(RenameList::read(m_list), count, m_notes);
 }
 
 void ListFolder::undo() noexcept
 {
-    if (!m_list.isEmpty() && undoRenames(RenameList::read(m_list)))
+    if (!m_list.isEmpty() && !undoRenames(m_court, RenameList::read(m_list)).failed)
         m_switched = false;
 }
 
@@ -290,14 +412,19 @@ void ListFolder::finish() noexcept
     if (!m_prepared)
         return;
     if (!m_list.isEmpty())
-        drop(RenameList::read(m_list));
+        drop(m_court, RenameList::read(m_list));
     m_prepared = false;
 }
 
 void ListFolder::discard() noexcept
 {
-    if (!m_list.isEmpty())
-        ::unlink(native(m_list).constData());
+    if (m_list.isEmpty())
+        return;
+    // An unswitched list: its markers, then the list.
+    for (const Rename& r : RenameList::read(m_list).renames)
+        if (!r.staged.isEmpty())
+            ::unlink(native(markerOf(m_court, r)).constData());
+    ::unlink(native(m_list).constData());
     m_list.clear();
 }
 
@@ -308,27 +435,117 @@ QString ListFolder::recordLine() const
 
 void ListFolder::checkWhole() const
 {
-    if (!exists(m_list))
+    const QString at = folderNow();
+    // The set's move into the court folder made again had begun.
+    if (at != m_court && exists(in(m_court, listName())))
+        return;
+    const QString list = in(at, listName());
+    if (!exists(list))
         throw cannotSwitch(m_court, lostCause());
     // A staged name gone without its rename: no earlier file kept aside
-    // where there was one, or no file under the final name.
-    for (const Rename& r : RenameList::read(m_list).renames)
-        if (!r.staged.isEmpty() && !exists(in(m_court, r.staged)) && !exists(asideOf(r))
-            && (r.hadFinal || !exists(in(m_court, r.final))))
+    // where there was one, or not the run's file under the final name.
+    for (const Rename& r : RenameList::read(list).renames)
+        if (!r.staged.isEmpty() && !exists(in(at, r.staged)) && !renamedIn(at, r))
             throw cannotSwitch(m_court,
                                QStringLiteral("o arquivo %1 preparado para a troca não existe mais").arg(r.final));
 }
 
-bool ListFolder::complete(int& count, QStringList&)
+bool ListFolder::complete(int& count, QStringList& notes)
 {
-    switchRenames(RenameList::read(m_list), count);
+    if (const QString at = folderNow(); at != m_court) {
+        completeMoved(at, count, notes);
+        return true;
+    }
+    switchRenames(RenameList::read(in(m_court, listName())), count, notes);
     return m_switched;
+}
+
+// The court folder renamed while the run was stopped: as the swap does, the
+// folder is made again under its name holding the run's set, and the user's
+// files of the renamed one as hard links; the renamed folder keeps the
+// previous files and nothing of the run. A copy of the list in the new
+// folder says the move began (a stop is completed from there).
+void ListFolder::completeMoved(const QString& renamed, int& count, QStringList& notes)
+{
+    const QString copy = in(m_court, listName());
+    const QString own = in(renamed, listName());
+    const RenameList list = RenameList::read(exists(own) ? own : copy);
+    const QStringList setNames = setNamesOf(list);
+    step(count);
+    const bool made = !isDirectory(m_court);
+    if (made) {
+        struct stat st {};
+        if (!isDirectory(parentOf(m_court)) || ::stat(native(renamed).constData(), &st) != 0
+            || ::mkdir(native(m_court).constData(), 0700) != 0)
+            throw cannotSwitch(m_court, fs::fileErrorReason(isDirectory(parentOf(m_court)) ? errno : ENOENT));
+        if (::chown(native(m_court).constData(), st.st_uid, st.st_gid) != 0) {
+            // Another user's folder: this one's owner stays.
+        }
+        ::chmod(native(m_court).constData(), st.st_mode & 07777);
+    }
+    writePublishing(copy, list.text(), m_court);
+    for (const Rename& r : list.renames) {
+        if (r.staged.isEmpty())
+            continue;
+        const QString staged = in(renamed, r.staged);
+        const QString from = exists(staged) ? staged : renamedIn(renamed, r) ? in(renamed, r.final) : QString();
+        const QString to = in(m_court, r.final);
+        if (from.isEmpty() || sameFile(from, to))
+            continue;
+        if (exists(to)) {
+            step(count);
+            keepUsersFile(m_court, r.final, setNames, notes);
+        }
+        step(count);
+        if (::link(native(from).constData(), native(to).constData()) != 0)
+            throw cannotSwitch(m_court, QStringLiteral("o arquivo %1 não pôde ser publicado (%2)")
+                                            .arg(r.final, fs::fileErrorReason(errno)));
+    }
+    // The user's files, as the swap carries them; one that cannot be
+    // linked stays in the renamed folder.
+    const QStringList courtNames = namesIn(m_court);
+    for (const QString& entry : namesIn(renamed)) {
+        const QString path = in(renamed, entry);
+        if (isRunOwn(entry) || isDirectory(path) || containsName(setNames, entry) || containsName(courtNames, entry))
+            continue;
+        bool dropped = false;
+        for (const Rename& r : list.renames)
+            dropped = dropped || (r.staged.isEmpty() && r.final == entry);
+        if (dropped)
+            continue;
+        step(count);
+        ::link(native(path).constData(), native(in(m_court, entry)).constData());
+    }
+    syncFolder(m_court);
+    syncFolder(parentOf(m_court));
+    step(count);
+    const UndoResult undone = undoRenames(renamed, list);
+    int error = 0;
+    bool clean = !undone.failed;
+    for (const Rename& r : list.renames)
+        if (!r.staged.isEmpty())
+            clean = removed(in(renamed, r.staged), error) && clean;
+    clean = drop(renamed, list) && clean;
+    RunLock::removeStale(renamed);
+    if (made)
+        notes << QStringLiteral("A pasta %1 foi renomeada para %2, que mantém os arquivos anteriores: %1 foi criada "
+                                "de novo com os arquivos desta geração.")
+                     .arg(shown(m_court), shown(renamed));
+    else
+        notes << QStringLiteral("A pasta %1 foi renomeada para %2, que mantém os arquivos anteriores: os arquivos "
+                                "desta geração foram publicados na nova pasta %1.")
+                     .arg(shown(m_court), shown(renamed));
+    if (!clean)
+        notes << QStringLiteral("Arquivos temporários desta geração ficaram em %1 (%2) e podem ser apagados.")
+                     .arg(shown(renamed), fs::fileErrorReason(error));
 }
 
 bool ListFolder::settle(QStringList&)
 {
-    if (exists(m_list))
-        drop(RenameList::read(m_list));
+    // The list of the court folder, and one a folder renamed since keeps.
+    for (const QString& folder : {m_court, folderNow()})
+        if (exists(in(folder, listName())))
+            drop(folder, RenameList::read(in(folder, listName())));
     return true;
 }
 
@@ -339,17 +556,49 @@ QString ListFolder::unseen() const
     return unseenCause(m_court);
 }
 
-bool ListFolder::undoRecorded(int& count, QStringList&)
+bool ListFolder::undoRecorded(int& count, QStringList& notes)
 {
-    const RenameList list = exists(m_list) ? RenameList::read(m_list) : RenameList::rebuilt(m_court, m_id);
+    const QString at = folderNow();
+    const QString own = in(at, listName());
+    const RenameList list = exists(own) ? RenameList::read(own) : RenameList::rebuilt(at, m_id);
     step(count);
-    if (!undoRenames(list))
-        throw cannotUndo(m_court, QStringLiteral("um arquivo não pôde ser renomeado"));
+    int error = 0;
+    bool clean = true;
+    // A move into the court folder made again that had begun: the run's
+    // files there go (those that are its own, by their identity).
+    if (const QString copy = in(m_court, listName()); at != m_court && exists(copy)) {
+        for (const Rename& r : list.renames) {
+            if (r.staged.isEmpty())
+                continue;
+            const QString staged = in(at, r.staged);
+            const QString from = exists(staged) ? staged : renamedIn(at, r) ? in(at, r.final) : QString();
+            if (!from.isEmpty() && sameFile(from, in(m_court, r.final)))
+                clean = removed(in(m_court, r.final), error) && clean;
+        }
+        clean = removed(copy, error) && clean;
+    }
+    const UndoResult undone = undoRenames(at, list);
+    if (undone.failed)
+        clean = false;
     for (const Rename& r : list.renames)
         if (!r.staged.isEmpty())
-            ::unlink(native(in(m_court, r.staged)).constData());
-    ::unlink(native(m_list).constData());
-    syncFolder(m_court);
+            clean = removed(in(at, r.staged), error) && clean;
+    clean = clean && drop(at, list);
+    if (!clean)
+        throw cannotUndo(at, fs::isChangeProtected(at) ? heldCause()
+                             : error != 0               ? fs::fileErrorReason(error)
+                                                        : QStringLiteral("um arquivo não pôde ser renomeado"));
+    if (at != m_court) {
+        RunLock::removeStale(at);
+        notes << QStringLiteral("A pasta %1 foi renomeada para %2, que mantém os arquivos anteriores.")
+                     .arg(shown(m_court), shown(at));
+        return false;
+    }
+    if (!undone.notBack.isEmpty()) {
+        notes << QStringLiteral("A pasta %1 mantém %2 desta geração, pois os anteriores não existem mais.")
+                     .arg(shown(m_court), undone.notBack.join(QStringLiteral(", ")));
+        return false;
+    }
     return true;
 }
 
@@ -366,8 +615,8 @@ void ListFolder::tidy(const QString& folder, const std::function<bool(const QStr
         ListFolder list(folder, dir.filePath(entry), id);
         const RenameList renames = RenameList::read(dir.filePath(entry));
         if (!list.allSwitched(renames))
-            list.undoRenames(renames);
-        list.drop(renames);
+            list.undoRenames(folder, renames);
+        list.drop(folder, renames);
     }
 }
 

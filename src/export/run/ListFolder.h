@@ -18,6 +18,9 @@ struct Rename {
     // The folder held a file of the final name when the switch was prepared
     // (a third column "1"); tells a staged file already renamed from one lost.
     bool hadFinal = false;
+    // That file's identity (a fourth column "dev:ino"; invalid in an older
+    // list): another file there at the switch is a user's, saved meanwhile.
+    staging::FileId finalId;
 
     bool operator==(const Rename&) const = default;
 };
@@ -31,14 +34,18 @@ struct RenameList {
     static RenameList parse(const QByteArray& text);
     QByteArray text() const;
     // Where a run's list was lost: the renames its own names in `folder`
-    // still show (a file kept aside was replaced, a dropped file left), what
-    // is there, never what is missing.
+    // still show (a file kept aside was replaced, a new name's marker, a
+    // dropped file left), what is there, never what is missing.
     static RenameList rebuilt(const QString& folder, const QString& id);
 };
 
 // A court folder whose set is written under hidden names inside it and
 // switched through a list of renames, each earlier file keeping a second
-// name until the run's end so that the switch can be undone.
+// name until the run's end so that the switch can be undone. A file of the
+// set whose name had no file keeps a marker instead (a hard link,
+// ".<name>.volda-run-<id>.novo"), so that even without the list an undo
+// finds it and removes that very file. The court folder is recorded by its
+// identity: renamed while the run was stopped, it is found beside its place.
 class ListFolder final : public StagedFolder {
 public:
     // `list` is empty until the live run prepares it.
@@ -68,13 +75,34 @@ public:
     bool undoRecorded(int& count, QStringList& notes) override;
     bool settle(QStringList& notes) override;
 
+    QStringList notes() const override { return m_notes; }
+
 private:
-    QString asideOf(const Rename& r) const;
-    QString droppedOf(const Rename& r) const;
-    void switchRenames(const RenameList& list, int& count);
-    bool undoRenames(const RenameList& list) noexcept;
+    // What an undo could not put back: a failed rename or removal leaves the
+    // run's files there; a name whose earlier file is gone keeps the run's.
+    struct UndoResult {
+        bool failed = false;
+        QStringList notBack;
+    };
+    QString listName() const;
+    // Where the court folder is now: its place, or beside it under the name
+    // the user gave it while the run was stopped.
+    QString folderNow() const;
+    QString asideOf(const QString& folder, const Rename& r) const;
+    QString droppedOf(const QString& folder, const Rename& r) const;
+    QString markerOf(const QString& folder, const Rename& r) const;
+    // The run's file of `r` is under its final name in `folder`.
+    bool renamedIn(const QString& folder, const Rename& r) const;
+    void switchRenames(const RenameList& list, int& count, QStringList& notes);
+    UndoResult undoRenames(const QString& folder, const RenameList& list) noexcept;
     bool allSwitched(const RenameList& list) const;
-    void drop(const RenameList& list) noexcept;
+    // Removes the list and the earlier files and markers it kept; false
+    // when one of them stays.
+    bool drop(const QString& folder, const RenameList& list) noexcept;
+    // The renamed folder's set moved into the court folder, made again.
+    void completeMoved(const QString& renamed, int& count, QStringList& notes);
+
+    QStringList m_notes;
 
     QString m_list;
     staging::FolderId m_courtId;   // recorded by prepare(); invalid in an older record

@@ -320,8 +320,10 @@ void RunFileSet::commit(OnFailure onFailure)
     m_state = State::Published;
     // Every folder switched: the old folders go (until then a failure in a
     // later folder could still swap an earlier one back).
-    for (auto& [key, folder] : m_folders)
+    for (auto& [key, folder] : m_folders) {
+        m_said << folder.staged->notes();
         folder.staged->dropOld(m_said);
+    }
 }
 
 void RunFileSet::finish() noexcept

@@ -93,7 +93,8 @@ public:
     bool isLeftForNextRun() const { return m_state == State::LeftForNextRun; }
     bool isEmpty() const { return m_files.empty(); }
     // What the published switch tells the user (a user's entry that went
-    // back into the folder under another name, or waits beside it).
+    // back into the folder under another name, or waits beside it, or a
+    // file saved under a name of the set while the run went, kept beside).
     const QStringList& said() const { return m_said; }
 
     // The database the run's records go to (RunRecord::databaseTag): its

@@ -57,6 +57,9 @@ public:
     virtual void discard() noexcept = 0;
     // The line of the run's record that names this switch.
     virtual QString recordLine() const = 0;
+    // What the live switch tells the user besides (a user's file it kept
+    // under another name).
+    virtual QStringList notes() const { return {}; }
 
     // A recorded switch. Why the court folder cannot be told from here (it
     // is not there, nor beside its place under another name: removed, on a
@@ -72,8 +75,10 @@ public:
     // a user's entry waits beside the folder (said in `notes`).
     virtual bool settle(QStringList& notes) = 0;
     // Puts the previous set back; throws RunFileError (keptPrevious()
-    // false) when it cannot now. False when the folder keeps the run's set
-    // all the same (the previous one is gone; said in `notes`).
+    // false) when it cannot now, or when anything of the run is left. False
+    // when the court folder's name does not hold the previous set all the
+    // same (the previous one is gone, or the folder was renamed; said in
+    // `notes`).
     virtual bool undoRecorded(int& count, QStringList& notes) = 0;
 
 protected:

@@ -625,6 +625,13 @@ bool SwapFolder::undoRecorded(int& count, QStringList& notes)
                                .arg(shown(court), waitingText(m_staging, given.left)),
                            false);
     syncFolder(parentOf(m_court));
+    if (court != m_court) {
+        // Said of the folder where it is, never of the name it left.
+        notes << QStringLiteral("A pasta %1 foi renomeada para %2, que mantém os arquivos anteriores.")
+                     .arg(shown(m_court), shown(court));
+        dropStaleLocksBeside(m_court);
+        return false;
+    }
     return back;
 }
 
