@@ -456,12 +456,6 @@ TEST_P(RunKill, StoppedRunIsResolvedWhateverBecameOfItsFolders)
         const bool swap = GetParam().swap;
         if ((s.then == Then::ManifestRemoved && !swap) || (s.stop == Stop::MidSwitch && swap))
             continue;
-        if (s.then == Then::FolderRenamed && !swap)
-            GTEST_SKIP() << "fault: with renames, a court folder renamed by the user after the run stopped is "
-                            "not found by its identity: the list stays behind in the renamed folder (with the "
-                            "earlier files kept aside and the dead run's lock), the record closes without a "
-                            "word (after the renames), or the run is said undone and its marks taken back while "
-                            "the renamed folder holds the files it switched (in the middle)";
         SCOPED_TRACE(s.name);
         const std::string when = std::string(" (") + s.name + ")";
         nameFolders(QString::fromUtf8(s.suffix));

@@ -540,12 +540,22 @@ void ListFolder::completeMoved(const QString& renamed, int& count, QStringList& 
                      .arg(shown(renamed), fs::fileErrorReason(error));
 }
 
-bool ListFolder::settle(QStringList&)
+bool ListFolder::settle(QStringList& notes)
 {
     // The list of the court folder, and one a folder renamed since keeps.
-    for (const QString& folder : {m_court, folderNow()})
+    const QString at = folderNow();
+    const bool renamedWithList = at != m_court && exists(in(at, listName()));
+    for (const QString& folder : {m_court, at})
         if (exists(in(folder, listName())))
             drop(folder, RenameList::read(in(folder, listName())));
+    if (at != m_court)
+        RunLock::removeStale(at);
+    if (renamedWithList) {
+        // Renamed once every rename was made: it keeps the run's set.
+        notes << QStringLiteral("A pasta %1 foi renomeada para %2 depois de receber os arquivos desta geração: %2 os "
+                                "mantém.")
+                     .arg(shown(m_court), shown(at));
+    }
     return true;
 }
 
