@@ -219,6 +219,35 @@ TEST_P(RunFolder, DiscardedOrDroppedRunLeavesThePreviousSetAndNoTrace)
     expectNoTemporaries();
 }
 
+// A folder at the staged manifest's name keeps the switch from being
+// prepared: the run is refused and its staged folder goes all the same;
+// what that folder held is never lost.
+TEST_P(RunFolder, FolderAtTheManifestsNameLeavesNoStagedFolder)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "no manifest in place";
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "holding a file");
+        {
+            RunFileSet set;
+            writeNewSet(set);
+            const QString there = QFileInfo(set.stagedPath(path("A.txt"))).absolutePath() + "/.volda-publica-pronta";
+            ASSERT_TRUE(QDir().mkpath(there));
+            if (!empty)
+                write(there + "/dentro.txt", "do usuário");
+            EXPECT_THROW(set.prepare(), exportrun::RunFileError);
+        }
+        EXPECT_TRUE(holdsOldSet());
+        expectUntouched();
+        EXPECT_EQ(namesIn(parent.path()), QStringList{"PASTA"});
+        if (!empty) {
+            EXPECT_EQ(readAll(path(".volda-publica-pronta/dentro.txt")), "do usuário");
+            QDir(path(".volda-publica-pronta")).removeRecursively();
+        }
+        expectNoTemporaries();
+    }
+}
+
 TEST_P(RunFolder, StagedNamesAreTheRunsOwnAndHidden)
 {
     RunFileSet one, two;

@@ -167,11 +167,14 @@ GivenBack giveBack(const QString& staging, const QString& court, const Manifest&
     if (!isDirectory(staging))
         return r;
     for (const QString& entry : namesIn(staging)) {
-        if (entry == Manifest::fileName())
-            continue;
         const QString path = in(staging, entry);
         const bool folder = isDirectory(path);
-        const bool runs = isRunOwn(entry) || (m.present ? !folder && m.names(entry) && m.isSetFile(path) : !folder);
+        // A folder at the manifest's name is none of the run's: empty it
+        // goes, else it goes back as any folder of the user's.
+        if (entry == Manifest::fileName() && (!folder || ::rmdir(native(path).constData()) == 0))
+            continue;
+        const bool runs = (isRunOwn(entry) && !(folder && entry == Manifest::fileName()))
+                          || (m.present ? !folder && m.names(entry) && m.isSetFile(path) : !folder);
         const QString there = in(court, entry);
         if (runs || (!folder && !m.names(entry) && exists(there) && !isDirectory(there))) {
             if (folder)
