@@ -397,8 +397,8 @@ TEST_P(RunResolution, RenamedFolderIsMadeAgainAndSaidSo)
     const Case cases[] = {{"staged", false, false}, {"switched", true, false}, {"made anew", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (GetParam() == Mode::Swap && (c.madeAnew || c.switched))
-            continue;   // the swap's own cases
+        if (GetParam() == Mode::Swap && c.switched)
+            continue;   // the swap's own case: FolderRenamedAfterTheExchangeIsFoundByItsIdentity
         fresh();
         {
             RunFileSet set;
@@ -416,7 +416,10 @@ TEST_P(RunResolution, RenamedFolderIsMadeAgainAndSaidSo)
         EXPECT_TRUE(r.said.first().contains("renomeada para " + renamed + ", que mantém os arquivos anteriores"))
             << r.said.first().toStdString();
         EXPECT_TRUE(holdsNewSet());
-        EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
+        // The swap takes the folder made anew as the user made it (the
+        // user's note stays in the renamed one); in place its files come along.
+        if (!(c.madeAnew && GetParam() == Mode::Swap))
+            EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
         EXPECT_EQ(markedRows(), 2);
         EXPECT_EQ(readAll(renamed + "/A.txt"), "anterior A.txt");
         EXPECT_EQ(readAll(renamed + "/B.txt"), "anterior B.txt");

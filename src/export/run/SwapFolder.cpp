@@ -544,8 +544,18 @@ bool SwapFolder::complete(int& count, QStringList& notes)
                          .arg(shown(m_court), shown(renamed));
         dropStaleLocksBeside(m_court);
     } else {
+        // A folder the user made anew at the name, the prepared one renamed.
+        const QString renamed = m_courtId.valid() && idOf(m_court) != m_courtId
+                                    ? locate(m_court, m_courtId, m_staging)
+                                    : QString();
         carryInto(m_staging, m_court, set, true, count);
         swapRecorded(count, cannotSwitch);
+        if (!renamed.isEmpty()) {
+            notes << QStringLiteral("A pasta %1 foi renomeada para %2, que mantém os arquivos anteriores: a nova "
+                                    "pasta %1 recebeu os arquivos desta geração.")
+                         .arg(shown(m_court), shown(renamed));
+            dropStaleLocksBeside(m_court);
+        }
     }
     syncFolder(parentOf(m_court));
     return true;
