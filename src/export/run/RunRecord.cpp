@@ -508,8 +508,10 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
     resolved = false;
     const QString record = p.switchRecord;
     const QString since = p.started.isValid() ? p.started.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
-    const QString whoSince =
-        since.isEmpty() ? pendingWho(p) : QStringLiteral("%1, iniciada em %2").arg(pendingWho(p), since);
+    // The run's own description says since when, where it has it.
+    const QString whoSince = since.isEmpty() || pendingWho(p).contains(QStringLiteral("desde"))
+                                 ? pendingWho(p)
+                                 : QStringLiteral("%1, iniciada em %2").arg(pendingWho(p), since);
     // A record that does not read is kept as it is: nothing is decided on
     // what it might have said.
     if (const QString line = RunFileSet::unreadable(record); !line.isEmpty())
