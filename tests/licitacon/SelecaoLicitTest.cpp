@@ -6,6 +6,7 @@
 #include <set>
 
 #include "licitacon/fixture/LicitaconFixture.h"
+#include "export/run/RunRecord.h"
 #include "licitacon/selecao/TdmGeralVOLDA.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -365,6 +366,45 @@ TEST_F(SelecaoLicit, UnlockedProcurementIsExportedAgainWithTheNewSendDate)
     ASSERT_EQ(lic.size(), 2);
     EXPECT_TRUE(lic[1].startsWith(QStringLiteral("1|2024|"))) << lic[1].toStdString();
     EXPECT_EQ(consulta(sql), QStringLiteral("S|2024-12-31|S|S|2024-12-31"));
+}
+
+// A stopped run that waits for a folder gone for good: unlocking what it
+// marked takes the rows out of its marks, and once none is left its record
+// closes, so the installation is not held by a folder nobody can see.
+TEST_F(SelecaoLicit, UnlockingWhatAWaitingRunMarkedClosesItsRecord)
+{
+    addProcurement(1);
+    exportrun::RunRecord::ensureTables(db().connection());
+    db().exec(QStringLiteral("delete from VOLDA_GERACAO_MARCA"));
+    db().exec(QStringLiteral("delete from VOLDA_GERACAO"));
+    {
+        db::Transaction tr(db().connection());
+        exportrun::RunRecord record(tr, QStringLiteral("1-parada-x"), QStringLiteral("ana"),
+                                    QStringLiteral("run\t1-parada-x\ntroca\t/sem/pasta/LIC\t/sem/pasta/.LIC.volda-run-1-parada-x\n"));
+        const exportrun::MarkedColumns procs{QStringLiteral("CADLICITACAO"), QStringLiteral("NLICITACAO"),
+                                             QStringLiteral("NUMLIC"), {QStringLiteral("ENVIOU_TCE")},
+                                             QStringLiteral("licitação(ões)")};
+        const exportrun::MarkedColumns cadlic{QStringLiteral("CADLIC"), QStringLiteral("NUMLIC"),
+                                              QStringLiteral("NUMLIC"), {QStringLiteral("ENVIOTCE")},
+                                              QStringLiteral("licitação(ões)")};
+        record.saveBefore(procs, {db::Value(qint64(1))});
+        record.saveBefore(cadlic, {db::Value(qint64(1))});
+        for (const char* sql : {"update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2024-06-30', CADLIC = 'S'"
+                                " where NUMLIC = 1",
+                                "update CADLIC set ENVIOTCE = 'S', DTENVIO_TCE = '2024-06-30' where NUMLIC = 1"}) {
+            db::Statement st(tr, QString::fromLatin1(sql));
+            st.execute();
+        }
+        record.saveAfter();
+        tr.commit();
+    }
+    ASSERT_EQ(consulta(QStringLiteral("select count(*) from VOLDA_GERACAO_MARCA")), QStringLiteral("2"));
+    ASSERT_TRUE(dados.defineEscopo(false, QStringLiteral("1"), QString()));
+    dados.AbreTabela_SelecaoLicit();
+    ASSERT_EQ(dados.cdsLic().rowCount(), 1);
+    ASSERT_TRUE(dados.desbloqueiaLicitacao(0)) << dados.MsgErro.toStdString();
+    EXPECT_EQ(consulta(QStringLiteral("select count(*) from VOLDA_GERACAO_MARCA")), QStringLiteral("0"));
+    EXPECT_EQ(consulta(QStringLiteral("select count(*) from VOLDA_GERACAO")), QStringLiteral("0"));
 }
 
 TEST_F(SelecaoLicit, RefusedUnlockChangesNeitherTable)
