@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -140,25 +141,34 @@ std::optional<QStringList> recordFields(const QString& line)
 
 QString FolderId::text() const
 {
-    return valid() ? QStringLiteral("%1:%2").arg(dev).arg(ino) : QString();
+    if (!valid())
+        return {};
+    const QString inode = QStringLiteral("%1:%2").arg(dev).arg(ino);
+    return bornNs == 0 ? inode : inode + u':' + QString::number(bornNs);
 }
 
 FolderId FolderId::parse(const QString& text)
 {
     const QStringList parts = text.split(u':');
-    bool okDev = false, okIno = false;
-    if (parts.size() != 2)
+    bool okDev = false, okIno = false, okBorn = true;
+    if (parts.size() != 2 && parts.size() != 3)
         return {};
-    const FolderId id{parts[0].toULongLong(&okDev), parts[1].toULongLong(&okIno)};
-    return okDev && okIno ? id : FolderId{};
+    FolderId id{parts[0].toULongLong(&okDev), parts[1].toULongLong(&okIno)};
+    if (parts.size() == 3)
+        id.bornNs = parts[2].toLongLong(&okBorn);
+    return okDev && okIno && okBorn ? id : FolderId{};
 }
 
 FolderId idOf(const QString& path)
 {
-    struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    struct statx st {};
+    if (::statx(AT_FDCWD, native(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st)
+            != 0
+        || !S_ISDIR(st.stx_mode))
         return {};
-    return {quint64(st.st_dev), quint64(st.st_ino)};
+    const qint64 born = (st.stx_mask & STATX_BTIME) ? qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec
+                                                    : 0;
+    return {quint64(makedev(st.stx_dev_major, st.stx_dev_minor)), quint64(st.stx_ino), born};
 }
 
 QString locate(const QString& near, const FolderId& id, const QString& except)
@@ -176,12 +186,12 @@ QString locate(const QString& near, const FolderId& id, const QString& except)
 
 QString FileId::text() const
 {
-    return valid() ? FolderId{dev, ino}.text() + u':' + QString::number(changedNs) : QString();
+    return valid() ? QStringLiteral("%1:%2:%3").arg(dev).arg(ino).arg(changedNs) : QString();
 }
 
 FileId FileId::parse(const QString& text)
 {
-    // Its inode as a folder's is written, then the change time.
+    // Its inode as a folder's is written (no birth time), then the change time.
     const FolderId inode = FolderId::parse(text.section(u':', 0, 1));
     bool ok = false;
     const qint64 changed = text.section(u':', 2).toLongLong(&ok);

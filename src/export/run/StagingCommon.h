@@ -65,10 +65,17 @@ std::optional<QStringList> recordFields(const QString& line);
 struct FolderId {
     quint64 dev = 0;
     quint64 ino = 0;
+    // When the folder was made (ns), where the filesystem says: an inode
+    // number a removed folder freed is soon given to the next one made.
+    qint64 bornNs = 0;
 
     bool valid() const { return ino != 0; }
-    bool operator==(const FolderId&) const = default;
-    QString text() const;                          // "dev:ino", empty when not valid
+    // The same folder; a birth time only one side knows is not compared.
+    bool operator==(const FolderId& o) const
+    {
+        return dev == o.dev && ino == o.ino && (bornNs == 0 || o.bornNs == 0 || bornNs == o.bornNs);
+    }
+    QString text() const;                          // "dev:ino[:born]", empty when not valid
     static FolderId parse(const QString& text);    // invalid for anything else
 };
 // The folder at `path` (a symbolic link not followed); invalid when no folder is there.
