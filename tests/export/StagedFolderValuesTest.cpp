@@ -140,3 +140,36 @@ TEST(ManifestText, FilesGoByTheirIdentityWhereTheManifestHasThem)
 }
 
 } // namespace
+
+namespace {
+
+// A removed folder's inode number is soon given to the next folder made
+// beside it: what identifies a folder tells them apart (where the
+// filesystem keeps birth times), and survives its text.
+TEST(FolderIdentity, ANewFolderOnAReusedInodeIsAnother)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString a = parent.filePath("A"), b = parent.filePath("B");
+    ASSERT_TRUE(QDir().mkdir(a));
+    const staging::FolderId first = staging::idOf(a);
+    ASSERT_TRUE(first.valid());
+    EXPECT_EQ(staging::FolderId::parse(first.text()), first);
+    EXPECT_EQ(staging::locate(b, first), a);   // found beside, under its new name
+    ASSERT_TRUE(QDir().rmdir(a));
+    bool reused = false;
+    for (int i = 0; i < 50 && !reused; ++i) {
+        ASSERT_TRUE(QDir().mkdir(b));
+        const staging::FolderId again = staging::idOf(b);
+        reused = again.ino == first.ino && again.dev == first.dev;
+        if (reused && first.bornNs != 0) {
+            EXPECT_FALSE(again == first);
+            EXPECT_TRUE(staging::locate(a, first).isEmpty());
+        }
+        ASSERT_TRUE(QDir().rmdir(b));
+    }
+    if (!reused || first.bornNs == 0)
+        GTEST_SKIP() << "this filesystem gave the inode to no new folder, or keeps no birth time";
+}
+
+} // namespace
