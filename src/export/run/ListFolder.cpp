@@ -41,12 +41,6 @@ bool removed(const QString& path, int& error)
     return false;
 }
 
-// A name of a run's own (or its lock file): never a user's.
-bool isRunOwn(const QString& name)
-{
-    return !runOfName(name).isEmpty() || name == RunLock::lockFileName();
-}
-
 // A name of the old set that a file of the new set takes over: the same
 // name, or the same entry under another case on a filesystem that does not
 // tell case apart (a Windows share). Any other name leaves with the old set.
@@ -75,16 +69,8 @@ QStringList setNamesOf(const RenameList& list)
 // Throws when it cannot.
 void keepUsersFile(const QString& folder, const QString& name, const QStringList& setNames, QStringList& notes)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString base = dot > 0 ? name.left(dot) : name;
-    const QString suffix = dot > 0 ? name.mid(dot) : QString();
-    const QStringList held = namesIn(folder) + setNames;
-    QString kept;
-    for (int n = 2; kept.isEmpty() || containsName(held, kept); ++n)
-        kept = base + u'_' + QString::number(n) + suffix;
-    const QString from = in(folder, name);
-    if (::link(native(from).constData(), native(in(folder, kept)).constData()) != 0
-        || ::unlink(native(from).constData()) != 0)
+    const QString kept = moveUnderFreeName(in(folder, name), folder, name, false, setNames);
+    if (kept.isEmpty())
         throw cannotSwitch(folder, QStringLiteral("o arquivo %1, gravado durante a geração, não pôde ser mantido "
                                                   "com outro nome (%2)")
                                        .arg(name, fs::fileErrorReason(errno)));

@@ -1,6 +1,7 @@
 #include "export/run/StagingCommon.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "export/run/RunLock.h"
 #include "platform/fs/AtomicFileWriter.h"
 
 namespace volda::exportrun::staging {
@@ -61,6 +63,45 @@ QString runOfName(const QString& name)
     }
     if (name.startsWith(kListPrefix) && name.endsWith(kListSuffix))
         return name.mid(kListPrefix.size(), name.size() - kListPrefix.size() - kListSuffix.size());
+    return {};
+}
+
+bool isRunOwn(const QString& name)
+{
+    return name.contains(kStagedMark) || name.contains(kListPrefix) || name == RunLock::lockFileName();
+}
+
+namespace {
+
+// `name` numbered `n` ("ata_2.pdf", "anexos_2").
+QString numbered(const QString& name, int n, bool folder)
+{
+    const qsizetype dot = folder ? -1 : name.lastIndexOf(u'.');
+    const QString suffix = u'_' + QString::number(n);
+    return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
+}
+
+} // namespace
+
+QString moveUnderFreeName(const QString& path, const QString& folder, const QString& name, bool isFolder,
+                          const QStringList& alsoTaken)
+{
+    const QStringList taken = namesIn(folder) + alsoTaken;
+    int n = 1;
+    QString free = name;
+    while (containsName(taken, free))
+        free = numbered(name, ++n, isFolder);
+    // Never over a name made meanwhile.
+    for (int tries = 0; tries < 1000; ++tries) {
+        const QByteArray to = native(in(folder, free));
+        if (::renameat2(AT_FDCWD, native(path).constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return free;
+        if (errno == EINVAL && !exists(in(folder, free)) && ::rename(native(path).constData(), to.constData()) == 0)
+            return free;
+        if (errno != EEXIST && errno != EINVAL)
+            return {};
+        free = numbered(name, ++n, isFolder);
+    }
     return {};
 }
 

@@ -24,6 +24,15 @@ inline const QString kListSuffix = QStringLiteral(".lst");
 
 // The run a hidden name belongs to; empty for none.
 QString runOfName(const QString& name);
+// A name of the frame's own in a court folder (a run's hidden file or
+// folder, a list, the manifest, the lock file): never carried, never a user's.
+bool isRunOwn(const QString& name);
+// Moves the entry at `path` into `folder` under `name`, or, where the folder
+// (or `alsoTaken`) holds that name (the case not told apart), under the
+// next free one ("ata_2.pdf", "anexos_2"), never over a name made
+// meanwhile; the name it took, empty when it could not go.
+QString moveUnderFreeName(const QString& path, const QString& folder, const QString& name, bool isFolder,
+                          const QStringList& alsoTaken = {});
 // Whether run `id` was named for another database than `tag` (an older
 // run's name, or an empty tag, names none: it is taken as this one's).
 bool ofAnotherDatabase(const QString& id, const QString& tag);

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
 #include "export/run/StagingCommon.h"
 #include "platform/fs/AtomicFileWriter.h"
@@ -29,12 +28,6 @@ namespace {
 
 const QString kProbeSuffix = QStringLiteral(".troca");
 const QByteArray kManifestHead = "VOLDA-CONJUNTO";
-
-// Names of the frame's own in a court folder: never carried, never a user's.
-bool isRunOwn(const QString& name)
-{
-    return RunFileSet::isRunTemporary(name) || name == RunLock::lockFileName();
-}
 
 // The two folders trade places in one step, or nothing changes.
 int exchange(const QString& a, const QString& b)
@@ -112,38 +105,6 @@ void carryInto(const QString& staging, const QString& court, const Manifest& m, 
     }
 }
 
-// `name` numbered `n` ("ata_2.pdf", "anexos_2").
-QString numbered(const QString& name, int n, bool folder)
-{
-    const qsizetype dot = folder ? -1 : name.lastIndexOf(u'.');
-    const QString suffix = u'_' + QString::number(n);
-    return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
-}
-
-// Moves a user's entry into `court` under its own name, or where the court
-// folder holds that name (the case not told apart) under the next free one;
-// the name it took, empty when it could not go.
-QString putBack(const QString& path, const QString& court, const QString& entry, bool folder)
-{
-    const QStringList taken = namesIn(court);
-    int n = 1;
-    QString name = entry;
-    while (containsName(taken, name))
-        name = numbered(entry, ++n, folder);
-    // Never over a name made meanwhile.
-    for (int tries = 0; tries < 1000; ++tries) {
-        const QByteArray to = native(in(court, name));
-        if (::renameat2(AT_FDCWD, native(path).constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return name;
-        if (errno == EINVAL && !exists(in(court, name)) && ::rename(native(path).constData(), to.constData()) == 0)
-            return name;
-        if (errno != EEXIST && errno != EINVAL)
-            return {};
-        name = numbered(entry, ++n, folder);
-    }
-    return {};
-}
-
 // What giveBack() did with the user's entries.
 struct GivenBack {
     QStringList left;    // those that could not go back
@@ -183,7 +144,7 @@ GivenBack giveBack(const QString& staging, const QString& court, const Manifest&
                 ::unlink(native(path).constData());
             continue;
         }
-        const QString name = isDirectory(court) ? putBack(path, court, entry, folder) : QString();
+        const QString name = isDirectory(court) ? moveUnderFreeName(path, court, entry, folder) : QString();
         if (name.isEmpty())
             r.left << entry;
         else if (name != entry)
