@@ -15,12 +15,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "export/run/RunErrors.h"
 #include "export/run/RunFileSet.h"
 #include "export/run/RunPublication.h"
 #include "export/run/RunRecord.h"
+#include "export/run/StagingCommon.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -723,33 +725,56 @@ TEST_P(RunResolution, SentencesSayWhatWasSeen)
     }
 }
 
-// A folder gone for good does not block the installation: releasing on the
-// sent-rows screen what the waiting run marked closes its record, and what
-// it left goes with the next run that sees the folder.
-TEST_P(RunResolution, ReleasingWhatAWaitingRunMarkedClosesItsRecord)
+// A release ends a waiting run: never completed after that, even where its
+// whole set is staged or switched; once its folder is seen it is undone,
+// its other marks taken back and the previous set kept, and the waiting
+// sentence in between says the release was seen.
+TEST_P(RunResolution, ReleasingWhatAWaitingRunMarkedEndsIt)
 {
-    {
-        RunFileSet set;
-        stoppedAfterMarking(set);
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "switched" : "staged");
+        fresh();
+        {
+            RunFileSet set;
+            stoppedAfterMarking(set, switched);
+        }
+        QTemporaryDir away;
+        ASSERT_EQ(::rename(QFile::encodeName(folder()).constData(), QFile::encodeName(away.filePath("P")).constData()),
+                  0);
+        const exportrun::Resolutions before = exportrun::resolveUnfinishedRuns(connection(), {});
+        ASSERT_EQ(before.refused.size(), 1);
+        {
+            db::Transaction tr(connection());
+            db::Statement st(tr, QStringLiteral("update T_ENVIO set ENVIADO = null where ID = 1"));
+            st.execute();
+            RunRecord::released(tr, QStringLiteral("T_ENVIO"), QStringLiteral("1"));
+            tr.commit();
+        }
+        EXPECT_EQ(pendingRuns(), 1u);
+        const exportrun::Resolutions waiting = exportrun::resolveUnfinishedRuns(connection(), {});
+        ASSERT_EQ(waiting.refused.size(), 1);
+        EXPECT_NE(waiting.refused.first(), before.refused.first());
+        EXPECT_TRUE(waiting.refused.first().contains("foi liberado")) << waiting.refused.first().toStdString();
+        EXPECT_EQ(markedRows(), 1);
+        ASSERT_EQ(::rename(QFile::encodeName(away.filePath("P")).constData(), QFile::encodeName(folder()).constData()),
+                  0);
+        const exportrun::Resolutions back = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+        const QString said = back.said.join(u' ');
+        EXPECT_FALSE(said.contains("concluída agora")) << said.toStdString();
+        EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
+        if (switched && GetParam() == Mode::Swap) {
+            // The live swap dropped the old folder at once: the run's set
+            // stays, and so does the mark that was not released.
+            EXPECT_TRUE(said.contains("os anteriores não existem mais")) << said.toStdString();
+            EXPECT_TRUE(holdsNewSet());
+            EXPECT_EQ(markedRows(), 1);
+            EXPECT_EQ(pendingRuns(), 0u);
+            continue;
+        }
+        EXPECT_TRUE(said.contains("não será mais concluída")) << said.toStdString();
+        EXPECT_TRUE(holdsOldSet());
+        expectSettled("released");
     }
-    QTemporaryDir away;
-    ASSERT_EQ(::rename(QFile::encodeName(folder()).constData(), QFile::encodeName(away.filePath("P")).constData()), 0);
-    ASSERT_EQ(exportrun::resolveUnfinishedRuns(connection(), {}).refused.size(), 1);
-    for (const char* key : {"1", "2"}) {
-        db::Transaction tr(connection());
-        db::Statement st(tr, QStringLiteral("update T_ENVIO set ENVIADO = null where ID = %1").arg(key));
-        st.execute();
-        RunRecord::released(tr, QStringLiteral("T_ENVIO"), QString::fromLatin1(key));
-        tr.commit();
-        EXPECT_EQ(pendingRuns(), key == std::string("1") ? 1u : 0u) << key;
-    }
-    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
-    EXPECT_TRUE(r.refused.isEmpty());
-    // The folder back: the next run into it drops what the closed run left.
-    ASSERT_EQ(::rename(QFile::encodeName(away.filePath("P")).constData(), QFile::encodeName(folder()).constData()), 0);
-    exportrun::resolveUnfinishedRuns(connection(), {folder()});
-    EXPECT_TRUE(holdsOldSet());
-    expectSettled("released");
 }
 
 // After a stop the user puts into the folder entries under names of the
@@ -937,4 +962,131 @@ TEST_P(RunResolution, UndoIntoAHeldFolderKeepsTheRecord)
     exportrun::resolveUnfinishedRuns(connection(), {folder()});
     EXPECT_TRUE(holdsOldSet());
     expectSettled("after the protection went");
+}
+
+namespace {
+
+// Every entry of `dir` replaced by a copy of itself (a backup restored, a
+// sync tool, a move to another disk and back): every inode changes.
+void copyInPlace(const QString& dir)
+{
+    for (const QString& n : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString from = QDir(dir).filePath(n), copy = from + QStringLiteral(".copia");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, copy}), 0) << n.toStdString();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), from}), 0);
+        ASSERT_TRUE(QDir().rename(copy, from));
+    }
+}
+
+// Folders beside `near` named "Nova pasta N" until one takes the inode
+// number `ino` (or a few hundred were made); returns them.
+QStringList foldersUntilInode(const QString& near, quint64 ino)
+{
+    QStringList made;
+    for (int i = 1; i <= 300; ++i) {
+        const QString path = QFileInfo(near).dir().filePath(QStringLiteral("Nova pasta %1").arg(i));
+        if (!QDir().mkdir(path))
+            break;
+        made << path;
+        if (exportrun::staging::idOf(path).ino == ino)
+            break;
+    }
+    return made;
+}
+
+} // namespace
+
+// A copy of the whole tree between the stop and the resolution is no change
+// at all: the sets are known by their bytes, so the run is completed as
+// it would have been, and no file of its sets comes back as a user's.
+TEST_P(RunResolution, TreeCopiedBetweenTheStopAndTheResolutionIsNoChange)
+{
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "after the switch" : "before the switch");
+        fresh();
+        {
+            RunFileSet set;
+            stoppedAfterMarking(set, switched);
+        }
+        copyInPlace(parent.path());
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+        const QString said = r.said.join(u' ');
+        EXPECT_TRUE(r.refused.isEmpty()) << r.refused.join(u' ').toStdString();
+        EXPECT_TRUE(said.contains("concluída agora")) << said.toStdString();
+        EXPECT_FALSE(said.contains("desfeita") || said.contains("_2")) << said.toStdString();
+        EXPECT_TRUE(holdsNewSet());
+        EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 3) << QDir(folder()).entryList().join(u' ').toStdString();
+        expectSettled("copied");
+    }
+}
+
+// Where the filesystem keeps no birth time, a removed folder's inode
+// number given to a new folder proves nothing: the staged folder removed by
+// a cleaner leaves the run undone (its set is not whole anywhere), whatever
+// folder takes the number; the court folder removed and a folder made on
+// its number leaves the run waiting.
+TEST_P(RunResolution, ReusedInodeWithoutBirthTimeProvesNothing)
+{
+    exportrun::staging::setBirthTimeRead(false);
+    struct Restore {
+        ~Restore() { exportrun::staging::setBirthTimeRead(true); }
+    } restore;
+    // The staged folder is the swap's alone.
+    if (GetParam() == Mode::Swap) {
+        fresh();
+        {
+            RunFileSet set;
+            stoppedAfterMarking(set);
+        }
+        const QString staged = stagingFolder();
+        const quint64 ino = exportrun::staging::idOf(staged).ino;
+        ASSERT_TRUE(QDir(staged).removeRecursively());
+        const QStringList made = foldersUntilInode(folder(), ino);
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+        const QString said = r.said.join(u' ');
+        EXPECT_TRUE(r.refused.isEmpty()) << r.refused.join(u' ').toStdString();
+        EXPECT_FALSE(said.contains("renomeada") || said.contains("concluída")) << said.toStdString();
+        EXPECT_TRUE(holdsOldSet());
+        EXPECT_EQ(markedRows(), 0);
+        for (const QString& m : made) {
+            EXPECT_TRUE(QDir(m).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << m.toStdString();
+            ASSERT_TRUE(QDir().rmdir(m));
+        }
+        expectSettled("staged folder removed");
+    }
+    fresh();
+    {
+        RunFileSet set;
+        stoppedAfterMarking(set);
+    }
+    const quint64 ino = exportrun::staging::idOf(folder()).ino;
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    const QStringList made = foldersUntilInode(folder(), ino);
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+    ASSERT_EQ(r.refused.size(), 1) << r.said.join(u' ').toStdString();
+    EXPECT_TRUE(r.refused.first().contains("continua registrada")) << r.refused.first().toStdString();
+    EXPECT_FALSE(r.said.join(u' ').contains("renomeada")) << r.said.join(u' ').toStdString();
+    EXPECT_EQ(markedRows(), 2);
+    EXPECT_EQ(pendingRuns(), 1u);
+    for (const QString& m : made)
+        EXPECT_TRUE(QDir(m).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << m.toStdString();
+}
+
+// A file of the published set edited after the stop: neither set is whole
+// there, so nothing is decided; the record and marks wait.
+TEST_P(RunResolution, EditedSetFileIsCannotTell)
+{
+    {
+        RunFileSet set;
+        stoppedAfterMarking(set, true);
+    }
+    write(path("A.txt"), "editado pelo usuário");
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+    ASSERT_EQ(r.refused.size(), 1) << r.said.join(u' ').toStdString();
+    EXPECT_TRUE(r.refused.first().contains("continua registrada")) << r.refused.first().toStdString();
+    EXPECT_TRUE(r.refused.first().contains(folder())) << r.refused.first().toStdString();
+    EXPECT_EQ(markedRows(), 2);
+    EXPECT_EQ(pendingRuns(), 1u);
+    EXPECT_EQ(readAll(path("A.txt")), "editado pelo usuário");
 }

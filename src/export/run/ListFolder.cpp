@@ -13,6 +13,7 @@
 
 #include "export/run/RunLock.h"
 #include "export/run/StagingCommon.h"
+#include "export/run/SwapFolder.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/fs/Protection.h"
 
@@ -167,10 +168,113 @@ QString ListFolder::listName() const
 
 QString ListFolder::folderNow() const
 {
+    if (knowsContent()) {
+        // Where the run's list is, or a set whole: the court folder's place
+        // first; a renamed folder beside is found by the same evidence.
+        if (isDirectory(m_court) && exists(in(m_court, listName())))
+            return m_court;
+        const QString parent = parentOf(m_court);
+        for (const QString& entry : namesIn(parent)) {
+            const QString path = in(parent, entry);
+            if (path != m_court && !entry.contains(kStagedMark) && isDirectory(path)
+                && exists(in(path, listName())))
+                return path;
+        }
+        if (isDirectory(m_court) && provesASet(setsHeld(m_court, m_fresh, m_previous), m_fresh, m_previous))
+            return m_court;
+        const QString beside = besideHolding(m_court, m_fresh, m_previous);
+        return beside.isEmpty() ? m_court : beside;
+    }
     if (!m_courtId.valid() || idOf(m_court) == m_courtId)
         return m_court;
     const QString found = locate(m_court, m_courtId);
     return found.isEmpty() ? m_court : found;
+}
+
+const FileContent* ListFolder::freshOf(const QString& name) const
+{
+    for (const FileContent& c : m_fresh)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+const FileContent* ListFolder::previousOf(const QString& name) const
+{
+    for (const FileContent& c : m_previous)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+bool ListFolder::seenAt(const QString& folder) const
+{
+    if (!isDirectory(folder))
+        return false;
+    if (!m_courtId.valid() || idOf(folder).dev == m_courtId.dev || exists(in(folder, listName())))
+        return true;
+    return provesASet(setsHeld(folder, m_fresh, m_previous), m_fresh, m_previous);
+}
+
+bool ListFolder::freshWhole(const QString& folder) const
+{
+    for (const FileContent& c : m_fresh) {
+        const Rename r{u'.' + c.name + kStagedMark + m_id + QStringLiteral(".tmp"), c.name};
+        if (!holdsContent(in(folder, c.name), c) && !holdsContent(in(folder, r.staged), c))
+            return false;
+    }
+    return true;
+}
+
+bool ListFolder::previousWhole(const QString& folder) const
+{
+    for (const FileContent& c : m_previous) {
+        const Rename r{u'.' + c.name + kStagedMark + m_id + QStringLiteral(".tmp"), c.name};
+        if (!holdsContent(in(folder, c.name), c) && !holdsContent(asideOf(folder, r), c)
+            && !holdsContent(droppedOf(folder, r), c))
+            return false;
+    }
+    return true;
+}
+
+FolderSeen ListFolder::observe() const
+{
+    FolderSeen f;
+    f.court = m_court;
+    if (!knowsContent()) {
+        // An older record: its identities and list, as they were read then.
+        f.unseen = !unseen().isEmpty();
+        try {
+            checkWhole();
+            f.switchable = true;
+        } catch (const RunFileError&) {
+        }
+        f.previousBack = true;
+        f.traces = true;
+        return f;
+    }
+    const QString at = folderNow();
+    const bool list = exists(in(at, listName()));
+    f.unseen = !isDirectory(at) || !seenAt(at);
+    if (f.unseen)
+        return f;
+    const SetsHeld held = setsHeld(at, m_fresh, m_previous);
+    f.published = holdsNew(held) && !m_fresh.empty();
+    const bool fresh = freshWhole(at), previous = previousWhole(at);
+    // A file of the set already renamed into place whose bytes are the
+    // user's now, over a name an undo would give its earlier file back:
+    // neither set is there.
+    for (const FileContent& c : m_fresh) {
+        const QString final = in(at, c.name);
+        if (previousOf(c.name) && exists(final) && !exists(in(at, u'.' + c.name + kStagedMark + m_id + QStringLiteral(".tmp")))
+            && !holdsContent(final, c) && !holdsContent(final, *previousOf(c.name)))
+            f.edited = true;
+    }
+    // The list is the run's own proof that this folder is the one it staged.
+    f.switchable = !f.published && fresh && list;
+    f.previousBack = previous && !f.edited;
+    f.traces = list || fresh;
+    return f;
 }
 
 QString ListFolder::asideOf(const QString& folder, const Rename& r) const
@@ -192,6 +296,8 @@ bool ListFolder::renamedIn(const QString& folder, const Rename& r) const
 {
     if (exists(in(folder, r.staged)))
         return false;
+    if (const FileContent* c = freshOf(r.final))
+        return holdsContent(in(folder, r.final), *c);
     if (exists(asideOf(folder, r)))
         return true;
     const QString marker = markerOf(folder, r);
@@ -227,6 +333,17 @@ bool ListFolder::prepare(const std::vector<StagedFile>& files, const std::vector
         if (takenBySet(m_court, setNames, name) || !exists(path) || isDirectory(path))
             continue;
         list.renames.push_back({QString(), name});
+    }
+    // Both sets by their bytes, for a later run's resolution.
+    m_fresh.clear();
+    m_previous.clear();
+    for (const Rename& r : list.renames) {
+        if (!r.staged.isEmpty())
+            if (const std::optional<FileContent> c = contentOf(in(m_court, r.staged), r.final))
+                m_fresh.push_back(*c);
+        if (r.staged.isEmpty() || r.hadFinal)
+            if (const std::optional<FileContent> c = contentOf(in(m_court, r.final), r.final))
+                m_previous.push_back(*c);
     }
     m_list = in(m_court, listName());
     writePublishing(m_list, list.text(), m_court);
@@ -283,8 +400,10 @@ void ListFolder::switchRenames(const RenameList& list, int& count, QStringList& 
             throw folderInTheWay(final);
         const QString aside = asideOf(m_court, r);
         const QString marker = markerOf(m_court, r);
-        const bool earlier = r.hadFinal && (exists(aside) ? sameFile(final, aside)
-                                                          : !r.finalId.valid() || fileIdOf(final) == r.finalId);
+        const FileContent* before = previousOf(r.final);
+        const bool earlier = before ? holdsContent(final, *before)
+                                    : r.hadFinal && (exists(aside) ? sameFile(final, aside)
+                                                                   : !r.finalId.valid() || fileIdOf(final) == r.finalId);
         if (exists(final) && !earlier) {
             step(count);
             keepUsersFile(m_court, r.final, setNames, notes);
@@ -339,9 +458,18 @@ ListFolder::UndoResult ListFolder::undoRenames(const QString& folder, const Rena
         // way when the name had none. A name that had a file and kept no
         // earlier one was never switched (its staged file was lost): the
         // earlier file stays, when it is still the one the list found.
+        const FileContent* fresh = freshOf(r.final);
+        const FileContent* before = previousOf(r.final);
         if (exists(aside))
             failedIf(::rename(native(aside).constData(), native(final).constData()) != 0);
-        else if (exists(marker))
+        else if (fresh && !before) {
+            // A new name: its file goes where it is the run's, by its bytes.
+            if (holdsContent(final, *fresh))
+                failedIf(!removed(final, error));
+        } else if (fresh && before) {
+            if (!holdsContent(final, *before) && holdsContent(final, *fresh))
+                result.notBack << r.final;
+        } else if (exists(marker))
             failedIf(sameFile(final, marker) && !removed(final, error));
         else if (!r.hadFinal && exists(final))
             failedIf(::rename(native(final).constData(), native(staged).constData()) != 0);   // an older list
@@ -416,12 +544,32 @@ void ListFolder::discard() noexcept
 
 QString ListFolder::recordLine() const
 {
-    return staging::recordLine({QStringLiteral("lista"), m_court, m_list, m_courtId.text()});
+    Manifest sets;
+    sets.present = true;
+    sets.id = m_id;
+    sets.fresh = m_fresh;
+    sets.previous = m_previous;
+    return staging::recordLine(
+        {QStringLiteral("lista"), m_court, m_list, m_courtId.text(), QString::fromUtf8(sets.text())});
 }
 
 void ListFolder::checkWhole() const
 {
     const QString at = folderNow();
+    if (knowsContent()) {
+        if (at != m_court && exists(in(m_court, listName())))
+            return;
+        if (!exists(in(at, listName())) && !holdsNew(setsHeld(at, m_fresh, m_previous)))
+            throw cannotSwitch(m_court, lostCause());
+        for (const FileContent& c : m_fresh) {
+            const QString staged = in(at, u'.' + c.name + kStagedMark + m_id + QStringLiteral(".tmp"));
+            if (!holdsContent(in(at, c.name), c) && !holdsContent(staged, c))
+                throw cannotSwitch(m_court, QStringLiteral("o arquivo %1 preparado para a troca não existe mais ou "
+                                                           "foi alterado")
+                                                .arg(shown(c.name)));
+        }
+        return;
+    }
     // The set's move into the court folder made again had begun.
     if (at != m_court && exists(in(m_court, listName())))
         return;
@@ -476,7 +624,8 @@ void ListFolder::completeMoved(const QString& renamed, int& count, QStringList& 
         const QString staged = in(renamed, r.staged);
         const QString from = exists(staged) ? staged : renamedIn(renamed, r) ? in(renamed, r.final) : QString();
         const QString to = in(m_court, r.final);
-        if (from.isEmpty() || sameFile(from, to))
+        const FileContent* fresh = freshOf(r.final);
+        if (from.isEmpty() || sameFile(from, to) || (fresh && holdsContent(to, *fresh)))
             continue;
         if (exists(to)) {
             step(count);
@@ -547,6 +696,8 @@ bool ListFolder::settle(QStringList& notes)
 
 QString ListFolder::unseen() const
 {
+    if (knowsContent())
+        return observe().unseen ? unseenCause(m_court) : QString();
     if (isDirectory(m_court) || !locate(m_court, m_courtId).isEmpty())
         return {};
     return unseenCause(m_court);
@@ -568,7 +719,9 @@ bool ListFolder::undoRecorded(int& count, QStringList& notes)
                 continue;
             const QString staged = in(at, r.staged);
             const QString from = exists(staged) ? staged : renamedIn(at, r) ? in(at, r.final) : QString();
-            if (!from.isEmpty() && sameFile(from, in(m_court, r.final)))
+            const FileContent* fresh = freshOf(r.final);
+            if (!from.isEmpty()
+                && (sameFile(from, in(m_court, r.final)) || (fresh && holdsContent(in(m_court, r.final), *fresh))))
                 clean = removed(in(m_court, r.final), error) && clean;
         }
         clean = removed(copy, error) && clean;

@@ -59,6 +59,13 @@ public:
 
     // A recorded switch's court folder as the preparation found it.
     void setCourtId(staging::FolderId id) { m_courtId = id; }
+    // A recorded switch's sets by their bytes (the new files by their final
+    // names, the previous files the switch replaces or drops).
+    void setContent(std::vector<FileContent> fresh, std::vector<FileContent> previous)
+    {
+        m_fresh = std::move(fresh);
+        m_previous = std::move(previous);
+    }
 
     QString recordLine() const override;
     QString stagedPath(const QString& finalPath) const override;
@@ -69,6 +76,7 @@ public:
     void undo() noexcept override;
     void finish() noexcept override;
 
+    FolderSeen observe() const override;
     QString unseen() const override;
     void checkWhole() const override;
     bool complete(int& count, QStringList& notes) override;
@@ -102,7 +110,23 @@ private:
     // The renamed folder's set moved into the court folder, made again.
     void completeMoved(const QString& renamed, int& count, QStringList& notes);
 
+    // The recorded bytes of `name` in the new set or in the previous one;
+    // null where the set has no such file, or the record is older.
+    const FileContent* freshOf(const QString& name) const;
+    const FileContent* previousOf(const QString& name) const;
+    bool knowsContent() const { return !m_fresh.empty() || !m_previous.empty(); }
+    // The court folder is seen where it is: not on another filesystem than
+    // the run saw, unless it holds the run's list or a set.
+    bool seenAt(const QString& folder) const;
+    // Whether every file of the new set is in `folder` (under its final
+    // name or its staged one), and every file of the previous set (under its
+    // final name, or where the switch keeps it).
+    bool freshWhole(const QString& folder) const;
+    bool previousWhole(const QString& folder) const;
+
     QStringList m_notes;
+    std::vector<FileContent> m_fresh;
+    std::vector<FileContent> m_previous;
 
     QString m_list;
     staging::FolderId m_courtId;   // recorded by prepare(); invalid in an older record

@@ -72,6 +72,7 @@ Recorded parseRecord(const QString& record)
         const bool known = (kind == u"run" && fields->size() == 2) || (kind == u"pasta" && fields->size() == 2)
                            || (kind == u"fase" && fields->size() == 2) || (kind == u"formato" && fields->size() == 2)
                            || (kind == u"marcou" && fields->size() == 2)
+                           || (kind == u"liberou" && fields->size() == 2)
                            || kind == u"troca" || kind == u"lista";
         if (!known && r.unreadable.isEmpty())
             r.unreadable = line;
@@ -387,6 +388,14 @@ void RunFileSet::restart() noexcept
     m_said.clear();
     m_id = newRunId(m_database);
     m_state = State::Writing;
+}
+
+std::vector<FolderSeen> RunFileSet::observe(const QString& record)
+{
+    std::vector<FolderSeen> seen;
+    for (const auto& f : parseRecord(record).folders)
+        seen.push_back(f->observe());
+    return seen;
 }
 
 QStringList RunFileSet::unseenFolders(const QString& record)

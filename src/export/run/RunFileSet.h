@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "export/run/RunDecision.h"
 #include "export/run/StagedFolder.h"
 
 namespace volda::exportrun {
@@ -123,6 +124,9 @@ public:
     // `back` (Undo) receives the folders that hold the previous set again.
     static bool resolve(const QString& record, Resolution how, QStringList* notes = nullptr,
                         QStringList* back = nullptr);
+    // What each folder of a record holds now (its sets known by their bytes),
+    // for the decision of what to do with the record's run.
+    static std::vector<FolderSeen> observe(const QString& record);
     // The record's folders that cannot be told from this machine, each with
     // why (StagedFolder::unseen()): a record is resolved only where none is.
     static QStringList unseenFolders(const QString& record);

@@ -177,6 +177,9 @@ void storeRun(db::Transaction& tr, const QString& runId, const QString& who, con
 
 // A line the take-back adds: the run had marked rows (its marks are gone).
 const QString kMarkedLine = QStringLiteral("marcou\t1");
+// A line the sent-rows screen adds: the user released a row the run marked,
+// so the run is never completed (the released row would be in its files).
+const QString kReleasedLine = QStringLiteral("liberou\t1");
 
 void storePhase(db::Transaction& tr, const QString& runId, RunPhase phase, const QString& line = {})
 {
@@ -439,10 +442,24 @@ void RunRecord::released(db::Transaction& tr, const QString& table, const QStrin
         drop.bind("T", table);
         drop.bind("K", key);
         drop.execute();
-        db::Statement close(tr, QStringLiteral("delete from VOLDA_GERACAO g where g.ID = :ID and not exists"
-                                               " (select 1 from VOLDA_GERACAO_MARCA m where m.ID = g.ID)"));
-        close.bind("ID", id);
-        close.execute();
+        // The record stays until its folders are seen: then its run is
+        // undone (a run that switched before it stopped holds the released
+        // row in its files), never completed.
+        QString text;
+        {
+            db::Statement st(tr, QStringLiteral("select PUBLICACAO from VOLDA_GERACAO where ID = :ID"));
+            st.bind("ID", id);
+            st.open();
+            if (!st.next())
+                continue;
+            text = st.text(0);
+        }
+        if (text.contains(kReleasedLine))
+            continue;
+        db::Statement mark(tr, QStringLiteral("update VOLDA_GERACAO set PUBLICACAO = :P where ID = :ID"));
+        mark.bind("ID", id);
+        mark.bind("P", text.trimmed() + u'\n' + kReleasedLine + u'\n');
+        mark.execute();
     }
 }
 
@@ -499,10 +516,44 @@ QString withNotes(QString text, const QStringList& notes)
     return text;
 }
 
-// One stopped run resolved by its phase and what its folders hold. Returns
-// the sentence for the user (empty for none); `resolved` says whether its
-// record may close (once its folders are tidied). A RunError it throws is
-// a refusal of what it could not do now (the record stays).
+// Why a stopped run waits, and how the user settles it.
+QString waitText(const Decision& d, const Observations& o, const RunRecord::Pending& p, const QString& whoSince)
+{
+    QStringList why;
+    if (d.why == Decision::Why::Unseen) {
+        for (const QString& f : d.folders)
+            why << staging::unseenCause(f);
+    } else {
+        for (const QString& f : d.folders)
+            why << QStringLiteral("a pasta %1 não tem mais, inteiro e como foi gravado, nem o conjunto de arquivos "
+                                  "desta geração nem o anterior (um arquivo foi alterado ou removido)")
+                       .arg(staging::shown(f));
+    }
+    QString how;
+    if (o.released)
+        how = QStringLiteral("O que ela marcou como enviado foi liberado, e ela não será mais concluída: será desfeita "
+                             "pela primeira geração que veja a pasta como ela a deixou. Se a pasta foi removida de "
+                             "vez, crie-a de novo, vazia, no mesmo lugar.");
+    else if (o.marked && p.marks > 0)
+        how = QStringLiteral("Ela continua registrada, e será resolvida pela primeira geração feita numa máquina que "
+                             "veja a pasta como ela a deixou. Se a pasta foi removida de vez ou alterada, libere o "
+                             "que ela marcou como enviado na tela \"Liberar Licitação/Contrato\" e crie a pasta de "
+                             "novo no mesmo lugar: ela será então desfeita.");
+    else
+        how = QStringLiteral("Ela continua registrada, e será resolvida pela primeira geração feita numa máquina que "
+                             "veja a pasta como ela a deixou. Se a pasta foi removida de vez, crie-a de novo no mesmo "
+                             "lugar e gere os arquivos.");
+    if (o.released)
+        how = QStringLiteral("Ela continua registrada. ") + how;
+    return QStringLiteral("Uma geração anterior (%1) não pôde ser concluída nem desfeita agora: %2. %3")
+        .arg(whoSince, why.join(QStringLiteral("; ")), how);
+}
+
+// One stopped run resolved by the decision on its phase and what its
+// folders hold. Returns the sentence for the user (empty for none);
+// `resolved` says whether its record may close (once its folders are
+// tidied). A RunError it throws is a refusal of what it could not do now
+// (the record stays).
 QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool& resolved)
 {
     resolved = false;
@@ -521,6 +572,15 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
                                       "resolvido; chame o suporte do sistema.")
                            .arg(whoSince, line.left(200)),
                        true);
+    Observations seen;
+    seen.phase = p.phase;
+    seen.marked = p.marks > 0 || record.contains(kMarkedLine);
+    seen.released = record.contains(kReleasedLine);
+    if (p.phase != RunPhase::Started)
+        seen.folders = RunFileSet::observe(record);
+    const Decision decision = decide(seen);
+    if (decision.kind == Decision::Kind::Wait)
+        throw RunError(waitText(decision, seen, p, whoSince), true);
     if (p.phase == RunPhase::Started) {
         // Nothing of it was published or marked; named are the folders it
         // had begun to write into (what it left where it cannot be seen goes
@@ -537,30 +597,31 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
                               "descartado, e %2 os arquivos anteriores.")
             .arg(pendingWho(p), foldersPhrase(touched, QStringLiteral("mantém"), QStringLiteral("mantêm")));
     }
-    // A folder it cannot see is not a folder without the run's files:
-    // the record waits, as it is, for a run that sees it.
-    if (const QStringList unseen = RunFileSet::unseenFolders(record); !unseen.isEmpty())
-        throw RunError(QStringLiteral("Uma geração anterior (%1) não pôde ser concluída nem desfeita agora: %2. Ela "
-                                      "continua registrada, e será resolvida pela primeira geração feita numa máquina "
-                                      "que veja a pasta. Se a pasta foi removida de vez, crie-a de novo no mesmo "
-                                      "lugar e gere os arquivos%3.")
-                           .arg(whoSince, unseen.join(QStringLiteral("; ")),
-                                p.marks > 0 ? QStringLiteral(", ou libere o que ela marcou como enviado na tela "
-                                                             "\"Liberar Licitação/Contrato\", o que encerra o "
-                                                             "registro")
-                                            : QString()),
-                       true);
-    const bool marks = p.marks > 0 || record.contains(kMarkedLine);
+    QStringList notes;
+    if (decision.kind == Decision::Kind::Settle && decision.why == Decision::Why::PreviousGone) {
+        RunRecord::switched(connection, p.id);
+        resolved = RunFileSet::settle(record, &notes);
+        return withNotes(QStringLiteral("Uma geração anterior (%1) parou logo depois de publicar os arquivos, e parte "
+                                        "do que ela marcou como enviado foi liberado depois: %2 os arquivos dela, pois "
+                                        "os anteriores não existem mais, e o que não foi liberado continua marcado. "
+                                        "Os registros liberados estão nesses arquivos e irão de novo na próxima "
+                                        "geração.")
+                             .arg(pendingWho(p), foldersText(record, QStringLiteral("mantém"),
+                                                             QStringLiteral("mantêm"))),
+                         notes);
+    }
+    if (decision.kind == Decision::Kind::Settle) {
+        resolved = RunFileSet::settle(record, &notes);
+        return withNotes(QString(), notes).trimmed();
+    }
+    const bool marks = seen.marked;
     const QString run = marks ? QStringLiteral("Uma geração anterior (%1) parou entre a marcação e a publicação dos "
                                                "arquivos")
                                     .arg(pendingWho(p))
                               : QStringLiteral("Uma geração anterior (%1) parou durante a publicação dos arquivos")
                                     .arg(pendingWho(p));
-    QStringList notes;
     QString cause;
-    if (p.phase == RunPhase::Staged) {
-        // Completed where every folder holds the run's set or its whole
-        // staged set; from the first sign of anything less, undone.
+    if (decision.kind == Decision::Kind::Complete) {
         try {
             const bool now = RunFileSet::resolve(record, RunFileSet::Resolution::Complete, &notes);
             RunRecord::switched(connection, p.id);
@@ -576,12 +637,18 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
                                                         QStringLiteral("receberam"))),
                              notes);
         } catch (const RunFileError& e) {
+            // A switch that failed half way: undone where what is there now
+            // allows it, else left for the next run.
             cause = e.message();
+            Observations again = seen;
+            again.folders = RunFileSet::observe(record);
+            again.released = true;   // never completed by this run any more
+            if (decide(again).kind != Decision::Kind::Undo)
+                throw RunError(run + QStringLiteral(" e não pôde ser concluída agora: %1 Ela continua registrada, e a "
+                                                    "próxima geração tentará de novo.")
+                                         .arg(cause),
+                               true);
         }
-    }
-    if (p.phase == RunPhase::Switched) {
-        resolved = RunFileSet::settle(record, &notes);
-        return withNotes(QString(), notes).trimmed();
     }
     // The marks first, with the phase that says so; then the folders.
     QString back;
@@ -590,6 +657,9 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
     QString text = run;
     if (!cause.isEmpty())
         text += QStringLiteral(" e não pôde ser concluída: %1").arg(cause);
+    else if (seen.released)
+        text += QStringLiteral(": o que ela marcou como enviado foi liberado na tela \"Liberar Licitação/Contrato\", e "
+                               "ela não será mais concluída.");
     else if (p.phase == RunPhase::Undoing && marks)
         text += QStringLiteral(" e estava sendo desfeita: as marcações de envio que ela fez já tinham sido desfeitas "
                                "e irão na próxima geração.");

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "export/run/RunDecision.h"
 #include "platform/db/Value.h"
 
 namespace volda::db {
@@ -25,15 +26,6 @@ struct MarkedColumns {
     QString records;   // what a key names, for the user: "licitação(ões)", "contrato(s)"
 };
 
-// Where a recorded run stands, as its record says. The record's phase is
-// the only evidence the resolution takes from the database; from the
-// folders it takes only what is there (the run's own manifest or list).
-enum class RunPhase {
-    Started,   // recorded at its start: nothing marked, nothing switched
-    Staged,    // its switch prepared and synced, its marks committed with it
-    Switched,  // every folder switched: what is left is tidying
-    Undoing,   // its marks taken back: its folders are being put back
-};
 
 // The database's record of a run that switches court folders (tables
 // VOLDA_GERACAO and VOLDA_GERACAO_MARCA, made by ensureTables() where an
@@ -80,9 +72,10 @@ public:
     static QString takeBack(db::Connection& connection, const QString& runId);
 
     // The user releases a row (the sent-rows screen), in the transaction
-    // that unmarks it: the runs that marked it no longer take it back, and a
-    // recorded run left with no mark (one waiting for a folder that is gone)
-    // closes; what it left in its folders is tidied by the next run there.
+    // that unmarks it: the runs that marked it no longer take it back, and
+    // each is recorded as released: never completed, undone (its other marks
+    // taken back, its previous set kept) by the first run that sees its
+    // folders, which tidies what it left.
     static void released(db::Transaction& tr, const QString& table, const QString& key);
 
     // What names the database in a run's name (RunFileSet::setDatabase):

@@ -23,13 +23,19 @@ std::unique_ptr<StagedFolder> StagedFolder::fromRecordFields(const QStringList& 
         }
         return f;
     }
-    if (fields[0] == u"lista" && (fields.size() == 3 || fields.size() == 4)) {
+    if (fields[0] == u"lista" && fields.size() >= 3 && fields.size() <= 5) {
         auto f = std::make_unique<ListFolder>(fields[1], fields[2], id);
-        if (fields.size() == 4) {
+        if (fields.size() >= 4) {
             const FolderId court = FolderId::parse(fields[3]);
             if (!court.valid())
                 return nullptr;
             f->setCourtId(court);
+        }
+        if (fields.size() == 5) {
+            const Manifest sets = Manifest::parse(fields[4].toUtf8());
+            if (!sets.isOf(id))
+                return nullptr;
+            f->setContent(sets.fresh, sets.previous);
         }
         return f;
     }

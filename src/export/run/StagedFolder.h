@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "export/run/RunDecision.h"
+
 namespace volda::exportrun {
 
 // A file of the run as one court folder stages it.
@@ -61,7 +63,9 @@ public:
     // under another name).
     virtual QStringList notes() const { return {}; }
 
-    // A recorded switch. Why the court folder cannot be told from here (it
+    // A recorded switch: what its folders hold now, for the decision.
+    virtual FolderSeen observe() const = 0;
+    // Why the court folder cannot be told from here (it
     // is not there, nor beside its place under another name: removed, on a
     // share not mounted, not seen from this machine); empty when it can.
     // A run resolves no record while one of its folders is so.

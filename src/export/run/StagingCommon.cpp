@@ -19,6 +19,12 @@ namespace volda::exportrun::staging {
 
 namespace {
 void (*g_publishHook)(int) = nullptr;
+bool g_birthTimeRead = true;
+}
+
+void setBirthTimeRead(bool read)
+{
+    g_birthTimeRead = read;
 }
 
 bool exists(const QString& path)
@@ -207,7 +213,7 @@ FolderId idOf(const QString& path)
             != 0
         || !S_ISDIR(st.stx_mode))
         return {};
-    const qint64 born = (st.stx_mask & STATX_BTIME) ? qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec
+    const qint64 born = g_birthTimeRead && (st.stx_mask & STATX_BTIME) ? qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec
                                                     : 0;
     return {quint64(makedev(st.stx_dev_major, st.stx_dev_minor)), quint64(st.stx_ino), born};
 }
@@ -223,6 +229,25 @@ QString locate(const QString& near, const FolderId& id, const QString& except)
         if (in(parent, entry) != except && idOf(in(parent, entry)) == id)
             return in(parent, entry);
     return {};
+}
+
+QString besideHolding(const QString& near, const std::vector<FileContent>& fresh,
+                      const std::vector<FileContent>& previous, const QString& except)
+{
+    const QString parent = parentOf(near);
+    for (const QString& entry : namesIn(parent)) {
+        const QString path = in(parent, entry);
+        if (path == near || path == except || entry.contains(kStagedMark) || !isDirectory(path))
+            continue;
+        if (provesASet(setsHeld(path, fresh, previous), fresh, previous))
+            return path;
+    }
+    return {};
+}
+
+bool provesASet(SetsHeld held, const std::vector<FileContent>& fresh, const std::vector<FileContent>& previous)
+{
+    return (holdsNew(held) && !fresh.empty()) || (holdsPrevious(held) && !previous.empty());
 }
 
 QString FileId::text() const

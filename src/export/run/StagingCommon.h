@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "export/run/RunErrors.h"
+#include "export/run/SetContent.h"
 #include "platform/fs/NativeName.h"
 
 // What both ways of staging a court folder (the swap of a hidden sibling
@@ -89,9 +90,20 @@ struct FolderId {
 };
 // The folder at `path` (a symbolic link not followed); invalid when no folder is there.
 FolderId idOf(const QString& path);
+// Tests only: false reads folders as a filesystem without birth times does
+// (ext2/ext3, small inodes, NFSv3).
+void setBirthTimeRead(bool read);
 // Where the folder `id` is now: `near` itself, or a folder beside it (one
 // the user renamed) other than `except`; empty when none is it.
 QString locate(const QString& near, const FolderId& id, const QString& except = {});
+
+// A folder beside `near` (not `near` itself, `except`, nor a run's hidden
+// folder) that holds either set whole, by content: where the user renamed a
+// court folder while its run was stopped. Empty when none does.
+QString besideHolding(const QString& near, const std::vector<FileContent>& fresh,
+                      const std::vector<FileContent>& previous, const QString& except = {});
+// Whether `held` is evidence of a set: a set that has files, all there.
+bool provesASet(SetsHeld held, const std::vector<FileContent>& fresh, const std::vector<FileContent>& previous);
 
 // What identifies a file (a symbolic link not followed) as a run found it:
 // its inode and the time its inode last changed, since a file's inode

@@ -237,6 +237,9 @@ Manifest Manifest::parse(const QByteArray& text)
             m.files.push_back(FileId::parse(QString::fromLatin1(line.mid(2))));
         else if (line == "V\t2")
             m.identified = true;
+        else if (line.startsWith("N\t") || line.startsWith("P\t"))
+            if (const std::optional<FileContent> c = FileContent::parse(line.mid(2)))
+                (line.startsWith('N') ? m.fresh : m.previous).push_back(*c);
     }
     return m;
 }
@@ -253,6 +256,10 @@ QByteArray Manifest::text() const
         text += "V\t2\n";
     for (const FileId& f : files)
         text += "I\t" + f.text().toLatin1() + '\n';
+    for (const FileContent& c : fresh)
+        text += "N\t" + c.text() + '\n';
+    for (const FileContent& c : previous)
+        text += "P\t" + c.text() + '\n';
     return text;
 }
 
@@ -261,8 +268,31 @@ bool Manifest::names(const QString& name) const
     return containsName(set, name) || containsName(replaced, name);
 }
 
+void Manifest::readContent(const QString& staged, const QString& court)
+{
+    fresh.clear();
+    previous.clear();
+    for (const QString& name : set)
+        if (const std::optional<FileContent> c = contentOf(in(staged, name), name))
+            fresh.push_back(*c);
+    for (const QString& entry : namesIn(court))
+        if (names(entry) && !isRunOwn(entry))
+            if (const std::optional<FileContent> c = contentOf(in(court, entry), entry))
+                previous.push_back(*c);
+}
+
 bool Manifest::isSetFile(const QString& path) const
 {
+    // By its bytes: a copy of a set's file (a restored or synced tree) is
+    // still the set's.
+    if (hasContent()) {
+        const QString name = QFileInfo(path).fileName();
+        for (const std::vector<FileContent>* set : {&fresh, &previous})
+            for (const FileContent& c : *set)
+                if (c.name.compare(name, Qt::CaseInsensitive) == 0 && holdsContent(path, c))
+                    return true;
+        return false;
+    }
     if (!identified)
         return true;
     const FileId id = fileIdOf(path);
@@ -343,6 +373,7 @@ bool SwapFolder::prepare(const std::vector<StagedFile>& files, const std::vector
         if (m.names(entry) && !isRunOwn(entry))
             m.files.push_back(fileIdOf(in(m_court, entry)));
     std::erase_if(m.files, [](const FileId& id) { return !id.valid(); });
+    m.readContent(m_staging, m_court);
     writePublishing(in(m_staging, Manifest::fileName()), m.text(), m_court);
     m_recorded = m;
     int count = 50;
@@ -418,8 +449,87 @@ QString SwapFolder::recordLine() const
                                 QString::fromUtf8(m_recorded.text())});
 }
 
+SwapFolder::Look SwapFolder::look() const
+{
+    Look l;
+    const std::vector<FileContent>& fresh = m_recorded.fresh;
+    const std::vector<FileContent>& previous = m_recorded.previous;
+    if (isDirectory(m_court))
+        l.court = setsHeld(m_court, fresh, previous);
+    if (isDirectory(m_staging))
+        l.staged = setsHeld(m_staging, fresh, previous);
+    if (l.court) {
+        l.at = m_court;
+        l.there = l.court;
+        // Holding no set, a place on another device than the run saw (a
+        // share not mounted) is no evidence of anything.
+        l.otherFilesystem = m_courtId.valid() && idOf(m_court).dev != m_courtId.dev
+                            && !provesASet(*l.court, fresh, previous);
+        // A folder made anew at the place, the switched one renamed beside:
+        // the run's set is where that one went.
+        if (*l.court == SetsHeld::NoSetFile && !fresh.empty()) {
+            const QString beside = besideHolding(m_court, fresh, previous, m_staging);
+            if (!beside.isEmpty() && holdsNew(setsHeld(beside, fresh, previous))) {
+                l.at = beside;
+                l.there = setsHeld(beside, fresh, previous);
+                l.otherFilesystem = false;
+            }
+        }
+    } else {
+        l.at = besideHolding(m_court, fresh, previous, m_staging);
+        if (!l.at.isEmpty())
+            l.there = setsHeld(l.at, fresh, previous);
+    }
+    return l;
+}
+
+FolderSeen SwapFolder::observe() const
+{
+    FolderSeen f;
+    f.court = m_court;
+    if (!m_recorded.hasContent()) {
+        // An older record: its identities and manifest, as they were read then.
+        f.unseen = !unseen().isEmpty();
+        f.published = switchedNow();
+        try {
+            checkWhole();
+            f.switchable = !f.published;
+        } catch (const RunFileError&) {
+        }
+        f.previousBack = !f.published || isDirectory(m_staging);
+        f.traces = true;
+        return f;
+    }
+    const Look l = look();
+    f.unseen = l.at.isEmpty() || l.otherFilesystem;
+    f.published = l.there && holdsNew(*l.there);
+    const bool stagedWhole = l.staged && holdsNew(*l.staged) && Manifest::read(m_staging).isOf(m_id);
+    // Before the exchange (the run's set whole at the staged name) the court
+    // folder may hold anything: a user's file under a set's name is kept
+    // beside by the switch.
+    f.switchable = !f.published && stagedWhole && l.there.has_value();
+    f.previousBack = (l.there && holdsPrevious(*l.there) && !f.published)
+                     || (l.staged && holdsPrevious(*l.staged) && !stagedWhole);
+    if (l.there && holdsPrevious(*l.there) && f.published)
+        f.previousBack = true;   // both sets are the same bytes
+    // A set file edited since the exchange (or with no staged set left to
+    // tell it by): neither set is there.
+    f.edited = l.there && *l.there == SetsHeld::Mixed && !stagedWhole;
+    f.traces = l.staged.has_value() || f.published;
+    return f;
+}
+
 bool SwapFolder::switchedNow(QString* setAt) const
 {
+    if (m_recorded.hasContent()) {
+        // By content: the run's set where the court folder is, or the
+        // previous set at the staged name.
+        const Look l = look();
+        const bool published = l.there && holdsNew(*l.there);
+        if (setAt)
+            *setAt = published ? l.at : QString();
+        return published || (l.staged && holdsPrevious(*l.staged) && !holdsNew(*l.staged));
+    }
     if (!m_stagedId.valid()) {
         if (setAt)
             *setAt = m_court;
@@ -433,6 +543,17 @@ bool SwapFolder::switchedNow(QString* setAt) const
     return !at.isEmpty() || idOf(m_staging) == m_courtId;
 }
 
+QString SwapFolder::renamedBeside(bool previousOnly) const
+{
+    if (m_recorded.hasContent()) {
+        const QString at = besideHolding(m_court, m_recorded.fresh, m_recorded.previous, m_staging);
+        if (at.isEmpty() || !previousOnly)
+            return at;
+        return holdsPrevious(setsHeld(at, m_recorded.fresh, m_recorded.previous)) ? at : QString();
+    }
+    return locate(m_court, m_courtId, m_staging);
+}
+
 Manifest SwapFolder::setOf(const QString& folder) const
 {
     if (m_recorded.isOf(m_id))
@@ -443,6 +564,10 @@ Manifest SwapFolder::setOf(const QString& folder) const
 
 QString SwapFolder::unseen() const
 {
+    if (m_recorded.hasContent()) {
+        const Look l = look();
+        return l.at.isEmpty() || l.otherFilesystem ? unseenCause(m_court) : QString();
+    }
     if (isDirectory(m_court))
         return {};
     if (m_courtId.valid()) {
@@ -463,6 +588,16 @@ void SwapFolder::checkWhole() const
     // set: one that lost a file since (a cleaner, an antivirus) is undone,
     // never published short.
     const Manifest staged = Manifest::read(m_staging);
+    if (m_recorded.hasContent()) {
+        if (!isDirectory(m_staging) || !staged.isOf(m_id))
+            throw cannotSwitch(m_court, lostCause());
+        for (const FileContent& c : m_recorded.fresh)
+            if (!holdsContent(in(m_staging, c.name), c))
+                throw cannotSwitch(m_court, QStringLiteral("o arquivo %1 preparado para a troca não existe mais ou "
+                                                           "foi alterado")
+                                                .arg(shown(c.name)));
+        return;
+    }
     if (!isDirectory(m_staging) || (m_stagedId.valid() && idOf(m_staging) != m_stagedId)
         || !(m_recorded.isOf(m_id) || staged.isOf(m_id)))
         throw cannotSwitch(m_court, lostCause());
@@ -490,7 +625,7 @@ bool SwapFolder::complete(int& count, QStringList& notes)
     if (!isDirectory(m_court)) {
         // The folder renamed while the run was stopped keeps the previous
         // files; the court folder is made again with the run's.
-        const QString renamed = locate(m_court, m_courtId, m_staging);
+        const QString renamed = renamedBeside(true);
         step(count);
         if (!isDirectory(parentOf(m_court))
             || ::rename(native(m_staging).constData(), native(m_court).constData()) != 0)
@@ -505,10 +640,16 @@ bool SwapFolder::complete(int& count, QStringList& notes)
                          .arg(shown(m_court), shown(renamed));
         dropStaleLocksBeside(m_court);
     } else {
-        // A folder the user made anew at the name, the prepared one renamed.
-        const QString renamed = m_courtId.valid() && idOf(m_court) != m_courtId
-                                    ? locate(m_court, m_courtId, m_staging)
-                                    : QString();
+        // A folder the user made anew at the name (it holds no file of the
+        // sets), the prepared one renamed beside.
+        QString renamed;
+        if (m_recorded.hasContent()) {
+            if (!m_recorded.previous.empty()
+                && setsHeld(m_court, m_recorded.fresh, m_recorded.previous) == SetsHeld::NoSetFile)
+                renamed = renamedBeside(true);
+        } else if (m_courtId.valid() && idOf(m_court) != m_courtId) {
+            renamed = locate(m_court, m_courtId, m_staging);
+        }
         carryInto(m_staging, m_court, set, true, count);
         swapRecorded(count, cannotSwitch);
         if (!renamed.isEmpty()) {
@@ -552,15 +693,22 @@ bool SwapFolder::undoRecorded(int& count, QStringList& notes)
 {
     bool back = true;
     QString setAt;
-    if (switchedNow(&setAt)) {
+    // Both sets the same bytes: the court folder holds the previous one too.
+    const bool alreadyBack = m_recorded.hasContent() && isDirectory(m_court)
+                             && holdsPrevious(setsHeld(m_court, m_recorded.fresh, m_recorded.previous));
+    if (!alreadyBack && switchedNow(&setAt)) {
         const Manifest set = setOf(setAt.isEmpty() ? m_court : setAt);
-        if (!isDirectory(m_staging)) {
+        const bool previousKept =
+            m_recorded.hasContent()
+                ? isDirectory(m_staging) && holdsPrevious(setsHeld(m_staging, m_recorded.fresh, m_recorded.previous))
+                : isDirectory(m_staging);
+        if (!previousKept) {
             // The previous set went with the old folder: the run's set stays,
             // and its records, no longer marked, go again.
-            ::unlink(native(in(m_court, Manifest::fileName())).constData());
+            ::unlink(native(in(setAt.isEmpty() ? m_court : setAt, Manifest::fileName())).constData());
             notes << QStringLiteral("A pasta %1 mantém os arquivos desta geração, pois os anteriores não existem "
                                     "mais.")
-                         .arg(shown(m_court));
+                         .arg(shown(setAt.isEmpty() ? m_court : setAt));
             back = false;
         } else if (setAt == m_court || setAt.isEmpty()) {
             // Undoing is a switch too: the old folder takes the user's files
@@ -589,8 +737,8 @@ bool SwapFolder::undoRecorded(int& count, QStringList& notes)
     step(count);
     // The court folder where it is now (renamed while the run was stopped).
     QString court = m_court;
-    if (!isDirectory(court) && m_courtId.valid())
-        if (const QString renamed = locate(m_court, m_courtId, m_staging); !renamed.isEmpty())
+    if (!isDirectory(court))
+        if (const QString renamed = renamedBeside(true); !renamed.isEmpty())
             court = renamed;
     const GivenBack given = giveBack(m_staging, court, setOf(m_staging));
     notes << given.notes;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
 
 #include "export/run/RunErrors.h"
+#include "export/run/SetContent.h"
 #include "export/run/StagedFolder.h"
 #include "export/run/StagingCommon.h"
 
@@ -27,6 +29,16 @@ struct Manifest {
     // none, and its names alone tell.
     bool identified = false;
     std::vector<staging::FileId> files;
+    // Both sets by their bytes (what the resolution decides on): the new
+    // set's files and the old set's that leave with it. An older manifest
+    // has none.
+    std::vector<FileContent> fresh;
+    std::vector<FileContent> previous;
+
+    bool hasContent() const { return !fresh.empty() || !previous.empty(); }
+    // Both sets' contents read from `staged` (the new set's names) and
+    // `court` (the old set's, as they are there now).
+    void readContent(const QString& staged, const QString& court);
 
     // The manifest in `folder`: never anything but a regular file.
     static Manifest read(const QString& folder);
@@ -73,6 +85,7 @@ public:
     void discard() noexcept override;
     QString recordLine() const override;
 
+    FolderSeen observe() const override;
     QString unseen() const override;
     void checkWhole() const override;
     bool complete(int& count, QStringList& notes) override;
@@ -80,6 +93,15 @@ public:
     bool undoRecorded(int& count, QStringList& notes) override;
 
 private:
+    // What the folders hold now, by the sets' content.
+    struct Look {
+        std::optional<SetsHeld> court;    // at the court folder's place
+        std::optional<SetsHeld> staged;   // at the staged folder's name
+        QString at;                       // where the court folder is: its place, or a folder beside holding a set
+        std::optional<SetsHeld> there;    // what `at` holds
+        bool otherFilesystem = false;     // its place shows another filesystem, holding neither set
+    };
+    Look look() const;
     // The swap of a recorded switch (either way), after the carry; throws
     // what `fail` makes of the cause.
     void swapRecorded(int& count, RunFileError (*fail)(const QString& court, const QString& cause));
@@ -90,6 +112,10 @@ private:
     // The run's set and the old set it drops: the record's (the manifests
     // in the folders are a second witness, which a cleaner may remove).
     Manifest setOf(const QString& folder) const;
+    // The court folder renamed beside its place (by the sets' content; an
+    // older record by its identity); with `previousOnly`, one that holds the
+    // previous set.
+    QString renamedBeside(bool previousOnly) const;
 
     QString m_staging;
     // Recorded before the switch (invalid in an older record, whose switch

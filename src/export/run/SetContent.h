@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace volda::exportrun {
+
+// A file of a set as its bytes are. A copy, a move, a restore or a remount
+// keeps it, where an inode, a device or a birth time does not: the
+// resolution of a stopped run knows its sets by this alone.
+struct FileContent {
+    QString name;
+    qint64 size = -1;
+    QByteArray hash;   // SHA-256, hex
+
+    bool operator==(const FileContent&) const = default;
+    // "size\thash\tname" (the name as its bytes: a name that is not UTF-8 round-trips).
+    QByteArray text() const;
+    static std::optional<FileContent> parse(const QByteArray& text);
+};
+
+// The content of the regular file at `path` (a symbolic link is not
+// followed), recorded under `name`; nullopt when no regular file is there
+// or it cannot be read.
+std::optional<FileContent> contentOf(const QString& path, const QString& name);
+// Whether the file at `path` holds `c`'s bytes: its size first, then its hash.
+bool holdsContent(const QString& path, const FileContent& c);
+
+// What a folder holds of the two sets a run recorded (its new set and the
+// court folder's previous one), by the files under their names.
+enum class SetsHeld {
+    New,        // every file of the new set, and no file of the previous set that leaves with it
+    Previous,   // every file of the previous set, and no file of the new set alone
+    Both,       // both at once: the two sets are the same bytes
+    NoSetFile,  // no file under any name of the sets
+    Mixed,      // anything else: part of a set, or a file edited since
+};
+SetsHeld setsHeld(const QString& folder, const std::vector<FileContent>& fresh,
+                  const std::vector<FileContent>& previous);
+inline bool holdsNew(SetsHeld h) { return h == SetsHeld::New || h == SetsHeld::Both; }
+inline bool holdsPrevious(SetsHeld h) { return h == SetsHeld::Previous || h == SetsHeld::Both; }
+
+} // namespace volda::exportrun
