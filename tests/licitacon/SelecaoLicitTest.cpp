@@ -407,6 +407,100 @@ TEST_F(SelecaoLicit, UnlockingWhatAWaitingRunMarkedClosesItsRecord)
     EXPECT_EQ(consulta(QStringLiteral("select count(*) from VOLDA_GERACAO")), QStringLiteral("0"));
 }
 
+// A stopped run of a group marked rows of both entities: the screen of one
+// lists its own and says how many the other holds, and where they are
+// released; rows sent before the run, and a closed run's, are not counted.
+TEST_F(SelecaoLicit, SaysWhatAWaitingRunMarkedInOtherEntities)
+{
+    addProcurement(1);
+    addProcurement(2);
+    addProcurement(3, {{"EMPRESA", 2}});
+    addProcurement(4, {{"EMPRESA", 2}});
+    enviada(5, 2);   // sent by an earlier run
+    db().exec("update CADLICITACAO set EMPRESA = 2 where NUMLIC in (3, 4)");
+    addContract(QStringLiteral("0001/24"), 1);
+    addContract(QStringLiteral("0002/24"), 3, {{"EMPRESA", 2}});
+    exportrun::RunRecord::ensureTables(db().connection());
+    db().exec(QStringLiteral("delete from VOLDA_GERACAO_MARCA"));
+    db().exec(QStringLiteral("delete from VOLDA_GERACAO"));
+    {
+        db::Transaction tr(db().connection());
+        exportrun::RunRecord record(tr, QStringLiteral("1-grupo-x"), QStringLiteral("ana"),
+                                    QStringLiteral("run\t1-grupo-x\ntroca\t/sem/pasta/LIC\t"
+                                                   "/sem/pasta/.LIC.volda-run-1-grupo-x\n"));
+        const exportrun::MarkedColumns procs{QStringLiteral("CADLICITACAO"), QStringLiteral("NLICITACAO"),
+                                             QStringLiteral("NUMLIC"), {QStringLiteral("ENVIOU_TCE")},
+                                             QStringLiteral("licitação(ões)")};
+        const exportrun::MarkedColumns cadlic{QStringLiteral("CADLIC"), QStringLiteral("NUMLIC"),
+                                              QStringLiteral("NUMLIC"), {QStringLiteral("ENVIOTCE")},
+                                              QStringLiteral("licitação(ões)")};
+        const exportrun::MarkedColumns contratos{QStringLiteral("CONTRATOS"), QStringLiteral("CODIGO"),
+                                                 QStringLiteral("CODIGO"), {QStringLiteral("ENVIOU_TCE")},
+                                                 QStringLiteral("contrato(s)")};
+        const std::vector<db::Value> numlics = {db::Value(qint64(1)), db::Value(qint64(2)), db::Value(qint64(3)),
+                                                db::Value(qint64(4))};
+        record.saveBefore(procs, numlics);
+        record.saveBefore(cadlic, numlics);
+        record.saveBefore(contratos, {db::Value(QStringLiteral("0001/24")), db::Value(QStringLiteral("0002/24"))});
+        for (const char* sql : {"update CADLICITACAO set ENVIOU_TCE = 'S', DTENVIO_TCE = '2024-06-30', CADLIC = 'S'"
+                                " where NUMLIC in (1, 2, 3, 4)",
+                                "update CADLIC set ENVIOTCE = 'S', DTENVIO_TCE = '2024-06-30'"
+                                " where NUMLIC in (1, 2, 3, 4)",
+                                "update CONTRATOS set ENVIOU_TCE = 'S', DTENVIO_TCE = '2024-06-30'"}) {
+            db::Statement st(tr, QString::fromLatin1(sql));
+            st.execute();
+        }
+        record.saveAfter();
+        tr.commit();
+    }
+    // Marks of a run no longer recorded hold nothing.
+    db().exec(QStringLiteral("insert into VOLDA_GERACAO_MARCA (ID, TABELA, COLUNA_CHAVE, CHAVE, COLUNA)"
+                             " values ('2-fechada', 'CADLIC', 'NUMLIC', '5', 'ENVIOTCE')"));
+
+    const auto aviso = [](int registros, const char* entidades) {
+        return QStringLiteral("Atenção: geração(ões) interrompida(s), que ainda esperam ser resolvidas, mantêm "
+                              "marcados como enviados %1 registro(s) de outras entidades, que esta tela não lista "
+                              "(%2). Eles só podem ser liberados abrindo esta tela em cada uma dessas entidades.")
+            .arg(registros)
+            .arg(QString::fromUtf8(entidades));
+    };
+    ASSERT_TRUE(dados.defineEscopo(false, QStringLiteral("1"), QString()));
+    dados.AbreTabela_SelecaoLicit();
+    EXPECT_EQ(dados.cdsLic().rowCount(), 2);
+    EXPECT_EQ(dados.cdsContratos().rowCount(), 1);
+    EXPECT_EQ(dados.AvisoOutrasEntidades,
+              aviso(3, "entidade 2 - CAMARA MUNICIPAL DE EXEMPLO: 2 licitação(ões) e 1 contrato(s)"));
+
+    ASSERT_TRUE(dados.defineEscopo(false, QStringLiteral("2"), QString()));
+    dados.AbreTabela_SelecaoLicit();
+    EXPECT_EQ(dados.cdsLic().rowCount(), 3);
+    EXPECT_EQ(dados.AvisoOutrasEntidades,
+              aviso(3, "entidade 1 - PREFEITURA MUNICIPAL DE EXEMPLO: 2 licitação(ões) e 1 contrato(s)"));
+    // Released here, a row leaves the other entity's count.
+    const int linha = dados.licitacaoNaLinha(0)->NLICITACAO == nlicitacao(5) ? 1 : 0;
+    ASSERT_TRUE(dados.desbloqueiaLicitacao(linha)) << dados.MsgErro.toStdString();
+    ASSERT_TRUE(dados.defineEscopo(false, QStringLiteral("1"), QString()));
+    dados.AbreTabela_SelecaoLicit();
+    EXPECT_EQ(dados.AvisoOutrasEntidades,
+              aviso(2, "entidade 2 - CAMARA MUNICIPAL DE EXEMPLO: 1 licitação(ões) e 1 contrato(s)"));
+
+    // The group lists every row: nothing is elsewhere.
+    ASSERT_TRUE(dados.defineEscopo(true, QString(), QStringLiteral("10")));
+    dados.AbreTabela_SelecaoLicit();
+    EXPECT_EQ(dados.AvisoOutrasEntidades, QString());
+
+    // A database without the run tables has nothing to say.
+    struct Restore {
+        ~Restore() { exportrun::RunRecord::ensureTables(db().connection()); }
+    } restore;
+    db().exec(QStringLiteral("drop table VOLDA_GERACAO_MARCA"));
+    db().exec(QStringLiteral("drop table VOLDA_GERACAO"));
+    ASSERT_TRUE(dados.defineEscopo(false, QStringLiteral("1"), QString()));
+    dados.AbreTabela_SelecaoLicit();
+    EXPECT_EQ(dados.AvisoOutrasEntidades, QString());
+    EXPECT_EQ(dados.cdsLic().rowCount(), 2);
+}
+
 TEST_F(SelecaoLicit, RefusedUnlockChangesNeitherTable)
 {
     addProcurement(1);

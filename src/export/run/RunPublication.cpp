@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "export/run/LongMessage.h"
 #include "export/run/RunErrors.h"
 #include "export/run/RunFileSet.h"
 #include "export/run/RunLock.h"
@@ -95,16 +96,11 @@ void resolveBeforeRun(db::Connection& connection, const QStringList& folders, Ru
     } catch (const db::DbError& e) {
         rethrowWithWaitingRuns(connection, e);
     }
-    for (const QString& text : resolved.said) {
-        if (view)
-            view->appendErrorMemo(text);
-        shell::Mensagem(dialogs, text, ui::DialogType::Information);
-    }
-    for (const QString& text : resolved.refused) {
-        if (view)
-            view->appendErrorMemo(text);
-        shell::Mensagem(dialogs, text, ui::DialogType::Warning);
-    }
+    // A sentence per file can outgrow the screen: the box shows it shortened.
+    for (const QString& text : resolved.said)
+        tellLong(dialogs, view, text, ui::DialogType::Information);
+    for (const QString& text : resolved.refused)
+        tellLong(dialogs, view, text, ui::DialogType::Warning);
     // A folder whose stopped run is not resolved yet takes no other set:
     // what that run marked would end in no file.
     if (!resolved.ownFoldersWaiting.isEmpty()) {

@@ -38,6 +38,9 @@ const char* const kEstiloGrade =
     "QHeaderView::section { color: white; font-weight: bold; padding: 3px;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6080c0, stop:1 #000080);"
     " border: 1px solid #30406a; }";
+const char* const kEstiloAviso =
+    "QLabel { background: #fff4c2; color: #8a1c00; font-weight: bold; padding: 6px;"
+    " border-bottom: 1px solid #d8b84a; }";
 // Digits optional, "/" kept: "12    /  " until the field is left.
 const QString kMascaraProcesso = QStringLiteral("000000/00;_");
 
@@ -131,6 +134,13 @@ TFrmSelecaoLicit::TFrmSelecaoLicit(Dependencias deps, EscopoSelecao escopo, QWid
     auto* titulo = new QLabel(QStringLiteral("Lista de Licitações/Contratos Encerrados e já Enviados ao TCE"));
     titulo->setStyleSheet(QLatin1String(kEstiloTitulo));
     v->addWidget(titulo);
+    lblOutrasEntidades = nomeado(new QLabel, "lblOutrasEntidades");
+    lblOutrasEntidades->setWordWrap(true);
+    // Entity names are the database's text, never markup.
+    lblOutrasEntidades->setTextFormat(Qt::PlainText);
+    lblOutrasEntidades->setStyleSheet(QLatin1String(kEstiloAviso));
+    lblOutrasEntidades->hide();
+    v->addWidget(lblOutrasEntidades);
 
     PgSeleciona = nomeado(new QTabWidget, "PgSeleciona");
     TabLicit = nomeado(montaLicitacoes(), "TabLicit");
@@ -332,6 +342,7 @@ bool TFrmSelecaoLicit::FormShow()
         return false;
     }
     m_deps.dados.AbreTabela_SelecaoLicit();
+    mostraAviso();
     mostraPesquisas();
     const std::pair<QTableView*, QList<QStringList>> grades[] = {
         {DBGrid3, valoresDasColunas(m_deps.dados.licitacoes())}, {DBGrid1, valoresDasColunas(m_deps.dados.contratos())}};
@@ -378,6 +389,12 @@ void TFrmSelecaoLicit::mostraPesquisas()
     poeTexto(MaskEdit9, c.Desc);
 }
 
+void TFrmSelecaoLicit::mostraAviso()
+{
+    lblOutrasEntidades->setText(m_deps.dados.AvisoOutrasEntidades);
+    lblOutrasEntidades->setVisible(!m_deps.dados.AvisoOutrasEntidades.isEmpty());
+}
+
 void TFrmSelecaoLicit::mostraErro()
 {
     if (m_deps.dados.MsgErroFalha)
@@ -420,14 +437,18 @@ void TFrmSelecaoLicit::btnPesquisaCClick()
 void TFrmSelecaoLicit::MenuItem3Click()
 {
     const QModelIndex atual = DBGrid3->currentIndex();
-    if (!m_deps.dados.desbloqueiaLicitacao(atual.isValid() ? atual.row() : -1))
+    const bool ok = m_deps.dados.desbloqueiaLicitacao(atual.isValid() ? atual.row() : -1);
+    mostraAviso();
+    if (!ok)
         mostraErro();
 }
 
 void TFrmSelecaoLicit::MenuItem1Click()
 {
     const QModelIndex atual = DBGrid1->currentIndex();
-    if (!m_deps.dados.desbloqueiaContrato(atual.isValid() ? atual.row() : -1))
+    const bool ok = m_deps.dados.desbloqueiaContrato(atual.isValid() ? atual.row() : -1);
+    mostraAviso();
+    if (!ok)
         mostraErro();
 }
 

@@ -8,6 +8,7 @@
 
 class QAbstractItemModel;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -76,6 +77,8 @@ private:
     QWidget* montaContratos();
     QTableView* montaGrade(QAbstractItemModel& modelo, bool licitacoes);
     void mostraErro();
+    // The data module's warning about rows of other entities.
+    void mostraAviso();
     // Fills the search fields with the searches in force.
     void mostraPesquisas();
     // Completes the number typed in `campo`; `recusa` when it has no digit.
@@ -85,6 +88,7 @@ private:
     EscopoSelecao m_escopo;
 
 public:
+    QLabel* lblOutrasEntidades = nullptr;
     QTabWidget* PgSeleciona = nullptr;
     QWidget* TabLicit = nullptr;
     QWidget* TabContrato = nullptr;

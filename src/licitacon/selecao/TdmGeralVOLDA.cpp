@@ -2,9 +2,12 @@
 #include "licitacon/selecao/TdmGeralVOLDA.h"
 
 #include "export/run/Owner.h"
+#include "licitacon/selecao/MarcasEmEspera.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/ProgramDetailsLog.h"
+#include "shell/erros/MensagemErroBanco.h"
 #include "shell/funcoes/Recusas.h"
 
 namespace volda::licitacon {
@@ -78,6 +81,22 @@ void TdmGeralVOLDA::AbreTabela_SelecaoLicit()
 {
     abreLicitacoes();
     abreContratos();
+    leAvisoOutrasEntidades();
+}
+
+void TdmGeralVOLDA::leAvisoOutrasEntidades()
+{
+    try {
+        AvisoOutrasEntidades = avisoMarcasEmEspera(marcasEmEsperaFora(m_conexao(), FILTRO_EMPRESA));
+    } catch (const db::DbError& e) {
+        // The lists stand without it; that it could not be read is said.
+        const shell::ErroBancoTraduzido erro = shell::TraduzErroBanco(e);
+        if (const report::DetailsLog& log = report::programDetailsLog())
+            log(erro.detalhes);
+        AvisoOutrasEntidades = QStringLiteral("Não foi possível conferir se gerações interrompidas mantêm marcados "
+                                              "registros de outras entidades: %1")
+                                   .arg(erro.mensagem);
+    }
 }
 
 void TdmGeralVOLDA::abreLicitacoes()
@@ -175,6 +194,7 @@ bool TdmGeralVOLDA::desbloqueiaLicitacao(int linha)
         ok = false;
     }
     abreLicitacoes();
+    leAvisoOutrasEntidades();
     return ok;
 }
 
@@ -212,6 +232,7 @@ bool TdmGeralVOLDA::desbloqueiaContrato(int linha)
         ok = false;
     }
     abreContratos();
+    leAvisoOutrasEntidades();
     return ok;
 }
 

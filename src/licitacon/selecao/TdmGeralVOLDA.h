@@ -42,7 +42,8 @@ public:
     // selects nothing).
     bool defineEscopo(bool porGrupo, const QString& entidade, const QString& grupo);
 
-    // (Re)reads both lists for FILTRO_EMPRESA; the last search stays applied.
+    // (Re)reads both lists for FILTRO_EMPRESA, and AvisoOutrasEntidades; the
+    // last search stays applied.
     void AbreTabela_SelecaoLicit();
     void abreLicitacoes();
     void abreContratos();
@@ -51,6 +52,13 @@ public:
     // date cannot be read.
     bool pesquisa_licitacao(const PesquisaLicitacao& p);
     bool pesquisa_contrato(const PesquisaContrato& p);
+    // What runs that wait to be resolved keep marked in entities outside
+    // FILTRO_EMPRESA, which the lists do not show (they can only be released
+    // from their own entity): a Portuguese warning, empty when nothing is.
+    // Read with the lists and after each unlock.
+    QString AvisoOutrasEntidades;
+    void leAvisoOutrasEntidades();
+
     // The searches in force (empty terms before the first), for a screen
     // opened again to show them in its fields.
     const PesquisaLicitacao& pesquisaLicitacaoAtual() const { return m_pesquisaLic; }

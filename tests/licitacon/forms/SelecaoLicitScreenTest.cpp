@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
 #include "controls/forms/TEvDateEdit.h"
+#include "export/run/RunRecord.h"
 #include "licitacon/fixture/LicitaconFixture.h"
 #include "licitacon/forms/TFrmSelecaoLicit.h"
 #include "licitacon/selecao/TdmGeralVOLDA.h"
@@ -153,6 +155,38 @@ TEST_F(SelecaoLicitScreen, SituationColumnFitsEveryValueAndReversedPeriodIsRefus
     EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Atenção"));
     EXPECT_EQ(dialogs.shown().back().icon, ui::BoxIcon::Warning);
     EXPECT_EQ(grade->model()->rowCount(), 1);
+}
+
+// A waiting run's mark in another entity: a line above the lists says so,
+// and stays after an unlock here; the group's screen lists it and has none.
+TEST_F(SelecaoLicitScreen, LineAboveTheListsTellsOfOtherEntitiesMarks)
+{
+    enviada(1, "3");
+    addContract(QStringLiteral("0002/24"), 1,
+                {{"EMPRESA", 2}, {"ENVIOU_TCE", "S"}, {"DTENVIO_TCE", QDate(2024, 6, 30)}});
+    exportrun::RunRecord::ensureTables(db().connection());
+    db().exec(QStringLiteral("delete from VOLDA_GERACAO_MARCA"));
+    db().exec(QStringLiteral("delete from VOLDA_GERACAO"));
+    db().exec(QStringLiteral("insert into VOLDA_GERACAO (ID, QUEM, INICIO, PUBLICACAO)"
+                             " values ('1-x', 'ana', current_timestamp, '')"));
+    db().exec(QStringLiteral("insert into VOLDA_GERACAO_MARCA (ID, TABELA, COLUNA_CHAVE, CHAVE, COLUNA, DEPOIS)"
+                             " values ('1-x', 'CONTRATOS', 'CODIGO', '0002/24', 'ENVIOU_TCE', 'S')"));
+
+    auto tela = abre({false, QStringLiteral("1"), QString()});
+    ASSERT_TRUE(tela->FormShow());
+    EXPECT_TRUE(tela->lblOutrasEntidades->isVisibleTo(tela.get()));
+    EXPECT_TRUE(tela->lblOutrasEntidades->text().contains(
+        QStringLiteral("1 registro(s) de outras entidades, que esta tela não lista (entidade 2 - CAMARA MUNICIPAL "
+                       "DE EXEMPLO: 1 contrato(s))")))
+        << tela->lblOutrasEntidades->text().toStdString();
+    tela->DBGrid3->setCurrentIndex(tela->DBGrid3->model()->index(0, 0));
+    tela->MenuItem3Click();
+    EXPECT_TRUE(tela->lblOutrasEntidades->isVisibleTo(tela.get()));
+
+    auto grupo = abre({true, QString(), QStringLiteral("10")});
+    ASSERT_TRUE(grupo->FormShow());
+    EXPECT_FALSE(grupo->lblOutrasEntidades->isVisibleTo(grupo.get()));
+    EXPECT_EQ(grupo->DBGrid1->model()->rowCount(), 1);
 }
 
 TEST_F(SelecaoLicitScreen, GroupWithoutEntitiesIsRefused)
