@@ -368,10 +368,11 @@ TEST_F(SelecaoLicit, UnlockedProcurementIsExportedAgainWithTheNewSendDate)
     EXPECT_EQ(consulta(sql), QStringLiteral("S|2024-12-31|S|S|2024-12-31"));
 }
 
-// A stopped run that waits for a folder gone for good: unlocking what it
-// marked takes the rows out of its marks, and once none is left its record
-// closes, so the installation is not held by a folder nobody can see.
-TEST_F(SelecaoLicit, UnlockingWhatAWaitingRunMarkedClosesItsRecord)
+// A stopped run that waits for a folder not seen: unlocking what it marked
+// takes the rows out of its marks and records the release, so the run is
+// never completed with the released rows in its files; its record stays
+// until its folder is seen, and is then undone.
+TEST_F(SelecaoLicit, UnlockingWhatAWaitingRunMarkedEndsIt)
 {
     addProcurement(1);
     exportrun::RunRecord::ensureTables(db().connection());
@@ -404,7 +405,8 @@ TEST_F(SelecaoLicit, UnlockingWhatAWaitingRunMarkedClosesItsRecord)
     ASSERT_EQ(dados.cdsLic().rowCount(), 1);
     ASSERT_TRUE(dados.desbloqueiaLicitacao(0)) << dados.MsgErro.toStdString();
     EXPECT_EQ(consulta(QStringLiteral("select count(*) from VOLDA_GERACAO_MARCA")), QStringLiteral("0"));
-    EXPECT_EQ(consulta(QStringLiteral("select count(*) from VOLDA_GERACAO")), QStringLiteral("0"));
+    EXPECT_EQ(consulta(QStringLiteral("select count(*) from VOLDA_GERACAO where PUBLICACAO containing 'liberou'")),
+              QStringLiteral("1"));
 }
 
 // A stopped run of a group marked rows of both entities: the screen of one
