@@ -12,8 +12,10 @@ namespace volda::exportrun {
 // its court folder's sub-folders into a hidden sibling folder, and a stop
 // there would leave the program without its database or configuration.
 struct SuiteFiles {
-    // The exercise's database file when this machine opens it (the embedded
-    // engine); empty when a server holds it.
+    // The exercise's database file when this machine's folders hold it (the
+    // embedded engine, or a server of this machine: "localhost:/x",
+    // "<this host>/3050:/x"); empty when another machine's server holds it
+    // or the server names it by an alias.
     QString database;
     // The Kolv.ini files the program reads.
     QStringList kolvIni;
@@ -30,8 +32,11 @@ QStringList kolvIniFiles(const shell::ConfigContext& config);
 const QStringList& suiteFolderTexts();
 
 // The refusal of `court` when it is the folder of one of `suite`'s files or
-// a folder above it, as its real path says (links followed; the part of a
-// path that is not there yet taken as written); empty when it is neither.
+// a folder above it, whatever path reaches it (a link, a bind mount of the
+// folder or of one above it: folders compared by device and inode, a path
+// not there yet by its real path), when it holds one of them under another
+// name (a hard link), or when it holds a file named Kolv.ini in any case;
+// empty otherwise.
 QString suiteFolderRefusal(const QString& court, const SuiteFiles& suite);
 
 } // namespace volda::exportrun
