@@ -6,7 +6,8 @@
  * negative or unset). VOLDA_KILL_COUNT names a file that receives the count
  * when the process exits. VOLDA_KILL_NO_EXCHANGE=1 makes every
  * RENAME_EXCHANGE fail with EINVAL (a filesystem that refuses it);
- * VOLDA_KILL_TRACE=1 prints each call counted on stderr. */
+ * VOLDA_KILL_NO_BIRTH=1 makes statx() report no birth time (a filesystem
+ * that keeps none); VOLDA_KILL_TRACE=1 prints each call counted on stderr. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -121,4 +122,15 @@ int rmdir(const char* a)
 {
     counted(a, NULL);
     return NEXT(rmdir)(a);
+}
+
+int statx(int d, const char* a, int flags, unsigned mask, struct statx* st)
+{
+    const int rc = NEXT(statx)(d, a, flags, mask, st);
+    const char* none = getenv("VOLDA_KILL_NO_BIRTH");
+    if (rc == 0 && none && *none == '1') {
+        st->stx_mask &= ~(unsigned)STATX_BTIME;
+        memset(&st->stx_btime, 0, sizeof st->stx_btime);
+    }
+    return rc;
 }
