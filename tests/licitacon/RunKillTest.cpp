@@ -12,9 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,6 +56,37 @@ mode_t modeOf(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Every entry of a folder, hidden ones included.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Folders "Nova pasta 1", "Nova pasta 2"... made in `parent` until one gets
+// inode number `ino`, as a filesystem may give a removed folder's number to
+// the next one made; at most 200 (the content decides anyway). Returns the
+// folders made; `got` is cleared unless one has the number.
+QStringList foldersOnInode(const QString& parent, ino_t ino, bool& got)
+{
+    QStringList made;
+    bool here = false;
+    for (int i = 1; i <= 200 && !here; ++i) {
+        const QString path = parent + QStringLiteral("/Nova pasta %1").arg(i);
+        if (!QDir().mkdir(path))
+            continue;
+        made << path;
+        here = inodeOf(path) == ino;
+    }
+    got = got && here;
+    return made;
 }
 
 enum class Kind { Licitacon, Siapc };
@@ -128,6 +165,8 @@ protected:
         env.insert(QStringLiteral("VOLDA_KILL_NO_EXCHANGE"), GetParam().swap ? "0" : "1");
         if (traced)
             env.insert(QStringLiteral("VOLDA_KILL_TRACE"), QStringLiteral("1"));
+        if (noBirthTime)
+            env.insert(QStringLiteral("VOLDA_KILL_NO_BIRTH"), QStringLiteral("1"));
         QFile::remove(root.filePath("contagem"));
         QProcess p;
         startProgram(p, args, env);
@@ -289,9 +328,64 @@ protected:
         return found;
     }
 
+    // The calls of a whole run into place 0 from the starting state.
+    QStringList wholeRunCalls()
+    {
+        startingState();
+        QString text;
+        EXPECT_EQ(program(arguments(0), -1, nullptr, &text, QStringLiteral(".volda-publica"), true), 0)
+            << text.toStdString();
+        return tracedCalls(text);
+    }
+    // The staged folder beside `court` ("" for none).
+    static QString stagedFolderOf(const QString& court)
+    {
+        const QFileInfo info(court);
+        for (const QString& name : info.dir().entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (name.startsWith(u'.' + info.fileName() + QStringLiteral(".volda-run-")))
+                return info.dir().filePath(name);
+        return {};
+    }
+    // Every entry of the root replaced by a copy of itself (cp -a keeps
+    // modes, times and hidden files), as a backup restored or a move to
+    // another disk leaves it: every inode changes, no content does.
+    void copyRootInPlace()
+    {
+        const QDir dir(root.path());
+        for (const QString& name : entriesOf(root.path())) {
+            const QString path = dir.filePath(name), copy = path + QStringLiteral(".copia");
+            QProcess cp;
+            cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("--"), path, copy});
+            ASSERT_TRUE(cp.waitForFinished(60000) && cp.exitStatus() == QProcess::NormalExit && cp.exitCode() == 0)
+                << path.toStdString() << cp.readAllStandardError().toStdString();
+            const QFileInfo info(path);
+            ASSERT_TRUE(info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path))
+                << path.toStdString();
+            ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0)
+                << path.toStdString();
+        }
+    }
+    // What lies anywhere under the root under a set file's name numbered
+    // ("X_2", "X_2.txt"): a file kept aside as if it were another's.
+    QStringList keptAside() const
+    {
+        static const QRegularExpression numbered(QStringLiteral("_2(\\.txt)?$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        QStringList found;
+        QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (numbered.match(it.fileName()).hasMatch())
+                found << path;
+        }
+        return found;
+    }
+
     QTemporaryDir root;
     QTemporaryDir elsewhere;
     QString odd;   // what the court folders' names end with
+    bool noBirthTime = false;   // the program sees no birth time (statx)
 };
 
 } // namespace
@@ -556,6 +650,232 @@ TEST_P(RunKill, StoppedRunIsResolvedWhateverBecameOfItsFolders)
             break;
         }
         }
+        EXPECT_EQ(pendingRuns(), 0u) << when;
+    }
+}
+
+// A stopped run whose whole tree is copied before the next run (a backup
+// restored, a move to another disk): every inode changes, no content does.
+// The next run into the folder resolves it as if nothing had changed, and
+// keeps no set file aside under a numbered name.
+TEST_P(RunKill, StoppedRunCopiedWholeIsResolvedAsIfUntouched)
+{
+    if (GetParam().part != 0)
+        GTEST_SKIP() << "the case's first part runs these";
+    const QStringList calls = wholeRunCalls();
+    const long first = switchCall(calls, false), last = switchCall(calls, true);
+    ASSERT_GE(first, 0) << calls.join(u'|').toStdString();
+    ASSERT_LT(last + 1, calls.size()) << calls.join(u'|').toStdString();
+    struct Scenario {
+        const char* name;
+        long killAt;
+        const char* said;
+    };
+    // With renames the record says switched once the last rename is made
+    // (no name change comes in between): the next run only tidies, and has
+    // nothing to say of it.
+    const Scenario scenarios[] = {
+        {"killed before the switch", first, "a publicação foi concluída agora"},
+        {"killed after the switch", last + 1, GetParam().swap ? "parou logo depois de publicar" : nullptr},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        const std::string when = std::string(" (") + s.name + ", the tree copied)";
+        startingState();
+        ASSERT_EQ(program(arguments(0), s.killAt), -1) << when;
+        ASSERT_EQ(pendingRuns(), 1u) << when;
+        const ino_t before = inodeOf(courtFolders(0).first());
+        copyRootInPlace();
+        ASSERT_NE(inodeOf(courtFolders(0).first()), before) << when;
+
+        QString text;
+        const int same = program(arguments(0), -1, nullptr, &text);
+        EXPECT_TRUE(same == 0 || same == 2) << text.toStdString() << when;
+        if (s.said) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s.said))) << text.toStdString() << when;
+        }
+        for (const char* never : {"desfeita", "mantém os arquivos anteriores"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(never))) << text.toStdString() << when;
+        for (const QString& folder : courtFolders(0))
+            EXPECT_EQ(setIn(folder, when), QStringLiteral("novo")) << folder.toStdString() << when;
+        EXPECT_EQ(keptAside(), QStringList()) << when;
+        expectOneSetEach(when, false);
+        EXPECT_EQ(pendingRuns(), 0u) << when;
+    }
+}
+
+// A filesystem that keeps no birth time and gives a removed folder's inode
+// number to the next folder made beside it: a new folder on the number of a
+// stopped run's folder is not taken for that folder.
+TEST_P(RunKill, NewFolderOnAStoppedRunsInodeIsAnother)
+{
+    if (GetParam().part != 0)
+        GTEST_SKIP() << "the case's first part runs these";
+    noBirthTime = true;
+    const QStringList calls = wholeRunCalls();
+    const long first = switchCall(calls, false);
+    ASSERT_GE(first, 0) << calls.join(u'|').toStdString();
+    QString text;
+
+    // Its staged folder removed by a cleaner: the run is undone. The renames
+    // have no staged folder: their staged files live in the court folder.
+    if (GetParam().swap) {
+        SCOPED_TRACE("the staged folder removed");
+        startingState();
+        ASSERT_EQ(program(arguments(0), first), -1);
+        QStringList made;
+        bool onInode = true;
+        for (const QString& folder : courtFolders(0)) {
+            const QString staged = stagedFolderOf(folder);
+            ASSERT_FALSE(staged.isEmpty()) << folder.toStdString();
+            const ino_t ino = inodeOf(staged);
+            ASSERT_TRUE(QDir(staged).removeRecursively()) << staged.toStdString();
+            made += foldersOnInode(QFileInfo(folder).path(), ino, onInode);
+        }
+        const std::string when = onInode ? " (a new folder on its inode)" : " (no new folder got its inode)";
+        // A run that sends nothing resolves it and leaves the folder as the
+        // resolution made it.
+        EXPECT_EQ(program(nothingToSend(), -1, nullptr, &text), 2) << text.toStdString() << when;
+        for (const char* never : {"renomeada", "concluída"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(never))) << text.toStdString() << when;
+        EXPECT_EQ(pendingRuns(), 0u) << when;
+        for (const QString& folder : courtFolders(0))
+            EXPECT_EQ(setIn(folder, when), QString()) << folder.toStdString() << when;
+        for (const QString& folder : made)
+            EXPECT_EQ(entriesOf(folder), QStringList()) << folder.toStdString() << when;
+        // Marks taken back: none, as the folders hold no set of it.
+        expectOneSetEach(when, false);
+        // The next run into the folder sends them again.
+        const int same = program(arguments(0), -1, nullptr, &text);
+        EXPECT_TRUE(same == 0 || same == 2) << text.toStdString() << when;
+        expectOneSetEach(when + " then the same folder", false);
+        EXPECT_EQ(pendingRuns(), 0u) << when;
+    }
+
+    // Its court folder removed: the run waits for it, marks kept.
+    {
+        SCOPED_TRACE("the court folder removed");
+        startingState();
+        ASSERT_EQ(program(arguments(0), first), -1);
+        QStringList made;
+        bool onInode = true;
+        for (const QString& folder : courtFolders(0)) {
+            const ino_t ino = inodeOf(folder);
+            ASSERT_TRUE(QDir(folder).removeRecursively()) << folder.toStdString();
+            made += foldersOnInode(QFileInfo(folder).path(), ino, onInode);
+        }
+        const std::string when = onInode ? " (a new folder on its inode)" : " (no new folder got its inode)";
+        const int other = program(arguments(1), -1, nullptr, &text);
+        EXPECT_TRUE(other == 0 || other == 2) << text.toStdString() << when;
+        EXPECT_TRUE(text.contains(QStringLiteral("continua registrada"))) << text.toStdString() << when;
+        for (const char* never : {"renomeada", "mantém os arquivos anteriores"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(never))) << text.toStdString() << when;
+        if (GetParam().kind == Kind::Licitacon) {
+            EXPECT_TRUE(marked("select DTENVIO_TCE from CADLIC where NUMLIC = 1")) << when;
+        }
+        EXPECT_EQ(pendingRuns(), 1u) << when;
+        for (const QString& folder : made)
+            EXPECT_EQ(entriesOf(folder), QStringList()) << folder.toStdString() << when;
+    }
+}
+
+// A court folder that is a mount point (its run uses the renames by itself)
+// unmounted while its run is stopped: the bare folder beneath is not the
+// run's, so the run waits and nothing is written there; mounted again, the
+// next run resolves it.
+TEST_P(RunKill, StoppedRunWaitsForItsUnmountedFolder)
+{
+    if (GetParam().part != 0)
+        GTEST_SKIP() << "the case's first part runs these";
+    // A mount point is never swapped: the swap cases would repeat these.
+    if (GetParam().swap)
+        GTEST_SKIP() << "a mount point takes the renames";
+    QStringList mounted;
+    const auto unmountAll = [&] {
+        for (const QString& folder : mounted) {
+            const QByteArray path = QFile::encodeName(folder);
+            if (::umount2(path.constData(), 0) != 0)
+                ::umount2(path.constData(), MNT_DETACH);
+        }
+        mounted.clear();
+    };
+    // No mount outlives the test, whatever stops it.
+    struct Guard {
+        std::function<void()> done;
+        ~Guard() { done(); }
+    } guard{unmountAll};
+    const auto shares = [&] {
+        QStringList list;
+        for (int i = 0; i < courtFolders(0).size(); ++i)
+            list << root.filePath(QStringLiteral("share-%1").arg(i));
+        return list;
+    };
+    const auto mountAll = [&] {
+        for (int i = 0; i < courtFolders(0).size(); ++i) {
+            const QString folder = courtFolders(0)[i];
+            if (::mount(QFile::encodeName(shares()[i]).constData(), QFile::encodeName(folder).constData(), nullptr,
+                        MS_BIND, nullptr)
+                != 0)
+                return false;
+            mounted << folder;
+        }
+        return true;
+    };
+    // The starting state, each court folder a bind mount of a folder beside
+    // that holds the earlier set and the user's note.
+    const auto mountedStart = [&] {
+        unmountAll();
+        startingState();
+        for (int i = 0; i < courtFolders(0).size(); ++i) {
+            const QString folder = courtFolders(0)[i];
+            if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(shares()[i]).constData()) != 0
+                || !QDir().mkdir(folder))
+                return false;
+        }
+        return mountAll();
+    };
+    if (!mountedStart())
+        GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
+
+    QString text;
+    ASSERT_EQ(program(arguments(0), -1, nullptr, &text, QStringLiteral(".volda-publica"), true), 0)
+        << text.toStdString();
+    const QStringList calls = tracedCalls(text);
+    const long first = switchCall(calls, false), last = switchCall(calls, true);
+    ASSERT_GE(first, 0) << calls.join(u'|').toStdString();
+    struct Scenario {
+        const char* name;
+        long killAt;
+    };
+    const Scenario scenarios[] = {
+        {"killed after its marking", first},
+        {"killed in the middle of its renames", last},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        const std::string when = std::string(" (") + s.name + ")";
+        ASSERT_TRUE(mountedStart()) << when;
+        ASSERT_EQ(program(arguments(0), s.killAt), -1) << when;
+        ASSERT_EQ(pendingRuns(), 1u) << when;
+        unmountAll();
+        for (const QString& folder : courtFolders(0))
+            ASSERT_EQ(entriesOf(folder), QStringList()) << folder.toStdString() << when;
+
+        // Unmounted: the run into it waits, and writes nothing there.
+        program(arguments(0), -1, nullptr, &text);
+        EXPECT_TRUE(text.contains(QStringLiteral("continua registrada"))) << text.toStdString() << when;
+        if (GetParam().kind == Kind::Licitacon) {
+            EXPECT_TRUE(marked("select DTENVIO_TCE from CADLIC where NUMLIC = 1")) << when;
+        }
+        EXPECT_EQ(pendingRuns(), 1u) << when;
+        for (const QString& folder : courtFolders(0))
+            EXPECT_EQ(entriesOf(folder), QStringList()) << folder.toStdString() << when;
+
+        // Mounted again: the next run resolves it.
+        ASSERT_TRUE(mountAll()) << std::strerror(errno) << when;
+        const int same = program(arguments(0), -1, nullptr, &text);
+        EXPECT_TRUE(same == 0 || same == 2) << text.toStdString() << when;
+        expectOneSetEach(when + " mounted again", false);
         EXPECT_EQ(pendingRuns(), 0u) << when;
     }
 }
