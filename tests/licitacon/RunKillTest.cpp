@@ -782,7 +782,9 @@ TEST_P(RunKill, NewFolderOnAStoppedRunsInodeIsAnother)
 // A court folder that is a mount point (its run uses the renames by itself)
 // unmounted while its run is stopped: the bare folder beneath is not the
 // run's, so the run waits and nothing is written there; mounted again, the
-// next run resolves it.
+// next run resolves it. The mounted folder lies away from the court folder,
+// or beside it (where it holds the run's list, and a mount point was never
+// renamed there).
 TEST_P(RunKill, StoppedRunWaitsForItsUnmountedFolder)
 {
     if (GetParam().part != 0)
@@ -804,37 +806,41 @@ TEST_P(RunKill, StoppedRunWaitsForItsUnmountedFolder)
         std::function<void()> done;
         ~Guard() { done(); }
     } guard{unmountAll};
-    const auto shares = [&] {
+    // The folders mounted on the court folders.
+    const auto sources = [&](bool beside) {
         QStringList list;
-        for (int i = 0; i < courtFolders(0).size(); ++i)
-            list << root.filePath(QStringLiteral("share-%1").arg(i));
+        for (const QString& folder : courtFolders(0))
+            list << (beside ? folder + QStringLiteral("-origem")
+                            : root.filePath(QStringLiteral("montagens/%1").arg(list.size())));
         return list;
     };
-    const auto mountAll = [&] {
+    const auto mountAll = [&](bool beside) {
         for (int i = 0; i < courtFolders(0).size(); ++i) {
             const QString folder = courtFolders(0)[i];
-            if (::mount(QFile::encodeName(shares()[i]).constData(), QFile::encodeName(folder).constData(), nullptr,
-                        MS_BIND, nullptr)
+            if (::mount(QFile::encodeName(sources(beside)[i]).constData(), QFile::encodeName(folder).constData(),
+                        nullptr, MS_BIND, nullptr)
                 != 0)
                 return false;
             mounted << folder;
         }
         return true;
     };
-    // The starting state, each court folder a bind mount of a folder beside
-    // that holds the earlier set and the user's note.
-    const auto mountedStart = [&] {
+    // The starting state, each court folder a bind mount of a folder that
+    // holds the earlier set and the user's note.
+    const auto mountedStart = [&](bool beside) {
         unmountAll();
         startingState();
+        QDir().mkpath(root.filePath(QStringLiteral("montagens")));
         for (int i = 0; i < courtFolders(0).size(); ++i) {
             const QString folder = courtFolders(0)[i];
-            if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(shares()[i]).constData()) != 0
+            if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(sources(beside)[i]).constData())
+                    != 0
                 || !QDir().mkdir(folder))
                 return false;
         }
-        return mountAll();
+        return mountAll(beside);
     };
-    if (!mountedStart())
+    if (!mountedStart(false))
         GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
 
     QString text;
@@ -846,15 +852,18 @@ TEST_P(RunKill, StoppedRunWaitsForItsUnmountedFolder)
     struct Scenario {
         const char* name;
         long killAt;
+        bool beside;
     };
     const Scenario scenarios[] = {
-        {"killed after its marking", first},
-        {"killed in the middle of its renames", last},
+        {"killed after its marking", first, false},
+        {"killed in the middle of its renames", last, false},
+        {"killed after its marking, mounted from beside", first, true},
+        {"killed in the middle of its renames, mounted from beside", last, true},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
         const std::string when = std::string(" (") + s.name + ")";
-        ASSERT_TRUE(mountedStart()) << when;
+        ASSERT_TRUE(mountedStart(s.beside)) << when;
         ASSERT_EQ(program(arguments(0), s.killAt), -1) << when;
         ASSERT_EQ(pendingRuns(), 1u) << when;
         unmountAll();
@@ -872,7 +881,7 @@ TEST_P(RunKill, StoppedRunWaitsForItsUnmountedFolder)
             EXPECT_EQ(entriesOf(folder), QStringList()) << folder.toStdString() << when;
 
         // Mounted again: the next run resolves it.
-        ASSERT_TRUE(mountAll()) << std::strerror(errno) << when;
+        ASSERT_TRUE(mountAll(s.beside)) << std::strerror(errno) << when;
         const int same = program(arguments(0), -1, nullptr, &text);
         EXPECT_TRUE(same == 0 || same == 2) << text.toStdString() << when;
         expectOneSetEach(when + " mounted again", false);
