@@ -15,6 +15,7 @@
 #include "export/run/StagingCommon.h"
 #include "export/run/SwapFolder.h"
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/MountPoint.h"
 #include "platform/fs/Protection.h"
 
 namespace volda::exportrun {
@@ -173,6 +174,10 @@ QString ListFolder::folderNow() const
         // first; a renamed folder beside is found by the same evidence.
         if (isDirectory(m_court) && exists(in(m_court, listName())))
             return m_court;
+        // The share's place with the share not mounted: the court folder
+        // is not seen, whatever folder beside holds the run's list.
+        if (m_mountPoint && isDirectory(m_court) && !fs::isMountPoint(m_court))
+            return m_court;
         const QString parent = parentOf(m_court);
         for (const QString& entry : namesIn(parent)) {
             const QString path = in(parent, entry);
@@ -210,6 +215,11 @@ const FileContent* ListFolder::previousOf(const QString& name) const
 bool ListFolder::seenAt(const QString& folder) const
 {
     if (!isDirectory(folder))
+        return false;
+    if (exists(in(folder, listName())))
+        return true;
+    // A mount point then, a plain folder now (a bind mount keeps the device).
+    if (folder == m_court && m_mountPoint && !fs::isMountPoint(folder))
         return false;
     if (!m_courtId.valid() || idOf(folder).dev == m_courtId.dev || exists(in(folder, listName())))
         return true;
@@ -345,6 +355,7 @@ bool ListFolder::prepare(const std::vector<StagedFile>& files, const std::vector
             if (const std::optional<FileContent> c = contentOf(in(m_court, r.final), r.final))
                 m_previous.push_back(*c);
     }
+    m_mountPoint = fs::isMountPoint(m_court);
     m_list = in(m_court, listName());
     writePublishing(m_list, list.text(), m_court);
     // Each new name's marker, on disk with the list (which names it for a
@@ -549,6 +560,7 @@ QString ListFolder::recordLine() const
     sets.id = m_id;
     sets.fresh = m_fresh;
     sets.previous = m_previous;
+    sets.mountPoint = m_mountPoint;
     return staging::recordLine(
         {QStringLiteral("lista"), m_court, m_list, m_courtId.text(), QString::fromUtf8(sets.text())});
 }
@@ -748,6 +760,10 @@ bool ListFolder::undoRecorded(int& count, QStringList& notes)
                      .arg(shown(m_court), undone.notBack.join(QStringLiteral(", ")));
         return false;
     }
+    // Said to hold the previous files only where it does (not of a folder
+    // emptied or made again).
+    if (knowsContent())
+        return provesASet(setsHeld(m_court, {}, m_previous), {}, m_previous);
     return true;
 }
 

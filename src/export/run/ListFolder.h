@@ -61,10 +61,11 @@ public:
     void setCourtId(staging::FolderId id) { m_courtId = id; }
     // A recorded switch's sets by their bytes (the new files by their final
     // names, the previous files the switch replaces or drops).
-    void setContent(std::vector<FileContent> fresh, std::vector<FileContent> previous)
+    void setContent(std::vector<FileContent> fresh, std::vector<FileContent> previous, bool mountPoint)
     {
         m_fresh = std::move(fresh);
         m_previous = std::move(previous);
+        m_mountPoint = mountPoint;
     }
 
     QString recordLine() const override;
@@ -127,6 +128,7 @@ private:
     QStringList m_notes;
     std::vector<FileContent> m_fresh;
     std::vector<FileContent> m_previous;
+    bool m_mountPoint = false;   // the court folder was a mount point at the preparation
 
     QString m_list;
     staging::FolderId m_courtId;   // recorded by prepare(); invalid in an older record

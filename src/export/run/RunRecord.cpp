@@ -669,6 +669,8 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
         text += QStringLiteral(" As marcações de envio que ela fez foram desfeitas (%1), que irão na próxima "
                                "geração.")
                     .arg(back);
+    if (!text.endsWith(u'.'))
+        text += u'.';
     QStringList previous;
     try {
         RunFileSet::resolve(record, RunFileSet::Resolution::Undo, &notes, &previous);

@@ -35,7 +35,7 @@ std::unique_ptr<StagedFolder> StagedFolder::fromRecordFields(const QStringList& 
             const Manifest sets = Manifest::parse(fields[4].toUtf8());
             if (!sets.isOf(id))
                 return nullptr;
-            f->setContent(sets.fresh, sets.previous);
+            f->setContent(sets.fresh, sets.previous, sets.mountPoint);
         }
         return f;
     }

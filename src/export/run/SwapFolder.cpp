@@ -237,6 +237,8 @@ Manifest Manifest::parse(const QByteArray& text)
             m.files.push_back(FileId::parse(QString::fromLatin1(line.mid(2))));
         else if (line == "V\t2")
             m.identified = true;
+        else if (line == "M\t1")
+            m.mountPoint = true;
         else if (line.startsWith("N\t") || line.startsWith("P\t"))
             if (const std::optional<FileContent> c = FileContent::parse(line.mid(2)))
                 (line.startsWith('N') ? m.fresh : m.previous).push_back(*c);
@@ -256,6 +258,8 @@ QByteArray Manifest::text() const
         text += "V\t2\n";
     for (const FileId& f : files)
         text += "I\t" + f.text().toLatin1() + '\n';
+    if (mountPoint)
+        text += "M\t1\n";
     for (const FileContent& c : fresh)
         text += "N\t" + c.text() + '\n';
     for (const FileContent& c : previous)
@@ -754,6 +758,10 @@ bool SwapFolder::undoRecorded(int& count, QStringList& notes)
         dropStaleLocksBeside(m_court);
         return false;
     }
+    // Said to hold the previous files only where it does (not of a folder
+    // emptied or made again).
+    if (back && m_recorded.hasContent())
+        return provesASet(setsHeld(m_court, {}, m_recorded.previous), {}, m_recorded.previous);
     return back;
 }
 

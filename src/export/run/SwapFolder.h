@@ -35,6 +35,10 @@ struct Manifest {
     std::vector<FileContent> fresh;
     std::vector<FileContent> previous;
 
+    // (List mode) the court folder was a mount point when the switch was
+    // prepared: the same place no longer one is a share not mounted.
+    bool mountPoint = false;
+
     bool hasContent() const { return !fresh.empty() || !previous.empty(); }
     // Both sets' contents read from `staged` (the new set's names) and
     // `court` (the old set's, as they are there now).
