@@ -665,6 +665,8 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
                                "e irão na próxima geração.");
     else if (p.phase == RunPhase::Undoing)
         text += QStringLiteral(" e estava sendo desfeita.");
+    if (!text.endsWith(u'.'))
+        text += u'.';
     if (!back.isEmpty())
         text += QStringLiteral(" As marcações de envio que ela fez foram desfeitas (%1), que irão na próxima "
                                "geração.")
