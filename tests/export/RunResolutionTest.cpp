@@ -40,6 +40,38 @@ using exportrun::RunRecord;
 
 namespace {
 
+// Every entry of `dir` replaced by a copy of itself (a backup restored, a
+// sync tool, a move to another disk and back): every inode changes.
+void copyInPlace(const QString& dir)
+{
+    for (const QString& n : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString from = QDir(dir).filePath(n), copy = from + QStringLiteral(".copia");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, copy}), 0) << n.toStdString();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), from}), 0);
+        ASSERT_TRUE(QDir().rename(copy, from));
+    }
+}
+
+// Folders beside `near` named "Nova pasta N" until one takes the inode
+// number `ino` (or a few hundred were made); returns them.
+QStringList foldersUntilInode(const QString& near, quint64 ino)
+{
+    QStringList made;
+    for (int i = 1; i <= 300; ++i) {
+        const QString path = QFileInfo(near).dir().filePath(QStringLiteral("Nova pasta %1").arg(i));
+        if (!QDir().mkdir(path))
+            break;
+        made << path;
+        if (exportrun::staging::idOf(path).ino == ino)
+            break;
+    }
+    return made;
+}
+
+} // namespace
+
+namespace {
+
 using volda::test::readAll;
 using volda::test::write;
 
@@ -163,6 +195,52 @@ public:
         EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{name})
             << when;
+    }
+
+    // The staged folder removed by a cleaner, then the court folder removed,
+    // each time folders made beside until one takes its inode number: the
+    // first run is undone, the second waits, and neither is said renamed.
+    void expectReusedInodesProveNothing()
+    {
+        // The staged folder is the swap's alone.
+        if (GetParam() == Mode::Swap) {
+            fresh();
+            {
+                RunFileSet set;
+                stoppedAfterMarking(set);
+            }
+            const QString staged = stagingFolder();
+            const quint64 ino = exportrun::staging::idOf(staged).ino;
+            ASSERT_TRUE(QDir(staged).removeRecursively());
+            const QStringList made = foldersUntilInode(folder(), ino);
+            const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+            const QString said = r.said.join(u' ');
+            EXPECT_TRUE(r.refused.isEmpty()) << r.refused.join(u' ').toStdString();
+            EXPECT_FALSE(said.contains("renomeada") || said.contains("concluída")) << said.toStdString();
+            EXPECT_TRUE(holdsOldSet());
+            EXPECT_EQ(markedRows(), 0);
+            for (const QString& m : made) {
+                EXPECT_TRUE(QDir(m).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << m.toStdString();
+                ASSERT_TRUE(QDir().rmdir(m));
+            }
+            expectSettled("staged folder removed");
+        }
+        fresh();
+        {
+            RunFileSet set;
+            stoppedAfterMarking(set);
+        }
+        const quint64 ino = exportrun::staging::idOf(folder()).ino;
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        const QStringList made = foldersUntilInode(folder(), ino);
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+        ASSERT_EQ(r.refused.size(), 1) << r.said.join(u' ').toStdString();
+        EXPECT_TRUE(r.refused.first().contains("continua registrada")) << r.refused.first().toStdString();
+        EXPECT_FALSE(r.said.join(u' ').contains("renomeada")) << r.said.join(u' ').toStdString();
+        EXPECT_EQ(markedRows(), 2);
+        EXPECT_EQ(pendingRuns(), 1u);
+        for (const QString& m : made)
+            EXPECT_TRUE(QDir(m).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << m.toStdString();
     }
 
     QTemporaryDir parent;
@@ -964,37 +1042,6 @@ TEST_P(RunResolution, UndoIntoAHeldFolderKeepsTheRecord)
     expectSettled("after the protection went");
 }
 
-namespace {
-
-// Every entry of `dir` replaced by a copy of itself (a backup restored, a
-// sync tool, a move to another disk and back): every inode changes.
-void copyInPlace(const QString& dir)
-{
-    for (const QString& n : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString from = QDir(dir).filePath(n), copy = from + QStringLiteral(".copia");
-        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, copy}), 0) << n.toStdString();
-        ASSERT_EQ(QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), from}), 0);
-        ASSERT_TRUE(QDir().rename(copy, from));
-    }
-}
-
-// Folders beside `near` named "Nova pasta N" until one takes the inode
-// number `ino` (or a few hundred were made); returns them.
-QStringList foldersUntilInode(const QString& near, quint64 ino)
-{
-    QStringList made;
-    for (int i = 1; i <= 300; ++i) {
-        const QString path = QFileInfo(near).dir().filePath(QStringLiteral("Nova pasta %1").arg(i));
-        if (!QDir().mkdir(path))
-            break;
-        made << path;
-        if (exportrun::staging::idOf(path).ino == ino)
-            break;
-    }
-    return made;
-}
-
-} // namespace
 
 // A copy of the whole tree between the stop and the resolution is no change
 // at all: the sets are known by their bytes, so the run is completed as
@@ -1032,45 +1079,34 @@ TEST_P(RunResolution, ReusedInodeWithoutBirthTimeProvesNothing)
     struct Restore {
         ~Restore() { exportrun::staging::setBirthTimeRead(true); }
     } restore;
-    // The staged folder is the swap's alone.
-    if (GetParam() == Mode::Swap) {
-        fresh();
-        {
-            RunFileSet set;
-            stoppedAfterMarking(set);
-        }
-        const QString staged = stagingFolder();
-        const quint64 ino = exportrun::staging::idOf(staged).ino;
-        ASSERT_TRUE(QDir(staged).removeRecursively());
-        const QStringList made = foldersUntilInode(folder(), ino);
-        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
-        const QString said = r.said.join(u' ');
-        EXPECT_TRUE(r.refused.isEmpty()) << r.refused.join(u' ').toStdString();
-        EXPECT_FALSE(said.contains("renomeada") || said.contains("concluída")) << said.toStdString();
-        EXPECT_TRUE(holdsOldSet());
-        EXPECT_EQ(markedRows(), 0);
-        for (const QString& m : made) {
-            EXPECT_TRUE(QDir(m).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << m.toStdString();
-            ASSERT_TRUE(QDir().rmdir(m));
-        }
-        expectSettled("staged folder removed");
-    }
+    expectReusedInodesProveNothing();
+}
+
+// The same on a filesystem that really keeps no birth time (ext2 with small
+// inodes), where this machine lets a test mount one.
+TEST_P(RunResolution, ReusedInodeOnAFilesystemWithoutBirthTime)
+{
+    QTemporaryDir images;
+    const QString image = images.filePath(QStringLiteral("sem-nascimento.img"));
+    const auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("16M"), image})
+        || !run(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-I"),
+                                              QStringLiteral("128"), image})
+        || !run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, parent.path()}))
+        GTEST_SKIP() << "this machine does not let a test mount a filesystem image";
+    struct Unmount {
+        QString at;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), at}); }
+    } unmount{parent.path()};
     fresh();
-    {
-        RunFileSet set;
-        stoppedAfterMarking(set);
-    }
-    const quint64 ino = exportrun::staging::idOf(folder()).ino;
-    ASSERT_TRUE(QDir(folder()).removeRecursively());
-    const QStringList made = foldersUntilInode(folder(), ino);
-    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
-    ASSERT_EQ(r.refused.size(), 1) << r.said.join(u' ').toStdString();
-    EXPECT_TRUE(r.refused.first().contains("continua registrada")) << r.refused.first().toStdString();
-    EXPECT_FALSE(r.said.join(u' ').contains("renomeada")) << r.said.join(u' ').toStdString();
-    EXPECT_EQ(markedRows(), 2);
-    EXPECT_EQ(pendingRuns(), 1u);
-    for (const QString& m : made)
-        EXPECT_TRUE(QDir(m).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << m.toStdString();
+    ASSERT_EQ(exportrun::staging::idOf(folder()).bornNs, 0) << "this filesystem keeps birth times after all";
+    expectReusedInodesProveNothing();
+    QDir(parent.path()).removeRecursively();
 }
 
 // A file of the published set edited after the stop: neither set is whole

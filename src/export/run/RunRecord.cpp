@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <QCryptographicHash>
@@ -181,7 +182,9 @@ const QString kMarkedLine = QStringLiteral("marcou\t1");
 // so the run is never completed (the released row would be in its files).
 const QString kReleasedLine = QStringLiteral("liberou\t1");
 
-void storePhase(db::Transaction& tr, const QString& runId, RunPhase phase, const QString& line = {})
+// The record's text with `line` added (once) and, unless nullopt, its
+// phase set; nothing when the run has no record.
+void storeLine(db::Transaction& tr, const QString& runId, std::optional<RunPhase> phase, const QString& line)
 {
     QString text;
     {
@@ -192,12 +195,17 @@ void storePhase(db::Transaction& tr, const QString& runId, RunPhase phase, const
             return;
         text = st.text(0);
     }
-    if (!line.isEmpty())
+    if (!line.isEmpty() && !text.split(u'\n').contains(line))
         text = text.trimmed() + u'\n' + line + u'\n';
     db::Statement st(tr, QStringLiteral("update VOLDA_GERACAO set PUBLICACAO = :PUBLICACAO where ID = :ID"));
     st.bind("ID", runId);
-    st.bind("PUBLICACAO", withPhase(text, phase));
+    st.bind("PUBLICACAO", phase ? withPhase(text, *phase) : text);
     st.execute();
+}
+
+void storePhase(db::Transaction& tr, const QString& runId, RunPhase phase, const QString& line = {})
+{
+    storeLine(tr, runId, phase, line);
 }
 
 // Who holds the rows a lock conflict names, as far as the monitoring tables
@@ -445,21 +453,7 @@ void RunRecord::released(db::Transaction& tr, const QString& table, const QStrin
         // The record stays until its folders are seen: then its run is
         // undone (a run that switched before it stopped holds the released
         // row in its files), never completed.
-        QString text;
-        {
-            db::Statement st(tr, QStringLiteral("select PUBLICACAO from VOLDA_GERACAO where ID = :ID"));
-            st.bind("ID", id);
-            st.open();
-            if (!st.next())
-                continue;
-            text = st.text(0);
-        }
-        if (text.contains(kReleasedLine))
-            continue;
-        db::Statement mark(tr, QStringLiteral("update VOLDA_GERACAO set PUBLICACAO = :P where ID = :ID"));
-        mark.bind("ID", id);
-        mark.bind("P", text.trimmed() + u'\n' + kReleasedLine + u'\n');
-        mark.execute();
+        storeLine(tr, id, std::nullopt, kReleasedLine);
     }
 }
 
