@@ -32,7 +32,7 @@ std::optional<QByteArray> hashOf(const QString& path)
         ::close(fd);
         return std::nullopt;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const ssize_t got = ::read(fd, buffer.data(), std::size_t(buffer.size()));

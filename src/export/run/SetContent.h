@@ -15,7 +15,7 @@ namespace volda::exportrun {
 struct FileContent {
     QString name;
     qint64 size = -1;
-    QByteArray hash;   // SHA-256, hex
+    QByteArray hash;   // BLAKE2b-256, hex (several times faster than SHA-256 here)
 
     bool operator==(const FileContent&) const = default;
     // "size\thash\tname" (the name as its bytes: a name that is not UTF-8 round-trips).
