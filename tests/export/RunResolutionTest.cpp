@@ -1126,3 +1126,34 @@ TEST_P(RunResolution, EditedSetFileIsCannotTell)
     EXPECT_EQ(pendingRuns(), 1u);
     EXPECT_EQ(readAll(path("A.txt")), "editado pelo usuário");
 }
+
+// The old folder a swap left gives back a file of the user's that the
+// court folder holds again under its name only when it is that file or a
+// copy of its bytes; another file of that name goes back beside it.
+TEST_P(RunResolution, OldFoldersOtherFileUnderATakenNameGoesBackBeside)
+{
+    if (GetParam() == Mode::Renames)
+        GTEST_SKIP() << "no old folder in place";
+    {
+        RunFileSet set;
+        stoppedAfterMarking(set);
+    }
+    const QString staged = stagingFolder();
+    ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(staged).constData(), AT_FDCWD,
+                          QFile::encodeName(folder()).constData(), RENAME_EXCHANGE),
+              0);
+    // The old folder keeps "versão 1"; the court folder's note is saved anew.
+    ASSERT_TRUE(QFile::remove(path("notas.txt")));
+    write(path("notas.txt"), "versão 2");
+    write(staged + "/fotos.txt", "só na pasta antiga");
+    write(path("fotos.txt"), "só na pasta antiga");
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+    EXPECT_TRUE(holdsNewSet());
+    EXPECT_EQ(readAll(path("notas.txt")), "versão 2");
+    EXPECT_EQ(readAll(path("notas_2.txt")), "versão 1");
+    EXPECT_FALSE(QFileInfo::exists(path("fotos_2.txt")));   // the same bytes: nothing lost
+    EXPECT_TRUE(r.said.join(u' ').contains("notas_2.txt")) << r.said.join(u' ').toStdString();
+    QFile::remove(path("notas_2.txt"));
+    QFile::remove(path("fotos.txt"));
+    expectSettled("given back");
+}

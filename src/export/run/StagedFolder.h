@@ -53,7 +53,8 @@ public:
     // Every folder of the run switched: what the old set leaves goes;
     // `notes` receives what the user is told of their entries.
     virtual void dropOld(QStringList& notes) noexcept { (void)notes; }
-    // The record is closed: the switch's own marks go.
+    // The record says the folders are switched: the switch's own marks go
+    // (the record closes after, when the run ends).
     virtual void finish() noexcept = 0;
     // The run's set is dropped unpublished (its staged files are the caller's).
     virtual void discard() noexcept = 0;

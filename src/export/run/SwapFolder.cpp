@@ -44,6 +44,13 @@ bool sameFile(const QString& a, const QString& b)
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Two regular files of the same bytes.
+bool sameBytes(const QString& a, const QString& b)
+{
+    const std::optional<FileContent> c = contentOf(a, QString());
+    return c && holdsContent(b, *c);
+}
+
 // The hidden sibling folders of `folder` that runs stage in.
 QStringList stagingFoldersOf(const QString& folder)
 {
@@ -118,7 +125,8 @@ struct GivenBack {
 // its own name, or, where the court folder holds that name again (the
 // case not told apart), under the next free one, said in the notes. A
 // file whose name the court folder holds again as a file, and no set's
-// name, is its link or an older copy, and is dropped. Without a manifest
+// name, is dropped only when it is that file's link or a copy of its
+// bytes; another file of the user's there goes back under a free name. Without a manifest
 // its files are the run's, its sub-folders never are. The user's entries
 // that cannot go back stay there, with the manifest that tells them
 // apart, for the next run. Never throws.
@@ -137,7 +145,11 @@ GivenBack giveBack(const QString& staging, const QString& court, const Manifest&
         const bool runs = (isRunOwn(entry) && !(folder && entry == Manifest::fileName()))
                           || (m.present ? !folder && m.names(entry) && m.isSetFile(path) : !folder);
         const QString there = in(court, entry);
-        if (runs || (!folder && !m.names(entry) && exists(there) && !isDirectory(there))) {
+        // The court folder's file of that name is this one (the link the
+        // switch carried) or the same bytes (a copy of it): nothing is lost.
+        const bool copy = !folder && !m.names(entry) && exists(there) && !isDirectory(there)
+                          && (sameFile(path, there) || sameBytes(path, there));
+        if (runs || copy) {
             if (folder)
                 ::rmdir(native(path).constData());
             else

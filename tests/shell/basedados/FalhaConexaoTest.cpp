@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -80,9 +81,12 @@ TEST(FalhaConexao, ADatabaseHeldByAnotherProcessIsInUse)
     outro.start(isql, {"-q", "-user", "SYSDBA", "-password", "masterkey", caminho});
     ASSERT_TRUE(outro.waitForStarted());
     outro.write("select 'PRONTO' from rdb$database;\n");
+    // Until the other process holds the database: a loaded machine starts
+    // isql-fb's engine slowly, so only a generous deadline bounds the wait.
     QByteArray saida;
-    for (int i = 0; i < 100 && !saida.contains("PRONTO"); ++i) {
-        outro.waitForReadyRead(100);
+    const QDeadlineTimer prazo(std::chrono::seconds(120));
+    while (!saida.contains("PRONTO") && !prazo.hasExpired() && outro.state() == QProcess::Running) {
+        outro.waitForReadyRead(200);
         saida += outro.readAllStandardOutput();
     }
     ASSERT_TRUE(saida.contains("PRONTO")) << saida.toStdString();

@@ -32,7 +32,7 @@ TEST(PastaAnoAnterior, AGroupRunIsAskedAboutAnEntitysFolder)
         const char* codigo;
         bool pergunta;
     } casos[] = {
-        {"/PAD/2025_MES_12/UG_1", true, "1", true},      // the case: a group run, entity 1's folder
+        {"/PAD/2025_MES_12/UG_1", true, "1", true},      // a group run, entity 1's folder
         {"/PAD/2025_MES_12/GRUPO_1", true, "1", false},
         {"/PAD/2025_MES_12/GRUPO_1", true, " 01 ", false},
         {"/PAD/2025_MES_12/GRUPO_2", true, "1", true},
