@@ -291,7 +291,7 @@ PublishedSet readPublishedSet(const QString& folder)
             switch (whatItHolds(*bytes, layoutOf(own.fileName))) {
             case Holds::SetLines: paths << path; [[fallthrough]];
             case Holds::Nothing: set.otherCase << entry; break;
-            case Holds::OtherText: set.usersFiles << entry; break;
+            case Holds::OtherText: break;   // the user's
             }
         }
     }

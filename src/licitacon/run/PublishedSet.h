@@ -40,11 +40,10 @@ struct PublishedSet {
     // it holds them.
     QStringList documents;
     // Files of the set under another case of their name: those holding a
-    // line of a set (its header or a record), and those holding nothing.
+    // line of a set (its header or a record), and those holding nothing. A
+    // file there holding text and no line of a set (a note "Licitacao.txt")
+    // is the user's: neither read nor among these.
     QStringList otherCase;
-    // Files under another case of a set file's name holding text and no
-    // line of a set (a note "Licitacao.txt"): the user's, none of the set's.
-    QStringList usersFiles;
 
     // Whether any file of the set names a procurement or contract.
     bool namesRecords() const { return !procurements.named.isEmpty() || !contracts.named.isEmpty(); }

@@ -491,7 +491,8 @@ public:
     }
 
     // Records of the folder's set are never dropped from it unasked; the
-    // documents of that set go with it, as do its files under another case.
+    // documents of that set go with it, as do its files under another case
+    // (a note of the user's under such a name is none of them).
     std::optional<RunOutcome> guard() override
     {
         const Preparation& prep = m_ctx.prep;
