@@ -44,20 +44,6 @@ bool sameFile(const QString& a, const QString& b)
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// A court entry under a name of either set: that name, or another case of
-// it where the filesystem makes the two one entry. A twin under another case
-// that the folder tells apart is another file (a user's note), unless the
-// run names it as leaving.
-bool ofTheSets(const Manifest& m, const QString& court, const QString& entry)
-{
-    for (const QStringList* names : {&m.set, &m.replaced})
-        for (const QString& name : *names)
-            if (name == entry
-                || (name.compare(entry, Qt::CaseInsensitive) == 0 && sameFile(in(court, entry), in(court, name))))
-                return true;
-    return false;
-}
-
 // The hidden sibling folders of `folder` that runs stage in.
 QStringList stagingFoldersOf(const QString& folder)
 {
@@ -285,6 +271,24 @@ bool Manifest::names(const QString& name) const
 {
     return containsName(set, name) || containsName(replaced, name);
 }
+
+namespace {
+
+// A court entry under a name of either set: that name, or another case of
+// it where the filesystem makes the two one entry. A twin under another case
+// that the folder tells apart is another file (a user's note), unless the
+// run names it as leaving.
+bool ofTheSets(const Manifest& m, const QString& court, const QString& entry)
+{
+    for (const QStringList* names : {&m.set, &m.replaced})
+        for (const QString& name : *names)
+            if (name == entry
+                || (name.compare(entry, Qt::CaseInsensitive) == 0 && sameFile(in(court, entry), in(court, name))))
+                return true;
+    return false;
+}
+
+} // namespace
 
 void Manifest::readContent(const QString& staged, const QString& court)
 {
