@@ -455,6 +455,47 @@ void write(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
+// A note of the user's under another case of a set file's name holds no
+// line of a set: it is not the set's. The run publishes beside it, with or
+// without leave to replace sent records, and the note stays, byte for byte:
+// under its own name where the files are renamed in place; the swapped
+// folder, which never holds two names that differ only in case, gives it
+// back under the next free name and says so.
+TEST_F(LicitaconFolderReuse, NoteUnderASetFilesNameStaysTheUsers)
+{
+    const QByteArray note = "Ligar para o Tribunal na segunda.\r\nConferir o edital 3/2024 | pendente\r\n";
+    const auto keptAs = [&]() {
+        QStringList names;
+        for (const QString& name : QDir(out.path()).entryList(QDir::Files))
+            if (bytes(name) == note)
+                names << name;
+        return names;
+    };
+    for (const bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "swap" : "renames");
+        startOver(swap);
+        write(path("Licitacao.txt"), note);
+        const QString kept = swap ? QStringLiteral("Licitacao_2.txt") : QStringLiteral("Licitacao.txt");
+
+        request.ifSentRecordsLost = SentRecordsLost::Refuse;
+        concluded(1);
+        EXPECT_EQ(runUntil("10/12/2024"), RunOutcome::Success) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(records("LICITACAO.txt").size(), 1);
+        EXPECT_EQ(keptAs(), QStringList{kept});
+        if (swap) {
+            const QString said = view.memo.join(u'\n') + dialogs.texts().join(u'\n');
+            EXPECT_TRUE(said.contains(kept)) << said.toStdString();
+        }
+
+        request.ifSentRecordsLost = SentRecordsLost::Replace;
+        concluded(2);
+        EXPECT_EQ(runUntil("13/12/2024"), RunOutcome::Success) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(records("LICITACAO.txt").size(), 1);
+        EXPECT_EQ(keptAs(), QStringList{kept});
+        EXPECT_TRUE(noTemporaries());
+    }
+}
+
 // A court folder that cannot be switched (immutable) is found before the
 // marking: the run names the folder and the cause, marks nothing, and the
 // folder and the database stay as they were.

@@ -250,8 +250,10 @@ TEST_F(LicitaconChecks, UnreadableFileOfTheSetInTheFolderRefusesTheRun)
         {"amendments in lower case", "alteracao.txt", loop, unreadable, "vínculos simbólicos em ciclo no caminho"},
         {"lots with a line of no record", "LOTE.txt", holding("cabecalho|1\r\n1|2024|PRE|1\r\nlixo\r\n"),
          notTheFormat, "a linha 3 não traz os campos que identificam a licitação"},
-        {"contract events with a procurement's key alone", "evento_con.txt", holding("cabecalho|1\n\n1|2024|PRE\n"),
-         notTheFormat, "a linha 3 não traz os campos que identificam o contrato"},
+        // A set's header: under another case, a file of no line of a set is a note of the user's.
+        {"contract events with a procurement's key alone", "evento_con.txt",
+         holding("87612345000190|01/01/2024|31/12/2024|31/12/2024|PREFEITURA|2\n\n1|2024|PRE\n"), notTheFormat,
+         "a linha 3 não traz os campos que identificam o contrato"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -733,6 +735,29 @@ void keepOnly(LicitaconChecks& t, const QString& kept)
         }
 }
 
+// The set's files under their names in lower case (a set copied through
+// Windows), and beside each one a file under its own name holding what
+// `exact` makes of its twin's lines (a twin without lines: an empty file).
+void lowerCaseTwins(LicitaconChecks& t, const std::function<QStringList(const QString& name, QStringList twin)>& exact)
+{
+    for (const WriterEntry& entry : writerTable()) {
+        if (!QFile::exists(t.path(entry.fileName)))
+            continue;
+        const QString twin = entry.fileName.toLower();
+        ASSERT_TRUE(QFile::rename(t.path(entry.fileName), t.path(twin)));
+        const QStringList lines = t.lines(twin).isEmpty() ? QStringList() : exact(entry.fileName, t.lines(twin));
+        QFile f(t.path(entry.fileName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.isEmpty() ? QByteArray() : (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+}
+
+// A header line with its count of lines.
+QString counting(const QString& header, int lines)
+{
+    return header.section(u'|', 0, -2) + u'|' + QString::number(lines);
+}
+
 const SentSetCase kSentSetCases[] = {
     {"LICITACAO.txt empty",
      [](LicitaconChecks& t) {
@@ -748,6 +773,26 @@ const SentSetCase kSentSetCases[] = {
      "1 licitação(ões) e 0 contrato(s)", "(licitações 1/2024/PRE em EVENTO_LIC.txt)"},
     {"EVENTO_CON.txt alone", [](LicitaconChecks& t) { keepOnly(t, "EVENTO_CON.txt"); },
      "0 licitação(ões) e 1 contrato(s)", "(contratos %1 em EVENTO_CON.txt)"},
+    {"lower-case twins beside empty files of the same names",
+     [](LicitaconChecks& t) { lowerCaseTwins(t, [](const QString&, const QStringList&) { return QStringList(); }); },
+     "1 licitação(ões) e 1 contrato(s)", "(licitações 1/2024/PRE em licitacao.txt; contratos %1 em contrato.txt)"},
+    {"lower-case twins beside header-only files of the same names",
+     [](LicitaconChecks& t) {
+         lowerCaseTwins(t, [](const QString&, const QStringList& twin) { return QStringList{counting(twin[0], 1)}; });
+     },
+     "1 licitação(ões) e 1 contrato(s)", "(licitações 1/2024/PRE em licitacao.txt; contratos %1 em contrato.txt)"},
+    {"lower-case twins beside another set under the same names",
+     [](LicitaconChecks& t) {
+         lowerCaseTwins(t, [](const QString& name, const QStringList& twin) {
+             if (name != u"LICITACAO.txt" && name != u"CONTRATO.txt")
+                 return QStringList{counting(twin[0], 1)};
+             QStringList record = twin[1].split(u'|');
+             record[name == u"LICITACAO.txt" ? 0 : 3] = QStringLiteral("9999");
+             return QStringList{twin[0], record.join(u'|')};
+         });
+     },
+     "2 licitação(ões) e 2 contrato(s)",
+     "(licitações 1/2024/PRE em licitacao.txt, 9999/2024/PRE em LICITACAO.txt; contratos %1 em contrato.txt, 9999/"},
 };
 
 class LicitaconSentSet : public LicitaconChecks, public ::testing::WithParamInterface<SentSetCase> {
@@ -805,6 +850,88 @@ TEST_P(LicitaconSentSet, AnyFileNamingSentRecordsGuardsTheSet)
     EXPECT_TRUE(records("LICITACAO.txt")[0].startsWith(QStringLiteral("2|")));
     EXPECT_TRUE(records("CONTRATO.txt").isEmpty());
     EXPECT_TRUE(memoText().contains("Os arquivos foram substituídos, como pedido.")) << memoText().toStdString();
+    // The old set leaves whole: no file of it stays under another case.
+    QStringList lower;
+    for (const QString& name : folderNames())
+        if (!lower.contains(name.toLower()))
+            lower << name.toLower();
+    EXPECT_EQ(lower.size(), folderNames().size()) << folderNames().join(u' ').toStdString();
+}
+
+namespace {
+
+// A folder's set that sent procurements 1 and 3 and contract 0001/2024 of
+// procurement 1, read by a database that has marked some of them or none
+// (the set was written from a copy of it): what the refusal says of them.
+struct MarksCase {
+    const char* name;
+    std::vector<int> notHere;   // procurements (with their contracts) this database does not hold
+    const char* says;           // %1: the contract as the court shows it
+    const char* neverSays;
+    friend std::ostream& operator<<(std::ostream& o, const MarksCase& c) { return o << c.name; }
+};
+
+const MarksCase kMarksCases[] = {
+    {"all marked here", {},
+     "(licitações 1/2024/PRE em LICITACAO.txt, 3/2024/PRE em LICITACAO.txt; contratos %1 em CONTRATO.txt): esta "
+     "base de dados os marcou como enviados, e eles não são gerados de novo.",
+     "nenhum deles"},
+    {"one not marked here", {3},
+     "(licitações 1/2024/PRE em LICITACAO.txt, 3/2024/PRE em LICITACAO.txt; contratos %1 em CONTRATO.txt): "
+     "desses, esta base de dados marcou como enviados, e não gera de novo, licitações 1/2024/PRE em "
+     "LICITACAO.txt; contratos %1 em CONTRATO.txt; os outros estão nos arquivos da pasta sem estar marcados como "
+     "enviados nesta base de dados.",
+     "base de dados os marcou"},
+    {"none marked here", {1, 3},
+     "(licitações 1/2024/PRE em LICITACAO.txt, 3/2024/PRE em LICITACAO.txt; contratos %1 em CONTRATO.txt): "
+     "nenhum deles está marcado como enviado nesta base de dados, mas estão nos arquivos da pasta.",
+     "marcou como enviados"},
+};
+
+class LicitaconMarksHere : public LicitaconChecks, public ::testing::WithParamInterface<MarksCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Databases, LicitaconMarksHere, ::testing::ValuesIn(kMarksCases));
+
+} // namespace
+
+// The refusal says what the folder's set holds and, of those records,
+// which this database has marked as sent: never that a record is marked
+// when this database has no mark of it.
+TEST_P(LicitaconMarksHere, RefusalSaysWhichRecordsThisDatabaseMarked)
+{
+    const MarksCase& c = GetParam();
+    for (const int n : {1, 3}) {
+        addProcurement(n);
+        addEvent(n, {{"TIPO_EVENTO", "ENC"}, {"DT_EVENTO", QDate(2024, 5, 1)}});
+    }
+    addProcurement(2);   // not concluded: written by every run
+    addEvent(2);
+    wholeConcludedContract();
+    ASSERT_EQ(run(), RunOutcome::Success) << memoText().toStdString();
+    ASSERT_EQ(unsent().procurements, std::vector<qint64>{2});
+    const QString shown = records("CONTRATO.txt").value(0).section(u'|', 3, 5).replace(u'|', u'/');
+    ASSERT_FALSE(shown.isEmpty());
+    const QByteArray sent = bytes("LICITACAO.txt");
+
+    for (const int n : c.notHere) {
+        db().exec(QStringLiteral("delete from VOLDA_EVENTO where NUMLIC = %1 or CONTRATO in"
+                                 " (select CODIGO from CONTRATOS where NUMLIC = %1)")
+                      .arg(nlicitacao(n)));
+        db().exec(QStringLiteral("delete from CONTRATOS_DOTACAO where CONTRATO in"
+                                 " (select CODIGO from CONTRATOS where NUMLIC = %1)")
+                      .arg(nlicitacao(n)));
+        db().exec(QStringLiteral("delete from CONTRATOS where NUMLIC = %1").arg(nlicitacao(n)));
+        db().exec(QStringLiteral("delete from CADLICITACAO where NUMLIC = %1").arg(n));
+        db().exec(QStringLiteral("delete from CADLIC where NUMLIC = %1").arg(n));
+    }
+    dialogs.clear();
+    EXPECT_EQ(run(), RunOutcome::Refused);
+    EXPECT_EQ(bytes("LICITACAO.txt"), sent);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QString refusal = dialogs.texts()[0];
+    EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.says).arg(shown))) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QString::fromUtf8(c.neverSays))) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains("já foram marcados")) << refusal.toStdString();
 }
 
 // A procurement or contract with an error logged in one of its records has

@@ -284,6 +284,24 @@ bool Manifest::names(const QString& name) const
     return containsName(set, name) || containsName(replaced, name);
 }
 
+namespace {
+
+// A court entry under a name of either set: that name, or another case of
+// it where the filesystem makes the two one entry. A twin under another case
+// that the folder tells apart is another file (a user's note), unless the
+// run names it as leaving.
+bool ofTheSets(const Manifest& m, const QString& court, const QString& entry)
+{
+    for (const QStringList* names : {&m.set, &m.replaced})
+        for (const QString& name : *names)
+            if (name == entry
+                || (name.compare(entry, Qt::CaseInsensitive) == 0 && sameFile(in(court, entry), in(court, name))))
+                return true;
+    return false;
+}
+
+} // namespace
+
 void Manifest::readContent(const QString& staged, const QString& court)
 {
     fresh.clear();
@@ -292,7 +310,7 @@ void Manifest::readContent(const QString& staged, const QString& court)
         if (const std::optional<FileContent> c = contentOf(in(staged, name), name))
             fresh.push_back(*c);
     for (const QString& entry : namesIn(court))
-        if (names(entry) && !isRunOwn(entry))
+        if (ofTheSets(*this, court, entry) && !isRunOwn(entry))
             if (const std::optional<FileContent> c = contentOf(in(court, entry), entry))
                 previous.push_back(*c);
 }
@@ -386,7 +404,7 @@ bool SwapFolder::prepare(const std::vector<StagedFile>& files, const std::vector
     for (const QString& name : setNames)
         m.files.push_back(fileIdOf(in(m_staging, name)));
     for (const QString& entry : namesIn(m_court))
-        if (m.names(entry) && !isRunOwn(entry))
+        if (ofTheSets(m, m_court, entry) && !isRunOwn(entry))
             m.files.push_back(fileIdOf(in(m_court, entry)));
     std::erase_if(m.files, [](const FileId& id) { return !id.valid(); });
     m.readContent(m_staging, m_court);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,8 @@ namespace volda::licitacon {
 namespace {
 
 using PathOf = std::function<QString(const QString& fileName)>;
+// Every file a name of the set stands for, in the order they are read.
+using PathsOf = std::function<QStringList(const QString& fileName)>;
 
 struct Record {
     int line;   // from 1, the header's included
@@ -122,9 +125,8 @@ bool isPlainName(const QString& name)
 // procurement's file (LICITACAO, EVENTO_LIC...) names its procurement. A
 // line too short to name them is no record of the file: the set is not one
 // the run can read.
-PublishedSet readSet(const PathOf& pathOf, const PathOf& spelled)
+void readSet(PublishedSet& set, const PathsOf& pathsOf, const PathOf& spelled)
 {
-    PublishedSet set;
     QStringList documents;
     for (const RecordLayout* layout : recordLayouts()) {
         const bool ofContract = hasFields(*layout, kContractKey);
@@ -134,36 +136,88 @@ PublishedSet readSet(const PathOf& pathOf, const PathOf& spelled)
         if (!named && documentAt < 0)
             continue;
         const bool own = layout == &LICITACAO::recordLayout() || layout == &CONTRATO::recordLayout();
-        const QString path = pathOf(QLatin1String(layout->file()) + QStringLiteral(".txt"));
-        for (const Record& record : readLines(path).records) {
-            if (named) {
-                const std::optional<QString> key =
-                    keyOf(record.fields, *layout, ofContract ? kContractKey : kProcurementKey);
-                if (!key)
-                    throw UnreadableSetFile(path,
-                                            QStringLiteral("a linha %1 não traz os campos que identificam %2")
-                                                .arg(record.line)
-                                                .arg(ofContract ? QStringLiteral("o contrato")
-                                                                : QStringLiteral("a licitação")),
-                                            UnreadableSetFile::Problem::NotTheFormat);
-                if (!key->isEmpty()) {
-                    if (own)
-                        named->own.insert(*key);
-                    if (own || !named->named.contains(*key))
-                        named->named.insert(*key, QFileInfo(path).fileName());
+        for (const QString& path : pathsOf(QLatin1String(layout->file()) + QStringLiteral(".txt"))) {
+            for (const Record& record : readLines(path).records) {
+                if (named) {
+                    const std::optional<QString> key =
+                        keyOf(record.fields, *layout, ofContract ? kContractKey : kProcurementKey);
+                    if (!key)
+                        throw UnreadableSetFile(path,
+                                                QStringLiteral("a linha %1 não traz os campos que identificam %2")
+                                                    .arg(record.line)
+                                                    .arg(ofContract ? QStringLiteral("o contrato")
+                                                                    : QStringLiteral("a licitação")),
+                                                UnreadableSetFile::Problem::NotTheFormat);
+                    if (!key->isEmpty()) {
+                        // The first own file that names it, when one does.
+                        const bool firstOwn = own && !named->own.contains(*key);
+                        if (own)
+                            named->own.insert(*key);
+                        if (firstOwn || !named->named.contains(*key))
+                            named->named.insert(*key, QFileInfo(path).fileName());
+                    }
                 }
+                const QString name = documentAt >= 0 && documentAt < record.fields.size()
+                                         ? record.fields.at(documentAt).trimmed()
+                                         : QString();
+                if (isPlainName(name) && !documents.contains(name, Qt::CaseInsensitive))
+                    documents << name;
             }
-            const QString name = documentAt >= 0 && documentAt < record.fields.size()
-                                     ? record.fields.at(documentAt).trimmed()
-                                     : QString();
-            if (isPlainName(name) && !documents.contains(name, Qt::CaseInsensitive))
-                documents << name;
         }
     }
     for (QString& name : documents)
         name = spelled(name);
     set.documents = documents;
-    return set;
+}
+
+const RecordLayout* layoutOf(const QString& fileName)
+{
+    for (const RecordLayout* layout : recordLayouts())
+        if (fileName == QLatin1String(layout->file()) + QStringLiteral(".txt"))
+            return layout;
+    return nullptr;
+}
+
+// A set's header line: CNPJ|start|end|generated|entity|line count.
+bool isHeader(const QStringList& fields)
+{
+    const QString count = fields.size() < 6 ? QString() : fields.back().trimmed();
+    if (count.isEmpty() || !std::all_of(count.begin(), count.end(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    for (int i = 1; i <= 3; ++i)
+        if (!QDate::fromString(fields.at(i).trimmed(), QStringLiteral("dd/MM/yyyy")).isValid())
+            return false;
+    return true;
+}
+
+// A record of the file's layout in one of its versions.
+bool isRecord(const QStringList& fields, const RecordLayout* layout)
+{
+    if (!layout)
+        return false;
+    for (const Layout version : {Layout::V1_3, Layout::V1_4, Layout::V1_4A})
+        if (fields.size() == layout->fieldCount(version))
+            return true;
+    return false;
+}
+
+enum class Holds { Nothing, SetLines, OtherText };
+
+// What a file under one of the set's names holds: no line at all, a line
+// of a set (its header or a record of the file's layout), or only text of
+// another kind (a note of the user's).
+Holds whatItHolds(const QByteArray& bytes, const RecordLayout* layout)
+{
+    Holds holds = Holds::Nothing;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        if (raw.trimmed().isEmpty())
+            continue;
+        const QStringList fields = fieldsOf(raw);
+        if (isHeader(fields) || isRecord(fields, layout))
+            return Holds::SetLines;
+        holds = Holds::OtherText;
+    }
+    return holds;
 }
 
 } // namespace
@@ -202,20 +256,51 @@ QStringList NamedRecords::missingFrom(const NamedRecords& other) const
 
 PublishedSet readPublishedSet(const PathOf& pathOf)
 {
-    return readSet(pathOf, [](const QString& name) { return name; });
+    PublishedSet set;
+    readSet(
+        set,
+        [&pathOf](const QString& name) {
+            const QString path = pathOf(name);
+            return path.isEmpty() ? QStringList() : QStringList{path};
+        },
+        [](const QString& name) { return name; });
+    return set;
 }
 
 PublishedSet readPublishedSet(const QString& folder)
 {
-    PublishedSet set = readSet([&folder](const QString& name) { return fs::findFileIgnoringCase(folder, name); },
-                               [&folder](const QString& name) {
-                                   const QString found = fs::findFileIgnoringCase(folder, name);
-                                   return found.isEmpty() ? name : QFileInfo(found).fileName();
-                               });
-    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        for (const WriterEntry& own : writerTable())
-            if (entry != own.fileName && entry.compare(own.fileName, Qt::CaseInsensitive) == 0)
-                set.otherCase << entry;
+    PublishedSet set;
+    // Each file of the set under every case its name comes in, the exact
+    // one first: "licitacao.txt" beside "LICITACAO.txt" may hold the set
+    // that was sent. A file under another case that holds text and no line
+    // of a set is the user's; one that holds nothing goes with the set.
+    QMap<QString, QStringList> pathsOf;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const WriterEntry& own : writerTable()) {
+        QStringList& paths = pathsOf[own.fileName];
+        if (entries.contains(own.fileName))
+            paths << QDir(folder).filePath(own.fileName);
+        for (const QString& entry : entries) {
+            if (entry == own.fileName || entry.compare(own.fileName, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString path = QDir(folder).filePath(entry);
+            const std::optional<QByteArray> bytes = readSetFile(path);
+            if (!bytes)
+                continue;
+            switch (whatItHolds(*bytes, layoutOf(own.fileName))) {
+            case Holds::SetLines: paths << path; [[fallthrough]];
+            case Holds::Nothing: set.otherCase << entry; break;
+            case Holds::OtherText: break;   // the user's
+            }
+        }
+    }
+    readSet(
+        set, [&pathsOf](const QString& name) { return pathsOf.value(name); },
+        [&folder](const QString& name) {
+            const QString found = fs::findFileIgnoringCase(folder, name);
+            return found.isEmpty() ? name : QFileInfo(found).fileName();
+        });
     return set;
 }
 

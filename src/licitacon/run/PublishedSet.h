@@ -30,16 +30,19 @@ struct NamedRecords {
 // by their court keys (LICITACAO, CONTRATO and the files of their events,
 // lots, bids, documents...), and the documents its files name
 // (DOCUMENTO_LIC, DOCUMENTO_CON, COMISSAO...). The set's files are found
-// without regard to the case of their names: a set copied through Windows
-// may come as "licitacao.txt".
+// without regard to the case of their names, every case of a name read: a
+// set copied through Windows may come as "licitacao.txt", beside or
+// instead of "LICITACAO.txt".
 struct PublishedSet {
     NamedRecords procurements;
     NamedRecords contracts;
     // The documents the set's files name, as the folder spells them when
     // it holds them.
     QStringList documents;
-    // Files of the folder named as one of the set's own files but for the
-    // case of the name ("licitacao.txt" beside or instead of "LICITACAO.txt").
+    // Files of the set under another case of their name: those holding a
+    // line of a set (its header or a record), and those holding nothing. A
+    // file there holding text and no line of a set (a note "Licitacao.txt")
+    // is the user's: neither read nor among these.
     QStringList otherCase;
 
     // Whether any file of the set names a procurement or contract.

@@ -11,6 +11,7 @@
 #include "licitacon/frame/CommonSelection.h"
 #include "licitacon/frame/WriterRegistry.h"
 #include "licitacon/run/PublishedSet.h"
+#include "licitacon/writers/Contratos.h"
 #include "export/run/Owner.h"
 #include "export/run/RunLock.h"
 #include "export/run/RunSequence.h"
@@ -125,6 +126,55 @@ SentLeftOut recordsLeftOut(RunContext& ctx, const Preparation& prep, const Publi
     return {before.procurements.missingFrom(now.procurements), before.contracts.missingFrom(now.contracts)};
 }
 
+// The procurements and contracts of the run's owner that this database has
+// marked as sent, by their keys as the set's files give them (the fields of
+// LICITACAO and CONTRATO, trimmed). A set written from a copy of the
+// database holds records this one never marked.
+struct MarkedHere {
+    QSet<QString> procurements;
+    QSet<QString> contracts;
+};
+
+QString keyPart(const QString& value)
+{
+    return cleanField(value).trimmed();
+}
+
+MarkedHere markedHere(db::Transaction& tr, const Preparation& prep)
+{
+    MarkedHere marked;
+    {
+        db::Statement st(tr, QStringLiteral("select a.NUMPRO, a.ANOMOD, substring(a.TIPOOBJETO_TCE from 1 for 3)"
+                                            " from CADLIC a join CADLICITACAO z on z.NUMLIC = a.NUMLIC"
+                                            " where z.ENVIOU_TCE = 'S'")
+                                 + prep.filter.andSql(QStringLiteral("a")));
+        bindRun(st, prep);
+        st.open();
+        while (st.next())
+            marked.procurements.insert(QStringList{keyPart(asRead(st.value(0))), keyPart(asRead(st.value(1))),
+                                                   keyPart(asRead(st.value(2)))}
+                                           .join(u'|'));
+    }
+    for (const ContractBranch branch : {ContractBranch::Procurement, ContractBranch::Module}) {
+        const ContractProcurement p = contractProcurement(branch, QStringLiteral("a"), QStringLiteral("z.PROCLIC"));
+        db::Statement st(tr, QStringLiteral("select ") + p.nrLicitacao + QStringLiteral(", ") + p.anoLicitacao
+                                 + QStringLiteral(", ") + p.modalidade + QStringLiteral(", ")
+                                 + contractNumber(prep, QStringLiteral("a"))
+                                 + QStringLiteral(", a.ANO, a.INSTRUMENTO from CONTRATOS a") + p.joins
+                                 + QStringLiteral(" where a.ENVIOU_TCE = 'S'") + p.condition
+                                 + prep.filter.andSql(QStringLiteral("a")));
+        bindRun(st, prep);
+        st.open();
+        while (st.next())
+            marked.contracts.insert(
+                QStringList{keyPart(asInteger(asRead(st.value(0))).value_or(QString())), keyPart(asRead(st.value(1))),
+                            keyPart(asRead(st.value(2))), keyPart(asRead(st.value(3))), keyPart(asRead(st.value(4))),
+                            keyPart(oneCharacter(asRead(st.value(5))))}
+                    .join(u'|'));
+    }
+    return marked;
+}
+
 // The first keys as the court shows them, number/year/kind from the key's
 // fields `first` to `first + 2`, each with the file that names it.
 QString someKeys(const QStringList& keys, const NamedRecords& named, int first)
@@ -137,23 +187,55 @@ QString someKeys(const QStringList& keys, const NamedRecords& named, int first)
     return shown.join(QStringLiteral(", ")) + (keys.size() > kShown ? QStringLiteral("...") : QString());
 }
 
-// Whether the run may replace a set whose sent records it leaves out.
+// "licitações ...; contratos ..." of the keys of each kind, those in
+// `marked` alone when `only` says so; empty when there is none.
+QString keysNamed(const SentLeftOut& left, const PublishedSet& before, const std::optional<MarkedHere>& only = {})
+{
+    const auto pick = [&only](const QStringList& keys, bool ofContracts) {
+        if (!only)
+            return keys;
+        QStringList picked;
+        for (const QString& key : keys)
+            if ((ofContracts ? only->contracts : only->procurements).contains(key))
+                picked << key;
+        return picked;
+    };
+    const QStringList procurements = pick(left.procurements, false);
+    const QStringList contracts = pick(left.contracts, true);
+    QStringList named;
+    if (!procurements.isEmpty())
+        named << QStringLiteral("licitações ") + someKeys(procurements, before.procurements, 0);
+    if (!contracts.isEmpty())
+        named << QStringLiteral("contratos ") + someKeys(contracts, before.contracts, 3);
+    return named.join(QStringLiteral("; "));
+}
+
+// Whether the run may replace a set whose records it leaves out. The
+// sentence says what the folder holds, then which of those records this
+// database has marked as sent: a set written from a copy of the database
+// holds records this one never marked.
 bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const PublishedSet& before, const SentLeftOut& left)
 {
+    const MarkedHere marked = markedHere(ctx.transaction(), prep);
+    qsizetype markedCount = 0;
+    for (const QString& key : left.procurements)
+        markedCount += marked.procurements.contains(key);
+    for (const QString& key : left.contracts)
+        markedCount += marked.contracts.contains(key);
     QString text = QStringLiteral("A pasta %1 contém os arquivos de uma geração anterior com %2 licitação(ões) "
-                                  "e %3 contrato(s) que esta geração, com data final %4, não contém")
-                       .arg(prep.folderText.trimmed())
-                       .arg(left.procurements.size())
-                       .arg(left.contracts.size())
-                       .arg(dateText(prep.fim));
-    QStringList named;
-    if (!left.procurements.isEmpty())
-        named << QStringLiteral("licitações ") + someKeys(left.procurements, before.procurements, 0);
-    if (!left.contracts.isEmpty())
-        named << QStringLiteral("contratos ") + someKeys(left.contracts, before.contracts, 3);
-    text += QStringLiteral(" (") + named.join(QStringLiteral("; "))
-            + QStringLiteral("): os que já foram marcados como enviados não são gerados de novo, e substituir os "
-                             "arquivos os tiraria da pasta.");
+                                  "e %3 contrato(s) que esta geração, com data final %4, não contém (%5): ")
+                       .arg(prep.folderText.trimmed(), QString::number(left.procurements.size()),
+                            QString::number(left.contracts.size()), dateText(prep.fim), keysNamed(left, before));
+    if (markedCount == left.total())
+        text += QStringLiteral("esta base de dados os marcou como enviados, e eles não são gerados de novo");
+    else if (markedCount == 0)
+        text += QStringLiteral("nenhum deles está marcado como enviado nesta base de dados, mas estão nos arquivos "
+                               "da pasta");
+    else
+        text += QStringLiteral("desses, esta base de dados marcou como enviados, e não gera de novo, %1; os outros "
+                               "estão nos arquivos da pasta sem estar marcados como enviados nesta base de dados")
+                    .arg(keysNamed(left, before, marked));
+    text += QStringLiteral(". Substituir os arquivos os tiraria da pasta.");
     if (prep.ifSentRecordsLost == SentRecordsLost::Replace) {
         ctx.replacedAsAsked = text + QStringLiteral(" Os arquivos foram substituídos, como pedido.");
         return true;
@@ -409,7 +491,8 @@ public:
     }
 
     // Records of the folder's set are never dropped from it unasked; the
-    // documents of that set go with it, as do its files under another case.
+    // documents of that set go with it, as do its files under another case
+    // (a note of the user's under such a name is none of them).
     std::optional<RunOutcome> guard() override
     {
         const Preparation& prep = m_ctx.prep;
