@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/process/PastaExecucao.h"
+
 namespace volda::platform {
 
 namespace {
@@ -27,7 +29,9 @@ void trataMensagem(QtMsgType tipo, const QMessageLogContext&, const QString& tex
     if (tipo == QtFatalMsg) {
         std::fputs(TextoSemTela(), stderr);
         std::fputc('\n', stderr);
-        // Nothing is open yet: no database, no file of the user.
+        // Nothing is open yet: no database, no file of the user. _Exit runs
+        // no exit handler: the run's own runtime folder goes first.
+        LiberaPastaExecucao();
         std::_Exit(codigoSaida);
     }
     retidas.push_back({tipo, texto});

@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 
 namespace volda::shell {
 
@@ -172,6 +175,9 @@ QString causaDoBanco(CausaFalhaConexao causa, const QString& caminho)
     case CausaFalhaConexao::ServidorNaoResponde:
         return QStringLiteral("O servidor da Base de Dados (") + enderecoDe(caminho)
                + QStringLiteral(") não respondeu !!! Verifique se o servidor Firebird e a rede estão no ar.");
+    case CausaFalhaConexao::OutroSistema:
+        return QStringLiteral("A Base de Dados ") + caminho
+               + QStringLiteral(" não é uma Base de Dados deste sistema (não tem a tabela CADCLI) !!!");
     case CausaFalhaConexao::Outra:
         break;
     }
@@ -195,6 +201,16 @@ QString MensagemFalhaBancoAnterior(CausaFalhaConexao causa, const QString& camin
                + QStringLiteral(") ! Serão utilizadas informações dos arquivos texto de Dezembro do ano anterior "
                                 "caso existam!");
     return causaDoBanco(causa, caminho) + QStringLiteral(" Os dados do ano anterior não podem ser lidos agora.");
+}
+
+QString MensagemBancoDeOutroSistema(db::Connection& conexao, const QString& caminho)
+{
+    db::Transaction tr(conexao, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("SELECT FIRST 1 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CADCLI'"));
+    st.open();
+    if (st.next())
+        return {};
+    return MensagemFalhaBancoAnterior(CausaFalhaConexao::OutroSistema, caminho);
 }
 
 } // namespace volda::shell

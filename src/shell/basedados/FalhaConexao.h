@@ -3,6 +3,7 @@
 #include <QString>
 
 namespace volda::db {
+class Connection;
 class DbError;
 }
 
@@ -18,6 +19,7 @@ enum class CausaFalhaConexao {
     ServidorAusente,      // nothing listens at that address (connection refused)
     NomeNaoEncontrado,    // the server's name is not known to the network
     ServidorNaoResponde,  // the server did not answer in time, or the line broke
+    OutroSistema,         // it opens, but is not this system's database (an empty one)
     Outra,
 };
 
@@ -38,5 +40,13 @@ QString MensagemFalhaConexao(CausaFalhaConexao causa, const QString& caminho);
 // without: the missing file says that December's text files will be used;
 // every other cause says why that file cannot be read now.
 QString MensagemFalhaBancoAnterior(CausaFalhaConexao causa, const QString& caminho);
+
+// Whether `conexao`, open on the database of another exercise at `caminho`,
+// is this system's: empty when it holds the entity table CADCLI that every
+// reader of it starts from, otherwise the OutroSistema sentence of
+// MensagemFalhaBancoAnterior, naming the file: every reader tells a
+// database that opens but is not the system's (an empty one) alike, not as
+// an outdated structure. A failing query is thrown.
+QString MensagemBancoDeOutroSistema(db::Connection& conexao, const QString& caminho);
 
 } // namespace volda::shell

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -126,7 +127,14 @@ db::Connection& Tdm::ConexaoAntSemArquivosTexto()
 {
     m_avisaArquivosTexto = false;
     const auto restaura = qScopeGuard([this] { m_avisaArquivosTexto = true; });
-    return m_conexaoAnt.get();
+    db::Connection& anterior = m_conexaoAnt.get();
+    if (&anterior != m_anteriorDoSistema) {
+        const QString alheia = MensagemBancoDeOutroSistema(anterior, anterior.params().database);
+        if (!alheia.isEmpty())
+            throw ErroBancoIndisponivel(alheia);
+        m_anteriorDoSistema = &anterior;
+    }
+    return anterior;
 }
 
 db::ConnectionParams Tdm::ConexaoPCASPBeforeConnect()

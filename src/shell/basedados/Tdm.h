@@ -49,7 +49,9 @@ public:
     db::Connection& ConexaoPCASP() { return m_conexaoPCASP.get(); }
     // `ConexaoAnt` for a reader with no December text files to fall back on
     // (the reports): a missing file is not announced as "text files will be
-    // used"; the reader says what it lacks.
+    // used"; the reader says what it lacks. A database there that is not
+    // this system's (MensagemBancoDeOutroSistema) throws ErroBancoIndisponivel
+    // with that sentence.
     db::Connection& ConexaoAntSemArquivosTexto();
     bool ConexaoConectada() const { return m_conexao.connected(); }
     bool ConexaoAntConectada() const { return m_conexaoAnt.connected(); }
@@ -117,6 +119,8 @@ private:
     LazyConnection m_conexao;
     LazyConnection m_conexaoAnt;
     bool m_avisaArquivosTexto = true;
+    // The previous exercise's attachment last found to be this system's.
+    const db::Connection* m_anteriorDoSistema = nullptr;
     LazyConnection m_conexaoPCASP;
     std::unique_ptr<TCadCli> m_cadcli;
     std::unique_ptr<db::Transaction> m_transacaoDB;

@@ -1,7 +1,8 @@
 // Last year's database there but unusable (a folder where the file goes, a
-// damaged file): every headless entry that reads it refuses the run in the
-// same form as a missing one, its sentence naming the file on stderr, with
-// no message box (stdout) and no PDF.
+// damaged file, a database that opens but is not this system's): every
+// headless entry that reads it refuses the run in the same form as a missing
+// one, its sentence naming the file on stderr, with no message box (stdout)
+// and no PDF.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "platform/db/Connection.h"
 #include "reports/annex/DependenciasAnexo.h"
 #include "reports/personnel/ExecutaAnexoRgf1.h"
 #include "reports/personnel/FixturePessoal.h"
@@ -60,19 +62,36 @@ TEST(BaseAnteriorInutilizavel, EveryEntryRefusesNamingTheFileOnStderr)
     const QString anterior = pastaAnterior + QStringLiteral("/KOLV2024.FDB");
     ASSERT_TRUE(QDir().mkpath(pastaAnterior));
 
-    enum class Base { Pasta, Danificada };
-    for (const Base base : {Base::Pasta, Base::Danificada}) {
+    enum class Base { Pasta, Danificada, Alheia };
+    const struct {
+        Base base;
+        const char* nome;
+        QString frase;
+    } bases[] = {
+        {Base::Pasta, "folder", QStringLiteral("Os dados do ano anterior não podem ser lidos agora.")},
+        {Base::Danificada, "damaged", QStringLiteral("Os dados do ano anterior não podem ser lidos agora.")},
+        // An empty database: it opens, but holds none of this system's tables.
+        {Base::Alheia, "not this system's",
+         QStringLiteral("A Base de Dados %1 não é uma Base de Dados deste sistema (não tem a tabela CADCLI) !!! "
+                        "Os dados do ano anterior não podem ser lidos agora.")
+             .arg(anterior)},
+    };
+    for (const auto& [base, nomeBase, frase] : bases) {
         QDir(anterior).removeRecursively();
         QFile::remove(anterior);
         if (base == Base::Pasta) {
             ASSERT_TRUE(QDir().mkpath(anterior));
+        } else if (base == Base::Alheia) {
+            db::ConnectionParams p = atual.params();
+            p.database = anterior;
+            db::Connection::createDatabase(p, 8192, QStringLiteral("WIN1252"), false)->close();
         } else {
             QFile f(anterior);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(64 * 1024, '\x5a'));
         }
         for (const char* nome : {"rcl", "rcl-anexo", "pessoal", "pessoal-modulo", "fundeb"}) {
-            SCOPED_TRACE(std::string(nome) + (base == Base::Pasta ? " folder" : " damaged"));
+            SCOPED_TRACE(std::string(nome) + ' ' + nomeBase);
             QTemporaryDir programa;
             atual.writeKolvIni(programa.path());
             QProcessEnvironment env;
@@ -93,8 +112,8 @@ TEST(BaseAnteriorInutilizavel, EveryEntryRefusesNamingTheFileOnStderr)
             err.flush();
             EXPECT_EQ(codigo, RelatorioRecusado) << erro.toStdString();
             EXPECT_TRUE(erro.contains(anterior)) << erro.toStdString();
-            EXPECT_TRUE(erro.contains(QStringLiteral("Os dados do ano anterior não podem ser lidos agora.")))
-                << erro.toStdString();
+            EXPECT_EQ(erro.count(frase), 1) << erro.toStdString();
+            EXPECT_FALSE(erro.contains(QStringLiteral("Atualize a Base de Dados"))) << erro.toStdString();
             EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
             EXPECT_TRUE(saida.isEmpty()) << saida.toStdString();
             EXPECT_FALSE(QFileInfo::exists(opcoes.pdf));

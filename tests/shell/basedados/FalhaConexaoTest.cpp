@@ -181,6 +181,7 @@ TEST(FalhaConexao, NoPermissionIsToldApartAndEveryCauseNamesTheFile)
         {CausaFalhaConexao::NaoEBanco, "não é uma Base de Dados do Firebird ou está danificado"},
         {CausaFalhaConexao::EmUso, "está aberta por outro processo"},
         {CausaFalhaConexao::SemPermissao, "Sem permissão para abrir a Base de Dados"},
+        {CausaFalhaConexao::OutroSistema, "não é uma Base de Dados deste sistema"},
         {CausaFalhaConexao::Outra, "Não foi possível abrir a Base de Dados"},
     };
     for (const Caso& c : casos) {

@@ -21,8 +21,9 @@ AmbienteRelatorio AmbienteDoTdm(shell::Tdm& dm)
         const QString caminho = local(ano);
         if (caminho.isEmpty())
             return nullptr;
+        std::unique_ptr<db::Connection> base;
         try {
-            return db::Connection::open(shell::ParametrosConexaoPadrao(cred, caminho));
+            base = db::Connection::open(shell::ParametrosConexaoPadrao(cred, caminho));
         } catch (const db::DbError& e) {
             // Only a database that is not there is "no database of that
             // year"; a lock, no permission, a damaged file, a refused
@@ -32,6 +33,9 @@ AmbienteRelatorio AmbienteDoTdm(shell::Tdm& dm)
                 return nullptr;
             throw ErroRelatorio(shell::MensagemFalhaBancoAnterior(causa, caminho));
         }
+        if (const QString alheia = shell::MensagemBancoDeOutroSistema(*base, caminho); !alheia.isEmpty())
+            throw ErroRelatorio(alheia);
+        return base;
     };
     const db::MemTable& cli = dm.qrCliente();
     if (cli.rowCount() > 0) {

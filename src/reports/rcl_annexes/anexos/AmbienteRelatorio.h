@@ -22,8 +22,9 @@ namespace volda::anexos {
 struct AmbienteRelatorio {
     db::Connection* conexao = nullptr;
     // Opens the database of exercise `ano`; null when its file is not there
-    // (a file that is there and does not open is thrown as ErroRelatorio,
-    // naming it and the cause). The caller owns (and closes) what it gets.
+    // (a file that is there and does not open, or opens but is not this
+    // system's database, is thrown as ErroRelatorio, naming it and the
+    // cause). The caller owns (and closes) what it gets.
     std::function<std::unique_ptr<db::Connection>(int ano)> abreExercicio;
     // Where the database of exercise `ano` is looked for (empty: no folder
     // of other exercises is configured), for the message that it is missing.
