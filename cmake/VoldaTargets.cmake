@@ -8,6 +8,11 @@
 #   configure step; so does a volda_* dependency that no target answers once
 #   the whole tree is read (volda_check_targets), whatever the order in which
 #   the targets are declared.
+# tests/architecture holds the compile commands the build writes (every
+# source, include folder and #include as the compiler is told them) against
+# the layer table.
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
 function(volda_subsystem name)
   cmake_parse_arguments(ARG "" "FOLDER" "DEPS;FORM_DEPS" ${ARGN})
   volda_watch_directory()
