@@ -126,14 +126,29 @@ std::string kindOf(const LayerTable& table, const std::string& rel)
     return l->name + (isFormsPath(rel) ? " forms" : " core");
 }
 
-// `from` (a file of a layer) reaching `to` (a file or folder of a layer),
-// with the table's rule for includes; the reason, worded with `verb`.
-std::optional<std::string> reach(const LayerTable& table, const std::string& from, const std::string& to,
-                                 const std::string& verb)
+bool isFormsTarget(const std::string& target)
 {
-    if (!includeViolation(table, from, to))
+    const std::string suffix = "_forms";
+    return target.size() > suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A path standing for the files of a target of the table (its layer's
+// folder, forms/ for a _forms target), to ask the table's rules with.
+std::string fileOfTarget(const Layer& layer, const std::string& target)
+{
+    return layer.folders.front() + (isFormsTarget(target) ? "forms/" : "") + "?";
+}
+
+// A file judged as `as` (its own repository path when it lies in a layer,
+// otherwise that of the target or file it is compiled for) reaching `to` (a
+// file or folder of a layer), with the table's rule for includes; the
+// reason names the file as `who`.
+std::optional<std::string> reach(const LayerTable& table, const std::string& as, const std::string& who,
+                                 const std::string& to, const std::string& verb)
+{
+    if (!includeViolation(table, as, to))
         return std::nullopt;
-    return from + " (" + kindOf(table, from) + ") " + verb + " " + to + " (" + kindOf(table, to) + ")";
+    return who + " " + verb + " " + to + " (" + kindOf(table, to) + ")";
 }
 
 struct Search {
@@ -142,16 +157,45 @@ struct Search {
     std::string key;
 };
 
+// The file being compiled: the path its rules are asked with and its name
+// in a reason.
+struct Judged {
+    std::string as;
+    std::string who;
+    bool source = false; // the compiled file itself
+};
+
 class CompileChecker {
 public:
-    CompileChecker(const LayerTable& table, const std::string& root) : table_(table), root_(realPath(root)) {}
+    CompileChecker(const LayerTable& table, const std::string& root, const std::string& buildDir)
+        : table_(table), root_(realPath(root)), build_(realPath(buildDir))
+    {
+    }
 
     void check(const CompileCommand& c)
     {
         const fs::path source = realPath(against(c.directory, c.file));
-        const auto rel = inside(root_, source, false);
-        if (!rel || !table_.layerOf(*rel))
-            return;
+        Judged judged;
+        std::string name; // the compile, in a reason about a file it reaches
+        if (const auto rel = inside(root_, source, false); rel && table_.layerOf(*rel)) {
+            judged = {*rel, *rel + " (" + kindOf(table_, *rel) + ")", true};
+            name = *rel;
+        } else {
+            // A source of no layer (generated, outside the repository) is
+            // judged as a file of the target it is compiled into.
+            static const std::regex objectDir(R"((^|/)CMakeFiles/([^/]+)\.dir/)");
+            std::smatch m;
+            std::string target;
+            for (std::size_t i = 1; i + 1 < c.arguments.size(); ++i)
+                if (c.arguments[i] == "-o" && std::regex_search(c.arguments[i + 1], m, objectDir))
+                    target = m[2];
+            const Layer* layer = table_.layerOfTarget(target);
+            if (!layer)
+                return;
+            const std::string as = fileOfTarget(*layer, target);
+            judged = {as, display(source) + " (" + kindOf(table_, as) + ", compiled into " + target + ")", true};
+            name = display(source) + " into " + target;
+        }
         ++result.sources;
 
         Search search;
@@ -172,7 +216,7 @@ public:
             }
             const fs::path folder = realPath(against(c.directory, value));
             if (const auto f = inside(root_, folder, true); f && table_.layerOf(*f))
-                add(reach(table_, *rel, *f, "is compiled with the include folder"));
+                add(reach(table_, judged.as, judged.who, *f, "is compiled with the include folder"));
             auto& list = m[1] == "-iquote" ? search.quote : m[1] == "-I" ? plain : m[1] == "-isystem" ? system : after;
             list.push_back(folder);
         }
@@ -187,8 +231,8 @@ public:
         // -include files are looked up as a "" include from the folder the
         // compiler runs in.
         for (const auto& f : forced)
-            judgeInclude(*rel, fs::path(c.directory), f, true, search, *rel);
-        scan(source, *rel, search, *rel);
+            judgeInclude(judged, fs::path(c.directory), f, true, search, name);
+        scan(source, judged, search, name);
     }
 
     BuildCheck result;
@@ -198,6 +242,12 @@ private:
     {
         if (v && seen_.insert(*v).second)
             result.violations.push_back(*v);
+    }
+
+    std::string display(const fs::path& real) const
+    {
+        const auto rel = inside(root_, real, false);
+        return rel ? *rel : real.generic_string();
     }
 
     bool isFile(const fs::path& p)
@@ -226,7 +276,7 @@ private:
         return std::nullopt;
     }
 
-    void judgeInclude(const std::string& fromRel, const fs::path& beside, const std::string& name, bool quoted,
+    void judgeInclude(const Judged& from, const fs::path& beside, const std::string& name, bool quoted,
                       const Search& s, const std::string& source)
     {
         const auto found = lookUp(beside, name, quoted, s);
@@ -234,21 +284,25 @@ private:
             return;
         const fs::path real = realPath(*found);
         const auto rel = inside(root_, real, false);
-        if (!rel || !table_.layerOf(*rel))
-            return;
-        ++result.includes;
-        if (auto v = reach(table_, fromRel, *rel, "includes")) {
-            if (fromRel != source)
-                *v += " (compiling " + source + ")";
-            add(v);
-            return;
+        if (rel && table_.layerOf(*rel)) {
+            ++result.includes;
+            if (auto v = reach(table_, from.as, from.who, *rel, "includes")) {
+                if (!from.source)
+                    *v += " (compiling " + source + ")";
+                add(v);
+                return;
+            }
+            scan(real, {*rel, *rel + " (" + kindOf(table_, *rel) + ")"}, s, source);
+        } else if (rel || inside(build_, real, false)) {
+            // A file of no layer (generated, a test's) is part of what
+            // includes it.
+            scan(real, {from.as, display(real) + " (" + kindOf(table_, from.as) + ")"}, s, source);
         }
-        scan(real, *rel, s, source);
     }
 
-    void scan(const fs::path& file, const std::string& rel, const Search& s, const std::string& source)
+    void scan(const fs::path& file, const Judged& judged, const Search& s, const std::string& source)
     {
-        if (!scanned_.insert(s.key + file.string()).second)
+        if (!scanned_.insert(s.key + judged.as + '\n' + file.string()).second)
             return;
         static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
         std::ifstream in(file);
@@ -256,12 +310,13 @@ private:
         while (std::getline(in, line)) {
             std::smatch m;
             if (std::regex_search(line, m, include))
-                judgeInclude(rel, file.parent_path(), m[2], m[1] == "\"", s, source);
+                judgeInclude(judged, file.parent_path(), m[2], m[1] == "\"", s, source);
         }
     }
 
     const LayerTable& table_;
     const fs::path root_;
+    const fs::path build_;
     std::set<std::string> seen_;
     std::set<std::string> scanned_;
     std::unordered_map<std::string, bool> isFile_;
@@ -269,10 +324,10 @@ private:
 
 } // namespace
 
-BuildCheck checkCompileCommands(const LayerTable& table, const std::string& root,
+BuildCheck checkCompileCommands(const LayerTable& table, const std::string& root, const std::string& buildDir,
                                 const std::vector<CompileCommand>& commands)
 {
-    CompileChecker checker(table, root);
+    CompileChecker checker(table, root, buildDir);
     for (const auto& c : commands)
         checker.check(c);
     return checker.result;
@@ -390,12 +445,6 @@ std::vector<LinkStep> parseNinjaLinks(const std::string& ninja)
 
 namespace {
 
-bool isFormsTarget(const std::string& target)
-{
-    const std::string suffix = "_forms";
-    return target.size() > suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::string fileName(const std::string& path)
 {
     return fs::path(path).filename().string();
@@ -433,7 +482,7 @@ BuildCheck checkLinkSteps(const LayerTable& table, const std::string& root, cons
         const bool forms = isFormsTarget(s.target);
         const std::string who = s.target + " (" + layer->name + (forms ? " forms" : " core") + ")";
         // A file of the target's own layer and kind, to ask the include rule.
-        const std::string asFile = layer->folders.front() + (forms ? "forms/" : "") + "?";
+        const std::string asFile = fileOfTarget(*layer, s.target);
         auto add = [&](const std::string& v) {
             if (seen.insert(v).second)
                 result.violations.push_back(v);

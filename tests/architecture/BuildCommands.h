@@ -41,9 +41,12 @@ struct BuildCheck {
 // a core source; each #include of the source, and of the repository's
 // headers it reaches, looked up as the compiler does (beside the file for
 // "", then -iquote, -I, -isystem, -idirafter in order; -include files too),
-// must be of a layer the including file may use. Files found outside the
-// layers (Qt, the standard library, generated files) are not judged.
-BuildCheck checkCompileCommands(const LayerTable& table, const std::string& root,
+// must be of a layer the including file may use. A source of no layer
+// (generated, outside the repository) is judged as a file of the target of
+// the table it is compiled into (its object's CMakeFiles/<target>.dir), a
+// file of no layer in the repository or `buildDir` as part of what
+// includes it; files outside both (Qt, the standard library) are not read.
+BuildCheck checkCompileCommands(const LayerTable& table, const std::string& root, const std::string& buildDir,
                                 const std::vector<CompileCommand>& commands);
 
 // One link step of build.ninja: the target CMake names it for, its output,

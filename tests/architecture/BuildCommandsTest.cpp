@@ -106,6 +106,13 @@ const Planted kPlanted[] = {
      "#include \"Symlink.h\"\n",
      {"symlink/symlink.cpp (symlink core) is compiled with the include folder high/ (high core)",
       "symlink/Symlink.h (symlink core) includes high/High.h (high core) (compiling symlink/symlink.cpp)"}},
+    // Sources and headers of no layer, written into the build folder.
+    {"generated", "file(WRITE ${CMAKE_BINARY_DIR}/made/Made.h [=[#include \"high/forms/HighForm.h\"]=])\n"
+                  "file(WRITE ${CMAKE_BINARY_DIR}/made/made.cpp [=[#include \"Made.h\"]=])\n"
+                  "target_sources(volda_generated PRIVATE ${CMAKE_BINARY_DIR}/made/made.cpp)",
+     "",
+     {"@BUILD@/made/Made.h (generated core) includes high/forms/HighForm.h (high forms) (compiling "
+      "@BUILD@/made/made.cpp into volda_generated)"}},
     // A widget library by its file: CMake hands it to the linker as -l.
     {"linkline", "add_library(volda_linkline SHARED linkline/linkline.cpp)\n"
                  "target_link_libraries(volda_linkline PRIVATE volda_base /opt/elsewhere/libQt6Widgets.so)",
@@ -132,7 +139,7 @@ void write(const QString& path, const QString& text)
 std::string plantedCase(const std::string& v)
 {
     for (const Planted& p : kPlanted) {
-        const std::regex names("(^|[ (/])(" + std::string(p.layer) + "/|volda_" + p.layer + " )");
+        const std::regex names("(^|[ (/])(" + std::string(p.layer) + "/|volda_" + p.layer + "\\b)");
         if (std::regex_search(v, names))
             return p.layer;
     }
@@ -187,15 +194,19 @@ TEST(PlantedBuild, EveryWayAroundFailsOnWhatTheToolsAreTold)
     std::string error;
     const auto commands = parseCompileCommands(fileText(build.toStdString() + "/compile_commands.json"), &error);
     ASSERT_TRUE(error.empty()) << error;
-    const BuildCheck compiles = checkCompileCommands(t, src.toStdString(), commands);
+    const BuildCheck compiles = checkCompileCommands(t, src.toStdString(), build.toStdString(), commands);
     if (!QFile::exists(build + QStringLiteral("/build.ninja")))
         GTEST_SKIP() << "link lines are read from build.ninja: configure with -G Ninja";
     const BuildCheck links = checkLinkSteps(t, src.toStdString(), build.toStdString(),
                                             parseNinjaLinks(fileText(build.toStdString() + "/build.ninja")), commands);
     std::map<std::string, std::vector<std::string>> found;
+    const std::string buildPath = fs::canonical(build.toStdString()).generic_string();
     for (const auto* check : {&compiles, &links})
-        for (const std::string& v : check->violations)
+        for (std::string v : check->violations) {
+            for (std::size_t at; (at = v.find(buildPath)) != std::string::npos;)
+                v.replace(at, buildPath.size(), "@BUILD@");
             found[plantedCase(v)].push_back(v);
+        }
 
     for (const Planted& p : kPlanted)
         EXPECT_EQ(found[p.layer], p.violations) << p.layer;
@@ -216,7 +227,7 @@ TEST(ProjectLayers, EveryCompileAndLinkFollowsTheTable)
     const auto commands = parseCompileCommands(fileText(build / "compile_commands.json"), &error);
     ASSERT_TRUE(error.empty()) << error << " (" << (build / "compile_commands.json") << ")";
 
-    const BuildCheck compiles = checkCompileCommands(t, root.string(), commands);
+    const BuildCheck compiles = checkCompileCommands(t, root.string(), build.string(), commands);
     for (const std::string& v : compiles.violations)
         ADD_FAILURE() << v;
     EXPECT_GT(compiles.sources, 300) << "too few compiles of src/ to be this project's";
