@@ -201,23 +201,27 @@ public:
         Search search;
         std::vector<fs::path> plain, system, after;
         std::vector<std::string> forced;
-        const auto& a = c.arguments;
+        const std::vector<std::string> a = expanded(c);
         for (std::size_t i = 1; i < a.size(); ++i) {
-            static const std::regex option(R"(^(-I|-iquote|-isystem|-idirafter|-include|-imacros)(.*)$)");
+            static const std::regex option(
+                R"(^(-I|-iquote|-isystem|-idirafter|-include|-imacros|--include-directory-after|--include-directory|--include|--imacros)=?(.*)$)");
             std::smatch m;
             if (!std::regex_match(a[i], m, option))
                 continue;
             std::string value = m[2];
             if (value.empty() && i + 1 < a.size())
                 value = a[++i];
-            if (m[1] == "-include" || m[1] == "-imacros") {
+            static const std::map<std::string, std::string> shortName{{"--include-directory-after", "-idirafter"},
+                {"--include-directory", "-I"}, {"--include", "-include"}, {"--imacros", "-imacros"}};
+            const std::string kind = shortName.count(m[1]) ? shortName.at(m[1]) : m[1].str();
+            if (kind == "-include" || kind == "-imacros") {
                 forced.push_back(value);
                 continue;
             }
             const fs::path folder = realPath(against(c.directory, value));
             if (const auto f = inside(root_, folder, true); f && table_.layerOf(*f))
                 add(reach(table_, judged.as, judged.who, *f, "is compiled with the include folder"));
-            auto& list = m[1] == "-iquote" ? search.quote : m[1] == "-I" ? plain : m[1] == "-isystem" ? system : after;
+            auto& list = kind == "-iquote" ? search.quote : kind == "-I" ? plain : kind == "-isystem" ? system : after;
             list.push_back(folder);
         }
         for (auto* list : {&plain, &system, &after})
@@ -238,6 +242,26 @@ public:
     BuildCheck result;
 
 private:
+    // The arguments, with each @file the compiler would read spliced in.
+    static std::vector<std::string> expanded(const CompileCommand& c)
+    {
+        std::vector<std::string> out;
+        for (const auto& a : c.arguments) {
+            std::ifstream in;
+            if (a.size() > 1 && a.front() == '@' && &a != &c.arguments.front())
+                in.open(against(c.directory, a.substr(1)));
+            if (!in.is_open()) {
+                out.push_back(a);
+                continue;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            for (auto& w : splitCommand(text.str()))
+                out.push_back(std::move(w));
+        }
+        return out;
+    }
+
     void add(const std::optional<std::string>& v)
     {
         if (v && seen_.insert(*v).second)

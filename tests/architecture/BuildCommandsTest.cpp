@@ -106,6 +106,12 @@ const Planted kPlanted[] = {
      "#include \"Symlink.h\"\n",
      {"symlink/symlink.cpp (symlink core) is compiled with the include folder high/ (high core)",
       "symlink/Symlink.h (symlink core) includes high/High.h (high core) (compiling symlink/symlink.cpp)"}},
+    // Options the compiler reads from a file.
+    {"rspfile", "file(WRITE ${CMAKE_BINARY_DIR}/flags.rsp \"-iquote ${CMAKE_SOURCE_DIR}/high\")\n"
+                "target_compile_options(volda_rspfile PRIVATE @${CMAKE_BINARY_DIR}/flags.rsp)",
+     "#include \"High.h\"\n",
+     {"rspfile/rspfile.cpp (rspfile core) is compiled with the include folder high/ (high core)",
+      "rspfile/rspfile.cpp (rspfile core) includes high/High.h (high core)"}},
     // Sources and headers of no layer, written into the build folder.
     {"generated", "file(WRITE ${CMAKE_BINARY_DIR}/made/Made.h [=[#include \"high/forms/HighForm.h\"]=])\n"
                   "file(WRITE ${CMAKE_BINARY_DIR}/made/made.cpp [=[#include \"Made.h\"]=])\n"
