@@ -417,14 +417,16 @@ BuildLine parseBuildLine(const std::string& line)
 
 } // namespace
 
-std::vector<LinkStep> parseNinjaLinks(const std::string& ninja)
+namespace {
+
+// The lines of build.ninja, each continued line joined: a '$' at the end of
+// a line (not "$$") goes on on the next.
+std::vector<std::string> ninjaLines(const std::string& ninja)
 {
-    std::vector<LinkStep> out;
     std::stringstream in(ninja);
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {
-        // A '$' at the end of a line (not "$$") goes on on the next.
         while (!line.empty() && line.back() == '$') {
             std::size_t dollars = 0;
             while (dollars < line.size() && line[line.size() - 1 - dollars] == '$')
@@ -437,7 +439,44 @@ std::vector<LinkStep> parseNinjaLinks(const std::string& ninja)
         }
         lines.push_back(line);
     }
+    return lines;
+}
 
+} // namespace
+
+std::vector<CompileStep> parseNinjaCompiles(const std::string& ninja)
+{
+    std::vector<CompileStep> out;
+    for (const auto& line : ninjaLines(ninja)) {
+        if (line.rfind("build ", 0) != 0)
+            continue;
+        const BuildLine b = parseBuildLine(line);
+        if (b.rule.find("_COMPILER__") != std::string::npos && !b.outputs.empty() && !b.explicitInputs.empty())
+            out.push_back({b.outputs.front(), b.explicitInputs.front()});
+    }
+    return out;
+}
+
+std::vector<std::string> compilesNotExported(const std::string& buildDir, const std::vector<CompileStep>& steps,
+                                             const std::vector<CompileCommand>& commands)
+{
+    std::set<std::string> exported;
+    for (const auto& c : commands)
+        for (std::size_t i = 1; i + 1 < c.arguments.size(); ++i)
+            if (c.arguments[i] == "-o")
+                exported.insert(against(c.directory, c.arguments[i + 1]).lexically_normal().string());
+    std::vector<std::string> out;
+    for (const auto& s : steps)
+        if (!exported.count(against(buildDir, s.output).lexically_normal().string()))
+            out.push_back(s.source + " is compiled into " + s.output +
+                          " by a command compile_commands.json does not hold");
+    return out;
+}
+
+std::vector<LinkStep> parseNinjaLinks(const std::string& ninja)
+{
+    std::vector<LinkStep> out;
+    const std::vector<std::string> lines = ninjaLines(ninja);
     static const std::regex linkComment(R"(^# Link build statements for \w+ target (\S+)\s*$)");
     std::string pending;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -60,6 +60,20 @@ struct LinkStep {
 
 std::vector<LinkStep> parseNinjaLinks(const std::string& ninja);
 
+// One compile step of build.ninja: the object and the source.
+struct CompileStep {
+    std::string output;
+    std::string source;
+};
+
+std::vector<CompileStep> parseNinjaCompiles(const std::string& ninja);
+
+// The compiles the build runs that compile_commands.json leaves out (a
+// target's EXPORT_COMPILE_COMMANDS turned off): the checks above could not
+// see what they are told. Objects relative to `buildDir`.
+std::vector<std::string> compilesNotExported(const std::string& buildDir, const std::vector<CompileStep>& steps,
+                                             const std::vector<CompileCommand>& commands);
+
 // The link step of every target of the table, as the build runs it (paths
 // relative to `buildDir`): an object file counts as the source it is
 // compiled from (`commands`' -o), which must be of a layer the target may

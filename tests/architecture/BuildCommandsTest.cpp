@@ -106,6 +106,13 @@ const Planted kPlanted[] = {
      "#include \"Symlink.h\"\n",
      {"symlink/symlink.cpp (symlink core) is compiled with the include folder high/ (high core)",
       "symlink/Symlink.h (symlink core) includes high/High.h (high core) (compiling symlink/symlink.cpp)"}},
+    // A compile kept out of compile_commands.json.
+    {"unexported", "add_library(quiet OBJECT unexported/unexported.cpp)\n"
+                   "target_include_directories(quiet PRIVATE high)\n"
+                   "set_property(TARGET quiet PROPERTY EXPORT_COMPILE_COMMANDS OFF)",
+     "#include \"High.h\"\n",
+     {"@SRC@/unexported/unexported.cpp is compiled into CMakeFiles/quiet.dir/unexported/unexported.cpp.o by a "
+      "command compile_commands.json does not hold"}},
     // Options the compiler reads from a file.
     {"rspfile", "file(WRITE ${CMAKE_BINARY_DIR}/flags.rsp \"-iquote ${CMAKE_SOURCE_DIR}/high\")\n"
                 "target_compile_options(volda_rspfile PRIVATE @${CMAKE_BINARY_DIR}/flags.rsp)",
@@ -203,14 +210,17 @@ TEST(PlantedBuild, EveryWayAroundFailsOnWhatTheToolsAreTold)
     const BuildCheck compiles = checkCompileCommands(t, src.toStdString(), build.toStdString(), commands);
     if (!QFile::exists(build + QStringLiteral("/build.ninja")))
         GTEST_SKIP() << "link lines are read from build.ninja: configure with -G Ninja";
-    const BuildCheck links = checkLinkSteps(t, src.toStdString(), build.toStdString(),
-                                            parseNinjaLinks(fileText(build.toStdString() + "/build.ninja")), commands);
+    const std::string ninja = fileText(build.toStdString() + "/build.ninja");
+    BuildCheck links = checkLinkSteps(t, src.toStdString(), build.toStdString(), parseNinjaLinks(ninja), commands);
+    for (const auto& v : compilesNotExported(build.toStdString(), parseNinjaCompiles(ninja), commands))
+        links.violations.push_back(v);
     std::map<std::string, std::vector<std::string>> found;
-    const std::string buildPath = fs::canonical(build.toStdString()).generic_string();
-    for (const auto* check : {&compiles, &links})
+    for (const BuildCheck* check : {&compiles, static_cast<const BuildCheck*>(&links)})
         for (std::string v : check->violations) {
-            for (std::size_t at; (at = v.find(buildPath)) != std::string::npos;)
-                v.replace(at, buildPath.size(), "@BUILD@");
+            for (const auto& [path, name] : {std::pair(fs::canonical(build.toStdString()).generic_string(), "@BUILD@"),
+                                            std::pair(src.toStdString(), "@SRC@")})
+                for (std::size_t at; (at = v.find(path)) != std::string::npos;)
+                    v.replace(at, path.size(), name);
             found[plantedCase(v)].push_back(v);
         }
 
@@ -241,10 +251,14 @@ TEST(ProjectLayers, EveryCompileAndLinkFollowsTheTable)
 
     if (!fs::exists(build / "build.ninja"))
         GTEST_SKIP() << "link lines are read from build.ninja: configure with -G Ninja";
-    const BuildCheck links =
-        checkLinkSteps(t, root.string(), build.string(), parseNinjaLinks(fileText(build / "build.ninja")), commands);
+    const std::string ninja = fileText(build / "build.ninja");
+    const BuildCheck links = checkLinkSteps(t, root.string(), build.string(), parseNinjaLinks(ninja), commands);
     for (const std::string& v : links.violations)
         ADD_FAILURE() << v;
+    const auto compiled = parseNinjaCompiles(ninja);
+    for (const std::string& v : compilesNotExported(build.string(), compiled, commands))
+        ADD_FAILURE() << v;
+    EXPECT_GT(compiled.size(), 300u) << "too few compiles in build.ninja to be this project's";
     EXPECT_GT(links.links, 300) << "too few link-line inputs to be this project's";
 }
 
