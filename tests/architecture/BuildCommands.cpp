@@ -328,7 +328,9 @@ private:
     {
         if (!scanned_.insert(s.key + judged.as + '\n' + file.string()).second)
             return;
-        static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+        // #include_next and #import are looked up as #include (from the
+        // first folder on).
+        static const std::regex include(R"(^\s*#\s*(?:include|include_next|import)\s*([<"])([^>"]+)[>"])");
         std::ifstream in(file);
         std::string line;
         while (std::getline(in, line)) {

@@ -90,7 +90,7 @@ const Planted kPlanted[] = {
       "core)"}},
     {"bypath", "target_sources(volda_high PRIVATE ${CMAKE_SOURCE_DIR}/bypath/bypath.cpp)\n"
                "target_include_directories(volda_high PRIVATE high)",
-     "#include \"Base.h\"\n#include \"High.h\"\n",
+     "#include \"Base.h\"\n#include_next \"High.h\"\n",
      {"bypath/bypath.cpp (bypath core) is compiled with the include folder high/ (high core)",
       "bypath/bypath.cpp (bypath core) includes high/High.h (high core)",
       "volda_high (high core) links CMakeFiles/volda_high.dir/bypath/bypath.cpp.o, compiled from bypath/bypath.cpp "
