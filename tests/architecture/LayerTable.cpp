@@ -234,7 +234,11 @@ bool isFormsTarget(const std::string& target)
 bool isWidgetLibrary(const std::string& name)
 {
     static const std::regex widgets(R"(^Qt[0-9]*::(\w*Widgets|PrintSupport)(Private)?$)");
-    return std::regex_match(name, widgets);
+    // The same libraries named by their file or as -l.
+    static const std::regex file(
+        R"(^(.*/)?(-l:?)?(lib)?Qt[0-9]*(\w*Widgets|PrintSupport)(Private)?(\.(so|a)(\.[0-9.]*)?)?$)");
+    return std::regex_match(name, widgets) ||
+           (std::regex_match(name, file) && (name.rfind("-l", 0) == 0 || name.find("/lib") != std::string::npos));
 }
 
 std::optional<std::string> linkViolation(const LayerTable& table, const std::string& target,

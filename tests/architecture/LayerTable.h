@@ -48,7 +48,8 @@ std::optional<std::string> includeViolation(const LayerTable& table, const std::
 
 // Whether a name is one of Qt's widget libraries, by any of its names:
 // versioned or not (Qt6::Widgets, Qt::Widgets), their private parts, and
-// the modules that bring widgets (PrintSupport, OpenGLWidgets, ...).
+// the modules that bring widgets (PrintSupport, OpenGLWidgets, ...), by
+// their files (.../libQt6Widgets.so.6) or -l names too.
 bool isWidgetLibrary(const std::string& name);
 
 // Whether a target of the table may link another directly: the same

@@ -36,6 +36,8 @@ const Planted kPlanted[] = {
      {"volda_versionless (versionless core) links Qt::Widgets, a widget library"}},
     {"printing", "target_link_libraries(volda_printing PRIVATE Qt6::PrintSupport)",
      {"volda_printing (printing core) links Qt6::PrintSupport, a widget library"}},
+    {"byfile", "target_link_libraries(volda_byfile PRIVATE /opt/elsewhere/libQt6Widgets.so.6)",
+     {"volda_byfile (byfile core) links /opt/elsewhere/libQt6Widgets.so.6, a widget library"}},
     {"helper", "add_library(tool INTERFACE)\n"
                "target_link_libraries(tool INTERFACE volda_base volda_high)\n"
                "target_link_libraries(volda_helper PUBLIC tool)",
