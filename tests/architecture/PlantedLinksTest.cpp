@@ -2,7 +2,7 @@
 // cmake/VoldaTargets.cmake: the configure step writes its link graph and
 // include folders as for the project, and the checks that hold the
 // project's against its layer table find each planted way up (an alias,
-// Qt's versionless widgets, a helper or imported target in between, an
+// Qt's versionless widgets or their file, a helper or imported target in between, an
 // include folder of a layer above and the bare includes it lets through)
 // and nothing where they go down.
 #include <gtest/gtest.h>
