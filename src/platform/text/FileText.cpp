@@ -16,8 +16,9 @@ char16_t replacement(char16_t u)
     return 0;
 }
 
-// No character below U+0300 (where the combining accents begin) composes
-// with another or stands for another: such text is composed as it is.
+// Text all below U+0300, where the combining accents begin, is composed as
+// it stands: composition changes none of those characters, and nothing in
+// it combines with the character before.
 bool surelyComposed(QStringView s)
 {
     for (const QChar c : s)
