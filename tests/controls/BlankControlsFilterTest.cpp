@@ -145,7 +145,8 @@ void type(QWidget* field, const QString& text)
 
 // What the database's code page and the court files cannot hold becomes a
 // blank as it is typed or pasted, in a field and in a grid cell; what
-// cp1252 holds stays, accented letters and the euro sign among them.
+// cp1252 holds stays, accented letters and the euro sign among them, and an
+// accent given apart from its letter is composed with it first.
 TEST(BlankControlsFilter, CharactersWithoutACp1252ByteBecomeBlanks)
 {
     BlankControlsFilter::install(*qApp);
@@ -163,6 +164,8 @@ TEST(BlankControlsFilter, CharactersWithoutACp1252ByteBecomeBlanks)
         {"tabulação", QStringLiteral("\t"), QStringLiteral(" "), false},
         {"letra acentuada", QStringLiteral(u"\u00C7"), QStringLiteral(u"\u00C7")},
         {"euro", QStringLiteral(u"\u20AC"), QStringLiteral(u"\u20AC")},
+        {"acento separado da letra", QStringLiteral(u"E\u0301"), QStringLiteral(u"\u00C9")},
+        {"acento sem letra que o tenha", QStringLiteral(u"q\u0301"), QStringLiteral("q ")},
     };
     // Reads the field after `enter` put the character between "A" and "B".
     struct Field {
@@ -207,5 +210,88 @@ TEST(BlankControlsFilter, CharactersWithoutACp1252ByteBecomeBlanks)
                 EXPECT_EQ(f.run(window, enter), QStringLiteral("A") + c.kept + QStringLiteral("|B"));
             }
         }
+    }
+}
+
+// A memo keeps its lines: what it is given, typed, pasted or set, is
+// composed (an accent apart from its letter, even typed after it, becomes
+// the accented letter) and what cp1252 cannot hold becomes a blank; a line
+// separator is a line break there. The cursor stays after what was entered;
+// one undo takes a paste back whole, and undoing goes back to where the
+// memo began, never stopping at a cleaning. A read-only memo shows what it
+// is given.
+TEST(BlankControlsFilter, MemosKeepTheirLinesAndBlankWhatCp1252CannotHold)
+{
+    BlankControlsFilter::install(*qApp);
+
+    const auto paste = [](QPlainTextEdit* m, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        m->setFocus();
+        QTest::keySequence(m, QKeySequence::Paste);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QPlainTextEdit*)> enter;   // at the cursor, between "A" and "B"
+        QString expected;                             // "|": where the cursor is after it
+        bool oneUndo;                                 // one undo gives "AB" back, else a few
+    };
+    const Case cases[] = {
+        {"colado", [&](QPlainTextEdit* m) { paste(m, QStringLiteral(u"X\U0001F600\r\nY\u2028Z\tW\u4E2D")); },
+         QStringLiteral("AX \nY\nZ W |B"), true},
+        {"acento separado colado", [&](QPlainTextEdit* m) { paste(m, QStringLiteral(u"JOSE\u0301")); },
+         QStringLiteral(u"AJOS\u00C9|B"), true},
+        {"emoji digitado", [](QPlainTextEdit* m) { type(m, QStringLiteral(u"\U0001F600")); },
+         QStringLiteral("A |B"), false},
+        {"acento digitado depois da letra",
+         [](QPlainTextEdit* m) {
+             type(m, QStringLiteral("E"));
+             type(m, QStringLiteral(u"\u0301"));
+         },
+         QStringLiteral(u"A\u00C9|B"), false},
+        {"texto posto pelo programa",
+         [](QPlainTextEdit* m) { m->insertPlainText(QStringLiteral(u"1\u20282\U0001F600\u00E7")); },
+         QStringLiteral(u"A1\n2 \u00E7|B"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* m = new QPlainTextEdit(&window);
+        window.show();
+        m->setPlainText(QStringLiteral("AB"));
+        QTextCursor at = m->textCursor();
+        at.setPosition(1);
+        m->setTextCursor(at);
+        c.enter(m);
+        QString shown = m->toPlainText();
+        shown.insert(m->textCursor().position(), u'|');
+        EXPECT_EQ(shown, c.expected);
+        m->undo();
+        for (int i = 0; !c.oneUndo && i < 3 && m->toPlainText() != QStringLiteral("AB"); ++i)
+            m->undo();
+        EXPECT_EQ(m->toPlainText(), QStringLiteral("AB"));
+        // Redone, the entry comes back as it was cleaned.
+        while (m->document()->isRedoAvailable())
+            m->redo();
+        shown = m->toPlainText();
+        EXPECT_EQ(shown, QString(c.expected).remove(u'|'));
+    }
+
+    // Given before it first shows, and by the program: cleaned all the same.
+    {
+        QWidget window;
+        auto* m = new QPlainTextEdit(QStringLiteral(u"LINHA\U0001F600 1\nE\u0301"), &window);
+        window.show();
+        EXPECT_EQ(m->toPlainText(), QStringLiteral(u"LINHA  1\n\u00C9"));
+        m->setPlainText(QStringLiteral(u"\u4E2D\nX\u0007"));
+        EXPECT_EQ(m->toPlainText(), QStringLiteral(" \nX "));
+    }
+    // A read-only memo (a run's log) shows what it is given.
+    {
+        QWidget window;
+        auto* m = new QPlainTextEdit(&window);
+        m->setReadOnly(true);
+        window.show();
+        m->appendPlainText(QStringLiteral(u"\u03A9\U0001F600"));
+        EXPECT_EQ(m->toPlainText(), QStringLiteral(u"\u03A9\U0001F600"));
     }
 }

@@ -50,3 +50,48 @@ TEST(FileText, ControlsAndCharactersWithoutACp1252ByteAreReplacedOneForOne)
     // A half of a pair alone is no character either.
     EXPECT_EQ(blankUnwritable(QString(QChar(0xD800)) + u'A'), QStringLiteral(" A"));
 }
+
+// An accent stored apart from its letter (text copied from some PDFs) is
+// composed first, so that it comes out as the accented letter cp1252 has;
+// only what is left without a cp1252 byte is replaced. A field keeps one
+// line; a memo keeps its line breaks and blanks the other controls.
+TEST(FileText, DecomposedAccentsAreComposedBeforeTheRestIsReplaced)
+{
+    struct Case {
+        const char* name;
+        QString in;
+        QString oneLine;    // blankUnwritable
+        QString memo;       // blankUnwritableLines
+        QByteArray bytes;   // toFileBytes (cleanFileText: the same as text)
+    } cases[] = {
+        {"E + acute", QStringLiteral(u"JOSE\u0301 MARIA"), QStringLiteral(u"JOS\u00C9 MARIA"),
+         QStringLiteral(u"JOS\u00C9 MARIA"), QByteArray("JOS\xC9 MARIA")},
+        {"cedilla and tilde", QStringLiteral(u"ac\u0327a\u0303o"), QStringLiteral(u"a\u00E7\u00E3o"),
+         QStringLiteral(u"a\u00E7\u00E3o"), QByteArray("a\xE7\xE3o")},
+        {"angstrom sign", QStringLiteral(u"\u212B"), QStringLiteral(u"\u00C5"), QStringLiteral(u"\u00C5"),
+         QByteArray("\xC5")},
+        {"accent without a letter", QStringLiteral(u"\u0301A"), QStringLiteral(" A"), QStringLiteral(" A"),
+         QByteArray("?A")},
+        {"accent no cp1252 letter takes", QStringLiteral(u"q\u0301"), QStringLiteral("q "), QStringLiteral("q "),
+         QByteArray("q?")},
+        {"emoji", QStringLiteral(u"A\U0001F600B"), QStringLiteral("A B"), QStringLiteral("A B"), QByteArray("A??B")},
+        {"CJK", QStringLiteral(u"A\u4E2DB"), QStringLiteral("A B"), QStringLiteral("A B"), QByteArray("A?B")},
+        {"line separator", QStringLiteral(u"A\u2028B"), QStringLiteral("A B"), QStringLiteral("A\nB"),
+         QByteArray("A?B")},
+        {"paragraph separator", QStringLiteral(u"A\u2029B"), QStringLiteral("A B"), QStringLiteral("A\nB"),
+         QByteArray("A?B")},
+        {"line breaks", QStringLiteral("A\r\nB\nC"), QStringLiteral("A  B C"), QStringLiteral("A\r\nB\nC"),
+         QByteArray("A  B C")},
+        {"tab and other controls", QStringLiteral(u"A\tB\u0085C\u0000D"), QStringLiteral("A B C D"),
+         QStringLiteral("A B C D"), QByteArray("A B C D")},
+        {"cp1252 kept", QStringLiteral(u"\u20AC\u0152\u00FF\u00A0"), QStringLiteral(u"\u20AC\u0152\u00FF\u00A0"),
+         QStringLiteral(u"\u20AC\u0152\u00FF\u00A0"), QByteArray("\x80\x8C\xFF\xA0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(blankUnwritable(c.in), c.oneLine);
+        EXPECT_EQ(blankUnwritableLines(c.in), c.memo);
+        EXPECT_EQ(toFileBytes(c.in), c.bytes);
+        EXPECT_EQ(cleanFileText(c.in).size(), c.bytes.size());
+    }
+}

@@ -40,6 +40,19 @@ TEST(PadLayout, FormatsEveryFieldToItsWidth)
     EXPECT_EQ(line.mid(39, 1), u" ");
 }
 
+// An accent stored apart from its letter is one letter before the field is
+// cut to its width: the name keeps its last letter and the record its width.
+TEST(PadLayout, DecomposedAccentIsOneLetterOfItsField)
+{
+    const std::vector<PadValue> values{"1", QStringLiteral(u"JOSE\u0301 MARIA"), QDate(2024, 1, 2), Decimal(), Decimal()};
+    const QString line = kSample.format(values);
+    EXPECT_EQ(line.mid(4, 10), QStringLiteral(u"JOS\u00C9 MARIA"));
+    QByteArray bytes;
+    EXPECT_FALSE(kSample.appendBytes(bytes, values).has_value());
+    EXPECT_EQ(bytes.size(), 40);
+    EXPECT_EQ(bytes.mid(4, 10), QByteArray("JOS\xC9 MARIA"));
+}
+
 TEST(PadLayout, WrongWidthsOrValueCountAreCaught)
 {
     const PadLayout bad("BAD", 10, {{"a", 4, PadEncoding::Numeric}, {"b", 5, PadEncoding::Text}});

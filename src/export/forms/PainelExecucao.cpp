@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -207,6 +209,10 @@ void PainelExecucao::mostraPagina(RunPage pagina)
     case RunPage::Errors:
         m_paginas->setTabVisible(m_paginas->indexOf(tsErro), true);
         m_paginas->setCurrentWidget(tsErro);
+        // The errors are listed in the order found and the memo follows the
+        // last line written: the page opens at the first of them.
+        mErro->moveCursor(QTextCursor::Start);
+        mErro->verticalScrollBar()->setValue(mErro->verticalScrollBar()->minimum());
         mErro->setFocus();
         break;
     }

@@ -62,6 +62,7 @@ public:
     void progressoArquivo(qint64 posicao, qint64 maximo);
     void progressoGeral(int posicao, int maximo);
 
+    // The "Erros" page opens at its first line.
     void mostraPagina(RunPage pagina);
     // Empties the error memo and hides its page again: a clean run shows no
     // empty "Erros" tab.

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/DbError.h"
+#include "platform/text/FileText.h"
 #include "shell/basedados/Tdm.h"
 
 namespace volda::shell {
@@ -366,7 +367,9 @@ void TFrmCadastro::sincroniza()
     r.EMPRESA = inteiro(m_edEmpresa->text());
     r.CRC_CONTABILISTA = m_edCrc->text();
     r.OBS30 = m_edObs30->text();
-    r.OBS = m_mmObs->toPlainText().left(kTamanhoObs);
+    // The memo cleans what it is given; cleaned here again, before the cut,
+    // so that nothing the database's code page refuses reaches the save.
+    r.OBS = text::blankUnwritableLines(m_mmObs->toPlainText()).left(kTamanhoObs);
     m_dados.Altera(r);
 }
 

@@ -2,8 +2,11 @@
 
 #include "platform/db/Value.h"
 #include "platform/text/Cp1252.h"
+#include "platform/text/FileText.h"
 
 namespace volda::siapc {
+
+PadValue::PadValue(const QString& text) : m_v(text::composed(text)) {}
 
 PadValue::PadValue(const db::Value& value)
 {
@@ -15,7 +18,7 @@ PadValue::PadValue(const db::Value& value)
     case K::Decimal: m_v = value.toDecimal(); break;
     case K::Date: m_v = value.toDate(); break;
     case K::Timestamp: m_v = value.toDateTime().date(); break;
-    default: m_v = value.toString(); break;
+    default: m_v = text::composed(value.toString()); break;
     }
 }
 

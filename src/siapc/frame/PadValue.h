@@ -28,7 +28,10 @@ public:
 
     PadValue() = default;
     PadValue(Cp1252 text) : m_v(text) {}
-    PadValue(const QString& text) : m_v(text) {}
+    // Text is held composed (text::composed), so that an accent stored apart
+    // from its letter is written as the one accented letter before the
+    // layout cuts or fills the field to its width.
+    PadValue(const QString& text);
     PadValue(const char* text) : m_v(QString::fromUtf8(text)) {}
     PadValue(int value) : m_v(std::int64_t(value)) {}
     PadValue(std::int64_t value) : m_v(value) {}

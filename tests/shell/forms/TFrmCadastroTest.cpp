@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -7,6 +9,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "controls/forms/BlankControlsFilter.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "shell/basedados/Tdm.h"
@@ -124,6 +127,33 @@ TEST_F(TFrmCadastroTest, RowInsertedThroughTheSearchesIsStoredAndListed)
     EXPECT_EQ(form->grade()->item(0, 3)->text(), "PESSOA 1");
     EXPECT_EQ(form->grade()->item(0, 8)->text(), "555-0003");
     EXPECT_EQ(form->dados().Linha(0).OBS.size(), 1024);
+}
+
+// A note pasted from a web page or a PDF, with an emoji, a Chinese letter
+// and an accent apart from its letter: the memo shows and the row stores
+// the accented letter and blanks for the rest, line breaks kept.
+TEST_F(TFrmCadastroTest, ObservationTakesWhatTheDatabaseCannotHoldAsBlanks)
+{
+    controls::BlankControlsFilter::install(*qApp);
+    form.reset();
+    form = std::make_unique<TFrmCadastro>(
+        *dm, dialogs, [](QWidget*) { return std::optional<int>(1); },
+        [this](QWidget*) { return std::optional<int>(++proximaPessoa); });
+    form->show();
+    preencheLinha(4);
+    QApplication::clipboard()->setText(QStringLiteral(u"NOTA \U0001F600 JOSE\u0301\r\n\u4E2D\u2028FIM"));
+    form->mmObs()->setFocus();
+    QTest::keySequence(form->mmObs(), QKeySequence::Paste);
+    const QString limpo = QStringLiteral(u"NOTA   JOS\u00C9\n \nFIM");
+    EXPECT_EQ(form->mmObs()->toPlainText(), limpo);
+    QTest::mouseClick(botao("BtnOk"), Qt::LeftButton);
+
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
+    db::Transaction tr(db().connection(), db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, "select OBS from VOLDA_CADASTRO");
+    st.open();
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.text(0), limpo);
 }
 
 TEST_F(TFrmCadastroTest, MissingPersonIsRefusedInAWarningBox)

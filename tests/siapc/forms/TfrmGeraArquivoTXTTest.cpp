@@ -19,7 +19,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -292,6 +294,44 @@ TEST_F(TelaGeracao, WholeRunFillsTheStatusListAndClosesTheProgram)
     // The run stored the scope for the next opening.
     EXPECT_EQ(ini::IniFile::readValue(shell::ArquivoVoldaParamUsuario(config), "VOLDA", "GERAPADPOR"),
               QStringLiteral("ENTIDADE"));
+}
+
+// A run whose errors fill more than the page: the "Erros" page opens at the
+// first of them, not at the last line written.
+TEST_F(TelaGeracao, ErrorsPageOpensAtTheFirstError)
+{
+    struct Limpa {
+        Limpa() { esvazia({"CADDECRETO", "DESDIS", "DESALD"}); }
+        ~Limpa() { esvazia({"CADDECRETO", "DESDIS", "DESALD"}); }   // the suite's other runs see none
+    } limpa;
+    // Decrees without a law number and with an invalid origin: two log rows
+    // (ten memo lines) each.
+    for (int i = 1; i <= 30; ++i) {
+        db().exec(QStringLiteral("insert into CADDECRETO (DECRETO, DECRETONUM, DTLAN) values (%1, '%2', '2024-02-01')")
+                      .arg(i)
+                      .arg(100 + i));
+        db().exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, DOTAC, CREDITO, EXTRA) values (%1, 1, 0, 'EX', 'N')")
+                      .arg(i));
+        db().exec(QStringLiteral("insert into DESALD (FICHA, DECRETO, IE, VALOR, ORIGEM) values (%1, %1, 1, 10, 'EX')")
+                      .arg(i));
+    }
+    TfrmGeraArquivoTXT& t = abre();
+    prepara(3, QStringLiteral("1"), {PadItem::DECRETO});
+    t.btnGeraArqClick();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(dialogs.texts().contains(QStringLiteral("Arquivos Gerados Com Erro, confira os erros na aba \"Erros\"!")))
+        << dialogs.texts().join(" | ").toStdString();
+    ASSERT_EQ(t.pgPrincipal->currentWidget(), t.tsErro);
+    QPlainTextEdit* memo = t.mErro;
+    ASSERT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->document()->firstBlock().text(), QStringLiteral("TIPO: DECRETO"));
+    // More lines than the page shows, and the page at its top: the first
+    // line is the one shown first, and the cursor is there.
+    EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(memo->cursorForPosition(QPoint(1, 1)).blockNumber(), 0);
+    EXPECT_EQ(memo->textCursor().position(), 0);
 }
 
 TEST_F(TelaGeracao, CancelStopsAfterTheCurrentFile)
