@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include "app/Composicao.h"
+#include "platform/fs/NativeName.h"
 #include "platform/process/InicioJanela.h"
 #include "platform/process/PastaExecucao.h"
 #include "platform/process/SinaisTermino.h"
@@ -28,6 +29,17 @@
 using namespace volda;
 
 namespace {
+
+// The arguments as the system gave them: a folder name that is not UTF-8
+// keeps its bytes (fs::nativeName gives them back), where Qt's own list
+// would turn them into replacement characters.
+QStringList argumentosOriginais(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << fs::fromNativeName(QByteArray(argv[i]));
+    return args;
+}
 
 shell::CredenciaisBanco credenciaisDoAmbiente(const QProcessEnvironment& env)
 {
@@ -153,13 +165,14 @@ int runRelatorio(int argc, char** argv)
 // composition and modules as the export screen.
 int runLicitacon(int argc, char** argv)
 {
+    const QStringList args = argumentosOriginais(argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("VOLDA"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VOLDA_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
     QString erro;
-    const auto opcoes = licitacon::parseLicitaconOptions(app.arguments(), &erro);
+    const auto opcoes = licitacon::parseLicitaconOptions(args, &erro);
     if (!opcoes) {
         err << erro << Qt::endl << licitacon::licitaconUsage();
         return int(exportrun::ExitStatus::Failure);
@@ -200,10 +213,8 @@ int main(int argc, char** argv)
     // Held back until the composition installs the program's handlers: a
     // signal during start-up then ends the entry as interrupted.
     platform::BloqueiaSinaisTermino();
+    const QStringList args = argumentosOriginais(argc, argv);
     {
-        QStringList args;
-        for (int i = 0; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
         if (shell::pedeRelatorio(args))
             return runRelatorio(argc, argv);
         if (licitacon::pedeLicitacon(args))
@@ -212,9 +223,6 @@ int main(int argc, char** argv)
     {
         // Without a headless request (--siapc, --version) the windowed
         // program starts; the login options are handed over to it.
-        QStringList args;
-        for (int i = 0; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
         QString ignored;
         const auto options = siapc::parseSiapcOptions(args, &ignored);
         if (options && !options->siapc && !options->version)
@@ -228,7 +236,7 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
 
     QString error;
-    const auto options = siapc::parseSiapcOptions(app.arguments(), &error);
+    const auto options = siapc::parseSiapcOptions(args, &error);
     if (!options) {
         err << error << Qt::endl << siapc::siapcUsage();
         return int(exportrun::ExitStatus::Failure);

@@ -69,7 +69,8 @@ std::optional<StepResult> pastaAnterior(RunContext& ctx)
     if (texto.trimmed().isEmpty())
         return StepResult{false, QStringLiteral("Diretório dos arquivos auxiliares não informado \r"
                                                 "** Informe o diretório dos arquivos auxiliares para prosseguir **")};
-    QString pasta = texto.trimmed();
+    // Blanks around the name are part of it: "ANT " is not "ANT".
+    QString pasta = texto;
     pasta.replace(u'\\', u'/');
     while (pasta.size() > 1 && pasta.endsWith(u'/'))
         pasta.chop(1);

@@ -1,5 +1,8 @@
 // The headless LicitaCon run: options and exit codes on a fixture database.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/fs/NativeName.h"
+#include "platform/ini/IniFile.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/StopBeforeRun.h"
 
@@ -65,7 +70,8 @@ public:
         o.kolvFolder = kolvFolder;
         QString printed;
         QTextStream stream(&printed);
-        const auto status = runLicitaconFromCommandLine(o, db().connection(), dialogs, stream, out.path(), {});
+        const auto status =
+            runLicitaconFromCommandLine(o, db().connection(), dialogs, stream, out.path(), sharedIni);
         stream.flush();
         output = printed;
         return status;
@@ -73,6 +79,7 @@ public:
     QString output;
     QString folder;       // --pasta; empty: the output folder
     QString kolvFolder;   // --pasta-kolv
+    QString sharedIni;    // where CAMINHOLC is remembered; empty: nowhere
 };
 
 TEST_F(LicitaconCommandLine, ExitCodesFollowTheOutcome)
@@ -209,3 +216,78 @@ TEST(LicitaconCommandLineBeforeTheRun, DatabaseErrorIsTheStopEveryRunTells)
               exportrun::ExitStatus::Failure);
     EXPECT_EQ(dialogs.texts(), QStringList{volda::test::outdatedDatabaseStopBeforeRun(out.path())});
 }
+
+// A folder name is the user's byte for byte: blanks at its end, a byte that
+// is not UTF-8 (a cp1252 name), a path from where the command was given.
+// The files go to that folder alone, and CAMINHOLC names it from the root,
+// so that the screen, started elsewhere, looks at the same folder.
+struct FolderNameCase {
+    const char* name;
+    QByteArray given;      // --pasta, as the system hands it over
+    QByteArray written;    // the folder the files belong in, below the test's folder
+    QByteArray twin;       // a folder beside it that must stay empty
+    bool relative;         // --pasta given from the test's folder
+    exportrun::ExitStatus status = exportrun::ExitStatus::Success;
+    const char* said = "";   // part of what the terminal shows
+};
+
+class LicitaconFolderNames : public LicitaconCommandLine, public ::testing::WithParamInterface<FolderNameCase> {
+public:
+    void TearDown() override
+    {
+        if (!previous.isEmpty())
+            EXPECT_EQ(::chdir(previous.constData()), 0);
+        // Qt cannot name what is not UTF-8: removed by its bytes.
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(fs::nativeName(out.path()).toStdString(), ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
+    QByteArray previous;
+};
+
+TEST_P(LicitaconFolderNames, FilesGoToTheFolderGivenAndItIsRememberedWhole)
+{
+    const FolderNameCase& c = GetParam();
+    const QByteArray base = fs::nativeName(out.path()) + '/';
+    ASSERT_EQ(::mkdir((base + c.written).constData(), 0755), 0);
+    if (!c.twin.isEmpty())
+        ASSERT_EQ(::mkdir((base + c.twin).constData(), 0755), 0);
+    if (c.relative) {
+        previous = QByteArray(4096, '\0');
+        ASSERT_NE(::getcwd(previous.data(), size_t(previous.size())), nullptr);
+        previous = QByteArray(previous.constData());
+        ASSERT_EQ(::chdir(base.constData()), 0);
+        folder = fs::fromNativeName(c.given);
+    } else {
+        folder = fs::fromNativeName(base + c.given);
+    }
+    sharedIni = out.path() + QStringLiteral("/VOLDAPARAM.ini");
+    addProcurement(1, {{"TIPOOBJETO_TCE", "PRD-MPR-OCS"}});
+    addEvent(1);
+    db().exec("update VOLDA_PARAM set LICANO = '2024'");
+
+    EXPECT_EQ(runWith("1", "31/12/2024"), c.status) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString::fromUtf8(c.said))) << output.toStdString();
+    if (c.status == exportrun::ExitStatus::Success) {
+        struct stat st {};
+        EXPECT_EQ(::stat((base + c.written + "/LICITACAO.txt").constData(), &st), 0);
+        EXPECT_GT(st.st_size, 0);
+        EXPECT_EQ(ini::IniFile::readValue(sharedIni, "VOLDA", "CAMINHOLC"), fs::fromNativeName(base + c.written));
+    } else {
+        EXPECT_EQ(fs::namesOnDisk(fs::fromNativeName(base + c.written)), QStringList());
+        EXPECT_EQ(unsent().procurements, std::vector<qint64>{1});
+    }
+    if (!c.twin.isEmpty())
+        EXPECT_EQ(fs::namesOnDisk(fs::fromNativeName(base + c.twin)), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LicitaconFolderNames,
+    ::testing::Values(FolderNameCase{"TrailingBlank", "LIC ", "LIC ", "LIC", false},
+                      FolderNameCase{"LeadingBlank", " LIC", " LIC", "LIC", false},
+                      // Qt's file calls would reach the twin with U+FFFD in its place.
+                      FolderNameCase{"NotUtf8", "LIC\xC3", "LIC\xC3", "LIC\xEF\xBF\xBD", false,
+                                     exportrun::ExitStatus::Refused,
+                                     "LICÃ tem um caractere que não está em UTF-8"},
+                      FolderNameCase{"Relative", "./LIC //", "LIC ", "LIC", true}),
+    [](const ::testing::TestParamInfo<FolderNameCase>& info) { return std::string(info.param.name); });

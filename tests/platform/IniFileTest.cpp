@@ -152,3 +152,31 @@ TEST(IniFile, OneShotFormsAndFailedSave)
     EXPECT_FALSE(IniFile::writeValue(dir.filePath("nao/existe/p.ini"), "S", "k", "v"));
     EXPECT_FALSE(QFile::exists(dir.filePath("nao")));
 }
+
+// A folder name's own blanks at its ends, and quotes of its own around a
+// value, survive a write and a read: such a value is written in quotes, as
+// the profile calls read it.
+TEST(IniFile, ValueWithBlanksOrQuotesAtItsEndsRoundTrips)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("q.ini");
+    const struct {
+        QString value;
+        QByteArray line;
+    } cases[] = {
+        {"/dados/LIC ", "CAMINHOLC=\"/dados/LIC \""},
+        {" /dados/LIC", "CAMINHOLC=\" /dados/LIC\""},
+        {"\"/dados\"", "CAMINHOLC=\"\"/dados\"\""},
+        {"/dados/LIC", "CAMINHOLC=/dados/LIC"},
+        {"", "CAMINHOLC="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        ASSERT_TRUE(IniFile::writeValue(path, "VOLDA", "CAMINHOLC", c.value));
+        EXPECT_EQ(IniFile::readValue(path, "VOLDA", "CAMINHOLC"), c.value);
+        EXPECT_EQ(readAll(path), "[VOLDA]\r\n" + c.line + "\r\n");
+    }
+    // Blanks around a value with none of its own are still not part of it.
+    writeAll(path, "[VOLDA]\r\nCAMINHOLC =  /dados/LIC  \r\n");
+    EXPECT_EQ(IniFile::readValue(path, "VOLDA", "CAMINHOLC"), "/dados/LIC");
+}

@@ -2,6 +2,8 @@
 // in a text as the cp1252 characters they were.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "platform/fs/NativeName.h"
 
 using namespace volda;
@@ -25,4 +27,25 @@ TEST(NativeName, EveryNameRoundTripsToItsBytes)
 TEST(NativeName, EscapedBytesAreShownAsCp1252)
 {
     EXPECT_EQ(fs::shownName(fs::fromNativeName("relat\xE7rio \x80.txt")), QStringLiteral("relatçrio €.txt"));
+}
+
+// A folder given from the current folder is named from the root, its bytes
+// kept: blanks at an end and a byte that is not UTF-8 stay, "." and doubled
+// or final separators go, ".." is left to the system (a link before it).
+TEST(NativeName, AbsoluteNameKeepsEveryByteOfTheName)
+{
+    const QString here = QDir::currentPath();
+    const struct {
+        QString given;
+        QString absolute;
+    } cases[] = {
+        {"LIC ", here + "/LIC "},
+        {"./ LIC//saida /", here + "/ LIC/saida "},
+        {fs::fromNativeName("LIC\xC3"), here + u'/' + fs::fromNativeName("LIC\xC3")},
+        {"../LIC", here + "/../LIC"},
+        {"/dados/./LIC //", "/dados/LIC "},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::absoluteName(c.given), c.absolute) << c.given.toStdString();
 }

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "export/cli/ConsoleMessageDialogs.h"
 #include "export/cli/ConsoleRunView.h"
 #include "export/cli/ExitStatus.h"
+#include "platform/fs/NativeName.h"
 #include "siapc/cli/SiapcCommandLine.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/StopBeforeRun.h"
+#include "SiapcRunFixture.h"
 
 using namespace volda::siapc;
 
@@ -85,3 +89,67 @@ TEST(SiapcCommandLine, DatabaseErrorBeforeTheRunIsTheStopEveryRunTells)
               volda::exportrun::ExitStatus::Failure);
     EXPECT_EQ(dialogs.texts(), QStringList{volda::test::outdatedDatabaseStopBeforeRun(logs.path())});
 }
+
+// The PAD and MGS folders of the parameters and the previous-year folder
+// are the user's names byte for byte: blanks at an end are part of them, so
+// a twin without them is neither written nor read.
+struct SiapcFolderCase {
+    const char* name;
+    QString pad;        // PATH_ARQUIVO_EXEC_UG, below the test's folder
+    QString mgs;        // PATH_ARQUIVO_MGS_UG, below the test's folder
+    QString previous;   // --pasta-ant below the test's folder (not made); empty: none
+    QStringList twins;  // folders beside them that must stay empty
+    volda::exportrun::ExitStatus status;
+    QString said;       // part of what the terminal shows; empty: nothing asked
+};
+
+void PrintTo(const SiapcFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class SiapcFolderNames : public volda::siapc::test::SiapcRun, public ::testing::WithParamInterface<SiapcFolderCase> {};
+
+TEST_P(SiapcFolderNames, TheFolderGivenIsTheOneUsed)
+{
+    const SiapcFolderCase& c = GetParam();
+    for (const QString& twin : c.twins)
+        ASSERT_TRUE(QDir().mkpath(out.filePath(twin)));
+    db().exec(QStringLiteral("update VOLDA_PARAM set PATH_ARQUIVO_EXEC_UG = '%1', PATH_ARQUIVO_MGS_UG = '%2'")
+                  .arg(out.filePath(c.pad), out.filePath(c.mgs)));
+    SiapcOptions o;
+    o.siapc = true;
+    o.month = 3;
+    o.entity = QStringLiteral("1");
+    o.pad[int(PadItem::CTA_OPER)] = true;
+    if (!c.previous.isEmpty()) {
+        o.pad[int(PadItem::BRUB_ANT)] = true;
+        o.previousFolder = out.filePath(c.previous);
+    }
+    QString printed;
+    QTextStream stream(&printed);
+    EXPECT_EQ(runSiapcFromCommandLine(o, db().connection(), dialogs, stream, out.path(), &previous), c.status);
+    stream.flush();
+    if (!c.said.isEmpty())
+        EXPECT_TRUE(printed.contains(c.said.arg(out.path()))) << printed.toStdString();
+    if (c.status != volda::exportrun::ExitStatus::Refused)
+        EXPECT_TRUE(QFile::exists(out.filePath(c.pad + QStringLiteral("/2024_MES_03/UG_1/CTA_OPER.txt"))))
+            << printed.toStdString();
+    for (const QString& twin : c.twins)
+        EXPECT_EQ(QDir(out.filePath(twin)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
+            << twin.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SiapcFolderNames,
+    ::testing::Values(
+        SiapcFolderCase{"TrailingBlank", "PAD ", "MGS ", {}, {"PAD", "MGS"},
+                        volda::exportrun::ExitStatus::NothingToExport, {}},
+        SiapcFolderCase{"LeadingBlank", " PAD", " MGS", {}, {"PAD", "MGS"},
+                        volda::exportrun::ExitStatus::NothingToExport, {}},
+        SiapcFolderCase{"PreviousYearTrailingBlank", "PAD", "MGS", "ANT ", {"ANT"},
+                        volda::exportrun::ExitStatus::Refused,
+                        QStringLiteral("Diretório %1/ANT  não encontrado ou inacessível!")},
+        // Qt's file calls would read the twin with U+FFFD in its place.
+        SiapcFolderCase{"PreviousYearNotUtf8", "PAD", "MGS", volda::fs::fromNativeName("ANT\xC3"),
+                        {QStringLiteral("ANT") + QChar(0xFFFD)}, volda::exportrun::ExitStatus::Refused,
+                        QStringLiteral("O nome da pasta %1/ANTÃ tem um caractere que não está em UTF-8")}),
+    [](const ::testing::TestParamInfo<SiapcFolderCase>& info) { return std::string(info.param.name); });

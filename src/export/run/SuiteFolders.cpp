@@ -160,8 +160,9 @@ const QStringList& suiteFolderTexts()
 
 QString suiteFolderRefusal(const QString& court, const SuiteFiles& suite)
 {
-    const QString given = court.trimmed();
-    if (given.isEmpty())
+    // The folder as given: "LIC " is not its twin "LIC".
+    const QString& given = court;
+    if (given.trimmed().isEmpty())
         return {};
     const QString folder = realPath(given);
     const std::optional<NodeId> courtId = nodeOf(given);

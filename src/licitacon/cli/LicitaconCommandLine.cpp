@@ -6,6 +6,7 @@
 #include "export/run/RunSequence.h"
 #include "export/run/SuiteFolders.h"
 #include "licitacon/run/TdmLicitacon.h"
+#include "platform/fs/NativeName.h"
 
 namespace volda::licitacon {
 
@@ -87,7 +88,9 @@ exportrun::ExitStatus runOnConsole(const LicitaconOptions& options, db::Connecti
     req.byGroup = !options.group.isEmpty();
     req.entityCode = options.entity;
     req.groupCode = options.group;
-    req.folder = options.folder;
+    // Remembered as CAMINHOLC for the screen, which starts elsewhere: from
+    // where the command was given, whatever its bytes.
+    req.folder = fs::absoluteName(options.folder);
     req.errorLogFolder = errorLogFolder;
     req.sharedIniPath = sharedIniPath;
     req.kolvIni = exportrun::kolvIniFiles(shell::ConfigContext::forKolvFolder(options.kolvFolder));

@@ -23,6 +23,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/text/FileText.h"
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/NativeName.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 #include "export/run/RunErrors.h"
@@ -34,9 +35,9 @@ using ui::DialogType;
 
 namespace {
 
+// The folder as the user gave it, byte for byte: "LIC " is not "LIC".
 QString withSeparator(QString folder)
 {
-    folder = folder.trimmed();
     if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(u'\\'))
         folder += u'/';
     return folder;
@@ -224,7 +225,7 @@ bool mayLeaveOut(RunContext& ctx, const Preparation& prep, const PublishedSet& b
         markedCount += marked.contracts.contains(key);
     QString text = QStringLiteral("A pasta %1 contém os arquivos de uma geração anterior com %2 licitação(ões) "
                                   "e %3 contrato(s) que esta geração, com data final %4, não contém (%5): ")
-                       .arg(prep.folderText.trimmed(), QString::number(left.procurements.size()),
+                       .arg(fs::shownName(prep.folderText), QString::number(left.procurements.size()),
                             QString::number(left.contracts.size()), dateText(prep.fim), keysNamed(left, before));
     if (markedCount == left.total())
         text += QStringLiteral("esta base de dados os marcou como enviados, e eles não são gerados de novo");
@@ -327,19 +328,25 @@ const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
              s.ownerFound = true;
              return false;
          }},
-        {"pasta", "the folder typed", "no folder, a file in its place, a folder that is not there",
+        {"pasta", "the folder typed",
+         "no folder, a file in its place, a folder that is not there, a name with a byte that is not UTF-8",
          {QStringLiteral("Informe a pasta em que serão salvos os arquivos do LicitaCon."),
           QStringLiteral("%1 é um arquivo, não uma pasta: informe a pasta em que serão salvos os "
                          "arquivos do LicitaCon."),
-          shell::RecusaPastaInacessivel(QStringLiteral("%1"))},
+          shell::RecusaPastaInacessivel(QStringLiteral("%1")), shell::RecusaNomeForaDoUtf8(QStringLiteral("%1"))},
          [](State& s, const PreCheck& c) {
              const QString& folder = s.prep.folder;
-             if (folder.isEmpty())
+             // Blanks alone name no folder; around a name they are part of it.
+             if (s.req.folder.trimmed().isEmpty())
                  return s.fail(c.messages[0]);
+             const QString shown = fs::shownName(s.req.folder);
+             // Never the folder whose name has U+FFFD where this one has the byte.
+             if (fs::hasEscapedBytes(folder))
+                 return s.fail(c.messages[3].arg(shown));
              if (const QFileInfo where(withoutSeparator(folder)); where.exists() && !where.isDir())
-                 return s.fail(c.messages[1].arg(s.req.folder.trimmed()));
+                 return s.fail(c.messages[1].arg(shown));
              if (!QFileInfo(folder).isDir())
-                 return s.fail(c.messages[2].arg(s.req.folder.trimmed()));
+                 return s.fail(c.messages[2].arg(shown));
              return false;
          }},
         // The run swaps the folder's sub-folders aside while it publishes:

@@ -1,8 +1,10 @@
 #include "platform/fs/NativeName.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include "platform/text/Cp1252.h"
 
@@ -93,6 +95,35 @@ QStringList namesOnDisk(const QString& folder)
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+QString absoluteName(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    QString whole = path;
+    if (!path.startsWith(u'/')) {
+        QByteArray cwd(4096, '\0');
+        while (!::getcwd(cwd.data(), size_t(cwd.size()))) {
+            if (errno != ERANGE)
+                return path;
+            cwd.resize(cwd.size() * 2);
+        }
+        whole = fromNativeName(QByteArray(cwd.constData())) + u'/' + path;
+    }
+    QStringList parts;
+    for (const QString& part : whole.split(u'/', Qt::SkipEmptyParts))
+        if (part != u".")
+            parts << part;
+    return u'/' + parts.join(u'/');
+}
+
+bool hasEscapedBytes(const QString& path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (isEscapedByte(path, i))
+            return true;
+    return false;
 }
 
 QString shownName(const QString& name)

@@ -17,6 +17,14 @@ QString fromNativeName(const QByteArray& bytes);
 // Every name in `folder`, hidden ones included, "." and ".." not, sorted;
 // empty when the folder cannot be read.
 QStringList namesOnDisk(const QString& folder);
+// `path` from the current folder (read as its bytes), its "." parts and
+// doubled or final separators dropped, every other byte kept (blanks too);
+// ".." is left to the system, which reads it after any link. An absolute
+// path is only tidied so.
+QString absoluteName(const QString& path);
+// Whether `path` holds an escaped byte: Qt's file calls would name another
+// file (each such byte as U+FFFD), so only this module's calls reach it.
+bool hasEscapedBytes(const QString& path);
 // `name` for a text: an escaped byte shown as its cp1252 character.
 QString shownName(const QString& name);
 

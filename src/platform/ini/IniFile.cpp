@@ -48,6 +48,24 @@ bool splitEntry(const QString& line, QStringView* key, QStringView* value)
     return !key->isEmpty();
 }
 
+// A value in one pair of quotes, as the profile calls read it: the quotes
+// dropped, what they hold kept (blanks around a folder name included).
+QStringView unquoted(QStringView v)
+{
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+// The value as written: in quotes where reading would otherwise lose part
+// of it (blanks around it, or quotes of its own around it).
+QString quotedIfNeeded(const QString& value)
+{
+    return trimBlanks(value).size() != value.size() || unquoted(value).size() != value.size()
+               ? u'"' + value + u'"'
+               : value;
+}
+
 bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -115,7 +133,7 @@ QString IniFile::readString(const QString& section, const QString& key,
     QStringView k;
     QStringView v;
     splitEntry(m_lines[i], &k, &v);
-    return v.toString();
+    return unquoted(v).toString();
 }
 
 bool IniFile::hasSection(const QString& section) const
@@ -153,8 +171,9 @@ QStringList IniFile::keys(const QString& section) const
     return out;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+void IniFile::writeString(const QString& section, const QString& key, const QString& plain)
 {
+    const QString value = quotedIfNeeded(plain);
     const Range r = findSection(section);
     if (r.header < 0) {
         m_lines << u'[' + section + u']' << key + u'=' + value;

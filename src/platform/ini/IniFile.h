@@ -7,7 +7,9 @@ namespace volda::ini {
 
 // An INI file with the semantics of the Windows private-profile functions:
 // section and key names match without regard to case, values are read raw
-// (only the blanks around them dropped; no quotes, escapes or lists), and a
+// (the blanks around them dropped, and one pair of quotes around them, so
+// that a value with blanks of its own at an end is written in quotes; no
+// escapes or lists), and a
 // write touches only the line of its key, keeping every other line (other
 // sections and keys, comments, blank lines) and their order. The file is
 // cp1252 text; lines are written with CR LF. A missing or unreadable file

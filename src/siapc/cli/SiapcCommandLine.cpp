@@ -6,6 +6,7 @@
 #include "export/cli/ConsoleRunView.h"
 #include "export/run/RunSequence.h"
 #include "export/run/SuiteFolders.h"
+#include "platform/fs/NativeName.h"
 #include "siapc/run/PreviousYearTables.h"
 #include "siapc/run/TdmPAD.h"
 #include "siapc/writers/MunicipalityLists.h"
@@ -138,7 +139,8 @@ ExitStatus runOnConsole(const SiapcOptions& options, db::Connection& connection,
     p.entityCode = options.entity;
     p.groupCode = options.group;
     p.month = options.month;
-    p.previousYearFolder = options.previousFolder;
+    // From where the command was given, whatever its bytes.
+    p.previousYearFolder = fs::absoluteName(options.previousFolder);
     // Nobody answers a question here: another owner's folder only when asked for.
     p.otherOwnerFolder = options.useOtherOwnerFolder ? OtherOwnerFolder::Use : OtherOwnerFolder::Refuse;
     p.pad = options.pad;

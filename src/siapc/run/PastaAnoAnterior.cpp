@@ -39,7 +39,7 @@ QString PastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& cod
                                      : QStringLiteral("da entidade %1").arg(numero);
     return QStringLiteral("O diretório do ano anterior %1 pertence %2 (%3), e esta geração é %4 (%5).\r"
                           "Os arquivos do ano anterior de outra entidade ou grupo gerariam valores errados.")
-        .arg(pasta.trimmed(), deQuem, daPasta, geracao, daGeracao);
+        .arg(pasta, deQuem, daPasta, geracao, daGeracao);
 }
 
 QString PerguntaPastaDeOutroDono(const QString& pasta, bool porGrupo, const QString& codigo)

@@ -18,6 +18,7 @@
 #include "export/run/SuiteFolders.h"
 #include "siapc/run/PastaAnoAnterior.h"
 #include "siapc/run/PreviousYearServices.h"
+#include "platform/fs/NativeName.h"
 #include "shell/funcoes/Recusas.h"
 #include "shell/relacoes/RelacionaEntUniOrcam.h"
 #include "shell/relacoes/RelacionaUniOrcam.h"
@@ -36,9 +37,12 @@ void fail(RunContext& ctx, const QString& message, const QString& memoLine = QSt
 }
 
 // Folder text without a final separator; Windows separators become '/'.
+// Its blanks are the name's own ("PAD " is not "PAD"); blanks alone are none.
 QString plainFolder(const QString& folder)
 {
-    QString f = folder.trimmed();
+    if (folder.trimmed().isEmpty())
+        return {};
+    QString f = folder;
     f.replace(u'\\', u'/');
     while (f.size() > 1 && f.endsWith(u'/'))
         f.chop(1);
@@ -457,14 +461,19 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
          }},
         // Last year's files are checked once the owner is known (below).
         {"pasta-ano-anterior", "the previous-year items ticked, last year's tables, the folder of its files",
-         "a folder of last year's files that is not there",
-         {shell::RecusaPastaInacessivel(QStringLiteral("%1"))},
+         "a folder of last year's files that is not there, or whose name has a byte that is not UTF-8",
+         {shell::RecusaPastaInacessivel(QStringLiteral("%1")), shell::RecusaNomeForaDoUtf8(QStringLiteral("%1"))},
          [](State& s, const PreCheck& c) {
              if (!s.previousTicked || !s.ctx.previousYear())
                  return false;
              const auto probe = s.probe();
              const bool fromFiles = s.ctx.previousYear()->HabilitaArqAuxMovAnt(*probe);
              s.prep.ImpArqAntTabela = probe->prep.ImpArqAntTabela;
+             // Never the folder whose name has U+FFFD where this one has the byte.
+             if (fromFiles && fs::hasEscapedBytes(s.prep.CaminhoTXTAnt)) {
+                 fail(s.ctx, c.messages[1].arg(fs::shownName(s.prep.CaminhoTXTAnt)));
+                 return true;
+             }
              if (fromFiles && !s.prep.CaminhoTXTAnt.isEmpty() && !QDir(s.prep.CaminhoTXTAnt).exists()) {
                  fail(s.ctx, c.messages[0].arg(s.prep.CaminhoTXTAnt));
                  return true;
