@@ -14,7 +14,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -95,8 +98,9 @@ struct Case {
     const char* name;
     Kind kind;
     bool swap;
-    // The kill points are shared out among parts (every parts-th call from
-    // part on), so that each part runs as an entry of its own.
+    // The tests that kill at every call share the calls out among parts
+    // (every parts-th call from part on), each an entry of its own, so that
+    // a part stays far inside the entry's timeout on a much slower machine.
     int part = 0;
     int parts = 1;
 };
@@ -388,9 +392,13 @@ protected:
     bool noBirthTime = false;   // the program sees no birth time (statx)
 };
 
+// The tests that kill a run at each of its calls, in parts.
+class RunKillEveryStop : public RunKill {};
+class RunKillResolution : public RunKill {};
+
 } // namespace
 
-TEST_P(RunKill, EveryStopIsResolvedWholeByTheNextRuns)
+TEST_P(RunKillEveryStop, EveryStopIsResolvedWholeByTheNextRuns)
 {
     // The whole run first: how many calls its publication makes.
     startingState();
@@ -437,7 +445,7 @@ TEST_P(RunKill, EveryStopIsResolvedWholeByTheNextRuns)
 // killed at every name change it makes (its database steps each come just
 // before one), and the runs after it find marks = files, the user's latest
 // note and the sub-folder in the court folder.
-TEST_P(RunKill, ResolutionKilledAtEveryStepIsFinishedByTheNextRuns)
+TEST_P(RunKillResolution, ResolutionKilledAtEveryStepIsFinishedByTheNextRuns)
 {
     // Where the stopped run is killed: in the swap just before the carried
     // sub-folder's exchange (SIAPC: the MGS folder switched, the PAD not),
@@ -488,7 +496,14 @@ TEST_P(RunKill, ResolutionKilledAtEveryStepIsFinishedByTheNextRuns)
         return QString();
     };
     QString text;
+    // In two parts or more, the parts take turns between the two variants:
+    // each part counts the resolving run's calls of one variant only.
+    const int turns = GetParam().parts > 1 ? 2 : 1;
     for (const bool cleaner : {false, true}) {
+        if (GetParam().part % turns != int(cleaner) % turns)
+            continue;
+        const long part = GetParam().part / turns;
+        const long parts = (GetParam().parts - int(cleaner) % turns + turns - 1) / turns;
         const std::string variant = cleaner ? " (staged file removed)" : " (staged whole)";
         // The resolving run whole first: how many calls it makes.
         stopped(cleaner, variant);
@@ -497,7 +512,7 @@ TEST_P(RunKill, ResolutionKilledAtEveryStepIsFinishedByTheNextRuns)
         ASSERT_EQ(program(nothingToSend(), -1, &calls, &text, stoppedRunId()), 2) << text.toStdString() << variant;
         expectOneSetEach(variant + " resolved", false, true);
         ASSERT_GT(calls, 0) << variant;
-        for (long killAt = GetParam().part; killAt < calls; killAt += GetParam().parts) {
+        for (long killAt = part; killAt < calls; killAt += parts) {
             const std::string when = variant + " resolution killed at call " + std::to_string(killAt);
             stopped(cleaner, when);
             ASSERT_EQ(program(nothingToSend(), killAt, nullptr, nullptr, stoppedRunId()), -1) << when;
@@ -522,8 +537,6 @@ TEST_P(RunKill, ResolutionKilledAtEveryStepIsFinishedByTheNextRuns)
 // files, nothing of it left, and say what they found.
 TEST_P(RunKill, StoppedRunIsResolvedWhateverBecameOfItsFolders)
 {
-    if (GetParam().part != 0)
-        GTEST_SKIP() << "the case's first part runs these";
     // Killed at its first switching call (the exchange, or the first staged
     // file renamed), at its last one (with renames, the others made), or at
     // the call after it.
@@ -660,8 +673,6 @@ TEST_P(RunKill, StoppedRunIsResolvedWhateverBecameOfItsFolders)
 // keeps no set file aside under a numbered name.
 TEST_P(RunKill, StoppedRunCopiedWholeIsResolvedAsIfUntouched)
 {
-    if (GetParam().part != 0)
-        GTEST_SKIP() << "the case's first part runs these";
     const QStringList calls = wholeRunCalls();
     const long first = switchCall(calls, false), last = switchCall(calls, true);
     ASSERT_GE(first, 0) << calls.join(u'|').toStdString();
@@ -709,8 +720,6 @@ TEST_P(RunKill, StoppedRunCopiedWholeIsResolvedAsIfUntouched)
 // stopped run's folder is not taken for that folder.
 TEST_P(RunKill, NewFolderOnAStoppedRunsInodeIsAnother)
 {
-    if (GetParam().part != 0)
-        GTEST_SKIP() << "the case's first part runs these";
     noBirthTime = true;
     const QStringList calls = wholeRunCalls();
     const long first = switchCall(calls, false);
@@ -787,8 +796,6 @@ TEST_P(RunKill, NewFolderOnAStoppedRunsInodeIsAnother)
 // renamed there).
 TEST_P(RunKill, StoppedRunWaitsForItsUnmountedFolder)
 {
-    if (GetParam().part != 0)
-        GTEST_SKIP() << "the case's first part runs these";
     // A mount point is never swapped: the swap cases would repeat these.
     if (GetParam().swap)
         GTEST_SKIP() << "a mount point takes the renames";
@@ -889,12 +896,37 @@ TEST_P(RunKill, StoppedRunWaitsForItsUnmountedFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, RunKill,
-                         ::testing::Values(Case{"LicitaconSwap1", Kind::Licitacon, true, 0, 2},
-                                           Case{"LicitaconSwap2", Kind::Licitacon, true, 1, 2},
-                                           Case{"LicitaconRenames1", Kind::Licitacon, false, 0, 3},
-                                           Case{"LicitaconRenames2", Kind::Licitacon, false, 1, 3},
-                                           Case{"LicitaconRenames3", Kind::Licitacon, false, 2, 3},
-                                           Case{"SiapcSwap", Kind::Siapc, true},
-                                           Case{"SiapcRenames", Kind::Siapc, false}),
+namespace {
+
+const Case kKinds[] = {{"LicitaconSwap", Kind::Licitacon, true},
+                       {"LicitaconRenames", Kind::Licitacon, false},
+                       {"SiapcSwap", Kind::Siapc, true},
+                       {"SiapcRenames", Kind::Siapc, false}};
+
+// Each kind (in the order of kKinds) in as many parts as keep a part's
+// entry under some 15 s on a busy 8-core machine: LicitaCon with renames
+// makes the most calls; a resolution's part also runs the stopped run and
+// the whole resolution once first.
+std::vector<Case> inParts(const std::array<int, std::size(kKinds)>& partsOf)
+{
+    std::vector<Case> parts;
+    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+        Case c = kKinds[k];
+        c.parts = partsOf[k];
+        for (c.part = 0; c.part < c.parts; ++c.part)
+            parts.push_back(c);
+    }
+    return parts;
+}
+
+std::string partName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name + std::to_string(info.param.part + 1);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunKill, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, RunKillEveryStop, ::testing::ValuesIn(inParts({4, 20, 3, 2})), partName);
+INSTANTIATE_TEST_SUITE_P(Runs, RunKillResolution, ::testing::ValuesIn(inParts({12, 40, 4, 4})), partName);

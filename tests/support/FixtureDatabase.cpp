@@ -81,13 +81,14 @@ QString templateName(const FixtureDatabase::Options& options)
 }
 
 // Running the schema costs seconds, so it runs once per set of options
-// that shape the database, and every fixture is a copy. Without a server
-// the build is shared by every test process through VOLDA_TEST_TEMPLATES
-// (CTest sets it): the first process builds under a lock, the others wait
-// and copy. Through a server each process builds its own, where the server
-// can write. Nothing keeps a template attached: a file the engine holds
-// open cannot be copied whole. Forced writes are off: a test database does
-// not outlive a crash, and synced commits are what made the schema slow.
+// that shape the database, and every fixture is a copy. The build is shared
+// by every test process through VOLDA_TEST_TEMPLATES (CTest sets it), with
+// a server or without: the first process builds under a lock, the others
+// wait and copy. Without that folder each process builds its own, through
+// the server where there is one. Nothing keeps a template attached: a file
+// the engine holds open cannot be copied whole. Forced writes are off: a
+// test database does not outlive a crash, and synced commits are what made
+// the schema slow.
 class Templates {
 public:
     ~Templates()
@@ -106,9 +107,13 @@ public:
         if (found != m_files.end())
             return found->second;
         const QString shared = qEnvironmentVariable("VOLDA_TEST_TEMPLATES");
-        const QString path = options.server.isEmpty() && !shared.isEmpty()
-                                 ? sharedTemplate(options, shared, name)
-                                 : ownTemplate(options);
+        // A database file is the same whichever engine built it: a fixture
+        // through a server is a copy of the shared template too, which the
+        // server then opens in the fixture's folder.
+        FixtureDatabase::Options embedded = options;
+        embedded.server.clear();
+        embedded.password.clear();
+        const QString path = !shared.isEmpty() ? sharedTemplate(embedded, shared, name) : ownTemplate(options);
         m_files.emplace(key, path);
         return path;
     }
