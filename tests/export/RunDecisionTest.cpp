@@ -108,8 +108,9 @@ TEST(RunDecision, EveryRowOfTheTable)
         const Decision d = decide(o);
         EXPECT_EQ(d.kind, row.kind) << row.name;
         EXPECT_EQ(d.why, row.why) << row.name;
-        if (d.kind == Kind::Wait)
+        if (d.kind == Kind::Wait) {
             EXPECT_FALSE(d.folders.isEmpty()) << row.name;
+        }
     }
 }
 
