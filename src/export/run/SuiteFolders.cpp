@@ -48,8 +48,8 @@ bool holds(const QString& folder, const QString& inner)
     return inner.startsWith(prefix);
 }
 
-// What a file or folder is, whatever path reaches it: a bind mount or a
-// hard link gives the same device and inode as the original.
+// What a file or folder is, whatever path reaches it: through a bind mount
+// or a hard link it is the same node (device and inode).
 struct NodeId {
     dev_t dev = 0;
     ino_t ino = 0;
