@@ -228,18 +228,16 @@ bool ListFolder::seenAt(const QString& folder) const
 
 bool ListFolder::freshWhole(const QString& folder) const
 {
-    for (const FileContent& c : m_fresh) {
-        const Rename r{u'.' + c.name + kStagedMark + m_id + QStringLiteral(".tmp"), c.name};
-        if (!holdsContent(in(folder, c.name), c) && !holdsContent(in(folder, r.staged), c))
+    for (const FileContent& c : m_fresh)
+        if (!holdsContent(in(folder, c.name), c) && !holdsContent(stagedPathIn(folder, c.name, m_id), c))
             return false;
-    }
     return true;
 }
 
 bool ListFolder::previousWhole(const QString& folder) const
 {
     for (const FileContent& c : m_previous) {
-        const Rename r{u'.' + c.name + kStagedMark + m_id + QStringLiteral(".tmp"), c.name};
+        const Rename r{QFileInfo(stagedPathIn(folder, c.name, m_id)).fileName(), c.name};
         if (!holdsContent(in(folder, c.name), c) && !holdsContent(asideOf(folder, r), c)
             && !holdsContent(droppedOf(folder, r), c))
             return false;
@@ -260,7 +258,6 @@ FolderSeen ListFolder::observe() const
         } catch (const RunFileError&) {
         }
         f.previousBack = true;
-        f.traces = true;
         return f;
     }
     const QString at = folderNow();
@@ -276,14 +273,13 @@ FolderSeen ListFolder::observe() const
     // neither set is there.
     for (const FileContent& c : m_fresh) {
         const QString final = in(at, c.name);
-        if (previousOf(c.name) && exists(final) && !exists(in(at, u'.' + c.name + kStagedMark + m_id + QStringLiteral(".tmp")))
+        if (previousOf(c.name) && exists(final) && !exists(stagedPathIn(at, c.name, m_id))
             && !holdsContent(final, c) && !holdsContent(final, *previousOf(c.name)))
             f.edited = true;
     }
     // The list is the run's own proof that this folder is the one it staged.
     f.switchable = !f.published && fresh && list;
     f.previousBack = previous && !f.edited;
-    f.traces = list || fresh;
     return f;
 }
 
@@ -574,7 +570,7 @@ void ListFolder::checkWhole() const
         if (!exists(in(at, listName())) && !holdsNew(setsHeld(at, m_fresh, m_previous)))
             throw cannotSwitch(m_court, lostCause());
         for (const FileContent& c : m_fresh) {
-            const QString staged = in(at, u'.' + c.name + kStagedMark + m_id + QStringLiteral(".tmp"));
+            const QString staged = stagedPathIn(at, c.name, m_id);
             if (!holdsContent(in(at, c.name), c) && !holdsContent(staged, c))
                 throw cannotSwitch(m_court, QStringLiteral("o arquivo %1 preparado para a troca não existe mais ou "
                                                            "foi alterado")

@@ -36,9 +36,6 @@ struct FolderSeen {
     bool previousBack = false;
     // A file under a set's name holds neither set's bytes (edited since).
     bool edited = false;
-    // Something of the run is in the folder or beside it (its staged set,
-    // its list, its new files).
-    bool traces = false;
 };
 
 struct Observations {

@@ -47,6 +47,9 @@ bool sameFile(const QString& a, const QString& b)
 // Two regular files of the same bytes.
 bool sameBytes(const QString& a, const QString& b)
 {
+    // Sizes first: a file of another size is never read.
+    if (QFileInfo(a).size() != QFileInfo(b).size())
+        return false;
     const std::optional<FileContent> c = contentOf(a, QString());
     return c && holdsContent(b, *c);
 }
@@ -531,7 +534,6 @@ FolderSeen SwapFolder::observe() const
         } catch (const RunFileError&) {
         }
         f.previousBack = !f.published || isDirectory(m_staging);
-        f.traces = true;
         return f;
     }
     const Look l = look();
@@ -549,7 +551,6 @@ FolderSeen SwapFolder::observe() const
     // A set file edited since the exchange (or with no staged set left to
     // tell it by): neither set is there.
     f.edited = l.there && *l.there == SetsHeld::Mixed && !stagedWhole;
-    f.traces = l.staged.has_value() || f.published;
     return f;
 }
 
