@@ -82,3 +82,35 @@ TEST(ErrorLogFile, EveryControlCharacterRoundTripsThroughTheFile)
     EXPECT_EQ(row(table, "ERRO"), shown.erro);
     EXPECT_EQ(row(table, "SOLUCAO"), shown.solucao);
 }
+
+// A refusal can log every line of a journal: tens of thousands of rows, each
+// kept once whatever its case, and an id as long as the record needs.
+TEST(ErrorLogRows, ManyRowsKeptOnceAndIdsWhole)
+{
+    ErrorLog log;   // the widths of a file run: id 60
+    const QString prefix = QStringLiteral("Linha %1, empenho 0002026000366, pagamento 000000000000000000");
+    constexpr int kRows = 70000;
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_TRUE(log.add(QStringLiteral("CONJUNTO"), QStringLiteral("TCE_4111.txt"),
+                            prefix.arg(i % 7) + QString::number(i), QStringLiteral("erro"), QString()));
+    // The same record again, in another case and with blanks after it: one row.
+    EXPECT_FALSE(log.add(QStringLiteral("OUTRO"), QStringLiteral("tce_4111.TXT"),
+                         prefix.arg(3).toLower() + QStringLiteral("10   "), QStringLiteral("outro"), QString()));
+    ASSERT_EQ(log.rows().size(), std::size_t(kRows));
+    // Two records whose ids differ only past the column are two rows, whole.
+    const ErrorLog::Row& last = log.rows().back();
+    EXPECT_EQ(last.id, prefix.arg((kRows - 1) % 7) + QString::number(kRows - 1));
+    EXPECT_GT(last.id.size(), 60);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LOG_ERROS_VOLDRA.XML"));
+    ASSERT_TRUE(log.save(path));
+    db::MemTable table;
+    db::DataPacket::load(path, table);
+    ASSERT_EQ(table.rowCount(), kRows);
+    EXPECT_EQ(table.value(kRows - 1, table.requireColumn(QStringLiteral("ID"))).toString(), last.id);
+
+    log.clear();
+    EXPECT_TRUE(log.add(QStringLiteral("CONJUNTO"), QStringLiteral("TCE_4111.txt"), prefix.arg(0) + u'0',
+                        QStringLiteral("erro"), QString()));
+}

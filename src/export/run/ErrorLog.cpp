@@ -1,5 +1,6 @@
 #include "export/run/ErrorLog.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/db/DataPacket.h"
@@ -29,13 +30,11 @@ bool ErrorLog::add(const QString& seq, const QString& tipo, const QString& id, c
     // file cannot carry (not even as references): cleaned by the rule of the
     // court files, so the file reads back as the screen showed it.
     const auto clean = [](const QString& t) { return text::cleanFileText(t); };
-    Row row{clean(seq).left(10), QStringLiteral("E"), clean(tipo).left(60), clean(id).left(m_idWidth),
-            clean(erro).left(m_erroWidth), clean(solucao)};
-    const QString kt = key(row.tipo);
-    const QString ki = key(row.id);
-    for (const Row& r : m_rows)
-        if (key(r.tipo) == kt && key(r.id) == ki)
-            return false;
+    Row row{clean(seq).left(10), QStringLiteral("E"), clean(tipo).left(60), clean(id), clean(erro).left(m_erroWidth),
+            clean(solucao)};
+    // A unit separator cannot be in either text once cleaned.
+    if (!m_keys.insert(key(row.tipo) + QChar(0x1F) + key(row.id)).second)
+        return false;
     m_rows.push_back(std::move(row));
     return true;
 }
@@ -54,8 +53,11 @@ bool ErrorLog::save(const QString& path, QString* error) const
     Column memo;
     memo.name = QStringLiteral("SOLUCAO");
     memo.type = FieldType::Memo;
-    db::MemTable table({text("SEQ", 10), text("STATUS", 1), text("TIPO", 60),
-                        text("ID", m_idWidth), text("ERRO", m_erroWidth), memo});
+    int idWidth = m_idWidth;
+    for (const Row& r : m_rows)
+        idWidth = std::max(idWidth, int(r.id.size()));
+    db::MemTable table({text("SEQ", 10), text("STATUS", 1), text("TIPO", 60), text("ID", idWidth),
+                        text("ERRO", m_erroWidth), memo});
     for (const Row& r : m_rows)
         table.append({r.seq, r.status, r.tipo, r.id, r.erro, r.solucao});
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include <QString>
@@ -8,14 +9,15 @@ namespace volda::exportrun {
 
 // The error log of one run: one row per record that failed a validation.
 // At most one row per record kind and identification (compared without
-// regard to case); the first failure recorded is the one kept.
+// regard to case, through a hashed index: a refusal may log tens of
+// thousands of rows); the first failure recorded is the one kept.
 class ErrorLog {
 public:
     struct Row {
         QString seq;       // check code, 10
         QString status;    // always "E"
         QString tipo;      // record kind, 60
-        QString id;        // record identification, 60 (500 in procurement runs)
+        QString id;        // record identification, whole (its column widens for a longer one)
         QString erro;      // the error, 256 (1024 in procurement runs)
         QString solucao;   // the remedy (memo)
         QString corrigir() const { return solucao.left(250); }
@@ -25,11 +27,18 @@ public:
 
     // ADICIONA_ERRO: records the failure unless the pair TIPO;ID is already
     // there. Texts are cleaned of control characters (text::cleanFileText)
-    // and cut to their column. Returns true when a row was added.
+    // and cut to their column, but for the identification: two records
+    // whose ids differ only past the column are two rows, and the file's
+    // column is as wide as the longest id (60, or 500, while all fit).
+    // Returns true when a row was added.
     bool add(const QString& seq, const QString& tipo, const QString& id, const QString& erro,
              const QString& solucao);
 
-    void clear() { m_rows.clear(); }
+    void clear()
+    {
+        m_rows.clear();
+        m_keys.clear();
+    }
     bool isEmpty() const { return m_rows.empty(); }
     const std::vector<Row>& rows() const { return m_rows; }
 
@@ -41,6 +50,7 @@ private:
     int m_idWidth;
     int m_erroWidth;
     std::vector<Row> m_rows;
+    std::unordered_set<QString> m_keys;   // TIPO;ID of each row, case-folded
 };
 
 } // namespace volda::exportrun

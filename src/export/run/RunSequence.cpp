@@ -10,7 +10,9 @@
 #include "export/run/RunView.h"
 #include "export/run/ViewRestore.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StatementCanceller.h"
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/process/SinaisTermino.h"
 #include "shell/erros/MensagemErroBanco.h"
 #include "shell/funcoes/FuncoesDialogo.h"
 
@@ -137,9 +139,18 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
             std::rethrow_exception(error);
         return outcomeOf(*cause);
     };
+    const auto cancelled = [&] {
+        keepPreviousSet();
+        shell::Mensagem(s.dialogs, QStringLiteral("Operação Cancelada pelo Usuário!") + previousSetKeptText(),
+                        DialogType::Information);
+        return RunOutcome::Cancelled;
+    };
     const QString who = RunLock::description(s.who);
     std::optional<RecordedRun> recorded;
     try {
+        // A termination signal stops even a run that waits on one long
+        // query; from the switch on, what was started is finished.
+        db::StatementCanceller canceller(s.connection, [] { return platform::SinalTerminoRecebido() != 0; });
         // A run that a stop left unfinished is completed or undone first,
         // whatever its folders; what an unrecorded run left in this run's
         // folders goes. Then this run is recorded, for the runs after it.
@@ -171,6 +182,7 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
                 // The last point a cancel (or a termination signal, which may
                 // have come while the marking waited for a row) stops the run
                 // at. Past it the set is switched.
+                canceller.disarm();
                 s.view.processEvents();
                 if (s.view.cancelRequested())
                     throw RunCancelled();
@@ -182,10 +194,12 @@ RunOutcome runCourtFiles(const RunSetting& s, RunPolicy& policy)
             shell::Mensagem(s.dialogs, text, DialogType::Warning);
         }
     } catch (const RunCancelled&) {
-        keepPreviousSet();
-        shell::Mensagem(s.dialogs, QStringLiteral("Operação Cancelada pelo Usuário!") + previousSetKeptText(),
-                        DialogType::Information);
-        return RunOutcome::Cancelled;
+        return cancelled();
+    } catch (const db::DbError& e) {
+        // A statement the signal cancelled.
+        if (e.isCancelled() && s.view.cancelRequested())
+            return cancelled();
+        return stop(std::current_exception());
     } catch (const RunFileError& e) {
         if (e.keptPrevious())
             return stop(std::current_exception());

@@ -59,6 +59,9 @@ void LicitaconFile::skipRow()
     if (m_progressClock.elapsed() >= 100) {
         m_ctx.view().setFileProgress(m_rowsSeen, m_expected);
         m_progressClock.restart();
+        // A signal ends the run within the file, not at its end.
+        if (m_ctx.view().cancelRequested())
+            throw exportrun::RunCancelled();
     }
 }
 

@@ -187,6 +187,18 @@ bool Connection::isAlive()
     }
 }
 
+bool Connection::cancelRunning() noexcept
+{
+    IAttachment* const attachment = m_attachment;
+    if (!attachment)
+        return false;
+    FbStatus st;
+    attachment->cancelOperation(&st, fb_cancel_raise);
+    const bool done = !st.failed();
+    st.clear();
+    return done;
+}
+
 void Connection::executeImmediate(const QString& sql)
 {
     Transaction tr(*this);

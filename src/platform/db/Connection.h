@@ -47,6 +47,11 @@ public:
     // Same, but throws the DbError that says why the connection is not alive.
     void ping();
 
+    // Stops the statement running on this attachment, from another thread:
+    // it fails with isc_cancelled. False when nothing could be cancelled
+    // (none running, or the connection is closed).
+    bool cancelRunning() noexcept;
+
     // Runs one statement without parameters or result in a transaction of
     // its own, committed on success, rolled back on failure (DbError).
     void executeImmediate(const QString& sql);

@@ -39,6 +39,12 @@ qint64 DbError::concurrentTransaction() const
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
+bool DbError::isCancelled() const
+{
+    constexpr long kCancelled = 335544794;   // isc_cancelled
+    return hasCode(kCancelled);
+}
+
 bool DbError::isConnectionLost() const
 {
     constexpr long kCodes[] = {

@@ -34,6 +34,8 @@ public:
     // The transaction a lock conflict names ("concurrent transaction number
     // is N"); 0 when it names none.
     qint64 concurrentTransaction() const;
+    // The statement was cancelled (StatementCanceller).
+    bool isCancelled() const;
     // The connection is gone or the server stopped answering.
     bool isConnectionLost() const;
     int sqlCode() const { return m_sqlCode; }

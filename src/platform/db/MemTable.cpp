@@ -301,9 +301,16 @@ int MemTable::append(Row values)
     s.changeSeq = m_nextSeq++;
     s.serial = m_nextSerial++;
     m_rows.push_back(std::move(s));
+    const size_t idx = m_rows.size() - 1;
+    // Unfiltered and unordered, the new row is the view's last: appending
+    // many rows stays linear.
+    if (m_viewValid && !m_filter && m_indexColumns.isEmpty()) {
+        m_view.push_back(idx);
+        m_liveValid = false;
+        return int(m_view.size() - 1);
+    }
     invalidateView();
     ensureView();
-    const size_t idx = m_rows.size() - 1;
     const auto it = std::find(m_view.begin(), m_view.end(), idx);
     return it == m_view.end() ? -1 : int(it - m_view.begin());
 }

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "export/run/RunErrors.h"
 #include "platform/text/FileText.h"
 #include "shell/funcoes/FuncoesCampo.h"
 #include "siapc/frame/PadErrors.h"
@@ -160,6 +161,9 @@ void PadFile::advance()
     if (m_rowsSeen - m_lastProgress >= kProgressEveryRows) {
         m_lastProgress = m_rowsSeen;
         m_ctx.view().setFileProgress(m_rowsSeen, m_expected);
+        // A signal ends the run within the file, not at its end.
+        if (m_ctx.view().cancelRequested())
+            throw exportrun::RunCancelled();
     }
 }
 
