@@ -1,6 +1,7 @@
 // The sequence every court-file run goes through: how each way a run can
 // end leaves the folder, the marks, the list and the message.
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/process/SinaisTermino.h"
 #include "support/FixtureDatabase.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/RecordingRunView.h"
@@ -210,6 +212,31 @@ TEST_P(RunEnds, PreviousSetStaysAndNothingIsMarked)
 
 INSTANTIATE_TEST_SUITE_P(RunSequence, RunEnds, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A termination signal while the run waits on one long query: the query is
+// stopped at once, and the run ends as cancelled with the previous set whole.
+TEST_F(RunSequence, ASignalStopsALongQueryAndTheRunIsCancelled)
+{
+    platform::InstalaSinaisTermino();
+    platform::EsqueceSinalTermino();
+    run->whileWriting = [this] {
+        view.cancel = true;   // what the console's view reads of the signal
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        db::Transaction tr(s_db->connection(), db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, QStringLiteral("select count(*) from RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C,"
+                                            " RDB$FIELDS D"));
+        st.open();
+        st.next();
+    };
+    const RunOutcome outcome = go();
+    platform::EsqueceSinalTermino();
+    EXPECT_EQ(outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(published(), "anterior\r\n");
+    EXPECT_EQ(mark(), QStringLiteral("PREFEITURA"));
+    EXPECT_EQ(leftovers(), QStringList());
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_TRUE(dialogs.shown().back().text.startsWith(QStringLiteral("Operação Cancelada pelo Usuário!")));
+}
 
 // A database error is a Portuguese sentence and the policy's stop text; its
 // codes go to the details log beside the error log, never to the message.
