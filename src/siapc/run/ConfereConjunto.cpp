@@ -377,6 +377,8 @@ public:
         compareCommitments();
         if (m_balDesp && m_empenho)
             compareSums();
+        // The checks of other families of this folder read its files
+        // through arquivo() and report through quebra() from here.
         notUnchecked();
     }
 

@@ -311,6 +311,15 @@ TEST_P(SetReadBack, AFileThatDisagreesRefusesTheRunAndThePreviousSetStays)
     EXPECT_TRUE(view.memo.contains(QStringLiteral("ERRO: ") + sentence));
     EXPECT_EQ(view.pages.back(), RunPage::Errors);
 
+    // A file the folder lacks is named as not held to.
+    for (const char* name : c.removed) {
+        const QString note = QStringLiteral("%1 não foi conferido com %2: a pasta não tem %2.")
+                                 .arg(QLatin1String(c.file), QLatin1String(name));
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [&](const ErrorLog::Row& r) { return r.seq == u"PASTA" && r.erro == note; }))
+            << note.toStdString();
+    }
+
     EXPECT_EQ(folderFiles(), padBefore);
     if (c.removed.empty()) {
         EXPECT_EQ(folderFiles(), pad);
