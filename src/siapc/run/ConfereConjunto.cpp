@@ -545,16 +545,24 @@ private:
         if (added)
             return;
         const qint64 first = it->second;
+        // CREDOR and RECURSO come from the system's register alone.
         const QString register_ = f.name.section(u'.', 0, 0);
         const bool ownRegister = register_ != u"CREDOR" && register_ != u"RECURSO";
-        add(Regra::ChaveDupl, f, f, r, [&] {
-            return QStringLiteral("%1 traz %2 em mais de uma linha: linhas %3 e %4.")
-                .arg(f.shown, what)
-                .arg(first)
-                .arg(r.lineNumber());
-        }, ownRegister ? QStringLiteral("Retire o código repetido do cadastro próprio de %1 (o cadastro do sistema"
-                                        " também o tem) e gere os arquivos de novo:").arg(register_) + kKept
-                       : suporte());
+        const QString remedy =
+            ownRegister ? QStringLiteral("Deixe o código uma só vez, no ano do exercício, entre o cadastro próprio de"
+                                         " %1 e o cadastro do sistema, e gere os arquivos de novo:")
+                                  .arg(register_)
+                              + kKept
+                        : suporte();
+        add(
+            Regra::ChaveDupl, f, f, r,
+            [&] {
+                return QStringLiteral("%1 traz %2 em mais de uma linha: linhas %3 e %4.")
+                    .arg(f.shown, what)
+                    .arg(first)
+                    .arg(r.lineNumber());
+            },
+            remedy);
     }
 
     // The organ and unit a line uses: the organ in ORGAO, both in UNIORCAM.
