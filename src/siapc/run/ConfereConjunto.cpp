@@ -9,11 +9,17 @@
 #include <vector>
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 
+#include "export/run/RunErrors.h"
 #include "platform/db/Decimal.h"
+#include "platform/process/SinaisTermino.h"
 #include "shell/funcoes/FuncoesNumero.h"
 #include "siapc/frame/PadErrors.h"
+#include "siapc/frame/PadFile.h"
 #include "siapc/frame/PadFileReader.h"
+#include "siapc/frame/PadItem.h"
 #include "siapc/frame/PadWriterRegistry.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BAL_DESP.h"
@@ -23,11 +29,17 @@
 #include "siapc/writers/CTA_DISP.h"
 #include "siapc/writers/EMPENHO.h"
 #include "siapc/writers/ExpenditureFiles.h"
+#include "siapc/writers/FUNCAO.h"
 #include "siapc/writers/LIQUIDAC.h"
 #include "siapc/writers/ORGAO.h"
 #include "siapc/writers/PAGAMENT.h"
+#include "siapc/writers/PROGRAMA.h"
+#include "siapc/writers/PROJATIV.h"
 #include "siapc/writers/RD_EXTRA.h"
 #include "siapc/writers/RECEITA.h"
+#include "siapc/writers/RECURSO.h"
+#include "siapc/writers/RUBRICA.h"
+#include "siapc/writers/SUBFUNC.h"
 #include "siapc/writers/TCE_4111.h"
 #include "siapc/writers/UNIORCAM.h"
 
@@ -35,37 +47,171 @@ namespace volda::siapc {
 
 namespace {
 
-// The identities, in the order the message lists them.
-enum class Identity { Layout, BlankKey, Commitment, Liquidation, Organ, Unit, Creditor, Committed, Liquidated, Paid };
-constexpr std::size_t kIdentities = 10;
+// The identities, in the order the message lists them; each name is the
+// check column of its log rows.
+enum class Regra {
+    Leiaute, ChaveNula, ChaveDupl, EmpNumero, Exercicio, EmpCitado, LiqPaga, Orgao, Uniorcam, Credor, Funcao,
+    Subfunc, Programa, Projativ, Rubrica, Recurso, ExecEmp, ExecDot, Empenhado, Liquidado, Pago,
+};
+constexpr int kRegras = 21;
+const char* const kNomes[kRegras] = {
+    "LEIAUTE", "CHAVE_NULA", "CHAVE_DUPL", "EMP_NUMERO", "EXERCICIO", "EMP_CITADO", "LIQ_PAGA",
+    "ORGAO",   "UNIORCAM",   "CREDOR",     "FUNCAO",     "SUBFUNC",   "PROGRAMA",   "PROJATIV",
+    "RUBRICA", "RECURSO",    "EXEC_EMP",   "EXEC_DOT",   "EMPENHADO", "LIQUIDADO",  "PAGO",
+};
+// A run that replaces some files of a folder holding others, and could not
+// hold them to a file the folder lacks: a row of the log, not a refusal.
+const QString kPasta = QStringLiteral("PASTA");
+
+QString nome(Regra r)
+{
+    return QString::fromLatin1(kNomes[int(r)]);
+}
+
+const QString kKept = QStringLiteral(" a geração não substituiu os arquivos da pasta.");
+
+// What to do when the set's own writer is wrong.
+QString suporte()
+{
+    return QStringLiteral("Os arquivos desta geração discordam entre si e o Tribunal recusaria o conjunto: a"
+                          " geração não substituiu os arquivos da pasta. Comunique o suporte, com este log de"
+                          " erros.");
+}
 
 // What a row of the log tells the user to do.
-QString remedy(Identity what)
+QString solucao(Regra what)
 {
+    const auto cadastro = [](const char* what) {
+        return QStringLiteral("Confira o cadastro %1 e gere os arquivos de novo:").arg(QString::fromUtf8(what)) + kKept;
+    };
     switch (what) {
-    case Identity::Organ:
-        return QStringLiteral("Confira o cadastro do órgão (Órgãos, ou o cadastro próprio de ORGAO) e gere os arquivos"
-                              " de novo: a geração não substituiu os arquivos da pasta.");
-    case Identity::Unit:
-        return QStringLiteral("Confira o cadastro da unidade orçamentária (Unidades, ou o cadastro próprio de UNIORCAM)"
-                              " e gere os arquivos de novo: a geração não substituiu os arquivos da pasta.");
+    case Regra::Orgao:
+        return cadastro("do órgão (Órgãos, ou o cadastro próprio de ORGAO)");
+    case Regra::Uniorcam:
+        return cadastro("da unidade orçamentária (Unidades, ou o cadastro próprio de UNIORCAM)");
+    case Regra::Funcao:
+        return cadastro("da função (Funções, ou o cadastro próprio de FUNCAO)");
+    case Regra::Subfunc:
+        return cadastro("da subfunção (Subfunções, ou o cadastro próprio de SUBFUNC)");
+    case Regra::Programa:
+        return cadastro("do programa (Programas, ou o cadastro próprio de PROGRAMA)");
+    case Regra::Projativ:
+        return cadastro("do projeto ou atividade (Projetos e atividades, ou o cadastro próprio de PROJATIV)");
+    case Regra::Rubrica:
+        return QStringLiteral("Cadastre a rubrica no plano de contas da despesa (TABCATEC) ou no cadastro próprio de"
+                              " RUBRICA, ou corrija a classificação da dotação ou do empenho, e gere os arquivos de"
+                              " novo:")
+               + kKept;
+    case Regra::Recurso:
+        return QStringLiteral("Cadastre a fonte de recurso (Fontes de recurso em uso) ou corrija a do empenho ou da"
+                              " dotação, e gere os arquivos de novo:")
+               + kKept;
+    case Regra::EmpNumero:
+        return QStringLiteral("Dê a cada empenho da entidade o seu próprio número (uma anulação leva o número do"
+                              " empenho que anula, com o valor negativo) e gere os arquivos de novo:")
+               + kKept;
+    case Regra::Exercicio:
+        return QStringLiteral("Corrija a data do registro: os empenhos do exercício e as suas liquidações e"
+                              " pagamentos são datados de 1º de janeiro até o fim do período. Gere os arquivos de"
+                              " novo:")
+               + kKept;
+    case Regra::ExecEmp:
+        return QStringLiteral("Confira os valores do empenho, das suas anulações, liquidações e pagamentos (o pago"
+                              " não passa do liquidado, nem o liquidado do empenhado) e gere os arquivos de novo:")
+               + kKept;
     default:
-        return QStringLiteral("Os arquivos desta geração discordam entre si e o Tribunal recusaria o conjunto: a"
-                              " geração não substituiu os arquivos da pasta. Comunique o suporte, com este log de"
-                              " erros.");
+        return suporte();
     }
 }
 
-// One broken record: where the log puts it and the sentence that says it.
+// One broken record: where the log puts it, the sentence that says it and
+// what to do.
 struct Broken {
-    Identity what;
     QString tipo;
     QString id;
-    QString sentence;
+    QString frase;
+    QString solucao;
 };
 
-// A staged file the reader refused: nothing read after it can be trusted,
-// so the check ends with it alone.
+// The broken records of a run, by rule: the first kGuardadas of each are
+// kept for the log, the rest counted.
+class Quebras {
+public:
+    static constexpr std::size_t kGuardadas = 200;
+
+    Quebras()
+    {
+        for (int r = 0; r < kRegras; ++r)
+            m_kinds.push_back({nome(Regra(r)), {}, 0});
+    }
+
+    // Whether a record of `regra` would be kept: the sentence is only made then.
+    bool guarda(const QString& regra) { return kind(regra).kept.size() < kGuardadas; }
+    void add(const QString& regra, Broken b)
+    {
+        Kind& k = kind(regra);
+        if (k.kept.size() < kGuardadas)
+            k.kept.push_back(std::move(b));
+        else
+            ++k.more;
+    }
+    // One more of `regra`, beyond what is kept.
+    void conta(const QString& regra) { ++kind(regra).more; }
+
+    bool vazio() const
+    {
+        return std::all_of(m_kinds.begin(), m_kinds.end(), [](const Kind& k) { return k.kept.empty(); });
+    }
+
+    void registra(RunContext& ctx) const
+    {
+        for (const Kind& k : m_kinds) {
+            for (const Broken& b : k.kept)
+                ctx.ADICIONA_ERRO(k.regra, b.tipo, b.id, b.frase, b.solucao);
+            if (k.more > 0)
+                ctx.ADICIONA_ERRO(k.regra, k.kept.back().tipo, QStringLiteral("... e mais %1").arg(k.more),
+                                  QStringLiteral("... e mais %1 registros quebram a regra %2 como esses.")
+                                      .arg(k.more)
+                                      .arg(k.regra),
+                                  k.kept.back().solucao);
+        }
+    }
+
+    QString mensagem() const
+    {
+        constexpr std::size_t kShown = 5;
+        QString text = QStringLiteral("O conjunto de arquivos não confere:");
+        for (const Kind& k : m_kinds) {
+            for (std::size_t i = 0; i < k.kept.size() && i < kShown; ++i)
+                text += u'\r' + k.kept[i].frase;
+            const qint64 rest = qint64(k.kept.size()) + k.more - qint64(kShown);
+            if (rest > 0)
+                text += QStringLiteral("\r... e mais %1 como esse.").arg(rest);
+        }
+        return text;
+    }
+
+private:
+    struct Kind {
+        QString regra;
+        std::vector<Broken> kept;
+        qint64 more = 0;
+    };
+    Kind& kind(const QString& regra)
+    {
+        const auto it =
+            std::find_if(m_kinds.begin(), m_kinds.end(), [&](const Kind& k) { return k.regra == regra; });
+        if (it != m_kinds.end())
+            return *it;
+        m_kinds.push_back({regra, {}, 0});
+        return m_kinds.back();
+    }
+
+    std::vector<Kind> m_kinds;
+};
+
+// A file the reader refused: nothing read after it can be trusted, so the
+// check ends with it alone.
 struct Unreadable {
     Broken broken;
 };
@@ -85,9 +231,15 @@ QString withoutLeadingZeros(QStringView code)
     return code.mid(i).toString();
 }
 
+QString money(const Decimal& value)
+{
+    return shell::FormataValorRelatorio(value);
+}
+
 // Committed, liquidated and paid.
 enum Amount { Committed, Liquidated, Paid, kAmounts };
 using Amounts = std::array<Decimal, kAmounts>;
+const char* const kDone[] = {"empenhados", "liquidados", "pagos"};
 
 // The allocation keys met in a folder. A commitment number under two keys
 // (a number under two allocations, or two entities of a group with the same
@@ -159,22 +311,59 @@ struct KeyFields {
     }
 };
 
+// The registers of codes a line of EMPENHO or BAL_DESP names: the rule,
+// the file, its layout, its code field and what the code is called.
+struct CodeRegister {
+    Regra regra;
+    PadItem item;
+    const PadLayout& (*layout)();
+    const char* field;
+    const char* what;
+};
+const CodeRegister kCodeRegisters[] = {
+    {Regra::Funcao, PadItem::FUNCAO, &FUNCAO_layout, "FUNCAO", "a função"},
+    {Regra::Subfunc, PadItem::SUBFUNC, &SUBFUNC_layout, "SUBFUNCAO", "a subfunção"},
+    {Regra::Programa, PadItem::PROGRAMA, &PROGRAMA_layout, "PROGRAMA", "o programa"},
+    {Regra::Projativ, PadItem::PROJATIV, &PROJATIV_layout, "PROJATIV", "o projeto ou atividade"},
+    {Regra::Recurso, PadItem::RECURSO, &RECURSO_layout, "FONINDUSO", "a fonte de recurso"},
+};
+
+// A file of the folder the check reads: this run's, waiting for the publish,
+// or the one the folder holds, of the run's entity and period.
+struct File {
+    QString name;     // in the folder
+    QString tipo;     // in the log
+    QString shown;    // in a sentence
+    QString path;     // what is read; empty for none
+    bool staged = false;
+    explicit operator bool() const { return !path.isEmpty(); }
+};
+
 // The checks of one folder of the run.
 class FolderCheck {
 public:
-    FolderCheck(RunContext& ctx, const QString& folder, bool mgs, std::vector<Broken>& broken)
-        : m_ctx(ctx), m_folder(folder), m_mgs(mgs), m_broken(broken),
+    FolderCheck(RunContext& ctx, const QString& folder, bool mgs, Quebras& quebras, std::vector<Broken>& notas)
+        : m_ctx(ctx), m_folder(folder), m_mgs(mgs), m_quebras(quebras), m_notas(notas),
           m_exercise(ctx.prep.ANO.trimmed()), m_start(m_exercise.toInt(), 1, 1), m_end(ctx.prep.DtFim),
           m_ownDigits(expenditure::ownNumberDigits(ctx.settings)),
-          m_headingAt(EMPENHO::zeroAfterHeading(ctx.settings) ? 0 : 1)
+          m_headingAt(EMPENHO::zeroAfterHeading(ctx.settings) ? 0 : 1),
+          // The file names no entity: a number is its entity's only in
+          // the run of one entity, or when it carries the entity's code.
+          m_numberPerEntity(ctx.prep.TipoEntidade == u"E" || m_ownDigits < 6),
+          m_header(PadFile::headerLine(ctx, PadFile::Header::Standard).left(38))
     {
     }
 
     void run()
     {
+        if (m_folder.isEmpty() || !writesHere())
+            return;
         m_orgao = file(PadItem::ORGAO);
         m_uniorcam = file(PadItem::UNIORCAM);
         m_credor = file(PadItem::CREDOR);
+        m_rubrica = file(PadItem::RUBRICA);
+        for (const CodeRegister& c : kCodeRegisters)
+            m_registerFiles[std::size_t(c.regra)] = file(c.item);
         m_empenho = file(PadItem::EMPENHO);
         m_liquidac = file(PadItem::LIQUIDAC);
         m_pagament = file(PadItem::PAGAMENT);
@@ -185,54 +374,125 @@ public:
         readPagament();
         readBalDesp();
         readUnitFiles();
+        compareCommitments();
         if (m_balDesp && m_empenho)
             compareSums();
+        // The checks of other families of this folder read its files
+        // through arquivo() and report through quebra() from here.
+        notUnchecked();
+    }
+
+    // For the checks of other families over the same folder: the file of
+    // `item` this check reads (none when neither the run nor the folder has
+    // it), a broken record under a rule of theirs, and the run's cancel.
+    std::optional<File> arquivo(PadItem item) const
+    {
+        File f = file(item);
+        return f ? std::optional<File>(std::move(f)) : std::nullopt;
+    }
+    void quebra(const QString& regra, const QString& tipo, const QString& id, const QString& frase,
+                const QString& solucao)
+    {
+        m_quebras.add(regra, {tipo, id, frase, solucao});
+    }
+    void verificaCancelamento() const
+    {
+        m_ctx.view().processEvents();
+        if (m_ctx.view().cancelRequested() || platform::SinalTerminoRecebido() != 0)
+            throw exportrun::RunCancelled();
     }
 
 private:
-    // A file of the folder: empty `staged` when this run did not write it.
-    struct File {
-        QString name;     // in the folder
-        QString tipo;     // in the log
-        QString shown;    // in a sentence
-        QString staged;   // where it waits for the publish
-        explicit operator bool() const { return !staged.isEmpty(); }
-    };
+    // The items a folder holds: the MGS folder only those of its list.
+    bool holdsItem(PadItem item) const
+    {
+        if (!m_mgs)
+            return true;
+        for (int i = 0; i < kMgsItemCount; ++i)
+            if (padItemOf(MgsItem(i)) == item)
+                return true;
+        return false;
+    }
 
-    File file(PadItem item) const
+    QString pathOf(PadItem item, QString* name = nullptr) const
     {
         const auto writers = writersFor(item, m_ctx);
+        if (writers.empty() || !holdsItem(item))
+            return QString();
+        if (name)
+            *name = writers.front()->fileName();
+        return m_folder + u'/' + writers.front()->fileName();
+    }
+
+    // Whether this run writes a file into the folder.
+    bool writesHere() const
+    {
+        for (int i = 0; i < kPadItemCount; ++i) {
+            const QString path = pathOf(PadItem(i));
+            if (!path.isEmpty() && m_ctx.runFiles.holds(path))
+                return true;
+        }
+        return false;
+    }
+
+    // The file of `item`: this run's, else the folder's when it is of the
+    // run's entity and period (its header says so), else none.
+    File file(PadItem item) const
+    {
         File f;
-        if (writers.empty())
+        const QString path = pathOf(item, &f.name);
+        if (path.isEmpty())
             return f;
-        f.name = writers.front()->fileName();
         f.tipo = m_mgs ? f.name + QStringLiteral(" (MGS)") : f.name;
-        f.shown = m_mgs ? f.name + QStringLiteral(" da pasta MGS") : f.name;
-        const QString path = m_folder + u'/' + f.name;
-        if (!m_folder.isEmpty() && m_ctx.runFiles.holds(path))
-            f.staged = m_ctx.runFiles.stagedPath(path);
+        if (m_ctx.runFiles.holds(path)) {
+            f.shown = m_mgs ? f.name + QStringLiteral(" da pasta MGS") : f.name;
+            f.path = m_ctx.runFiles.stagedPath(path);
+            f.staged = true;
+            return f;
+        }
+        // Only a regular file is opened: a FIFO would never answer.
+        if (!QFileInfo(path).isFile())
+            return f;
+        QFile published(path);
+        if (!published.open(QIODevice::ReadOnly) || published.read(m_header.size()) != m_header.toLatin1()) {
+            m_otherRun.push_back(f.name);
+            return f;
+        }
+        f.shown = f.name + (m_mgs ? QStringLiteral(" já publicado na pasta MGS") : QStringLiteral(" já publicado na pasta"));
+        f.path = path;
+        m_published = true;
         return f;
     }
 
     // Streams the file's detail lines through `layout`. A file the system
     // cannot read stops the run; one that is not what its layout says ends
-    // the check with that alone.
+    // the check with that alone. The run's cancel is read as it goes.
     template <class Each>
     void read(const File& f, const PadLayout& layout, Each each)
     {
+        if (!f)
+            return;
+        verificaCancelamento();
         std::optional<PadFileReader> r;
         try {
-            r.emplace(f.staged, layout);
-            while (r->next())
+            r.emplace(f.path, layout);
+            while (r->next()) {
+                if ((r->lineNumber() & 0xFFF) == 0)
+                    verificaCancelamento();
                 each(*r);
+            }
         } catch (const PadReadError& e) {
             QString detail = e.detail();
-            detail.replace(f.staged, f.shown);
+            detail.replace(f.path, f.shown);
             if (e.fileFault() || !r)
-                throw RunError(QStringLiteral("Não foi possível ler de volta o arquivo %1 desta geração.\r%2")
-                                   .arg(f.shown, detail));
-            throw Unreadable{{Identity::Layout, f.tipo, QStringLiteral("Linha %1").arg(r->lineNumber()),
-                              QStringLiteral("%1 não segue o seu leiaute. %2").arg(f.shown, detail)}};
+                throw RunError((f.staged ? QStringLiteral("Não foi possível ler de volta o arquivo %1 desta geração.")
+                                         : QStringLiteral("Não foi possível ler o arquivo %1."))
+                                   .arg(f.shown)
+                               + u'\r' + detail);
+            throw Unreadable{{f.tipo, QStringLiteral("Linha %1").arg(r->lineNumber()),
+                              QStringLiteral("%1 não segue o seu leiaute. %2").arg(f.shown, detail),
+                              f.staged ? suporte()
+                                       : QStringLiteral("Gere o conjunto inteiro de arquivos desta pasta:") + kKept}};
         }
     }
 
@@ -244,18 +504,30 @@ private:
     }
     static QString lineText(const PadFileReader& r) { return QStringLiteral("linha ") + lineOf(r); }
 
-    // The line's record broke `what`, as `sentence` says.
-    void add(Identity what, const File& f, const PadFileReader& r, const QString& sentence)
+    // The line's record of `f` broke `what`, as the sentence `make` gives
+    // says, when a file of the identity is this run's.
+    template <class Make>
+    void add(Regra what, const File& f, const File& other, const PadFileReader& r, Make make,
+             const QString& remedy = QString())
     {
-        m_broken.push_back({what, f.tipo, QStringLiteral("Linha ") + lineOf(r), sentence});
+        if (!f.staged && !other.staged)
+            return;
+        const QString regra = nome(what);
+        if (!m_quebras.guarda(regra)) {
+            m_quebras.conta(regra);
+            return;
+        }
+        m_quebras.add(regra, {f.tipo, QStringLiteral("Linha ") + lineOf(r), make(),
+                              remedy.isEmpty() ? solucao(what) : remedy});
     }
 
     // A key field of only zeros is an error of its line.
     void blank(const File& f, const PadFileReader& r, LayoutSpan span, const char* what)
     {
         if (onlyZeros(r.view(span)))
-            add(Identity::BlankKey, f, r,
-                QStringLiteral("%1 traz %2 só com zeros: %3.").arg(f.shown, QString::fromUtf8(what), lineText(r)));
+            add(Regra::ChaveNula, f, f, r, [&] {
+                return QStringLiteral("%1 traz %2 só com zeros: %3.").arg(f.shown, QString::fromUtf8(what), lineText(r));
+            });
     }
 
     // A commitment number whose own number (its last digits) is zeros.
@@ -264,17 +536,48 @@ private:
         blank(f, r, number.part(number.width - m_ownDigits, m_ownDigits), "o número do empenho");
     }
 
+    // A key of a register met again: one line per key. The writers list a
+    // code of the own register and of the system's twice.
+    void once(std::unordered_map<QString, qint64>& seen, const File& f, const PadFileReader& r, const QString& key,
+              const QString& what)
+    {
+        const auto [it, added] = seen.try_emplace(key, r.lineNumber());
+        if (added)
+            return;
+        const qint64 first = it->second;
+        // CREDOR and RECURSO come from the system's register alone.
+        const QString register_ = f.name.section(u'.', 0, 0);
+        const bool ownRegister = register_ != u"CREDOR" && register_ != u"RECURSO";
+        const QString remedy =
+            ownRegister ? QStringLiteral("Deixe o código uma só vez, no ano do exercício, entre o cadastro próprio de"
+                                         " %1 e o cadastro do sistema, e gere os arquivos de novo:")
+                                  .arg(register_)
+                              + kKept
+                        : suporte();
+        add(
+            Regra::ChaveDupl, f, f, r,
+            [&] {
+                return QStringLiteral("%1 traz %2 em mais de uma linha: linhas %3 e %4.")
+                    .arg(f.shown, what)
+                    .arg(first)
+                    .arg(r.lineNumber());
+            },
+            remedy);
+    }
+
     // The organ and unit a line uses: the organ in ORGAO, both in UNIORCAM.
     void unitUsed(const File& f, const PadFileReader& r, QStringView organ, QStringView unit)
     {
         if (m_organs && !m_organs->contains(organ.toString()))
-            add(Identity::Organ, f, r,
-                QStringLiteral("%1 usa o órgão %2, que %3 não tem: %4.")
-                    .arg(f.shown, organ.toString(), m_orgao.shown, lineText(r)));
+            add(Regra::Orgao, f, m_orgao, r, [&] {
+                return QStringLiteral("%1 usa o órgão %2, que %3 não tem: %4.")
+                    .arg(f.shown, organ.toString(), m_orgao.shown, lineText(r));
+            });
         if (m_units && !m_units->contains(organ.toString() + unit.toString()))
-            add(Identity::Unit, f, r,
-                QStringLiteral("%1 usa a unidade orçamentária %2.%3, que %4 não tem: %5.")
-                    .arg(f.shown, organ.toString(), unit.toString(), m_uniorcam.shown, lineText(r)));
+            add(Regra::Uniorcam, f, m_uniorcam, r, [&] {
+                return QStringLiteral("%1 usa a unidade orçamentária %2.%3, que %4 não tem: %5.")
+                    .arg(f.shown, organ.toString(), unit.toString(), m_uniorcam.shown, lineText(r));
+            });
     }
     // An organ and unit that are a key of the line: neither zeros, and used.
     void keyUnit(const File& f, const PadFileReader& r, LayoutSpan organ, LayoutSpan unit)
@@ -284,18 +587,51 @@ private:
         unitUsed(f, r, r.view(organ), r.view(unit));
     }
 
+    // A code of the line in its register (when the folder has it).
+    void codeIn(Regra regra, const File& f, const PadFileReader& r, LayoutSpan span)
+    {
+        const auto& codes = m_codes[std::size_t(regra)];
+        if (!codes || codes->contains(r.text(span)))
+            return;
+        const CodeRegister& c = *std::find_if(std::begin(kCodeRegisters), std::end(kCodeRegisters),
+                                              [&](const CodeRegister& c) { return c.regra == regra; });
+        const File& reg = m_registerFiles[std::size_t(regra)];
+        add(regra, f, reg, r, [&] {
+            return QStringLiteral("%1 usa %2 %3, que %4 não tem: %5.")
+                .arg(f.shown, QString::fromUtf8(c.what), r.text(span), reg.shown, lineText(r));
+        });
+    }
+
+    // The function, subfunction, program and action of an allocation key.
+    void classificationIn(const File& f, const PadFileReader& r, const KeyFields& key)
+    {
+        codeIn(Regra::Funcao, f, r, key.function);
+        codeIn(Regra::Subfunc, f, r, key.subfunction);
+        codeIn(Regra::Programa, f, r, key.program);
+        codeIn(Regra::Projativ, f, r, key.action);
+    }
+
     void readRegisters()
     {
         if (m_credor) {
             m_creditors.emplace();
+            std::unordered_map<QString, qint64> seen;
             const LayoutSpan code = spanOf(CREDOR_layout(), "CODIF");
-            read(m_credor, CREDOR_layout(), [&](const PadFileReader& r) { m_creditors->insert(r.text(code)); });
+            read(m_credor, CREDOR_layout(), [&](const PadFileReader& r) {
+                const QString c = r.text(code);
+                once(seen, m_credor, r, c, QStringLiteral("o credor ") + withoutLeadingZeros(c));
+                m_creditors->insert(c);
+            });
         }
         if (m_orgao) {
             m_organs.emplace();
+            std::unordered_map<QString, qint64> seen;
+            const LayoutSpan year = spanOf(ORGAO_layout(), "ANO");
             const LayoutSpan organ = spanOf(ORGAO_layout(), "ORGAO");
             read(m_orgao, ORGAO_layout(), [&](const PadFileReader& r) {
                 blank(m_orgao, r, organ, "o órgão");
+                once(seen, m_orgao, r, r.text(year) + r.text(organ),
+                     QStringLiteral("o órgão %1 de %2").arg(r.text(organ), r.text(year)));
                 m_organs->insert(r.text(organ));
             });
         }
@@ -303,24 +639,79 @@ private:
             // Its own lines are checked against ORGAO alone: the set is
             // kept once it is read.
             std::unordered_set<QString> units;
+            std::unordered_map<QString, qint64> seen;
+            const LayoutSpan year = spanOf(UNIORCAM_layout(), "ANO");
             const LayoutSpan organ = spanOf(UNIORCAM_layout(), "ORGAO");
             const LayoutSpan unit = spanOf(UNIORCAM_layout(), "UNIDADE");
             read(m_uniorcam, UNIORCAM_layout(), [&](const PadFileReader& r) {
                 keyUnit(m_uniorcam, r, organ, unit);
+                once(seen, m_uniorcam, r, r.text(year) + r.text(organ) + r.text(unit),
+                     QStringLiteral("a unidade orçamentária %1.%2 de %3").arg(r.text(organ), r.text(unit), r.text(year)));
                 units.insert(r.text(organ) + r.text(unit));
             });
             m_units = std::move(units);
         }
+        for (const CodeRegister& c : kCodeRegisters) {
+            const File& f = m_registerFiles[std::size_t(c.regra)];
+            if (!f)
+                continue;
+            const PadLayout& layout = c.layout();
+            const bool byYear = c.regra != Regra::Recurso;
+            const LayoutSpan year = byYear ? spanOf(layout, "ANO") : LayoutSpan{0, 0};
+            const LayoutSpan code = spanOf(layout, c.field);
+            auto& codes = m_codes[std::size_t(c.regra)].emplace();
+            std::unordered_map<QString, qint64> seen;
+            read(f, layout, [&](const PadFileReader& r) {
+                const QString text = r.text(code);
+                once(seen, f, r, r.text(year) + text,
+                     byYear ? QStringLiteral("%1 %2 de %3").arg(QString::fromUtf8(c.what), text, r.text(year))
+                            : QStringLiteral("%1 %2").arg(QString::fromUtf8(c.what), text));
+                codes.insert(text);
+            });
+        }
+        if (m_rubrica) {
+            m_headings.emplace();
+            std::unordered_map<QString, qint64> seen;
+            const LayoutSpan year = spanOf(RUBRICA_layout(), "ANO");
+            const LayoutSpan code = spanOf(RUBRICA_layout(), "RUBRICA");
+            read(m_rubrica, RUBRICA_layout(), [&](const PadFileReader& r) {
+                const QString text = r.text(code);
+                once(seen, m_rubrica, r, r.text(year) + text,
+                     QStringLiteral("a rubrica %1 de %2").arg(text, r.text(year)));
+                m_headings->insert(text);
+                // The element of BAL_DESP: the heading's first six digits,
+                // wherever the added zero stands.
+                m_elements.insert(text.left(6));
+                m_elements.insert(text.mid(1, 6));
+            });
+        }
     }
 
-    // A date field of the execution files: whether it falls in the
-    // exercise up to the period end (a date of zeros is none).
-    bool inPeriod(const PadFileReader& r, LayoutSpan date) const
+    // A date field of the execution files as the user reads it.
+    static QString dateText(const PadFileReader& r, LayoutSpan date)
     {
         if (onlyZeros(r.view(date)))
-            return false;
-        const QDate d = r.date(date);
-        return d >= m_start && d <= m_end;
+            return QStringLiteral("sem data");
+        return QStringLiteral("com a data ") + r.date(date).toString(QStringLiteral("dd/MM/yyyy"));
+    }
+
+    // A line of the exercise's own commitments is dated from 1 January to
+    // the period end; the balance would leave out any other.
+    void inExercise(const File& f, const PadFileReader& r, LayoutSpan number, LayoutSpan date, const QString& record)
+    {
+        if (!ofExercise(r.view(number)))
+            return;
+        if (!onlyZeros(r.view(date))) {
+            const QDate d = r.date(date);
+            if (d >= m_start && d <= m_end)
+                return;
+        }
+        add(Regra::Exercicio, f, f, r, [&] {
+            return QStringLiteral("%1 traz %2 %3, fora do exercício (de %4 a %5): linha %6.")
+                .arg(f.shown, record, dateText(r, date), m_start.toString(QStringLiteral("dd/MM/yyyy")),
+                     m_end.toString(QStringLiteral("dd/MM/yyyy")))
+                .arg(r.lineNumber());
+        });
     }
 
     // The line's amount with its sign.
@@ -336,6 +727,16 @@ private:
     // exercise a commitment is.
     bool ofExercise(QStringView number) const { return expenditure::commitmentYear(number) == m_exercise; }
 
+    // A commitment of EMPENHO: the node of its key, its lines' amounts and
+    // the lines of it that are not annulments.
+    struct Commitment {
+        int node = 0;
+        qint64 line = 0;   // its first line in EMPENHO
+        Amounts sums;
+        int commitments = 0;
+        qint64 commitmentLine = 0;   // its first line that is not an annulment
+    };
+
     void readEmpenho()
     {
         if (!m_empenho)
@@ -348,41 +749,80 @@ private:
         const LayoutSpan amount = spanOf(layout, "VADEM");
         const LayoutSpan sign = spanOf(layout, "sinal");
         const LayoutSpan creditor = spanOf(layout, "CODIF");
+        const LayoutSpan resources[] = {spanOf(layout, "FONTE"), spanOf(layout, "FONTE_CONTRAPARTIDA")};
         read(m_empenho, layout, [&](const PadFileReader& r) {
             keyUnit(m_empenho, r, key.organ, key.unit);
             blankCommitment(m_empenho, r, number);
             if (m_creditors && !m_creditors->contains(r.text(creditor)))
-                add(Identity::Creditor, m_empenho, r,
-                    QStringLiteral("%1 cita o credor %2, que %3 não tem: %4.")
-                        .arg(m_empenho.shown, withoutLeadingZeros(r.view(creditor)), m_credor.shown,
-                             lineText(r)));
+                add(Regra::Credor, m_empenho, m_credor, r, [&] {
+                    return QStringLiteral("%1 cita o credor %2, que %3 não tem: %4.")
+                        .arg(m_empenho.shown, withoutLeadingZeros(r.view(creditor)), m_credor.shown, lineText(r));
+                });
+            classificationIn(m_empenho, r, key);
+            headingIn(r, heading);
+            for (const LayoutSpan resource : resources)
+                if (!onlyZeros(r.view(resource)))
+                    codeIn(Regra::Recurso, m_empenho, r, resource);
+            inExercise(m_empenho, r, number, date, QStringLiteral("o empenho ") + r.text(number));
+
             const int node = m_keys.node(key.of(r));
-            const auto [it, added] = m_commitments.try_emplace(r.text(number), node);
-            if (!added)
-                m_keys.join(it->second, node);
-            if (ofExercise(r.view(number)) && inPeriod(r, date))
-                m_keys[node].files[Committed] += signedAmount(r, amount, sign);
+            const auto found = m_commitments.try_emplace(r.text(number), Commitment{node, r.lineNumber()});
+            Commitment& c = found.first->second;
+            if (!found.second)
+                m_keys.join(c.node, node);
+            const Decimal value = signedAmount(r, amount, sign);
+            c.sums[Committed] += value;
+            if (ofExercise(r.view(number)))
+                m_keys[node].files[Committed] += value;
+            // An annulment bears the number of the commitment it annuls.
+            if (r.view(sign) == u"-")
+                return;
+            if (++c.commitments == 1)
+                c.commitmentLine = r.lineNumber();
+            else if (c.commitments == 2 && m_numberPerEntity)
+                add(Regra::EmpNumero, m_empenho, m_empenho, r, [&] {
+                    return QStringLiteral("%1 traz dois empenhos de número %2, que o Tribunal não distingue:"
+                                          " linhas %3 e %4.")
+                        .arg(m_empenho.shown, r.text(number))
+                        .arg(c.commitmentLine)
+                        .arg(r.lineNumber());
+                });
         });
     }
 
-    // A commitment cited by LIQUIDAC or PAGAMENT: its EMPENHO line; the
-    // node of its key when the line counts for the balance.
-    std::optional<int> cited(const File& f, const PadFileReader& r, LayoutSpan number)
+    // EMPENHO's heading in RUBRICA: as written, or its fourteen digits with
+    // the added zero on either side (the two files each put it in its place).
+    void headingIn(const PadFileReader& r, LayoutSpan heading)
+    {
+        if (!m_headings)
+            return;
+        const QString written = r.text(heading);
+        const QString digits = m_headingAt == 0 ? written.left(14) : written.mid(1);
+        if (m_headings->contains(written) || m_headings->contains(digits + u'0')
+            || m_headings->contains(u'0' + digits))
+            return;
+        add(Regra::Rubrica, m_empenho, m_rubrica, r, [&] {
+            return QStringLiteral("%1 usa a rubrica %2, que %3 não tem: %4.")
+                .arg(m_empenho.shown, digits, m_rubrica.shown, lineText(r));
+        });
+    }
+
+    // A commitment cited by LIQUIDAC or PAGAMENT: its EMPENHO entry.
+    Commitment* cited(const File& f, const PadFileReader& r, LayoutSpan number)
     {
         blankCommitment(f, r, number);
         if (!m_empenho)
-            return std::nullopt;
+            return nullptr;
         const auto it = m_commitments.find(r.text(number));
         if (it == m_commitments.end()) {
-            add(Identity::Commitment, f, r,
-                QStringLiteral("%1 cita o empenho %2, que %3 não tem: linha %4.")
+            add(Regra::EmpCitado, f, m_empenho, r, [&] {
+                return QStringLiteral("%1 cita o empenho %2, que %3 não tem: linha %4.")
                     .arg(f.shown, r.text(number), m_empenho.shown)
-                    .arg(r.lineNumber()));
-            return std::nullopt;
+                    .arg(r.lineNumber());
+            });
+            return nullptr;
         }
-        if (!ofExercise(r.view(number)))
-            return std::nullopt;
-        return it->second;
+        return &it->second;
     }
 
     // A line of LIQUIDAC or PAGAMENT: its commitment and liquidation, and the
@@ -398,12 +838,17 @@ private:
         QString liquidationOf(const PadFileReader& r) const { return r.text(number) + r.text(liquidation); }
     };
 
-    // The movement's commitment cited, and its amount counted under the
-    // commitment's key when it counts for the balance.
-    void counted(const File& f, const PadFileReader& r, const Movement& m, Amount what)
+    // The movement dated in the exercise, its commitment cited, and its
+    // amount counted for the commitment and under its key, whatever its date.
+    void counted(const File& f, const PadFileReader& r, const Movement& m, Amount what, const QString& record)
     {
-        if (const auto node = cited(f, r, m.number); node && inPeriod(r, m.date))
-            m_keys[*node].files[what] += signedAmount(r, m.amount, m.sign);
+        inExercise(f, r, m.number, m.date, record);
+        if (Commitment* c = cited(f, r, m.number)) {
+            const Decimal value = signedAmount(r, m.amount, m.sign);
+            c->sums[std::size_t(what)] += value;
+            if (ofExercise(r.view(m.number)))
+                m_keys[c->node].files[std::size_t(what)] += value;
+        }
     }
 
     void readLiquidac()
@@ -413,7 +858,9 @@ private:
         const Movement m(LIQUIDAC_layout(), "NUMSUB", "DATAE", "VAPAG");
         read(m_liquidac, LIQUIDAC_layout(), [&](const PadFileReader& r) {
             m_liquidations.insert(m.liquidationOf(r));
-            counted(m_liquidac, r, m, Liquidated);
+            counted(m_liquidac, r, m, Liquidated,
+                    QStringLiteral("a liquidação %1 do empenho %2")
+                        .arg(withoutLeadingZeros(r.view(m.liquidation)), r.text(m.number)));
         });
     }
 
@@ -423,6 +870,7 @@ private:
             return;
         const PadLayout& layout = PAGAMENT_layout();
         const Movement m(layout, "NUMLIQ", "DTLAN", "VALOR");
+        const LayoutSpan order = spanOf(layout, "ORDPGSEQ");
         const LayoutSpan debit = spanOf(layout, "DEBITO");
         const LayoutSpan credit = spanOf(layout, "CREDITO");
         const LayoutSpan debitUnit = spanOf(layout, "CODLO_DEBITO");
@@ -432,13 +880,16 @@ private:
             blank(m_pagament, r, credit, "a conta CREDITO");
             for (const LayoutSpan codlo : {debitUnit, creditUnit})
                 keyUnit(m_pagament, r, codlo.part(0, 2), codlo.part(2, 2));
-            counted(m_pagament, r, m, Paid);
+            counted(m_pagament, r, m, Paid,
+                    QStringLiteral("o pagamento %1 do empenho %2")
+                        .arg(withoutLeadingZeros(r.view(order)), r.text(m.number)));
             if (m_liquidac && !m_liquidations.contains(m.liquidationOf(r)))
-                add(Identity::Liquidation, m_pagament, r,
-                    QStringLiteral("%1 paga a liquidação %2 do empenho %3, que %4 não tem: linha %5.")
+                add(Regra::LiqPaga, m_pagament, m_liquidac, r, [&] {
+                    return QStringLiteral("%1 paga a liquidação %2 do empenho %3, que %4 não tem: linha %5.")
                         .arg(m_pagament.shown, withoutLeadingZeros(r.view(m.liquidation)), r.text(m.number),
                              m_liquidac.shown)
-                        .arg(r.lineNumber()));
+                        .arg(r.lineNumber());
+                });
         });
     }
 
@@ -447,16 +898,43 @@ private:
         if (!m_balDesp)
             return;
         const PadLayout& layout = BAL_DESP_layout();
-        const KeyFields key(layout, spanOf(layout, "CATEC"));
+        const LayoutSpan element = spanOf(layout, "CATEC");
+        const KeyFields key(layout, element);
         const std::array<LayoutSpan, kAmounts> amounts = {spanOf(layout, "EMPENHADO"), spanOf(layout, "LIQUIDADO"),
                                                           spanOf(layout, "PAGO")};
         read(m_balDesp, layout, [&](const PadFileReader& r) {
             keyUnit(m_balDesp, r, key.organ, key.unit);
-            Keys::Node& node = m_keys[m_keys.node(key.of(r))];
-            if (node.balanceLine == 0)
+            classificationIn(m_balDesp, r, key);
+            if (m_headings && !m_elements.contains(r.text(element)))
+                add(Regra::Rubrica, m_balDesp, m_rubrica, r, [&] {
+                    return QStringLiteral("%1 usa o elemento %2, que nenhuma rubrica de %3 tem: %4.")
+                        .arg(m_balDesp.shown, r.text(element), m_rubrica.shown, lineText(r));
+                });
+            const QString k = key.of(r);
+            Keys::Node& node = m_keys[m_keys.node(k)];
+            if (node.balanceLine == 0) {
                 node.balanceLine = r.lineNumber();
-            for (int a = 0; a < kAmounts; ++a)
-                node.balance[std::size_t(a)] += r.amount(amounts[std::size_t(a)]);
+            } else {
+                add(Regra::ChaveDupl, m_balDesp, m_balDesp, r, [&] {
+                    return QStringLiteral("%1 traz a dotação de chave %2 em mais de uma linha: linhas %3 e %4.")
+                        .arg(m_balDesp.shown, k)
+                        .arg(node.balanceLine)
+                        .arg(r.lineNumber());
+                });
+            }
+            Amounts line;
+            for (int a = 0; a < kAmounts; ++a) {
+                line[std::size_t(a)] = r.amount(amounts[std::size_t(a)]);
+                node.balance[std::size_t(a)] += line[std::size_t(a)];
+            }
+            for (const Amount a : {Liquidated, Paid})
+                if (line[std::size_t(a)] > line[std::size_t(a - 1)])
+                    add(Regra::ExecDot, m_balDesp, m_balDesp, r, [&] {
+                        return QStringLiteral("%1 traz %2 %3 e só %4 %5 na dotação de chave %6: linha %7.")
+                            .arg(m_balDesp.shown, money(line[std::size_t(a)]), QString::fromLatin1(kDone[a]),
+                                 money(line[std::size_t(a - 1)]), QString::fromLatin1(kDone[a - 1]), k)
+                            .arg(r.lineNumber());
+                    });
         });
     }
 
@@ -477,7 +955,8 @@ private:
         };
         for (const auto& [item, layout] : files) {
             const File f = file(item);
-            if (!f)
+            // Neither side of this run: nothing to hold it to.
+            if (!f || (!f.staged && !m_orgao.staged && !m_uniorcam.staged))
                 continue;
             const LayoutSpan unit = spanOf(layout, "UNIORCAM");
             read(f, layout, [&](const PadFileReader& r) {
@@ -485,6 +964,37 @@ private:
                 if (!onlyZeros(code))
                     unitUsed(f, r, code.first(2), code.sliced(2));
             });
+        }
+    }
+
+    // Paid <= liquidated <= committed per commitment, over all its lines;
+    // listed in EMPENHO's order.
+    void compareCommitments()
+    {
+        if (!m_empenho || !m_liquidac || !(m_empenho.staged || m_liquidac.staged || m_pagament.staged))
+            return;
+        std::vector<std::pair<qint64, const QString*>> over;
+        for (const auto& [number, c] : m_commitments)
+            if (c.sums[Liquidated] > c.sums[Committed] || (m_pagament && c.sums[Paid] > c.sums[Liquidated]))
+                over.emplace_back(c.line, &number);
+        std::sort(over.begin(), over.end());
+        const QString regra = nome(Regra::ExecEmp);
+        for (const auto& [line, number] : over) {
+            const Commitment& c = m_commitments.at(*number);
+            const bool liquidation = c.sums[Liquidated] > c.sums[Committed];
+            const Amount a = liquidation ? Liquidated : Paid;
+            const File& f = liquidation ? m_liquidac : m_pagament;
+            const File& of = liquidation ? m_empenho : m_liquidac;
+            if (!m_quebras.guarda(regra)) {
+                m_quebras.conta(regra);
+                continue;
+            }
+            m_quebras.add(regra, {f.tipo, QStringLiteral("Empenho ") + *number,
+                                  QStringLiteral("O empenho %1 tem %2 %3 em %4 e só %5 %6 em %7.")
+                                      .arg(*number, money(c.sums[std::size_t(a)]), QString::fromLatin1(kDone[a]),
+                                           f.shown, money(c.sums[std::size_t(a - 1)]),
+                                           QString::fromLatin1(kDone[a - 1]), of.shown),
+                                  solucao(Regra::ExecEmp)});
         }
     }
 
@@ -497,7 +1007,7 @@ private:
         const std::pair<Amount, const File*> amounts[] = {
             {Committed, &m_empenho}, {Liquidated, &m_liquidac}, {Paid, &m_pagament}};
         for (const auto& [amount, source] : amounts) {
-            if (!*source)
+            if (!*source || (!source->staged && !m_balDesp.staged))
                 continue;
             // Roots in the order of their first key.
             std::map<int, Group> groups;
@@ -530,11 +1040,15 @@ private:
 
     void reportSum(Amount amount, const File& source, const Group& g)
     {
-        static const char* const kDone[] = {"empenhados", "liquidados", "pagos"};
+        const Regra regra = Regra(int(Regra::Empenhado) + amount);
+        if (!m_quebras.guarda(nome(regra))) {
+            m_quebras.conta(nome(regra));
+            return;
+        }
         const QString done = QString::fromLatin1(kDone[amount]);
         const QString key = m_keys[g.line != 0 ? g.lineKey : g.first].key;
         const QString others = QString::number(g.keys - 1);
-        const QString files = shell::FormataValorRelatorio(g.files.abs());
+        const QString files = money(g.files.abs());
         QString sentence;
         if (g.line == 0)
             sentence = g.keys == 1
@@ -546,32 +1060,78 @@ private:
         else
             sentence = g.keys == 1
                            ? QStringLiteral("%1 traz %2 %3 na chave %4 (linha %5), e %6 soma %7 nessa chave.")
-                                 .arg(m_balDesp.shown, shell::FormataValorRelatorio(g.balance), done, key)
+                                 .arg(m_balDesp.shown, money(g.balance), done, key)
                                  .arg(g.line)
                                  .arg(source.shown, files)
                            : QStringLiteral("%1 traz %2 %3 nas chaves %4 (linha %5) e mais %6, que dividem números"
                                             " de empenho, e %7 soma %8 nelas.")
-                                 .arg(m_balDesp.shown, shell::FormataValorRelatorio(g.balance), done, key)
+                                 .arg(m_balDesp.shown, money(g.balance), done, key)
                                  .arg(g.line)
                                  .arg(others, source.shown, files);
         const QString id = g.line == 0 ? QStringLiteral("Chave ") + key
                                        : QStringLiteral("Linha %1, chave %2").arg(g.line).arg(key);
-        m_broken.push_back({Identity(int(Identity::Committed) + amount), m_balDesp.tipo, id, sentence});
+        m_quebras.add(nome(regra), {m_balDesp.tipo, id, sentence, solucao(regra)});
+    }
+
+    // A run that replaces some files of a folder holding others says which
+    // execution files it could not hold its own to: the folder lacks them,
+    // or holds them of another entity or period.
+    void notUnchecked()
+    {
+        if (!m_published && m_otherRun.empty())
+            return;
+        struct Pair {
+            const File* file;
+            const File* other;
+            PadItem otherItem;
+        };
+        const Pair pairs[] = {
+            {&m_liquidac, &m_empenho, PadItem::EMPENHO},   {&m_pagament, &m_empenho, PadItem::EMPENHO},
+            {&m_pagament, &m_liquidac, PadItem::LIQUIDAC}, {&m_empenho, &m_balDesp, PadItem::BAL_DESP},
+            {&m_liquidac, &m_balDesp, PadItem::BAL_DESP},  {&m_pagament, &m_balDesp, PadItem::BAL_DESP},
+            {&m_balDesp, &m_empenho, PadItem::EMPENHO},    {&m_balDesp, &m_liquidac, PadItem::LIQUIDAC},
+            {&m_balDesp, &m_pagament, PadItem::PAGAMENT},
+        };
+        for (const Pair& p : pairs) {
+            if (!p.file->staged || *p.other)
+                continue;
+            QString otherName;
+            if (pathOf(p.otherItem, &otherName).isEmpty())
+                continue;   // not a file of this folder
+            const bool other = std::find(m_otherRun.begin(), m_otherRun.end(), otherName) != m_otherRun.end();
+            m_notas.push_back(
+                {p.file->tipo, QStringLiteral("Conferência com ") + otherName,
+                 QStringLiteral("%1 não foi conferido com %2: a pasta%3 %4.")
+                     .arg(p.file->shown, otherName, m_mgs ? QStringLiteral(" MGS") : QString(),
+                          other ? QStringLiteral("tem um %1 de outra entidade ou período").arg(otherName)
+                                : QStringLiteral("não tem %1").arg(otherName)),
+                 QStringLiteral("Gere também %1, ou o conjunto inteiro de arquivos, para que a pasta seja conferida"
+                                " inteira antes de ir ao Tribunal.")
+                     .arg(otherName)});
+        }
     }
 
     RunContext& m_ctx;
     QString m_folder;
     bool m_mgs;
-    std::vector<Broken>& m_broken;
+    Quebras& m_quebras;
+    std::vector<Broken>& m_notas;
     QString m_exercise;
     QDate m_start, m_end;
     int m_ownDigits;
     int m_headingAt;
+    bool m_numberPerEntity;
+    QString m_header;   // what a file of the run's entity and period begins with
+    mutable bool m_published = false;        // a file of the folder not this run's is read
+    mutable std::vector<QString> m_otherRun; // files of the folder of another entity or period
 
-    File m_orgao, m_uniorcam, m_credor, m_empenho, m_liquidac, m_pagament, m_balDesp;
-    // The registers this run wrote; none when it did not write their file.
-    std::optional<std::unordered_set<QString>> m_organs, m_units, m_creditors;
-    std::unordered_map<QString, int> m_commitments;   // EMPENHO's numbers, by the node of their key
+    File m_orgao, m_uniorcam, m_credor, m_rubrica, m_empenho, m_liquidac, m_pagament, m_balDesp;
+    std::array<File, kRegras> m_registerFiles;
+    // The registers the folder has; none when it lacks their file.
+    std::optional<std::unordered_set<QString>> m_organs, m_units, m_creditors, m_headings;
+    std::array<std::optional<std::unordered_set<QString>>, kRegras> m_codes;
+    std::unordered_set<QString> m_elements;             // RUBRICA's elements
+    std::unordered_map<QString, Commitment> m_commitments;   // EMPENHO's numbers
     std::unordered_set<QString> m_liquidations;       // LIQUIDAC's numbers and liquidations
     Keys m_keys;
 };
@@ -580,30 +1140,22 @@ private:
 
 QString ConfereConjunto::confere()
 {
-    std::vector<Broken> broken;
+    m_ctx.view().setStatusLabel(QStringLiteral("Conferindo o conjunto de arquivos"));
+    Quebras quebras;
+    std::vector<Broken> notas;
     try {
-        FolderCheck(m_ctx, m_ctx.prep.CaminhoTXT, false, broken).run();
-        FolderCheck(m_ctx, m_ctx.prep.CaminhoTXTMGS, true, broken).run();
+        FolderCheck(m_ctx, m_ctx.prep.CaminhoTXT, false, quebras, notas).run();
+        FolderCheck(m_ctx, m_ctx.prep.CaminhoTXTMGS, true, quebras, notas).run();
     } catch (const Unreadable& u) {
-        broken = {u.broken};
+        quebras = Quebras();
+        quebras.add(nome(Regra::Leiaute), u.broken);
     }
-    if (broken.empty())
+    for (const Broken& n : notas)
+        m_ctx.ADICIONA_ERRO(kPasta, n.tipo, n.id, n.frase, n.solucao);
+    if (quebras.vazio())
         return QString();
-
-    constexpr std::size_t kShown = 5;
-    std::array<std::vector<const Broken*>, kIdentities> byIdentity;
-    for (const Broken& b : broken) {
-        byIdentity[std::size_t(b.what)].push_back(&b);
-        m_ctx.ADICIONA_ERRO(QStringLiteral("CONJUNTO"), b.tipo, b.id, b.sentence, remedy(b.what));
-    }
-    QString text = QStringLiteral("O conjunto de arquivos não confere:");
-    for (const auto& records : byIdentity) {
-        for (std::size_t i = 0; i < records.size() && i < kShown; ++i)
-            text += u'\r' + records[i]->sentence;
-        if (records.size() > kShown)
-            text += QStringLiteral("\r... e mais %1 como esse.").arg(records.size() - kShown);
-    }
-    return text;
+    quebras.registra(m_ctx);
+    return quebras.mensagem();
 }
 
 } // namespace volda::siapc

@@ -5,17 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 #include <QFile>
 #include <QStringList>
 
+#include "platform/process/SinaisTermino.h"
 #include "siapc/ExecutionSetRun.h"
 #include "siapc/frame/LayoutSpan.h"
+#include "siapc/writers/BAL_DESP.h"
 #include "siapc/writers/EMPENHO.h"
 #include "siapc/writers/LIQUIDAC.h"
 #include "siapc/writers/PAGAMENT.h"
+#include "siapc/writers/TCE_4111.h"
 
 using namespace volda;
 using namespace volda::siapc;
@@ -50,6 +55,19 @@ void plant(const QString& staged, const std::function<void(Lines&)>& edit)
     f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
 }
 
+// `line` as a copy with `field` given `value`.
+QString with(QString line, const PadLayout& layout, const char* field, const QString& value)
+{
+    setField(line, layout, field, value);
+    return line;
+}
+
+// An amount field's 13 digits.
+QString cents(int value)
+{
+    return QStringLiteral("%1").arg(value, 13, 10, QChar(u'0'));
+}
+
 struct Fault {
     const char* name;
     bool mgs;              // in the MGS folder's file
@@ -59,6 +77,12 @@ struct Fault {
     const char* sentence;
     const char* tipo;
     const char* id;
+    // The rule that refuses it: the log row's check column.
+    const char* regra;
+    // A run of these files only (none: the whole set), over a folder whose
+    // published `removed` files were taken away.
+    std::vector<PadItem> only = {};
+    std::vector<const char*> removed = {};
     friend std::ostream& operator<<(std::ostream& o, const Fault& f) { return o << f.name; }
 };
 
@@ -66,53 +90,183 @@ struct Fault {
 const Fault kFaults[] = {
     {"a line dropped from LIQUIDAC", false, "LIQUIDAC.txt", [](Lines& l) { l.removeFirst(); },
      "PAGAMENT.txt paga a liquidação 1 do empenho 0002024000123, que LIQUIDAC.txt não tem: linha 2.",
-     "PAGAMENT.txt", "Linha 2, empenho 0002024000123, pagamento"},
+     "PAGAMENT.txt", "Linha 2, empenho 0002024000123, pagamento", "LIQ_PAGA"},
     {"an EMPENHO amount changed", false, "EMPENHO.txt",
      [](Lines& l) { setField(l[0], EMPENHO_layout(), "VADEM", QStringLiteral("0000000090100")); },
      "BAL_DESP.txt traz 900,00 empenhados na chave 02.02.04.122.0002.02001.339039.1500 (linha 3), e EMPENHO.txt"
      " soma 901,00 nessa chave.",
-     "BAL_DESP.txt", "Linha 3, chave 02.02.04.122.0002.02001.339039.1500"},
+     "BAL_DESP.txt", "Linha 3, chave 02.02.04.122.0002.02001.339039.1500", "EMPENHADO"},
     {"a creditor missing from CREDOR", false, "CREDOR.TXT", [](Lines& l) { l.clear(); },
      "EMPENHO.txt cita o credor 77, que CREDOR.TXT não tem: linha 2, empenho 0002024000123.", "EMPENHO.txt",
-     "Linha 2, empenho 0002024000123"},
+     "Linha 2, empenho 0002024000123", "CREDOR"},
     {"an organ and unit of zeros", false, "EMPENHO.txt",
      [](Lines& l) {
          setField(l[0], EMPENHO_layout(), "ORGAO", QStringLiteral("00"));
          setField(l[0], EMPENHO_layout(), "UNIDADE", QStringLiteral("00"));
      },
      "EMPENHO.txt traz o órgão só com zeros: linha 2, empenho 0002024000123.", "EMPENHO.txt",
-     "Linha 2, empenho 0002024000123"},
+     "Linha 2, empenho 0002024000123", "CHAVE_NULA"},
     {"a commitment LIQUIDAC cites that EMPENHO lacks", false, "LIQUIDAC.txt",
      [](Lines& l) { setField(l[0], LIQUIDAC_layout(), "NUMERO_EMPENHO", QStringLiteral("0002024000999")); },
      "LIQUIDAC.txt cita o empenho 0002024000999, que EMPENHO.txt não tem: linha 2.", "LIQUIDAC.txt",
-     "Linha 2, empenho 0002024000999, liquidação"},
+     "Linha 2, empenho 0002024000999, liquidação", "EMP_CITADO"},
     {"a payment from an account of zeros", false, "PAGAMENT.txt",
      [](Lines& l) { setField(l[0], PAGAMENT_layout(), "CREDITO", QString(20, u'0')); },
      "PAGAMENT.txt traz a conta CREDITO só com zeros: linha 2, empenho 0002024000123, pagamento"
      " 00000000000000000001.",
-     "PAGAMENT.txt", "Linha 2, empenho 0002024000123, pagamento"},
+     "PAGAMENT.txt", "Linha 2, empenho 0002024000123, pagamento", "CHAVE_NULA"},
     {"a line cut short", false, "EMPENHO.txt", [](Lines& l) { l[0].chop(1); },
      "EMPENHO.txt não segue o seu leiaute. Linha 2 do arquivo EMPENHO.txt: a linha tem 736 caracteres; o leiaute"
      " EMPENHO tem 737.",
-     "EMPENHO.txt", "Linha 2"},
+     "EMPENHO.txt", "Linha 2", "LEIAUTE"},
     {"a commitment the MGS folder's PAGAMENT cites that its EMPENHO lacks", true, "PAGAMENT.txt",
      [](Lines& l) { setField(l[0], PAGAMENT_layout(), "NUMERO_EMPENHO", QStringLiteral("0002024000999")); },
      "PAGAMENT.txt da pasta MGS cita o empenho 0002024000999, que EMPENHO.txt da pasta MGS não tem: linha 2.",
-     "PAGAMENT.txt (MGS)", "Linha 2, empenho 0002024000999, pagamento"},
+     "PAGAMENT.txt (MGS)", "Linha 2, empenho 0002024000999, pagamento", "EMP_CITADO"},
+    {"an organ missing from ORGAO", false, "ORGAO.TXT", [](Lines& l) { l.clear(); },
+     "UNIORCAM.TXT usa o órgão 02, que ORGAO.TXT não tem: linha 2.", "UNIORCAM.TXT", "Linha 2", "ORGAO"},
+    {"a unit missing from UNIORCAM", false, "UNIORCAM.TXT", [](Lines& l) { l.clear(); },
+     "EMPENHO.txt usa a unidade orçamentária 02.02, que UNIORCAM.TXT não tem: linha 2, empenho 0002024000123.",
+     "EMPENHO.txt", "Linha 2, empenho 0002024000123", "UNIORCAM"},
+    {"a function missing from FUNCAO", false, "FUNCAO.TXT", [](Lines& l) { l.clear(); },
+     "EMPENHO.txt usa a função 04, que FUNCAO.TXT não tem: linha 2, empenho 0002024000123.", "EMPENHO.txt",
+     "Linha 2, empenho 0002024000123", "FUNCAO"},
+    {"a subfunction missing from SUBFUNC", false, "SUBFUNC.TXT", [](Lines& l) { l.clear(); },
+     "EMPENHO.txt usa a subfunção 122, que SUBFUNC.TXT não tem: linha 2, empenho 0002024000123.", "EMPENHO.txt",
+     "Linha 2, empenho 0002024000123", "SUBFUNC"},
+    {"a program missing from PROGRAMA", false, "PROGRAMA.TXT", [](Lines& l) { l.clear(); },
+     "EMPENHO.txt usa o programa 0002, que PROGRAMA.TXT não tem: linha 2, empenho 0002024000123.", "EMPENHO.txt",
+     "Linha 2, empenho 0002024000123", "PROGRAMA"},
+    {"an action missing from PROJATIV", false, "PROJATIV.TXT", [](Lines& l) { l.clear(); },
+     "EMPENHO.txt usa o projeto ou atividade 02001, que PROJATIV.TXT não tem: linha 2, empenho 0002024000123.",
+     "EMPENHO.txt", "Linha 2, empenho 0002024000123", "PROJATIV"},
+    {"a heading missing from RUBRICA", false, "RUBRICA.txt", [](Lines& l) { l.clear(); },
+     "EMPENHO.txt usa a rubrica 33903901000000, que RUBRICA.txt não tem: linha 2, empenho 0002024000123.",
+     "EMPENHO.txt", "Linha 2, empenho 0002024000123", "RUBRICA"},
+    {"a resource missing from RECURSO", false, "EMPENHO.txt",
+     [](Lines& l) { setField(l[0], EMPENHO_layout(), "FONTE", QStringLiteral("9999")); },
+     "EMPENHO.txt usa a fonte de recurso 9999, que RECURSO.txt não tem: linha 2, empenho 0002024000123.",
+     "EMPENHO.txt", "Linha 2, empenho 0002024000123", "RECURSO"},
+    {"a register code twice", false, "FUNCAO.TXT", [](Lines& l) { l.append(l[0]); },
+     "FUNCAO.TXT traz a função 04 de 2024 em mais de uma linha: linhas 2 e 3.", "FUNCAO.TXT", "Linha 3",
+     "CHAVE_DUPL"},
+    // The second line of the key, without amounts: the sums still agree.
+    {"an allocation key twice in BAL_DESP", false, "BAL_DESP.txt",
+     [](Lines& l) {
+         QString line = l[1];
+         for (const char* amount : {"DOTAC", "SUPLPOSITIVO", "SUPLESPECIAL", "SUPLEXTRA", "SUPLNEGATIVO", "EMPENHADO",
+                                    "LIQUIDADO", "PAGO", "TRANSFERENCIA", "TRANSPOSICAO", "REMANEJAMENTO"})
+             setField(line, BAL_DESP_layout(), amount, cents(0));
+         l.append(line);
+     },
+     "BAL_DESP.txt traz a dotação de chave 02.02.04.122.0002.02001.339039.1500 em mais de uma linha: linhas 3 e 4.",
+     "BAL_DESP.txt", "Linha 4", "CHAVE_DUPL"},
+    // Commitment 123 twice, the second annulled: the sums still agree.
+    {"a commitment number twice", false, "EMPENHO.txt",
+     [](Lines& l) {
+         l.append(l[0]);
+         l.append(with(l[0], EMPENHO_layout(), "sinal", QStringLiteral("-")));
+     },
+     "EMPENHO.txt traz dois empenhos de número 0002024000123, que o Tribunal não distingue: linhas 2 e 4.",
+     "EMPENHO.txt", "Linha 4, empenho 0002024000123", "EMP_NUMERO"},
+    {"a payment dated before the exercise", false, "PAGAMENT.txt",
+     [](Lines& l) { setField(l[0], PAGAMENT_layout(), "DTLAN", QStringLiteral("20122023")); },
+     "PAGAMENT.txt traz o pagamento 1 do empenho 0002024000123 com a data 20/12/2023, fora do exercício (de"
+     " 01/01/2024 a 31/03/2024): linha 2.",
+     "PAGAMENT.txt", "Linha 2, empenho 0002024000123, pagamento", "EXERCICIO"},
+    // 700,00 of commitment 123 annulled and committed again as 999 under
+    // the same key: the key's sums agree, 123 is liquidated beyond it.
+    {"a commitment liquidated beyond its amount", false, "EMPENHO.txt",
+     [](Lines& l) {
+         QString annulment = with(l[0], EMPENHO_layout(), "VADEM", cents(70000));
+         l.append(with(annulment, EMPENHO_layout(), "sinal", QStringLiteral("-")));
+         l.append(with(with(l[0], EMPENHO_layout(), "VADEM", cents(70000)), EMPENHO_layout(), "NUMERO_EMPENHO",
+                       QStringLiteral("0002024000999")));
+     },
+     "O empenho 0002024000123 tem 500,00 liquidados em LIQUIDAC.txt e só 200,00 empenhados em EMPENHO.txt.",
+     "LIQUIDAC.txt", "Empenho 0002024000123", "EXEC_EMP"},
+    {"a LIQUIDAC amount changed", false, "LIQUIDAC.txt",
+     [](Lines& l) { setField(l[0], LIQUIDAC_layout(), "VAPAG", cents(50100)); },
+     "BAL_DESP.txt traz 500,00 liquidados na chave 02.02.04.122.0002.02001.339039.1500 (linha 3), e LIQUIDAC.txt"
+     " soma 501,00 nessa chave.",
+     "BAL_DESP.txt", "Linha 3, chave 02.02.04.122.0002.02001.339039.1500", "LIQUIDADO"},
+    {"a PAGAMENT amount changed", false, "PAGAMENT.txt",
+     [](Lines& l) { setField(l[0], PAGAMENT_layout(), "VALOR", cents(30100)); },
+     "BAL_DESP.txt traz 300,00 pagos na chave 02.02.04.122.0002.02001.339039.1500 (linha 3), e PAGAMENT.txt soma"
+     " 301,00 nessa chave.",
+     "BAL_DESP.txt", "Linha 3, chave 02.02.04.122.0002.02001.339039.1500", "PAGO"},
+    // BAL_DESP alone, over a folder without the execution files: its own
+    // lines are all it is held to.
+    {"a balance line liquidated beyond its commitments", false, "BAL_DESP.txt",
+     [](Lines& l) { setField(l[1], BAL_DESP_layout(), "LIQUIDADO", cents(95000)); },
+     "BAL_DESP.txt traz 950,00 liquidados e só 900,00 empenhados na dotação de chave"
+     " 02.02.04.122.0002.02001.339039.1500: linha 3.",
+     "BAL_DESP.txt", "Linha 3", "EXEC_DOT", {PadItem::BAL_DESP}, {"EMPENHO.txt", "LIQUIDAC.txt", "PAGAMENT.txt"}},
+    // LIQUIDAC and PAGAMENT alone, held to the folder's EMPENHO.
+    {"a partial run citing a commitment the published EMPENHO lacks", false, "LIQUIDAC.txt",
+     [](Lines& l) { setField(l[0], LIQUIDAC_layout(), "NUMERO_EMPENHO", QStringLiteral("0002024000999")); },
+     "LIQUIDAC.txt cita o empenho 0002024000999, que EMPENHO.txt já publicado na pasta não tem: linha 2.",
+     "LIQUIDAC.txt", "Linha 2, empenho 0002024000999, liquidação", "EMP_CITADO",
+     {PadItem::LIQUIDAC, PadItem::PAGAMENT}},
 };
 
 // The execution set with the registers its lines name (organ 02, units
-// 02.01 and 02.02, creditor 77) in the PAD folder, and EMPENHO, PAGAMENT
-// and CREDOR in the MGS folder.
-class SetReadBack : public ExecutionSetRun, public ::testing::WithParamInterface<Fault> {
+// 02.01 and 02.02, creditor 77, function 04, subfunction 122, program 0002,
+// action 02001, heading 3.3.90.39.01, resource 1500) in the PAD folder, and
+// EMPENHO, PAGAMENT and CREDOR in the MGS folder.
+class ReadBackSet : public ExecutionSetRun {
 public:
     void SetUp() override
     {
         ExecutionSetRun::SetUp();
+        for (const char* t : {"TABFUNCAO", "TABSUBFUNCAO", "TABPROGRAMA", "TABPROJATIV", "FONINDUSO", "VOLDA_FUNCAO",
+                              "VOLDA_SUBFUNCAO", "VOLDA_PROGRAMA", "VOLDA_PROJATIV", "VOLDA_RUBRICA"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        db().exec("insert into TABFUNCAO (FUNCAO, NOME) values ('04', 'ADMINISTRACAO')");
+        db().exec("insert into TABSUBFUNCAO (SUBFUNCAO, NOME) values ('122', 'ADMINISTRACAO GERAL')");
+        db().exec("insert into TABPROGRAMA (PROGRAMA, NOME) values ('0002', 'GESTAO')");
+        db().exec("insert into TABPROJATIV (PROJATIV, NOME) values ('02001', 'MANUTENCAO')");
+        db().exec("insert into FONINDUSO (FONINDUSO, DESCRICAO) values ('1500', 'RECURSOS LIVRES')");
+        for (PadItem item :
+             {PadItem::FUNCAO, PadItem::SUBFUNC, PadItem::PROGRAMA, PadItem::PROJATIV, PadItem::RUBRICA, PadItem::RECURSO})
+            tick(item);
         for (MgsItem item : {MgsItem::EMPENHO, MgsItem::PAGAMENT, MgsItem::CREDOR})
             ctx->params.mgs[int(item)] = true;
     }
+
+    // The next run writes `items` alone.
+    void only(const std::vector<PadItem>& items)
+    {
+        ctx->params.pad.fill(false);
+        ctx->params.mgs.fill(false);
+        for (PadItem item : items)
+            tick(item);
+    }
+
+    // `edit` planted in the staged `target` once its writer has finished it.
+    void plantIn(const QString& target, const std::function<void(Lines&)>& edit, bool& planted)
+    {
+        view.onProcessEvents = [this, target, edit, &planted](volda::test::RecordingRunView& v) {
+            for (const auto& row : v.rows)
+                if (!planted && row.hasColumns && row.columns.path == target) {
+                    plant(ctx->runFiles.stagedPath(target), edit);
+                    planted = true;
+                }
+        };
+    }
+
+    // The log's rows of `regra`.
+    std::vector<ErrorLog::Row> rowsOf(const char* regra) const
+    {
+        std::vector<ErrorLog::Row> rows;
+        for (const auto& r : ctx->errorLog.rows())
+            if (r.seq == QLatin1String(regra))
+                rows.push_back(r);
+        return rows;
+    }
 };
+
+class SetReadBack : public ReadBackSet, public ::testing::WithParamInterface<Fault> {};
 
 INSTANTIATE_TEST_SUITE_P(Faults, SetReadBack, ::testing::ValuesIn(kFaults));
 
@@ -126,17 +280,17 @@ TEST_P(SetReadBack, AFileThatDisagreesRefusesTheRunAndThePreviousSetStays)
     const auto pad = folderFiles(), mgs = folderFiles(mgsFolder());
     ASSERT_TRUE(pad.contains(QStringLiteral("UNIORCAM.TXT")) && mgs.contains(QStringLiteral("PAGAMENT.txt")));
 
-    // A set that would replace every file, but for the fault planted in one.
+    // A set that would replace every file (or those the case names), but
+    // for the fault planted in one.
+    for (const char* name : c.removed)
+        ASSERT_TRUE(QFile::remove(runFolder() + u'/' + QLatin1String(name))) << name;
+    const auto padBefore = folderFiles();
+    if (!c.only.empty())
+        only(c.only);
     db().exec("update DESPES set PRODU = 'OUTRO SERVICO'");
     const QString target = (c.mgs ? mgsFolder() : runFolder()) + u'/' + QLatin1String(c.file);
     bool planted = false;
-    view.onProcessEvents = [&](volda::test::RecordingRunView& v) {
-        for (const auto& row : v.rows)
-            if (!planted && row.hasColumns && row.columns.path == target) {
-                plant(ctx->runFiles.stagedPath(target), c.edit);
-                planted = true;
-            }
-    };
+    plantIn(target, c.edit, planted);
     dialogs.clear();
     EXPECT_EQ(run(), RunOutcome::Refused);
     ASSERT_TRUE(planted);
@@ -151,12 +305,101 @@ TEST_P(SetReadBack, AFileThatDisagreesRefusesTheRunAndThePreviousSetStays)
     const auto& rows = ctx->errorLog.rows();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const ErrorLog::Row& r) { return r.erro == sentence; });
     ASSERT_NE(row, rows.end()) << view.memo.join(u'\n').toStdString();
-    EXPECT_EQ(row->seq, u"CONJUNTO");
+    EXPECT_EQ(row->seq, QLatin1String(c.regra));
     EXPECT_EQ(row->tipo, QLatin1String(c.tipo));
     EXPECT_TRUE(row->id.startsWith(QString::fromUtf8(c.id))) << row->id.toStdString();
     EXPECT_TRUE(view.memo.contains(QStringLiteral("ERRO: ") + sentence));
     EXPECT_EQ(view.pages.back(), RunPage::Errors);
 
+    // A file the folder lacks is named as not held to.
+    for (const char* name : c.removed) {
+        const QString note = QStringLiteral("%1 não foi conferido com %2: a pasta não tem %2.")
+                                 .arg(QLatin1String(c.file), QLatin1String(name));
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [&](const ErrorLog::Row& r) { return r.seq == u"PASTA" && r.erro == note; }))
+            << note.toStdString();
+    }
+
+    EXPECT_EQ(folderFiles(), padBefore);
+    if (c.removed.empty()) {
+        EXPECT_EQ(folderFiles(), pad);
+    }
+    EXPECT_EQ(folderFiles(mgsFolder()), mgs);
+}
+
+namespace {
+
+// TCE_4111's first journal line 70,000 times under unit 02.99, which
+// UNIORCAM lacks: as many broken lines as a unit of the wrong kind gives a
+// year's journal.
+void manyLinesOfAMissingUnit(Lines& l)
+{
+    const QString line = with(l[0], TCE_4111_layout(), "UNIORCAM", QStringLiteral("0299"));
+    l.clear();
+    for (int i = 0; i < 70000; ++i)
+        l.append(line);
+}
+
+const QString kReadBackLabel = QStringLiteral("Conferindo o conjunto de arquivos");
+
+} // namespace
+
+// A rule keeps its first 200 records for the log and counts the rest in one
+// row: the refusal is as quick to log as to read.
+TEST_F(ReadBackSet, SeventyThousandBrokenLinesAreCountedBeyondTheFirstFewHundred)
+{
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const auto pad = folderFiles(), mgs = folderFiles(mgsFolder());
+
+    bool planted = false;
+    plantIn(runFolder() + QStringLiteral("/TCE_4111.txt"), manyLinesOfAMissingUnit, planted);
+    dialogs.clear();
+    EXPECT_EQ(run(), RunOutcome::Refused);
+    ASSERT_TRUE(planted);
+
+    const auto rows = rowsOf("UNIORCAM");
+    ASSERT_EQ(rows.size(), 201u);
+    EXPECT_TRUE(rows.front().erro.startsWith(
+        QStringLiteral("TCE_4111.txt usa a unidade orçamentária 02.99, que UNIORCAM.TXT não tem: linha 2, conta")))
+        << rows.front().erro.toStdString();
+    EXPECT_TRUE(rows[199].id.startsWith(QStringLiteral("Linha 201,"))) << rows[199].id.toStdString();
+    EXPECT_EQ(rows.back().id, QStringLiteral("... e mais 69800"));
+    EXPECT_EQ(rows.back().erro, QStringLiteral("... e mais 69800 registros quebram a regra UNIORCAM como esses."));
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(dialogs.texts().last().contains(QStringLiteral("\r... e mais 69995 como esse.")))
+        << dialogs.texts().last().toStdString();
+    EXPECT_EQ(folderFiles(), pad);
+    EXPECT_EQ(folderFiles(mgsFolder()), mgs);
+}
+
+// SIGTERM while the set is read back ends the run as a cancel would: nothing
+// published, the previous set whole.
+TEST_F(ReadBackSet, ATerminationSignalDuringTheReadBackCancelsTheRun)
+{
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const auto pad = folderFiles(), mgs = folderFiles(mgsFolder());
+
+    platform::InstalaSinaisTermino();
+    platform::EsqueceSinalTermino();
+    bool planted = false;
+    plantIn(runFolder() + QStringLiteral("/TCE_4111.txt"), manyLinesOfAMissingUnit, planted);
+    const auto plantWhenWritten = view.onProcessEvents;
+    int readBackPolls = 0;
+    view.onProcessEvents = [&](volda::test::RecordingRunView& v) {
+        plantWhenWritten(v);
+        // A few polls into the read-back: the signal comes mid-read.
+        if (v.statusLabel == kReadBackLabel && ++readBackPolls == 3)
+            std::raise(SIGTERM);
+    };
+    dialogs.clear();
+    const auto outcome = run();
+    const int signal = platform::SinalTerminoRecebido();
+    platform::EsqueceSinalTermino();
+    EXPECT_EQ(signal, SIGTERM);
+    EXPECT_EQ(outcome, RunOutcome::Cancelled);
+    EXPECT_TRUE(planted);
+    EXPECT_GE(readBackPolls, 3);
+    EXPECT_TRUE(rowsOf("UNIORCAM").empty());
     EXPECT_EQ(folderFiles(), pad);
     EXPECT_EQ(folderFiles(mgsFolder()), mgs);
 }
