@@ -58,6 +58,10 @@ QString keyColumns(const QString& resource)
 }
 
 const QString kKeyGroup = QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8");
+// The allocation's own amounts are grouped per allocation too: the balance
+// leaves out those LeftOutRecords holds, then sums the rest per key.
+const QString kAllocationGroup = QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9");
+constexpr int kFicha = 8;
 const QString kPeriod = QStringLiteral(" BETWEEN :INI AND :FIM");
 const QString kOwnResource = QStringLiteral("COALESCE(B.FONCODIGO, '0000')");
 const QString kCommitmentResource = QStringLiteral("COALESCE(A.FRC, B.FONCODIGO, '0000')");
@@ -74,11 +78,9 @@ enum Amount { SuplPositivo, SuplEspecial, SuplExtra, SuplNegativo, kAmountCount 
 
 std::vector<AmountSet> amountSets(const RunContext& ctx)
 {
-    // Allocations whose unit the registers lack give no line (an error of the
-    // file, LeftOutRecords).
-    const QString own = ctx.prep.filter.andSql(QStringLiteral("B")) + expenditure::LeftOutRecords::allocationsLeftOut();
+    const QString own = ctx.prep.filter.andSql(QStringLiteral("B"));
     const QString movements = QStringLiteral("SELECT ") + keyColumns(kOwnResource)
-                              + QStringLiteral(", SUM(M.VALOR) AS VALOR FROM DESALD M"
+                              + QStringLiteral(", B.FICHA, SUM(M.VALOR) AS VALOR FROM DESALD M"
                                                " JOIN DESDIS B ON B.FICHA = M.FICHA WHERE M.DTLAN")
                               + kPeriod + own;
     return {
@@ -86,17 +88,17 @@ std::vector<AmountSet> amountSets(const RunContext& ctx)
                            + QStringLiteral(" AND M.IE IN (1, 2, 3, 4) AND M.VALOR > 0"
                                             " AND (B.CREDITO IS NULL OR B.CREDITO NOT IN ('ES', 'EX'))"
                                             " AND NOT B.EXTRA = 'S'")
-                           + kKeyGroup},
+                           + kAllocationGroup},
         {SuplEspecial, movements
                            + QStringLiteral(" AND M.IE IN (1, 2, 3, 4) AND M.VALOR > 0"
                                             " AND B.CREDITO = 'ES' AND NOT B.EXTRA = 'S'")
-                           + kKeyGroup},
+                           + kAllocationGroup},
         {SuplExtra, movements
                         + QStringLiteral(" AND M.IE IN (1, 2, 3, 4) AND M.VALOR > 0"
                                          " AND (B.EXTRA = 'S' OR B.CREDITO = 'EX')")
-                        + kKeyGroup},
+                        + kAllocationGroup},
         {SuplNegativo, movements + QStringLiteral(" AND M.IE IN (1, 2, 3, 4, 9) AND M.VALOR < 0")
-                           + kKeyGroup},
+                           + kAllocationGroup},
     };
 }
 
@@ -131,7 +133,7 @@ QString executionQuery(const RunContext& ctx)
 QString allocationQuery(const RunContext& ctx)
 {
     return QStringLiteral("SELECT ") + keyColumns(kOwnResource)
-        + QStringLiteral(", SUM(B.DOTAC) AS DOTAC,"
+        + QStringLiteral(", B.FICHA, SUM(B.DOTAC) AS DOTAC,"
                          " COALESCE(SUM(R.TRANSFERENCIA), 0) AS TRANSFERENCIA,"
                          " COALESCE(SUM(R.TRANSPOSICAO), 0) AS TRANSPOSICAO,"
                          " COALESCE(SUM(R.REMANEJAMENTO), 0) AS REMANEJAMENTO"
@@ -145,7 +147,7 @@ QString allocationQuery(const RunContext& ctx)
         + kPeriod
         + QStringLiteral("   GROUP BY M.FICHA) R ON R.FICHA = B.FICHA"
                          " WHERE NOT B.EXTRA = 'S'")
-        + ctx.prep.filter.andSql(QStringLiteral("B")) + expenditure::LeftOutRecords::allocationsLeftOut() + kKeyGroup;
+        + ctx.prep.filter.andSql(QStringLiteral("B")) + kAllocationGroup;
 }
 
 // The eight key columns as read, in order: what a line is keyed and sorted by.
@@ -270,7 +272,8 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
         bindPeriod(st, ctx);
         st.open();
         while (st.next())
-            amounts[set.field][keyOf(st)] = st.decimal("VALOR");
+            if (!leftOut.allocation(st.int64(kFicha)))
+                amounts[set.field][keyOf(st)] += st.decimal("VALOR");
     }
     std::map<Key, Execution> execution;
     {
@@ -317,9 +320,17 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
         db::Statement st(tr, allocationQuery(ctx));
         bindPeriod(st, ctx);
         st.open();
-        while (st.next())
-            lines[keyOf(st)] = {st.decimal("DOTAC"), st.decimal("TRANSFERENCIA"), st.decimal("TRANSPOSICAO"),
-                                st.decimal("REMANEJAMENTO")};
+        while (st.next()) {
+            // Allocations whose unit the registers lack give no line (an
+            // error of the file, LeftOutRecords).
+            if (leftOut.allocation(st.int64(kFicha)))
+                continue;
+            AllocationSums& sums = lines[keyOf(st)];
+            sums.dotac += st.decimal("DOTAC");
+            sums.transferencia += st.decimal("TRANSFERENCIA");
+            sums.transposicao += st.decimal("TRANSPOSICAO");
+            sums.remanejamento += st.decimal("REMANEJAMENTO");
+        }
     }
     for (const auto& [key, sums] : execution)
         lines.try_emplace(key);

@@ -126,13 +126,15 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
                                     booksText(""));
     return QStringLiteral(
                "SELECT L.EMPRESA, L.NEMPG, L.NUMSUB, L.DATAE, L.PRODU, L.NOTA, L.SERIE, L.ANO,"
-               " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO, SUM(L.VADEM) AS VAPAG"
+               " L.EXISTECT, L.NUMERO, L.ANOC, L.TP_INSTRUMENTO, SUM(L.VADEM) AS VAPAG,"
+               " MIN(L.PKEMP) AS PKEMP_MIN, MAX(L.PKEMP) AS PKEMP_MAX,"
+               " LIST(L.PKEMP || ':' || CAST(L.VADEM AS NUMERIC(18, 2))) AS MEMBROS"
                " FROM (SELECT B.EMPRESA, ")
         + commitmentColumns(QStringLiteral("SUBSTRING(A.PRODU FROM 1 FOR %1)").arg(descriptionLength))
         + QStringLiteral(", %2 AS NUMERO,"
                          " CASE WHEN %1 THEN COALESCE(CTR.ANO, %3) ELSE %4 END AS ANOC,"
                          " COALESCE(CTR.INSTRUMENTO, %5) AS TP_INSTRUMENTO,"
-                         " COALESCE(A.VADEM, 0) AS VADEM"
+                         " COALESCE(A.VADEM, 0) AS VADEM, A.PKEMP"
                          " FROM VIEWLIQ A"
                          " JOIN DESPES P ON P.PKEMP = A.PKEMP"
                          " JOIN DESDIS B ON B.FICHA = P.FICHA"
@@ -141,9 +143,9 @@ QString groupedQuery(RunContext& ctx, int descriptionLength)
         + QLatin1String(kInvoicesAndRows) + QStringLiteral(" LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = P.CONTRATO")
         + QLatin1String(kRows) + QLatin1String(kWholeCommitment)
         + expenditure::allocationCondition(QStringLiteral("B"), true)
-        + ctx.prep.filter.andSql(QStringLiteral("B")) + expenditure::LeftOutRecords::liquidationsLeftOut(QStringLiteral("A"))
+        + ctx.prep.filter.andSql(QStringLiteral("B"))
         + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
-                         " NULL, NULL FROM RDB$DATABASE WHERE 1 = 0) L"
+                         " NULL, NULL, NULL FROM RDB$DATABASE WHERE 1 = 0) L"
                          " GROUP BY 1, 2, 3, 4, L.DATAEMP, 5, 6, 7, 8, 9, 10, 11, 12");
 }
 
@@ -352,7 +354,30 @@ QString storedQuery(db::Transaction& tr, const QString& query)
 // Columns of both queries, by position, up to the amount (the grouped
 // query's sum, the other's row amount).
 enum Column { EMPRESA, NEMPG, NUMSUB, DATAE, PRODU, NOTA, SERIE, ANO, EXISTECT, NUMERO, ANOC,
-              TP_INSTRUMENTO, VAPAG };
+              TP_INSTRUMENTO, VAPAG, PKEMP_MIN, PKEMP_MAX, MEMBROS };
+
+// The grouped line's amount without the rows of the liquidations the set
+// leaves out (LeftOutRecords); false when none of its rows stays. A group
+// holds one commitment's rows, but for commitments that share a number in
+// one entity: only then are its rows (commitment and amount) read.
+bool keptAmount(const db::Statement& st, const expenditure::LeftOutRecords& leftOut, Decimal& amount)
+{
+    const auto leftOutRow = [&](std::int64_t pkemp) {
+        return st.isNull(NUMSUB) ? leftOut.commitment(pkemp) : leftOut.liquidation(pkemp, st.int64(NUMSUB));
+    };
+    const std::int64_t low = st.int64(PKEMP_MIN);
+    if (low == st.int64(PKEMP_MAX))
+        return !leftOutRow(low);
+    bool kept = false;
+    for (const QByteArray& row : st.blob(MEMBROS).split(',')) {
+        const qsizetype colon = row.indexOf(':');
+        if (!leftOutRow(row.left(colon).trimmed().toLongLong()))
+            kept = true;
+        else
+            amount -= Decimal::parse(QString::fromLatin1(row.mid(colon + 1))).value();
+    }
+    return kept;
+}
 
 // "S" when the liquidation has an invoice number other than "0" (compared
 // as the database compares text: trailing blanks do not count).
@@ -491,7 +516,9 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
         st.bind("FIM", ctx.prep.DtFim);
         st.open();
         while (st.next()) {
-            const Decimal amount = st.decimal(VAPAG);
+            Decimal amount = st.decimal(VAPAG);
+            if (!leftOut.empty() && !keptAmount(st, leftOut, amount))
+                continue;
             const db::Value number = st.value(NUMERO);
             const db::Value invoice = st.value(NOTA);
             file.writeRecord(kLayout, {

@@ -1,5 +1,7 @@
 #include "siapc/writers/LeftOutRecords.h"
 
+#include <span>
+
 #include <QDate>
 
 #include "platform/db/Statement.h"
@@ -231,8 +233,14 @@ QString scope(const RunContext& ctx)
                          " AND P.DATAE IS NOT NULL AND EXISTS (SELECT 1 FROM DESFOR C WHERE C.CODIF = P.CODIF)");
 }
 
-// Every query's first columns, then the rule's number and date.
-enum Column { PKEMP, NEMPG, DATE, FICHA, ORGAO, UNIDADE, EXTRA, MOVEMENT, AMOUNT, KEY, NUMBER, RULE_DATE };
+// The first columns of a level's scan, then each rule's five (Column).
+enum BaseColumn { PKEMP, NEMPG, DATE, FICHA, EXTRA, MOVEMENT, AMOUNT, KEY, kBaseColumns };
+enum RuleColumn { BROKEN, NUMBER, RULE_DATE, ORGAO, UNIDADE, kRuleColumns };
+
+int column(std::size_t rule, RuleColumn c)
+{
+    return kBaseColumns + int(rule) * kRuleColumns + c;
+}
 
 QString dated(const QDate& date)
 {
@@ -296,25 +304,105 @@ const Level kPayments = {" FROM RATEIO_PAGAMENTO R JOIN DESPES P ON P.PKEMP = R.
                          " AND ",
                          ", R.ORDPGSEQ, R.DTLAN"};
 
-// The query of one rule at one level: the record's columns, the rule's
-// number and date, in log order.
-QString ruleQuery(const Level& level, const Rule& rule, const RunContext& ctx)
+// A rule's value, read only where the rule holds (a look-up that suits its
+// own records may not suit another rule's).
+QString ruleValue(const QString& condition, const char* value)
 {
-    const auto [organ, unit] = unitColumns(rule);
-    return QStringLiteral("SELECT P.PKEMP, P.NEMPG, %1, B.FICHA, %7, %8, B.EXTRA, %2, %3, %4, %5, %6")
-               .arg(QLatin1String(level.date), QLatin1String(level.movement), QLatin1String(level.amount),
-                    QLatin1String(level.key), QLatin1String(rule.number), QLatin1String(rule.date), organ, unit)
-        + QLatin1String(level.from) + QStringLiteral(" WHERE ") + QLatin1String(level.whole) + scope(ctx)
-        + QStringLiteral(" AND (") + condition(rule) + QStringLiteral(") ORDER BY B.EMPRESA, P.NEMPG, P.PKEMP")
-        + QLatin1String(level.order);
+    if (QByteArrayView(value) == "NULL")
+        return QStringLiteral("NULL");
+    return QStringLiteral("CASE WHEN (%1) THEN %2 END").arg(condition, QLatin1String(value));
 }
 
-QString commitmentText(const db::Statement& st)
+// Each rule's columns (Column): whether it holds, its number and date, and
+// the organ and unit it names.
+QString ruleColumns(std::span<const Rule> rules)
 {
-    const QString number = numbered(st, NEMPG);
+    QString sql;
+    for (const Rule& rule : rules) {
+        const QString held = condition(rule);
+        const auto [organ, unit] = unitColumns(rule);
+        sql += QStringLiteral(", CASE WHEN (%1) THEN 1 ELSE 0 END, %2, %3, %4, %5")
+                   .arg(held, ruleValue(held, rule.number), ruleValue(held, rule.date), organ, unit);
+    }
+    return sql;
+}
+
+// Any of the rules, as one condition.
+QString anyRule(std::span<const Rule> rules)
+{
+    QStringList any;
+    for (const Rule& rule : rules)
+        any << u'(' + condition(rule) + u')';
+    return u'(' + any.join(QStringLiteral(" OR ")) + u')';
+}
+
+// The one scan of a level: every record that breaks a rule of its table,
+// with every rule's columns, in log order within a rule.
+QString levelQuery(const Level& level, std::span<const Rule> rules, const RunContext& ctx)
+{
+    return QStringLiteral("SELECT P.PKEMP, P.NEMPG, %1, B.FICHA, B.EXTRA, %2, %3, %4")
+               .arg(QLatin1String(level.date), QLatin1String(level.movement), QLatin1String(level.amount),
+                    QLatin1String(level.key))
+        + ruleColumns(rules) + QLatin1String(level.from) + QStringLiteral(" WHERE ") + QLatin1String(level.whole)
+        + scope(ctx) + QStringLiteral(" AND ") + anyRule(rules)
+        + QStringLiteral(" ORDER BY B.EMPRESA, P.NEMPG, P.PKEMP") + QLatin1String(level.order);
+}
+
+// A record one rule holds broken: what its reason shows.
+struct Match {
+    std::int64_t pkemp = 0, numsub = 0;
+    QString nempg, movement, ficha, unit, number, ruleDate;
+    QDate date;
+    Decimal amount;
+    std::string key;
+    bool ordinary = true;
+};
+
+Match match(const db::Statement& st, std::size_t rule)
+{
+    Match m;
+    if (!st.isNull(PKEMP))
+        m.pkemp = st.int64(PKEMP);
+    if (!st.isNull(MOVEMENT))
+        m.numsub = st.int64(MOVEMENT);
+    m.nempg = numbered(st, NEMPG);
+    m.movement = numbered(st, MOVEMENT);
+    m.ficha = st.text(FICHA).trimmed();
+    m.unit = st.text(column(rule, ORGAO)).trimmed() + u'.' + st.text(column(rule, UNIDADE)).trimmed();
+    m.number = st.isNull(column(rule, NUMBER)) ? QString() : st.text(column(rule, NUMBER)).trimmed();
+    m.ruleDate = st.isNull(column(rule, RULE_DATE)) ? QString() : dated(st.date(column(rule, RULE_DATE)));
+    m.date = st.date(DATE);
+    if (!st.isNull(AMOUNT))
+        m.amount = st.decimal(AMOUNT);
+    if (!st.isNull(KEY)) {
+        const QByteArrayView key = st.textBytes(KEY);
+        m.key.assign(key.data(), std::size_t(key.size()));
+    }
+    m.ordinary = st.text(EXTRA).trimmed() != u"S";
+    return m;
+}
+
+// Each rule's records, in its table's order: the log's order, and the
+// order in which a record two rules hold is taken by the first.
+std::vector<std::vector<Match>> scan(db::Transaction& tr, const RunContext& ctx, const Level& level,
+                                     std::span<const Rule> rules)
+{
+    std::vector<std::vector<Match>> held(rules.size());
+    db::Statement st(tr, levelQuery(level, rules, ctx));
+    bindPeriod(st, ctx);
+    st.open();
+    while (st.next())
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            if (st.int64(column(i, BROKEN)) != 0)
+                held[i].push_back(match(st, i));
+    return held;
+}
+
+QString commitmentText(const Match& m)
+{
     return QStringLiteral("empenho %1 (chave %2)")
-        .arg(number.isEmpty() ? QStringLiteral("sem número") : number)
-        .arg(st.int64(PKEMP));
+        .arg(m.nempg.isEmpty() ? QStringLiteral("sem número") : m.nempg)
+        .arg(m.pkemp);
 }
 
 // The sentence with each %1..%9 replaced by its value, in one pass (a
@@ -336,36 +424,30 @@ QString filled(const char* sentence, const QStringList& values)
     return out;
 }
 
-LeftOutRecords::Reason reason(const db::Statement& st, const RunContext& ctx, const Rule& rule, int level,
+LeftOutRecords::Reason reason(const Match& m, const RunContext& ctx, const Rule& rule, int level,
                               const QString& record, const QString& id)
 {
-    const QString unit = st.text(ORGAO).trimmed() + u'.' + st.text(UNIDADE).trimmed();
-    QString sentence = filled(rule.sentence, {record, dated(st.date(DATE)), dated(ctx.prep.DtFim),
-                                              st.text(FICHA).trimmed(), unit,
-                                              st.isNull(NUMBER) ? QString() : st.text(NUMBER).trimmed(),
-                                              st.isNull(RULE_DATE) ? QString() : dated(st.date(RULE_DATE))});
+    QString sentence = filled(rule.sentence, {record, dated(m.date), dated(ctx.prep.DtFim), m.ficha, m.unit,
+                                              m.number, m.ruleDate});
     if (!sentence.endsWith(u'.'))
         sentence += level == 0   ? QString::fromUtf8(kWithAllThatHangs)
                     : level == 3 ? QStringLiteral(": fica fora do arquivo com sua dotação e seus créditos.")
                                  : QStringLiteral(": fica fora dos arquivos.");
-    return {level, st.text(EXTRA).trimmed() != u"S", rule.seq, rule.field, id, sentence, rule.fix};
+    return {level, m.ordinary, rule.seq, rule.field, id, sentence, rule.fix};
 }
 
 } // namespace
 
 void LeftOutRecords::readCommitments(db::Transaction& tr, const RunContext& ctx)
 {
-    for (const Rule& rule : kCommitmentRules) {
-        db::Statement st(tr, ruleQuery(kCommitments, rule, ctx));
-        bindPeriod(st, ctx);
-        st.open();
-        while (st.next()) {
-            m_commitments.insert(st.int64(PKEMP));
-            m_reasons.push_back(reason(st, ctx, rule, 0, QStringLiteral("O ") + commitmentText(st),
+    const auto held = scan(tr, ctx, kCommitments, kCommitmentRules);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        for (const Match& m : held[i]) {
+            m_commitments.insert(m.pkemp);
+            m_reasons.push_back(reason(m, ctx, kCommitmentRules[i], 0, QStringLiteral("O ") + commitmentText(m),
                                        QStringLiteral("EMPENHO %1, CHAVE %2")
-                                           .arg(numbered(st, NEMPG).isEmpty() ? QStringLiteral("SEM NÚMERO")
-                                                                              : numbered(st, NEMPG))
-                                           .arg(st.int64(PKEMP))));
+                                           .arg(m.nempg.isEmpty() ? QStringLiteral("SEM NÚMERO") : m.nempg)
+                                           .arg(m.pkemp)));
         }
     }
 }
@@ -374,20 +456,18 @@ void LeftOutRecords::readLiquidations(db::Transaction& tr, const RunContext& ctx
 {
     db::Statement payments(tr, QStringLiteral("SELECT R.RDB$DB_KEY, R.DTLAN, R.VALOR FROM RATEIO_PAGAMENTO R"
                                               " WHERE R.PKEMP = :PKEMP AND R.NUMSUB = :NUMSUB"));
-    for (const Rule& rule : kLiquidationRules) {
-        db::Statement st(tr, ruleQuery(kLiquidations, rule, ctx));
-        bindPeriod(st, ctx);
-        st.open();
-        while (st.next()) {
-            const std::int64_t pkemp = st.int64(PKEMP), numsub = st.int64(MOVEMENT);
+    const auto held = scan(tr, ctx, kLiquidations, kLiquidationRules);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        for (const Match& m : held[i]) {
+            const std::int64_t pkemp = m.pkemp, numsub = m.numsub;
             if (commitment(pkemp) || !m_liquidations.insert({pkemp, numsub}).second)
                 continue;
-            if (inExercise(st.date(DATE), ctx))
-                m_uncounted[pkemp].liquidated = m_uncounted[pkemp].liquidated + st.decimal(AMOUNT);
-            m_reasons.push_back(reason(st, ctx, rule, 1,
-                                       QStringLiteral("A liquidação %1 do ").arg(numsub) + commitmentText(st),
+            if (inExercise(m.date, ctx))
+                m_uncounted[pkemp].liquidated = m_uncounted[pkemp].liquidated + m.amount;
+            m_reasons.push_back(reason(m, ctx, kLiquidationRules[i], 1,
+                                       QStringLiteral("A liquidação %1 do ").arg(numsub) + commitmentText(m),
                                        QStringLiteral("EMPENHO %1, CHAVE %2, LIQUIDAÇÃO %3")
-                                           .arg(numbered(st, NEMPG))
+                                           .arg(m.nempg)
                                            .arg(pkemp)
                                            .arg(numsub)));
             // Its payments go with it.
@@ -405,52 +485,62 @@ void LeftOutRecords::readLiquidations(db::Transaction& tr, const RunContext& ctx
 
 void LeftOutRecords::readPayments(db::Transaction& tr, const RunContext& ctx)
 {
-    for (const Rule& rule : kPaymentRules) {
-        db::Statement st(tr, ruleQuery(kPayments, rule, ctx));
-        bindPeriod(st, ctx);
-        st.open();
-        while (st.next()) {
-            const std::int64_t pkemp = st.int64(PKEMP);
-            if (commitment(pkemp))
+    const auto held = scan(tr, ctx, kPayments, kPaymentRules);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        for (const Match& m : held[i]) {
+            if (commitment(m.pkemp) || m_payments.contains(m.key))
                 continue;
-            const QByteArrayView key = st.textBytes(KEY);
-            if (m_payments.contains(std::string(key.data(), std::size_t(key.size()))))
-                continue;
-            const Decimal amount = st.decimal(AMOUNT);
-            leavePayment(key, pkemp, st.date(DATE), &amount, ctx);
-            const QString number = numbered(st, MOVEMENT);
+            leavePayment(QByteArrayView(m.key.data(), qsizetype(m.key.size())), m.pkemp, m.date, &m.amount, ctx);
+            const QString& number = m.movement;
             m_reasons.push_back(reason(
-                st, ctx, rule, 2,
+                m, ctx, kPaymentRules[i], 2,
                 (number.isEmpty() ? QStringLiteral("Um pagamento sem número do ")
                                   : QStringLiteral("O pagamento %1 do ").arg(number))
-                    + commitmentText(st),
+                    + commitmentText(m),
                 QStringLiteral("EMPENHO %1, PAGAMENTO %2")
-                    .arg(numbered(st, NEMPG), number.isEmpty() ? QStringLiteral("SEM NÚMERO") : number)));
+                    .arg(m.nempg, number.isEmpty() ? QStringLiteral("SEM NÚMERO") : number)));
         }
     }
 }
 
 void LeftOutRecords::readAllocations(db::Transaction& tr, const RunContext& ctx)
 {
-    for (const Rule& rule : kAllocationRules) {
-        db::Statement st(tr, QStringLiteral("SELECT NULL, NULL, NULL, B.FICHA, B.ORGAO, B.UNIDADE, B.EXTRA, NULL, NULL,"
-                                            " NULL, NULL, NULL FROM DESDIS B WHERE NOT B.EXTRA = 'S'")
-                                 + ctx.prep.filter.andSql(QStringLiteral("B")) + QStringLiteral(" AND (")
-                                 + condition(rule) + QStringLiteral(") ORDER BY B.EMPRESA, B.FICHA"));
-        ctx.prep.filter.bind(st);
-        st.open();
-        while (st.next())
-            m_reasons.push_back(
-                reason(st, ctx, rule, 3, QString(), QStringLiteral("FICHA %1").arg(st.text(FICHA).trimmed())));
+    // Every allocation of the run's entities that a rule does not clear
+    // (the balance's amounts of extra-budgetary ones too): each rule's
+    // column is 2 where it holds, 1 where it cannot say; the ordinary
+    // allocations it holds are errors of the file.
+    const std::span<const Rule> rules = kAllocationRules;
+    QString columns;
+    for (const Rule& rule : rules) {
+        const QString held = condition(rule);
+        const auto [organ, unit] = unitColumns(rule);
+        columns += QStringLiteral(", CASE WHEN (%1) THEN 2 WHEN NOT (%1) THEN 0 ELSE 1 END, %2, %3, %4, %5")
+                       .arg(held, ruleValue(held, rule.number), ruleValue(held, rule.date), organ, unit);
     }
+    db::Statement st(tr, QStringLiteral("SELECT NULL, NULL, NULL, B.FICHA, B.EXTRA, IIF(NOT B.EXTRA = 'S', 1, 0),"
+                                        " NULL, NULL")
+                             + columns + QStringLiteral(" FROM DESDIS B WHERE 1 = 1")
+                             + ctx.prep.filter.andSql(QStringLiteral("B")) + QStringLiteral(" AND CASE WHEN NOT ")
+                             + anyRule(rules) + QStringLiteral(" THEN 0 ELSE 1 END = 1 ORDER BY B.EMPRESA, B.FICHA"));
+    ctx.prep.filter.bind(st);
+    st.open();
+    std::vector<std::vector<Match>> held(rules.size());
+    while (st.next()) {
+        m_allocations.insert(st.int64(FICHA));
+        if (st.int64(MOVEMENT) == 0)
+            continue;
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            if (st.int64(column(i, BROKEN)) == 2)
+                held[i].push_back(match(st, i));
+    }
+    for (std::size_t i = 0; i < held.size(); ++i)
+        for (const Match& m : held[i])
+            m_reasons.push_back(reason(m, ctx, rules[i], 3, QString(), QStringLiteral("FICHA %1").arg(m.ficha)));
 }
 
 QString LeftOutRecords::allocationsLeftOut()
 {
-    QStringList rules;
-    for (const Rule& rule : kAllocationRules)
-        rules << u'(' + condition(rule) + u')';
-    return QStringLiteral(" AND NOT (") + rules.join(QStringLiteral(" OR ")) + u')';
+    return QStringLiteral(" AND NOT ") + anyRule(kAllocationRules);
 }
 
 QString LeftOutRecords::liquidationsLeftOut(const QString& liquidation)

@@ -66,6 +66,10 @@ public:
         return it == m_uncounted.end() ? nullptr : &it->second;
     }
 
+    // The balance leaves the allocation (DESDIS.FICHA) out: a rule on
+    // allocations holds for it, or cannot say it does not.
+    bool allocation(std::int64_t ficha) const { return m_allocations.contains(ficha); }
+
     bool empty() const { return m_reasons.empty(); }
 
     // The same as a condition for a query that groups the liquidations
@@ -101,6 +105,7 @@ private:
     std::unordered_set<std::int64_t> m_commitments;
     std::set<std::pair<std::int64_t, std::int64_t>> m_liquidations;
     std::unordered_set<std::string> m_payments;
+    std::unordered_set<std::int64_t> m_allocations;
     std::map<std::int64_t, Uncounted> m_uncounted;
     std::vector<Reason> m_reasons;
 };

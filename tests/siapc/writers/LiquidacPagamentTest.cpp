@@ -611,6 +611,45 @@ TEST_F(MovementFiles, BrokenCommitmentsNamedWhicheverGroupsTheLines)
     EXPECT_EQ(runLiquidac(), own);
 }
 
+// Commitments that share a number in one entity, one of them left out (its
+// allocation has no unit): its liquidation is taken off the line the other's
+// makes, and a left-out commitment alone makes none, whoever groups the lines.
+TEST_F(MovementFiles, LeftOutLiquidationTakenOffTheLineItShares)
+{
+    struct Restore {
+        ~Restore()
+        {
+            exec("alter table NOTA drop SERIE");
+            exec("alter table NOTA add SERIE varchar(3)");
+        }
+    } restore;
+    commitment(1, 10);
+    commitment(2, 11);
+    commitment(3, 11);
+    exec("update DESPES set NEMPG = 123 where PKEMP = 2");
+    exec("update DESDIS set ORGAO = '', UNIDADE = '' where FICHA = 11");
+    liquidation(1, 1, "10");
+    liquidation(2, 1, "7");
+    liquidation(3, 1, "5");
+    const auto runLiquidac = [&] {
+        ctx->errorLog.clear();
+        ctx->clearErrorsLogged();
+        LIQUIDAC w;
+        QStringList out;
+        for (const QString& line : run(w))
+            out << at(line, 1, 13) + u' ' + at(line, 42, 55);
+        for (const auto& row : ctx->errorLog.rows())
+            out << row.seq + u' ' + row.id;
+        return out;
+    };
+    const QStringList own = runLiquidac();
+    EXPECT_EQ(own, QStringList({"0002024000123 0000000001000+", "EMP_UNID EMPENHO 123, CHAVE 2",
+                                "EMP_UNID EMPENHO 323, CHAVE 3"}));
+    exec("alter table NOTA drop SERIE");
+    exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
+    EXPECT_EQ(runLiquidac(), own);
+}
+
 // A payment dated before its liquidation goes in the file, as the layout
 // allows, with a warning in the log that names its commitment; the file
 // is not marked as incorrect.
