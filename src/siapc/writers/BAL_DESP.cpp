@@ -153,11 +153,17 @@ QString allocationQuery(const RunContext& ctx)
 // The eight key columns as read, in order: what a line is keyed and sorted by.
 using Key = std::array<QString, 8>;
 
+// Trailing blanks are not part of a code: the database's grouping compares
+// without them, and so do the keys grouped here.
 Key keyOf(const db::Statement& st)
 {
     Key key;
-    for (int i = 0; i < 8; ++i)
-        key[std::size_t(i)] = st.text(i);
+    for (int i = 0; i < 8; ++i) {
+        QString code = st.text(i);
+        while (code.endsWith(u' '))
+            code.chop(1);
+        key[std::size_t(i)] = std::move(code);
+    }
     return key;
 }
 
