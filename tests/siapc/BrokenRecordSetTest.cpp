@@ -33,18 +33,18 @@ using CourtLayout = std::vector<CourtField>;
 const CourtLayout kEmpenho = {
     {"ORGAO", 2, true}, {"UNIDADE", 2, true}, {"FUNCAO", 2, true}, {"SUBFUNCAO", 3, true},
     {"PROGRAMA", 4, true}, {"-", 3, true}, {"PROJATIV", 5, true}, {"RUBRICA", 15, true}, {"-", 4, true},
-    {"-", 4, true}, {"NUMERO", 13, true}, {"-", 8, true}, {"VALOR", 13, true}, {"-", 1, false},
+    {"-", 4, true}, {"NUMERO", 13, true}, {"-", 8, true}, {"VALOR", 13, true}, {"SINAL", 1, false},
     {"CREDOR", 10, true}, {"-", 165, false}, {"-", 3, true}, {"-", 2, false}, {"-", 1, false}, {"-", 20, false},
     {"-", 20, true}, {"-", 4, true}, {"-", 400, false}, {"-", 3, false}, {"-", 2, true}, {"-", 1, false},
     {"-", 1, false}, {"-", 14, true}, {"-", 4, true}, {"FONTE", 4, true}, {"-", 4, true},
 };
 const CourtLayout kLiquidac = {
-    {"NUMERO", 13, true}, {"NUMSUB", 20, true}, {"-", 8, true}, {"VALOR", 13, true}, {"-", 1, false},
+    {"NUMERO", 13, true}, {"NUMSUB", 20, true}, {"-", 8, true}, {"VALOR", 13, true}, {"SINAL", 1, false},
     {"-", 165, false}, {"-", 30, true}, {"-", 400, false}, {"-", 1, false}, {"-", 20, true}, {"-", 20, false},
     {"-", 4, true}, {"-", 1, false}, {"-", 9, true}, {"-", 3, false}, {"-", 1, false},
 };
 const CourtLayout kPagament = {
-    {"NUMERO", 13, true}, {"ORDPGSEQ", 20, true}, {"-", 8, true}, {"VALOR", 13, true}, {"-", 1, false},
+    {"NUMERO", 13, true}, {"ORDPGSEQ", 20, true}, {"-", 8, true}, {"VALOR", 13, true}, {"SINAL", 1, false},
     {"-", 150, false}, {"DEBITO", 20, true}, {"UNIDADE_DEBITO", 4, true}, {"CREDITO", 20, true},
     {"UNIDADE_CREDITO", 4, true}, {"-", 400, false}, {"NUMLIQ", 20, true},
 };
@@ -67,6 +67,13 @@ const CourtLayout kCredor = {
 };
 
 using Record = std::map<QString, QString>;
+
+// A line's amount in cents, with its sign (an annulment is negative).
+qint64 amount(const Record& r)
+{
+    const qint64 digits = r.at(QStringLiteral("VALOR")).toLongLong();
+    return r.at(QStringLiteral("SINAL")) == u"-" ? -digits : digits;
+}
 
 // The detail records of a published file, by the named fields. A line that
 // is not the layout's width, a number field with anything but digits, a
@@ -175,8 +182,8 @@ struct PublishedSet {
             notZeros("EMPENHO", "the commitment's number", number.mid(7));
             const QString k = key(r, r.at(QStringLiteral("RUBRICA")).mid(1, 6), r.at(QStringLiteral("FONTE")));
             keyOf[number] = k;
-            files[k].committed += r.at(QStringLiteral("VALOR")).toLongLong();
-            byCommitment[number].committed += r.at(QStringLiteral("VALOR")).toLongLong();
+            files[k].committed += amount(r);
+            byCommitment[number].committed += amount(r);
             EXPECT_TRUE(creditors.contains(r.at(QStringLiteral("CREDOR"))))
                 << "creditor " << r.at(QStringLiteral("CREDOR")).toStdString() << " is not in CREDOR";
         }
@@ -189,8 +196,8 @@ struct PublishedSet {
                     ADD_FAILURE() << name << " names commitment " << number.toStdString() << ", which EMPENHO lacks";
                     continue;
                 }
-                files[k->second].*sum += r.at(QStringLiteral("VALOR")).toLongLong();
-                byCommitment[number].*sum += r.at(QStringLiteral("VALOR")).toLongLong();
+                files[k->second].*sum += amount(r);
+                byCommitment[number].*sum += amount(r);
                 also(r);
             }
         };
@@ -450,4 +457,149 @@ TEST_P(UnitChangedAfterTheChecks, RunIsRefusedAndKeepsTheEarlierSet)
     EXPECT_TRUE(dialogs.shown().back().text.contains(refusal)) << dialogs.shown().back().text.toStdString();
     EXPECT_EQ(dialogs.shown().back().type, ui::DialogType::Error);
     EXPECT_EQ(folderFiles(), whole);
+}
+
+namespace {
+
+// A record of the books the court cannot read as the files would write it
+// (a number two commitments share, a year or an old classification the
+// number or the line cannot carry, a liquidation or payment naming another
+// record): an error of that record, which each file it touches names, and
+// which leaves the set with all that hangs on it.
+struct BookCase {
+    const char* name;
+    // Statements separated by ";".
+    const char* breakIt;
+    const char* seq;
+    // Every record the log names; each file of `touched` names each of them.
+    std::vector<const char*> records;
+    std::set<QString> touched;
+    // What leaves the set, of what it held before.
+    Sums lost;
+    friend std::ostream& operator<<(std::ostream& o, const BookCase& c) { return o << c.name; }
+};
+
+// Commitment key 3 numbered 123 under allocation `ficha`, with a
+// liquidation and a payment.
+#define SECOND_COMMITMENT_123(ficha)                                                                         \
+    "insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, DESDOBRO, PRODU)"                  \
+    " values (3, 123, " ficha ", '2024-02-05', 400, 77, '3.3.90.39.01', '01', 'OUTRO EMPENHO');"             \
+    " insert into DESSUB (PKEMP, NUMSUB, NUMLIQ, DATAE, VADEM, PRODU) values (3, 1, 1, '2024-03-11', 200, 'L');" \
+    " insert into RATEIO_PAGAMENTO (PKEMP, NEMPG, ORDPGSEQ, NUMSUB, DTLAN, VALOR, CONTA)"                    \
+    " values (3, 123, 2, 1, '2024-03-16', 100, '5')"
+
+const char* const kCommitment1 = "O empenho 123 (chave 1)";
+const char* const kLiquidation1 = "A liquidação 1 do empenho 123 (chave 1)";
+const char* const kPayment1 = "O pagamento 1 do empenho 123 (chave 1)";
+
+const BookCase kBookCases[] = {
+    {"number used twice under another unit", SECOND_COMMITMENT_123("10"), "EMP_NUMERO",
+     {kCommitment1, "O empenho 123 (chave 3)"}, kExecution, kCommitment},
+    // The annulment of a number two commitments share goes with them.
+    {"number used twice in one allocation, with an annulment",
+     SECOND_COMMITMENT_123("11") "; insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, DESDOBRO,"
+                                 " PRODU) values (4, 123, 11, '2024-04-02', -50, 77, '3.3.90.39.01', '01', 'ANULACAO')",
+     "EMP_NUMERO", {kCommitment1, "O empenho 123 (chave 3)", "O empenho 123 (chave 4)"}, kExecution, kCommitment},
+    {"carried commitment with a blank old classification",
+     "update DESPES set CFPRO_ANT = '', CATEC_ANT = '' where PKEMP = 1", "EMP_ORIGEM", {kCommitment1}, kExecution,
+     kCommitment},
+    {"carried commitment whose old heading lacks its breakdown",
+     "update DESPES set CATEC_ANT = '3.3.90.39' where PKEMP = 1", "EMP_ORIGEM", {kCommitment1}, kExecution,
+     kCommitment},
+    {"carried commitment whose old program is blank",
+     "update DESPES set CFPRO_ANT = '04.122.    .2001' where PKEMP = 1", "EMP_ORIGEM", {kCommitment1}, kExecution,
+     kCommitment},
+    {"commitment dated in the last exercise without its year", "update DESPES set DATAE = '2023-12-30' where PKEMP = 1",
+     "EMP_ANO", {kCommitment1}, kExecution, kCommitment},
+    {"carried year blank", "update DESPES set ANO_RESTO = '' where PKEMP = 1", "EMP_ANO", {kCommitment1}, kExecution,
+     kCommitment},
+    {"carried year that is no year", "update DESPES set ANO_RESTO = '23' where PKEMP = 1", "EMP_ANO",
+     {kCommitment1}, kExecution, kCommitment},
+    // Its payments would name liquidation 1.
+    {"liquidation 2 without the number its payments name",
+     "update DESSUB set NUMSUB = 2, NUMLIQ = NULL where PKEMP = 1;"
+     " update RATEIO_PAGAMENTO set NUMSUB = 2 where PKEMP = 1",
+     "LIQ_NUMERO", {"A liquidação 2 do empenho 123 (chave 1)"}, kLiquidation, kItsLiquidation},
+    {"liquidation whose payments would name another", "update DESSUB set NUMLIQ = 2 where PKEMP = 1", "LIQ_NUMERO",
+     {kLiquidation1}, kLiquidation, kItsLiquidation},
+    {"payment carrying another commitment's number", "update RATEIO_PAGAMENTO set NEMPG = 223 where PKEMP = 1",
+     "PAG_EMP", {kPayment1}, kPayment, kItsPayment},
+    {"payment without its commitment's number", "update RATEIO_PAGAMENTO set NEMPG = NULL where PKEMP = 1",
+     "PAG_EMP", {kPayment1}, kPayment, kItsPayment},
+};
+
+#undef SECOND_COMMITMENT_123
+
+class BrokenBookRecord : public ExecutionSetRun,
+                         public ::testing::WithParamInterface<std::tuple<BookCase, Scope>> {};
+
+std::string bookScopeName(const ::testing::TestParamInfo<BrokenBookRecord::ParamType>& info)
+{
+    return std::to_string(info.index) + (std::get<1>(info.param).group ? "_group_" : "_entity_")
+           + std::to_string(std::get<1>(info.param).month);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenBookRecord,
+                         ::testing::Combine(::testing::ValuesIn(kBookCases), ::testing::ValuesIn(kScopes)),
+                         bookScopeName);
+
+} // namespace
+
+// The run succeeds with each broken record named in each file it touches,
+// and the set, read back by the court's layouts, agrees with itself and
+// lacks exactly the record's money.
+TEST_P(BrokenBookRecord, IsAnErrorOfItsRecordLeftOutWithAllThatHangsOnIt)
+{
+    const auto& [c, scope] = GetParam();
+    setScope(scope.month, scope.group);
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const PublishedSet before(folder());
+
+    for (const QString& statement : QString::fromUtf8(c.breakIt).split(u';'))
+        db().exec(statement.trimmed());
+    ASSERT_EQ(run(), RunOutcome::ErrorsLogged) << view.memo.join(u'\n').toStdString();
+    std::map<QString, std::set<QString>> naming;   // record -> the files naming it
+    for (const auto& row : ctx->errorLog.rows()) {
+        EXPECT_EQ(row.seq, QLatin1String(c.seq)) << row.erro.toStdString();
+        const auto record = std::find_if(c.records.begin(), c.records.end(), [&](const char* r) {
+            return row.erro.startsWith(QString::fromUtf8(r));
+        });
+        if (record == c.records.end()) {
+            ADD_FAILURE() << "names no record of the case: " << row.erro.toStdString();
+            continue;
+        }
+        naming[QString::fromUtf8(*record)].insert(row.tipo.section(u' ', 0, 0));
+    }
+    for (const char* record : c.records)
+        EXPECT_EQ(naming[QString::fromUtf8(record)], c.touched) << record;
+
+    const PublishedSet set(folder());
+    EXPECT_EQ(set.commitments.contains(QStringLiteral("0002024000123")),
+              !c.touched.contains(QStringLiteral("EMPENHO.txt")));
+    EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000223")));
+    EXPECT_EQ(before.total - set.total, c.lost);
+}
+
+namespace {
+
+class AnnulmentRow : public ExecutionSetRun, public ::testing::WithParamInterface<Scope> {};
+
+INSTANTIATE_TEST_SUITE_P(Scopes, AnnulmentRow, ::testing::ValuesIn(kScopes));
+
+} // namespace
+
+// An annulment is a row of its own under its commitment's number: the
+// number stays one commitment, and the set takes the annulment.
+TEST_P(AnnulmentRow, SharesItsCommitmentsNumber)
+{
+    setScope(GetParam().month, GetParam().group);
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const PublishedSet before(folder());
+
+    db().exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, DESDOBRO, PRODU)"
+              " values (3, 123, 11, '2024-04-02', -50, 77, '3.3.90.39.01', '01', 'ANULACAO PARCIAL')");
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const PublishedSet set(folder());
+    EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000123")));
+    EXPECT_EQ(before.total - set.total, (Sums{5000, 0, 0}));
 }

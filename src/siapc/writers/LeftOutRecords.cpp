@@ -91,6 +91,45 @@ const char* const kUnregisteredUnitFix =
 
 const char* const kWithAllThatHangs = ": fica fora dos arquivos com suas liquidações e pagamentos.";
 
+// The conditions of the rules below are true or false whatever is null:
+// LIQUIDAC puts the commitment rules under NOT.
+//
+// The exercise's year: that of the period end.
+#define EXERCISE_YEAR "EXTRACT(YEAR FROM CAST(:FIM AS DATE))"
+// A carried commitment's year as the number can carry it.
+#define CARRIED_YEAR "TRIM(P.ANO_RESTO) SIMILAR TO '[0-9]{4}'"
+// The rows of the set under the number of a commitment of the exercise
+// (no ANO_RESTO), in its entity and year, that have an amount: each a
+// commitment of its own. An annulment is a row of its own under its
+// commitment's number, with a negative amount; a carried commitment may
+// come as two rows of one number, its processed and unprocessed parts.
+#define NUMBER_SHARED \
+    " FROM DESPES Q JOIN DESDIS QB ON QB.FICHA = Q.FICHA WHERE Q.NEMPG = P.NEMPG AND QB.EMPRESA = B.EMPRESA" \
+    " AND Q.ANO_RESTO IS NULL AND Q.VADEM > 0 AND Q.DATAE <= :FIM AND (Q.REFORCO <> 'S' OR Q.REFORCO IS NULL)" \
+    " AND (QB.EXTRA = 'N' OR (QB.EXTRA = 'S' AND (QB.BALCO LIKE '3211%' OR QB.BALCO LIKE '3212%')))" \
+    " AND EXISTS (SELECT 1 FROM DESFOR QC WHERE QC.CODIF = Q.CODIF)" \
+    " AND EXTRACT(YEAR FROM Q.DATAE) = EXTRACT(YEAR FROM P.DATAE)"
+// A piece of a carried classification the file writes as zeros: no digit
+// in characters `from` to `from + len - 1` (none past its end).
+#define NO_DIGIT(column, from, len) \
+    "NOT (SUBSTRING(" column " FROM " from " FOR " len ") SIMILAR TO '%[0-9]%')"
+// EMPENHO's function, subfunction, program and action of a carried
+// commitment; its category, group, modality, element and breakdown.
+#define OLD_PROGRAM_INCOMPLETE                                                                          \
+    "(" NO_DIGIT("P.CFPRO_ANT", "1", "2") " OR " NO_DIGIT("P.CFPRO_ANT", "4", "3") " OR "                  \
+        NO_DIGIT("P.CFPRO_ANT", "8", "4") " OR " NO_DIGIT("P.CFPRO_ANT", "13", "4") ")"
+#define OLD_HEADING_INCOMPLETE                                                                          \
+    "(" NO_DIGIT("P.CATEC_ANT", "1", "1") " OR " NO_DIGIT("P.CATEC_ANT", "3", "1") " OR "                  \
+        NO_DIGIT("P.CATEC_ANT", "5", "2") " OR " NO_DIGIT("P.CATEC_ANT", "8", "2") " OR "                  \
+        NO_DIGIT("P.CATEC_ANT", "11", "2") ")"
+
+const char* const kCarriedYearFix =
+    "INFORME NO MODULO CONTAS O ANO DE ORIGEM DO EMPENHO DE RESTOS A PAGAR (SEM ANO SE ELE É DO EXERCÍCIO) E GERE"
+    " OS ARQUIVOS DE NOVO.";
+const char* const kCarriedClassificationFix =
+    "INFORME NO MODULO CONTAS A CLASSIFICAÇÃO DE ORIGEM COMPLETA DO EMPENHO DE RESTOS A PAGAR E GERE OS ARQUIVOS DE"
+    " NOVO.";
+
 const Rule kCommitmentRules[] = {
     {"EMP_DATA", "DATA",
      "P.DATAE > :FIM AND (EXISTS (SELECT 1 FROM DESSUB L WHERE L.PKEMP = P.PKEMP AND L.DATAE <= :FIM)"
@@ -152,7 +191,47 @@ const Rule kCommitmentRules[] = {
      "%1 tem pagamentos na unidade de código %6, cujo Identificador é de uma unidade do Legislativo, e a entidade é"
      " do Executivo",
      kUnitFix},
+    // The number and year the files write, and the old classification of a
+    // carried commitment: each row of the books must give the court one
+    // commitment it can tell apart, date and classify.
+    {"EMP_NUMERO", "NUMERO", IN_SET " AND P.ANO_RESTO IS NULL AND (SELECT COUNT(*)" NUMBER_SHARED ") > 1",
+     "(SELECT FIRST 1 Q.PKEMP" NUMBER_SHARED " AND Q.PKEMP <> P.PKEMP ORDER BY Q.PKEMP)", "NULL",
+     "%1 tem o mesmo número do empenho de chave %6, da mesma entidade e do mesmo exercício: o Tribunal não"
+     " distingue um do outro",
+     "DÊ NO MODULO CONTAS A CADA EMPENHO UM NÚMERO SÓ SEU (A ANULAÇÃO FICA COM O NÚMERO DO SEU EMPENHO) E GERE OS"
+     " ARQUIVOS DE NOVO."},
+    {"EMP_ANO", "ANO_RESTO", IN_SET " AND P.ANO_RESTO IS NOT NULL AND TRIM(P.ANO_RESTO) = ''", "NULL", "NULL",
+     "%1 tem o ano de restos a pagar em branco: o número do empenho ficaria sem o ano", kCarriedYearFix},
+    {"EMP_ANO", "ANO_RESTO",
+     IN_SET " AND P.ANO_RESTO IS NOT NULL AND TRIM(P.ANO_RESTO) <> '' AND NOT (" CARRIED_YEAR ")", "P.ANO_RESTO",
+     "NULL", "%1 tem o ano de restos a pagar \"%6\", que não é um ano", kCarriedYearFix},
+    {"EMP_ANO", "DATA",
+     IN_SET " AND B.EXTRA = 'N' AND (P.ANO_RESTO IS NULL OR " CARRIED_YEAR ")"
+            " AND EXTRACT(YEAR FROM P.DATAE) < " EXERCISE_YEAR,
+     "NULL", "NULL",
+     "%1, de %2, é de um exercício anterior e está na ficha %4, do orçamento do exercício: o Tribunal o lê como"
+     " restos a pagar, que o balancete da despesa não conta",
+     "CONFIRA NO MODULO CONTAS A DATA DO EMPENHO (SE ELE É DE RESTOS A PAGAR, O SEU ANO DE ORIGEM E A FICHA"
+     " EXTRAORÇAMENTÁRIA) E GERE OS ARQUIVOS DE NOVO."},
+    {"EMP_ORIGEM", "CFPRO_ANT", IN_SET " AND P.CFPRO_ANT IS NOT NULL AND " OLD_PROGRAM_INCOMPLETE, "P.CFPRO_ANT",
+     "NULL",
+     "%1 tem a classificação funcional de origem \"%6\" sem a função, a subfunção, o programa ou a ação, que o"
+     " arquivo escreveria como zeros",
+     kCarriedClassificationFix},
+    {"EMP_ORIGEM", "CATEC_ANT", IN_SET " AND P.CATEC_ANT IS NOT NULL AND " OLD_HEADING_INCOMPLETE, "P.CATEC_ANT",
+     "NULL",
+     "%1 tem a rubrica de origem \"%6\" sem a categoria, o grupo, a modalidade, o elemento ou o desdobramento, que o"
+     " arquivo escreveria como zeros",
+     kCarriedClassificationFix},
 };
+
+// A liquidation of the set with a payment up to the period end.
+#define LIQUIDATION_PAID                                                                                 \
+    "L.DATAE <= :FIM AND EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO R WHERE R.PKEMP = L.PKEMP"                      \
+    " AND R.NUMSUB = L.NUMSUB AND R.DTLAN <= :FIM)"
+const char* const kLiquidationNumberFix =
+    "CONFIRA NO MODULO CONTAS O NÚMERO DA LIQUIDAÇÃO (NUMLIQ), QUE É O DA PRÓPRIA LIQUIDAÇÃO, E GERE OS ARQUIVOS DE"
+    " NOVO.";
 
 const Rule kLiquidationRules[] = {
     {"LIQ_VALOR", "VALOR",
@@ -161,10 +240,24 @@ const Rule kLiquidationRules[] = {
      "NULL", "NULL", "%1 tem valor zero, mas tem pagamento até o fim do período: fica fora dos arquivos com seus"
                      " pagamentos.",
      "CONFIRA NO MODULO CONTAS O VALOR DA LIQUIDAÇÃO E GERE OS ARQUIVOS DE NOVO."},
+    // PAGAMENT names the liquidation a payment pays by its NUMLIQ (1 when it
+    // has none), LIQUIDAC by its NUMSUB: a paid liquidation of the set needs
+    // them to be one.
+    {"LIQ_NUMERO", "NUMLIQ", "L.NUMLIQ IS NULL AND L.NUMSUB <> 1 AND " LIQUIDATION_PAID, "NULL", "NULL",
+     "%1 não tem o número de liquidação, e seus pagamentos citariam a liquidação 1: fica fora dos arquivos com seus"
+     " pagamentos.",
+     kLiquidationNumberFix},
+    {"LIQ_NUMERO", "NUMLIQ", "L.NUMLIQ <> L.NUMSUB AND " LIQUIDATION_PAID, "L.NUMLIQ", "NULL",
+     "%1 tem o número de liquidação %6, que seus pagamentos citariam no lugar do seu: fica fora dos arquivos com"
+     " seus pagamentos.",
+     kLiquidationNumberFix},
 };
 
 const char* const kAccountFix =
     "CADASTRE A CONTA BANCÁRIA NO MODULO CONTAS, OU INFORME A CONTA DO PAGAMENTO, E GERE OS ARQUIVOS DE NOVO.";
+
+const char* const kPaymentCommitmentFix =
+    "CONFIRA NO MODULO CONTAS O NÚMERO DO EMPENHO DO PAGAMENTO E GERE OS ARQUIVOS DE NOVO.";
 
 const Rule kPaymentRules[] = {
     {"PAG_NUMERO", "NUMERO", "COALESCE(R.ORDPGSEQ, 0) = 0", "NULL", "NULL", "%1, de %2, não tem número",
@@ -191,6 +284,11 @@ const Rule kPaymentRules[] = {
      "R.CONTA", "NULL", "%1 sai da conta bancária %6, que não tem a conta contábil do Tribunal",
      "INFORME NO MODULO CONTAS A CONTA CONTÁBIL DO TRIBUNAL (BALCO_TCE) DA CONTA BANCÁRIA E GERE OS ARQUIVOS DE"
      " NOVO."},
+    // PAGAMENT writes the commitment number the payment row carries.
+    {"PAG_EMP", "EMPENHO", "R.NEMPG IS NULL", "NULL", "NULL", "%1 não traz o número do seu empenho",
+     kPaymentCommitmentFix},
+    {"PAG_EMP", "EMPENHO", "R.NEMPG <> P.NEMPG", "R.NEMPG", "NULL",
+     "%1 traz o número de empenho %6, que não é o do seu empenho", kPaymentCommitmentFix},
 };
 
 // The balance's allocations (ordinary ones) whose unit the registers do
@@ -222,6 +320,13 @@ const Rule kAllocationRules[] = {
 #undef UNIT_ROW
 #undef NOT_BLANK
 #undef REGISTERED
+#undef EXERCISE_YEAR
+#undef CARRIED_YEAR
+#undef NUMBER_SHARED
+#undef NO_DIGIT
+#undef OLD_PROGRAM_INCOMPLETE
+#undef OLD_HEADING_INCOMPLETE
+#undef LIQUIDATION_PAID
 
 // The run's commitments the files would take whole: of its allocations,
 // not reinforcements, with amount, date and a registered supplier (what

@@ -124,8 +124,8 @@ TEST_F(BalDespFile, ExtraordinaryAndSpecialCreditsAndAllocationsWithoutLine)
 }
 
 // Each execution amount counts what falls in the period by its own date:
-// a commitment of last year liquidated and paid now, a commitment of now
-// whose payment comes after the period's end. A key is written for what
+// a commitment of now whose payment comes after the period's end (one of
+// last year on this year's budget is an error of its record). A key is written for what
 // it had in the period, even when its amounts cancel out; a key whose only
 // rows fall outside the period, or are reinforcements, has no line.
 TEST_F(BalDespFile, ExecutionAmountsCountByTheirOwnDates)
@@ -148,7 +148,10 @@ TEST_F(BalDespFile, ExecutionAmountsCountByTheirOwnDates)
                             " values (%1, %1, %2, (SELECT MAX(NUMSUB) FROM DESSUB WHERE PKEMP = %1), '%3', %4, '5')")
                  .arg(pkemp).arg(seq).arg(QLatin1String(dtlan), QLatin1String(valor)));
     };
-    commitmentOn(1, "2023-11-20", "900", "2001");   // last year's: liquidated and paid now
+    // Last year's, liquidated and paid now, on an allocation of this year's
+    // budget: the court reads it as carried over, which the balance does not
+    // count, so it is an error of its record and no line counts it.
+    commitmentOn(1, "2023-11-20", "900", "2001");
     liquidation(1, 1, "2023-12-01", "300");
     liquidation(1, 2, "2024-01-15", "600");
     payment(1, 1, "2024-03-31", "250");
@@ -164,17 +167,18 @@ TEST_F(BalDespFile, ExecutionAmountsCountByTheirOwnDates)
 
     BAL_DESP w;
     const QStringList lines = run(w);
-    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
     const QString z13(13, u'0');
     // EMPENHADO, LIQUIDADO, PAGO and the resource of each line.
     const auto execution = [&](const QString& line) { return at(line, 136, 174) + at(line, 257, 260); };
     EXPECT_EQ(at(lines[0], 257, 260) + at(lines[0], 32, 44), QStringLiteral("1500") + QStringLiteral("0000000010000"));
     EXPECT_EQ(execution(lines[0]), z13 + z13 + z13 + QStringLiteral("1500"));
-    EXPECT_EQ(execution(lines[1]),
-              z13 + QStringLiteral("0000000060000") + QStringLiteral("0000000025000") + QStringLiteral("2001"));
-    EXPECT_EQ(execution(lines[2]), QStringLiteral("0000000008000") + QStringLiteral("0000000008000") + z13
+    EXPECT_EQ(execution(lines[1]), QStringLiteral("0000000008000") + QStringLiteral("0000000008000") + z13
                                        + QStringLiteral("2002"));
-    EXPECT_EQ(execution(lines[3]), z13 + z13 + z13 + QStringLiteral("2003"));
+    EXPECT_EQ(execution(lines[2]), z13 + z13 + z13 + QStringLiteral("2003"));
+    ASSERT_EQ(ctx->errorLog.rows().size(), 1u);
+    EXPECT_EQ(ctx->errorLog.rows().front().seq, u"EMP_ANO");
+    EXPECT_EQ(ctx->errorLog.rows().front().id, u"EMPENHO 1, CHAVE 1");
 }
 
 TEST_F(BalDespFile, EmptyAllocationResult)

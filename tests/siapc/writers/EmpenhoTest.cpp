@@ -335,11 +335,13 @@ TEST_P(EmpenhoHeading, NotListedByRubricaIsAnErrorOfItsCommitment)
     }
 }
 
-// Rows of one number come in the order of their commitment rows, and two
-// equal rows (two annulments of one amount on one day) are two lines.
+// Rows of one number (a commitment and its annulments) come in the order
+// of their commitment rows, and two equal rows (two annulments of one
+// amount on one day) are two lines.
 TEST_F(EmpenhoFile, RowsOfOneNumberInTheOrderOfTheirCommitmentRows)
 {
-    for (const auto& [pkemp, vadem] : {std::pair{9, "-5"}, std::pair{4, "100"}, std::pair{7, "-5"}, std::pair{2, "30"}})
+    for (const auto& [pkemp, vadem] :
+         {std::pair{9, "-5"}, std::pair{4, "100"}, std::pair{7, "-5"}, std::pair{2, "-30"}})
         exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, DESDOBRO, SUBDESDOBRO,"
                             " PRODU) values (%1, 55, 10, '2024-03-05', %2, 77, '72', '000.001', 'MATERIAL')")
                  .arg(pkemp).arg(QLatin1String(vadem)));
@@ -349,7 +351,7 @@ TEST_F(EmpenhoFile, RowsOfOneNumberInTheOrderOfTheirCommitmentRows)
     QStringList amounts;
     for (const QString& l : lines)
         amounts << at(l, 66, 79);
-    EXPECT_EQ(amounts, QStringList({"0000000003000+", "0000000010000+", "0000000000500-", "0000000000500-"}));
+    EXPECT_EQ(amounts, QStringList({"0000000003000-", "0000000010000+", "0000000000500-", "0000000000500-"}));
 }
 
 // A line's description is that of the first commitment row of its number and
@@ -369,8 +371,9 @@ TEST_F(EmpenhoFile, DescriptionOfTheFirstRowOfTheNumberAndAllocation)
         const char* reinforcement;
         const char* text;
     } rows[] = {
-        {9, 55, 11, "2024-03-05", "30", "N", "OUTRO DA 11"},
-        {8, 55, 10, "2024-03-06", "20", "N", "OUTRO DA 10"},
+        // Of number 55, 6 is the commitment and the others shown its annulments.
+        {9, 55, 11, "2024-03-05", "-30", "N", "OUTRO DA 11"},
+        {8, 55, 10, "2024-03-06", "-20", "N", "OUTRO DA 10"},
         {4, 54, 10, "2024-03-02", "7", "N", "NUMERO 54"},
         {5, 55, 10, "2024-03-04", "10", "S", "PRIMEIRO DA 10"},
         {3, 55, 11, "2024-04-02", "40", "N", "DEPOIS DO PERIODO"},

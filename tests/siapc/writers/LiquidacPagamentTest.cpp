@@ -47,7 +47,7 @@ public:
     {
         exec(QStringLiteral("insert into DESSUB (PKEMP, NUMSUB, NUMLIQ, DATAE, VADEM, PRODU) values"
                             " (%1, %2, %3, '2024-03-10', %4, 'LIQUIDACAO')")
-                 .arg(pkemp).arg(numsub).arg(numsub + 3).arg(QLatin1String(value)));
+                 .arg(pkemp).arg(numsub).arg(numsub).arg(QLatin1String(value)));
     }
     static void payment(int pkemp, int seq, const char* value, int numsub = 1)
     {
@@ -123,6 +123,8 @@ TEST_F(MovementFiles, LiquidationsSummedOnlyWhenShownFieldsAndCommitmentDateAgre
     for (int p : {1, 2, 3})
         commitment(p, 10);
     exec("update DESPES set NEMPG = 123");
+    // Rows 2 and 3 are the commitment's annulments: one number, one commitment.
+    exec("update DESPES set VADEM = -1 where PKEMP <> 1");
     exec("update DESPES set DATAE = '2024-01-15' where PKEMP = 3");
     liquidation(1, 1, "500");
     liquidation(2, 1, "30");
@@ -175,7 +177,7 @@ TEST_F(MovementFiles, PaymentGoldenLineAndDebitAccount)
         + QStringLiteral("15032024") + QStringLiteral("0000000010025+") + QString(150, u' ')
         + QStringLiteral("00000000000218810101") + QStringLiteral("0201")
         + QStringLiteral("00000000000111111903") + QStringLiteral("0201")
-        + QStringLiteral("SERVICOS").leftJustified(400) + QString(19, u'0') + u'4';
+        + QStringLiteral("SERVICOS").leftJustified(400) + QString(19, u'0') + u'1';
     EXPECT_EQ(lines[0], expected);
     EXPECT_EQ(at(lines[1], 42, 55), u"0000000000500-");
     EXPECT_EQ(at(lines[1], 206, 225), u"00000000000213110100");
@@ -420,23 +422,25 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
     exec("insert into CONTRATOS (CODIGO) values ('CT02')");
     const struct { int pkemp; const char* nempg; int ficha; const char* datae; const char* more; } commitments[] = {
         {1, "500", 10, "'2024-02-01'", ""},
-        {2, "500", 11, "'2024-02-01'", ""},                  // same number, other allocation
-        {3, "500", 10, "'2024-01-15'", ""},                  // earlier commitment date
+        // A number's other rows are annulments: two with an amount would be
+        // two commitments the court cannot tell apart, errors of their records.
+        {2, "500", 11, "'2024-02-01'", ", VADEM = -1"},      // same number, other allocation
+        {3, "500", 10, "'2024-01-15'", ", VADEM = -1"},      // earlier commitment date
         {4, "null", 10, "'2024-02-01'", ""},                 // no number: an error, left out
         {5, "400", 13, "'2024-02-01'", ""},                  // entity 2
         {6, "300", 13, "'2024-02-01'", ""},
         {7, "450", 14, "'2024-02-01'", ""},                  // no resource link: left out
         {8, "450", 10, "'2024-02-01'", ", CODIF = 78"},      // unknown supplier: kept, an error
-        {9, "450", 15, "'2024-02-01'", ""},                  // extra-budgetary, 3212
-        {10, "450", 16, "'2024-02-01'", ""},
+        {9, "450", 15, "'2024-02-01'", ", VADEM = -1"},      // extra-budgetary, 3212
+        {10, "450", 16, "'2024-02-01'", ", VADEM = -1"},
         {11, "600", 10, "'2024-02-01'", ", REFORCO = 'S'"},  // left out
         {12, "500", 10, "null", ", ANO_RESTO = '2023'"},
         {13, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT01'"},
-        {14, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT01  '"},
-        {15, "700", 10, "'2024-02-01'", ", CONTRATO = 'NAOEXISTE'"},
-        {16, "700", 10, "'2024-02-01'", ", CONTRATO = ''"},
-        {17, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT02'"},
-        {18, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT02', CATEC = '3.1.90.11'"},
+        {14, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT01  ', VADEM = -1"},
+        {15, "700", 10, "'2024-02-01'", ", CONTRATO = 'NAOEXISTE', VADEM = -1"},
+        {16, "700", 10, "'2024-02-01'", ", CONTRATO = '', VADEM = -1"},
+        {17, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT02', VADEM = -1"},
+        {18, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT02', CATEC = '3.1.90.11', VADEM = -1"},
     };
     for (const auto& c : commitments) {
         commitment(c.pkemp, c.ficha);
@@ -611,9 +615,51 @@ TEST_F(MovementFiles, BrokenCommitmentsNamedWhicheverGroupsTheLines)
     EXPECT_EQ(runLiquidac(), own);
 }
 
-// Commitments that share a number in one entity, one of them left out (its
-// allocation has no unit): its liquidation is taken off the line the other's
-// makes, and a left-out commitment alone makes none, whoever groups the lines.
+// The commitments the court could not read as the files would write them
+// (a number two of them share, a carried year or old classification the
+// line cannot carry, a date before the exercise on its budget) leave
+// LIQUIDAC whoever groups its lines.
+TEST_F(MovementFiles, CommitmentsTheCourtCannotReadLeftOutWhicheverGroupsTheLines)
+{
+    struct Restore {
+        ~Restore()
+        {
+            exec("alter table NOTA drop SERIE");
+            exec("alter table NOTA add SERIE varchar(3)");
+        }
+    } restore;
+    for (int pkemp = 1; pkemp <= 7; ++pkemp) {
+        commitment(pkemp, 10);
+        liquidation(pkemp, 1, "10");
+    }
+    exec("update DESPES set NEMPG = 223 where PKEMP = 3");
+    exec("update DESPES set ANO_RESTO = '' where PKEMP = 4");
+    exec("update DESPES set CFPRO_ANT = '' where PKEMP = 5");
+    exec("update DESPES set CATEC_ANT = '3.3' where PKEMP = 6");
+    exec("update DESPES set DATAE = '2023-12-30' where PKEMP = 7");
+    const auto runLiquidac = [&] {
+        ctx->errorLog.clear();
+        ctx->clearErrorsLogged();
+        LIQUIDAC w;
+        QStringList out = run(w);
+        for (const auto& row : ctx->errorLog.rows())
+            out << row.seq + u' ' + row.id;
+        return out;
+    };
+    const QStringList own = runLiquidac();
+    EXPECT_EQ(own, QStringList({own.value(0), "EMP_NUMERO EMPENHO 223, CHAVE 2", "EMP_NUMERO EMPENHO 223, CHAVE 3",
+                                "EMP_ANO EMPENHO 423, CHAVE 4", "EMP_ANO EMPENHO 723, CHAVE 7",
+                                "EMP_ORIGEM EMPENHO 523, CHAVE 5", "EMP_ORIGEM EMPENHO 623, CHAVE 6"}));
+    EXPECT_TRUE(own.value(0).startsWith(u"0002024000123"));
+    exec("alter table NOTA drop SERIE");
+    exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
+    EXPECT_EQ(runLiquidac(), own);
+}
+
+// A commitment and an annulment that share its number, the annulment left
+// out (its allocation has no unit): its liquidation is taken off the line the
+// commitment makes, and a left-out commitment alone makes none, whoever
+// groups the lines.
 TEST_F(MovementFiles, LeftOutLiquidationTakenOffTheLineItShares)
 {
     struct Restore {
@@ -626,7 +672,7 @@ TEST_F(MovementFiles, LeftOutLiquidationTakenOffTheLineItShares)
     commitment(1, 10);
     commitment(2, 11);
     commitment(3, 11);
-    exec("update DESPES set NEMPG = 123 where PKEMP = 2");
+    exec("update DESPES set NEMPG = 123, VADEM = -900 where PKEMP = 2");
     exec("update DESDIS set ORGAO = '', UNIDADE = '' where FICHA = 11");
     liquidation(1, 1, "10");
     liquidation(2, 1, "7");
@@ -731,7 +777,7 @@ TEST_F(MovementFiles, PaymentsThatCannotBeWrittenAsTheyAreAreSaid)
     QStringList written;
     for (const QString& l : run(w))
         written << QStringLiteral("%1:%2").arg(at(l, 14, 33).toInt()).arg(at(l, 654, 673).toInt());
-    EXPECT_EQ(written, QStringList({"1:4"}));
+    EXPECT_EQ(written, QStringList({"1:1"}));
     QStringList logged;
     for (const auto& row : ctx->errorLog.rows())
         logged << row.seq + u' ' + row.id;
