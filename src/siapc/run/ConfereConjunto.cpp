@@ -15,6 +15,7 @@
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadFileReader.h"
 #include "siapc/frame/PadWriterRegistry.h"
+#include "siapc/run/ConfereSaldos.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BAL_DESP.h"
 #include "siapc/writers/BAL_REC.h"
@@ -36,8 +37,8 @@ namespace volda::siapc {
 namespace {
 
 // The identities, in the order the message lists them.
-enum class Identity { Layout, BlankKey, Commitment, Liquidation, Organ, Unit, Creditor, Committed, Liquidated, Paid };
-constexpr std::size_t kIdentities = 10;
+enum class Identity { Layout, BlankKey, Commitment, Liquidation, Organ, Unit, Creditor, Committed, Liquidated, Paid, Sums };
+constexpr std::size_t kIdentities = 11;
 
 // What a row of the log tells the user to do.
 QString remedy(Identity what)
@@ -62,6 +63,7 @@ struct Broken {
     QString tipo;
     QString id;
     QString sentence;
+    QString solucao = {};   // the remedy, when not the identity's own
 };
 
 // A staged file the reader refused: nothing read after it can be trusted,
@@ -187,6 +189,17 @@ public:
         readUnitFiles();
         if (m_balDesp && m_empenho)
             compareSums();
+        // The balance files' sums (ConfereSaldos).
+        ConfereSaldos(m_ctx, [this](PadItem item) -> std::optional<ArquivoConferido> {
+            const File f = file(item);
+            return f ? std::optional(ArquivoConferido{f.name, f.tipo, f.shown, f.staged}) : std::nullopt;
+        }, [this] {
+            m_ctx.view().processEvents();
+            if (m_ctx.view().cancelRequested())
+                throw RunCancelled();
+        }).confere([this](IdentidadeQuebrada q) {
+            m_broken.push_back({Identity::Sums, q.tipo, q.id, q.frase, q.solucao});
+        });
     }
 
 private:
@@ -594,7 +607,8 @@ QString ConfereConjunto::confere()
     std::array<std::vector<const Broken*>, kIdentities> byIdentity;
     for (const Broken& b : broken) {
         byIdentity[std::size_t(b.what)].push_back(&b);
-        m_ctx.ADICIONA_ERRO(QStringLiteral("CONJUNTO"), b.tipo, b.id, b.sentence, remedy(b.what));
+        m_ctx.ADICIONA_ERRO(QStringLiteral("CONJUNTO"), b.tipo, b.id, b.sentence,
+                            b.solucao.isEmpty() ? remedy(b.what) : b.solucao);
     }
     QString text = QStringLiteral("O conjunto de arquivos não confere:");
     for (const auto& records : byIdentity) {
