@@ -390,6 +390,7 @@ void checkDecrees(Rules& rules, const ArquivoConferido& decreto, const ArquivoCo
         const PadLayout& layout = DECRETO_layout();
         const LayoutSpan credit = spanOf(layout, "CREDITO");
         const LayoutSpan debit = spanOf(layout, "DEBITO");
+        const LayoutSpan kindOfLine = spanOf(layout, "TIPO");
         const LayoutSpan alteration = spanOf(layout, "ALT_ORCAMENTARIA");
         const LayoutSpan alterationCredit = spanOf(layout, "CREDITO_ALTERACAO");
         const LayoutSpan supplemented = spanOf(layout, "FONTE_RECURSO_SUPL");
@@ -403,9 +404,13 @@ void checkDecrees(Rules& rules, const ArquivoConferido& decreto, const ArquivoCo
                 if (s.decreeLine[what] == 0)
                     s.decreeLine[what] = r.lineNumber();
             };
-            // A credit of a movement of no alteration kind is an additional
-            // credit wherever it comes from.
-            add(supplemented, Credits, r.amount(credit));
+            // The balance counts a movement of kind 9 only as a transfer,
+            // transposition or reallocation: the credit DECRETO writes for
+            // one under a decree of none of those kinds (its line of kind 0)
+            // has no field of BAL_DESP to match, and is left out.
+            const bool alterationLine = r.view(kindOfLine) == u"0";
+            if (!alterationLine)
+                add(supplemented, Credits, r.amount(credit));
             add(reduced, Reductions, r.amount(debit));
             const int kind = r.view(alteration).toInt();
             if (kind >= 1 && kind <= 3)
