@@ -16,7 +16,7 @@ namespace volda::siapc::test {
 // UNIORCAM and TCE_4111 of entity 1 (or of group 7, entities 1 and 2),
 // whose budget unit 02.01 is a code, over two whole commitments of one
 // allocation key: 123 under unit 02.02 paid from account '6', 223 under
-// 02.01 paid from account '5', and a journal line.
+// 02.01 paid from account '5', and a journal entry (a debit and its credit).
 class ExecutionSetRun : public SiapcRun {
 public:
     void SetUp() override
@@ -47,8 +47,11 @@ public:
         seedCommitment(db(), 2, 10, "700", "400", "250");   // number 223
         db().exec("update RATEIO_PAGAMENTO set CONTA = '6' where PKEMP = 1");
         db().exec("insert into CONPLA_TCE (BALCO, TIPO, GRUPO) values ('1111119010000', 'A', '1')");
+        db().exec("insert into CONPLA_TCE (BALCO, TIPO, GRUPO) values ('2111119010000', 'A', '2')");
         db().exec("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, DEBIT, SEQ_SAGRES, DISCRI)"
                   " values (1, '2024-03-10', 10, '2.R.001', '1111119010000', 50, 1, 'LANCAMENTO')");
+        db().exec("insert into CONDIA_TCE (UG, DATAE, IE, EVENTO, BALCO, CREDI, SEQ_SAGRES, DISCRI)"
+                  " values (1, '2024-03-10', 10, '2.R.001', '2111119010000', 50, 1, 'LANCAMENTO')");
         tick(PadItem::CTA_OPER, false);
         for (PadItem item : {PadItem::EMPENHO, PadItem::LIQUIDAC, PadItem::PAGAMENT, PadItem::BAL_DESP,
                              PadItem::CREDOR, PadItem::ORGAO, PadItem::UNIORCAM, PadItem::TCE_4111})

@@ -21,6 +21,7 @@
 #include "siapc/frame/PadFileReader.h"
 #include "siapc/frame/PadItem.h"
 #include "siapc/frame/PadWriterRegistry.h"
+#include "siapc/run/ConfereSaldos.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BAL_DESP.h"
 #include "siapc/writers/BAL_REC.h"
@@ -377,8 +378,17 @@ public:
         compareCommitments();
         if (m_balDesp && m_empenho)
             compareSums();
-        // The checks of other families of this folder read its files
-        // through arquivo() and report through quebra() from here.
+        // The balance files' sums, through the same files, log and cancel.
+        ConfereSaldos(
+            m_ctx,
+            [this](PadItem item) -> std::optional<ArquivoConferido> {
+                const std::optional<File> f = arquivo(item);
+                if (!f)
+                    return std::nullopt;
+                return ArquivoConferido{f->name, f->tipo, f->shown, f->path, f->staged};
+            },
+            [this] { verificaCancelamento(); })
+            .confere([this](const IdentidadeQuebrada& q) { quebra(q.regra, q.tipo, q.id, q.frase, q.solucao); });
         notUnchecked();
     }
 
