@@ -79,6 +79,11 @@ QString condition(const Rule& rule)
 // A commitment carried from an earlier exercise is written under its old
 // unit and paid under its allocation's: with payments, both count.
 #define PAID_ELSEWHERE "P.CODLO_ANT IS NOT NULL AND " PAID " AND "
+// The exercise's own commitment, as its number gives its year (a carried
+// one's is its ANO_RESTO).
+#define OF_EXERCISE \
+    "COALESCE(TRIM(P.ANO_RESTO), CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4)))" \
+    " = CAST(EXTRACT(YEAR FROM CAST(:FIM AS DATE)) AS VARCHAR(4))"
 
 const char* const kUnitFix =
     "CORRIJA O IDENTIFICADOR DA UNIDADE ORÇAMENTÁRIA (EM \"ORGÃOS\") OU A FICHA DE DOTAÇÃO, E GERE OS ARQUIVOS DE NOVO.";
@@ -86,6 +91,12 @@ const char* const kBlankUnitFix =
     "INFORME NO MODULO CONTAS O ÓRGÃO E A UNIDADE DA FICHA DE DOTAÇÃO E GERE OS ARQUIVOS DE NOVO.";
 const char* const kUnregisteredUnitFix =
     "CADASTRE O ÓRGÃO E A UNIDADE ORÇAMENTÁRIA, OU CORRIJA A FICHA DE DOTAÇÃO, E GERE OS ARQUIVOS DE NOVO.";
+
+const char* const kLinkFix =
+    "INFORME NO MODULO CONTAS UM VÍNCULO DE RECURSO CADASTRADO PARA A FICHA DE DOTAÇÃO, OU CADASTRE O VÍNCULO, E GERE"
+    " OS ARQUIVOS DE NOVO.";
+
+const char* const kAllocationLeftOut = ": fica fora do arquivo com sua dotação e seus créditos.";
 
 const char* const kWithAllThatHangs = ": fica fora dos arquivos com suas liquidações e pagamentos.";
 
@@ -150,6 +161,29 @@ const Rule kCommitmentRules[] = {
      "%1 tem pagamentos na unidade de código %6, cujo Identificador é de uma unidade do Legislativo, e a entidade é"
      " do Executivo",
      kUnitFix},
+    // The balance has no line for an extra-budgetary allocation, and the
+    // court holds it to the commitments of the exercise: such a commitment
+    // leaves the files that would take it.
+    {"EMP_FICHA", "FICHA", IN_SET " AND B.EXTRA = 'S' AND " OF_EXERCISE, "B.BALCO", "NULL",
+     "%1, do exercício, é da ficha %4, que é extraorçamentária (conta contábil %6)",
+     "CONFIRA NO MODULO CONTAS A FICHA DO EMPENHO, QUE DEVE SER UMA FICHA ORÇAMENTÁRIA, OU A FICHA DE DOTAÇÃO, E GERE"
+     " OS ARQUIVOS DE NOVO."},
+    // LIQUIDAC reads an allocation through its linked resource.
+    {"EMP_VINCULO", "VINCULO", IN_SET " AND (B.VINGRUPO IS NULL OR B.VINCODIGO IS NULL)", "NULL", "NULL",
+     "%1 é da ficha %4, que não tem vínculo de recurso", kLinkFix},
+    {"EMP_VINCULO", "VINCULO",
+     IN_SET " AND B.VINGRUPO IS NOT NULL AND B.VINCODIGO IS NOT NULL AND NOT EXISTS (SELECT 1 FROM VINCODIGO V"
+            " WHERE V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO)",
+     "TRIM(B.VINGRUPO) || '.' || TRIM(B.VINCODIGO)", "NULL",
+     "%1 é da ficha %4, cujo vínculo de recurso %6 não está cadastrado", kLinkFix},
+    // PAGAMENT would write each payment once per unit row of its location code.
+    {"EMP_UNID", "UNIDADE",
+     IN_SET " AND " PAID " AND (SELECT COUNT(*) FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO)) > 1",
+     "COALESCE(P.CODLO_ANT, B.CODLO)", "NULL",
+     "%1 tem pagamentos na unidade de código %6, que tem mais de uma linha no cadastro de Órgãos e Unidades"
+     " Orçamentárias",
+     "DEIXE UMA SÓ UNIDADE ORÇAMENTÁRIA COM ESSE CÓDIGO NO CADASTRO DE ÓRGÃOS E UNIDADES ORÇAMENTÁRIAS E GERE OS"
+     " ARQUIVOS DE NOVO."},
 };
 
 const Rule kLiquidationRules[] = {
@@ -189,6 +223,11 @@ const Rule kPaymentRules[] = {
      "R.CONTA", "NULL", "%1 sai da conta bancária %6, que não tem a conta contábil do Tribunal",
      "INFORME NO MODULO CONTAS A CONTA CONTÁBIL DO TRIBUNAL (BALCO_TCE) DA CONTA BANCÁRIA E GERE OS ARQUIVOS DE"
      " NOVO."},
+    // The database holds one exercise: a payment dated before it is no
+    // payment of the set's.
+    {"PAG_DATA", "DATA", "EXTRACT(YEAR FROM R.DTLAN) < EXTRACT(YEAR FROM CAST(:FIM AS DATE))",
+     "EXTRACT(YEAR FROM CAST(:FIM AS DATE))", "NULL", "%1, de %2, é anterior ao exercício de %6",
+     "CONFIRA NO MODULO CONTAS A DATA DO PAGAMENTO, QUE DEVE SER DO EXERCÍCIO, E GERE OS ARQUIVOS DE NOVO."},
 };
 
 // The balance's allocations (ordinary ones) whose unit the registers do
@@ -217,6 +256,7 @@ const Rule kAllocationRules[] = {
 #undef UNIT_NOT_LEGISLATIVE
 #undef PAID
 #undef PAID_ELSEWHERE
+#undef OF_EXERCISE
 #undef UNIT_ROW
 #undef NOT_BLANK
 #undef REGISTERED
@@ -346,7 +386,7 @@ LeftOutRecords::Reason reason(const db::Statement& st, const RunContext& ctx, co
                                               st.isNull(RULE_DATE) ? QString() : dated(st.date(RULE_DATE))});
     if (!sentence.endsWith(u'.'))
         sentence += level == 0   ? QString::fromUtf8(kWithAllThatHangs)
-                    : level == 3 ? QStringLiteral(": fica fora do arquivo com sua dotação e seus créditos.")
+                    : level == 3 ? QString::fromUtf8(kAllocationLeftOut)
                                  : QStringLiteral(": fica fora dos arquivos.");
     return {level, st.text(EXTRA).trimmed() != u"S", rule.seq, rule.field, id, sentence, rule.fix};
 }
@@ -439,9 +479,13 @@ void LeftOutRecords::readAllocations(db::Transaction& tr, const RunContext& ctx)
                                  + condition(rule) + QStringLiteral(") ORDER BY B.EMPRESA, B.FICHA"));
         ctx.prep.filter.bind(st);
         st.open();
-        while (st.next())
+        while (st.next()) {
             m_reasons.push_back(
                 reason(st, ctx, rule, 3, QString(), QStringLiteral("FICHA %1").arg(st.text(FICHA).trimmed())));
+            QString why = m_reasons.back().sentence;
+            why.chop(QString::fromUtf8(kAllocationLeftOut).size());
+            m_allocations.try_emplace(st.int64(FICHA), Allocation{rule.seq, rule.field, why, rule.fix});
+        }
     }
 }
 
