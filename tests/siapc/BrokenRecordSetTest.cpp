@@ -473,9 +473,9 @@ const BrokenCase kMoreBrokenCases[] = {
      kUncounted},
     // LIQUIDAC reads the allocation through its linked resource.
     {"allocation whose linked resource is not registered", "update DESDIS set VINCODIGO = '999' where FICHA = 11",
-     "EMP_VINCULO", nullptr, "O empenho 123 (chave 1) é da ficha 11, cujo vínculo de recurso 1.999 não está cadastrado"},
+     "EMP_VINC", nullptr, "O empenho 123 (chave 1) é da ficha 11, cujo vínculo de recurso 1.999 não está cadastrado"},
     {"allocation without linked resource", "update DESDIS set VINGRUPO = NULL, VINCODIGO = NULL where FICHA = 11",
-     "EMP_VINCULO", nullptr, "O empenho 123 (chave 1) é da ficha 11, que não tem vínculo de recurso"},
+     "EMP_VINC", nullptr, "O empenho 123 (chave 1) é da ficha 11, que não tem vínculo de recurso"},
     // PAGAMENT would write the payment once per unit row of the code.
     {"two unit rows for the location code of a payment",
      "insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"
