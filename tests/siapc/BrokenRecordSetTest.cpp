@@ -471,11 +471,6 @@ const BrokenCase kMoreBrokenCases[] = {
      "update DESDIS set EXTRA = 'S', BALCO = '321100000' where FICHA = 11", "EMP_FICHA", nullptr,
      "O empenho 123 (chave 1), do exercício, é da ficha 11, que é extraorçamentária (conta contábil 321100000)",
      kUncounted},
-    // LIQUIDAC reads the allocation through its linked resource.
-    {"allocation whose linked resource is not registered", "update DESDIS set VINCODIGO = '999' where FICHA = 11",
-     "EMP_VINC", nullptr, "O empenho 123 (chave 1) é da ficha 11, cujo vínculo de recurso 1.999 não está cadastrado"},
-    {"allocation without linked resource", "update DESDIS set VINGRUPO = NULL, VINCODIGO = NULL where FICHA = 11",
-     "EMP_VINC", nullptr, "O empenho 123 (chave 1) é da ficha 11, que não tem vínculo de recurso"},
     // PAGAMENT would write the payment once per unit row of the code.
     {"two unit rows for the location code of a payment",
      "insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"

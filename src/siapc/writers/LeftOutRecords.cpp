@@ -92,10 +92,6 @@ const char* const kBlankUnitFix =
 const char* const kUnregisteredUnitFix =
     "CADASTRE O ÓRGÃO E A UNIDADE ORÇAMENTÁRIA, OU CORRIJA A FICHA DE DOTAÇÃO, E GERE OS ARQUIVOS DE NOVO.";
 
-const char* const kLinkFix =
-    "INFORME NO MODULO CONTAS UM VÍNCULO DE RECURSO CADASTRADO PARA A FICHA DE DOTAÇÃO, OU CADASTRE O VÍNCULO, E GERE"
-    " OS ARQUIVOS DE NOVO.";
-
 const char* const kAllocationLeftOut = ": fica fora do arquivo com sua dotação e seus créditos.";
 
 const char* const kWithAllThatHangs = ": fica fora dos arquivos com suas liquidações e pagamentos.";
@@ -168,14 +164,6 @@ const Rule kCommitmentRules[] = {
      "%1, do exercício, é da ficha %4, que é extraorçamentária (conta contábil %6)",
      "CONFIRA NO MODULO CONTAS A FICHA DO EMPENHO, QUE DEVE SER UMA FICHA ORÇAMENTÁRIA, OU A FICHA DE DOTAÇÃO, E GERE"
      " OS ARQUIVOS DE NOVO."},
-    // LIQUIDAC reads an allocation through its linked resource.
-    {"EMP_VINC", "VINCULO", IN_SET " AND (B.VINGRUPO IS NULL OR B.VINCODIGO IS NULL)", "NULL", "NULL",
-     "%1 é da ficha %4, que não tem vínculo de recurso", kLinkFix},
-    {"EMP_VINC", "VINCULO",
-     IN_SET " AND B.VINGRUPO IS NOT NULL AND B.VINCODIGO IS NOT NULL AND NOT EXISTS (SELECT 1 FROM VINCODIGO V"
-            " WHERE V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO)",
-     "TRIM(B.VINGRUPO) || '.' || TRIM(B.VINCODIGO)", "NULL",
-     "%1 é da ficha %4, cujo vínculo de recurso %6 não está cadastrado", kLinkFix},
     // PAGAMENT would write each payment once per unit row of its location code.
     {"EMP_UNID", "UNIDADE",
      IN_SET " AND " PAID " AND (SELECT COUNT(*) FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO)) > 1",
