@@ -55,8 +55,8 @@ const CourtLayout kUniorcam = {
 const CourtLayout kBalDesp = {
     {"ORGAO", 2, true}, {"UNIDADE", 2, true}, {"FUNCAO", 2, true}, {"SUBFUNCAO", 3, true},
     {"PROGRAMA", 4, true}, {"-", 3, true}, {"PROJATIV", 5, true}, {"CATEC", 6, true}, {"-", 4, true},
-    {"-", 13, true}, {"-", 13, true}, {"-", 13, true}, {"-", 13, true}, {"-", 13, true}, {"-", 13, true},
-    {"-", 13, true}, {"-", 13, true}, {"EMPENHADO", 13, true}, {"LIQUIDADO", 13, true}, {"PAGO", 13, true},
+    {"-", 13, true}, {"-", 13, true}, {"SUPLPOSITIVO", 13, true}, {"SUPLESPECIAL", 13, true},
+    {"SUPLEXTRA", 13, true}, {"SUPLNEGATIVO", 13, true}, {"-", 13, true}, {"-", 13, true}, {"EMPENHADO", 13, true}, {"LIQUIDADO", 13, true}, {"PAGO", 13, true},
     {"-", 13, true}, {"-", 13, true}, {"-", 13, true}, {"-", 4, true}, {"-", 13, true}, {"-", 13, true},
     {"-", 13, true}, {"FONTE", 4, true}, {"-", 4, true},
 };
@@ -602,4 +602,170 @@ TEST_P(AnnulmentRow, SharesItsCommitmentsNumber)
     const PublishedSet set(folder());
     EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000123")));
     EXPECT_EQ(before.total - set.total, (Sums{5000, 0, 0}));
+}
+
+namespace {
+
+// More records the run cannot write whole, each an error of its record.
+const BrokenCase kMoreBrokenCases[] = {
+    // The database holds one exercise: the payment is not the set's.
+    {"payment dated before the exercise", "update RATEIO_PAGAMENTO set DTLAN = '2023-12-20' where PKEMP = 1",
+     "PAG_DATA", nullptr, "O pagamento 1 do empenho 123 (chave 1), de 20/12/2023, é anterior ao exercício de 2024",
+     kPayment, kItsPayment},
+    // The balance has no line for an extra-budgetary allocation: the
+    // commitment of the exercise leaves the files that take it, and the
+    // balance, which never counted it, names nothing.
+    {"commitment of the exercise on an extra-budgetary allocation of 3212",
+     "update DESDIS set EXTRA = 'S', BALCO = '321200000' where FICHA = 11", "EMP_FICHA", nullptr,
+     "O empenho 123 (chave 1), do exercício, é da ficha 11, que é extraorçamentária (conta contábil 321200000)",
+     kUncounted},
+    {"commitment of the exercise on an extra-budgetary allocation of 3211",
+     "update DESDIS set EXTRA = 'S', BALCO = '321100000' where FICHA = 11", "EMP_FICHA", nullptr,
+     "O empenho 123 (chave 1), do exercício, é da ficha 11, que é extraorçamentária (conta contábil 321100000)",
+     kUncounted},
+    // PAGAMENT would write the payment once per unit row of the code.
+    {"two unit rows for the location code of a payment",
+     "insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"
+     " values (1, '02', '03', '10202', 'ASSESSORIA II', '01')",
+     "EMP_UNID", nullptr,
+     "O empenho 123 (chave 1) tem pagamentos na unidade de código 10202, que tem mais de uma linha no cadastro"},
+};
+
+INSTANTIATE_TEST_SUITE_P(MoreCases, BrokenRecord,
+                         ::testing::Combine(::testing::ValuesIn(kMoreBrokenCases), ::testing::ValuesIn(kScopes)),
+                         scopeName);
+
+// DECRETO by the court's layout: the additional credits (alteration kind
+// 0) and the reductions, in cents.
+const CourtLayout kDecreto = {
+    {"-", 20, false}, {"-", 8, true}, {"-", 20, false}, {"-", 8, true}, {"CREDITO", 13, true},
+    {"DEBITO", 13, true}, {"-", 1, true}, {"-", 1, true}, {"ALTERACAO", 1, true}, {"-", 13, true},
+    {"-", 8, true}, {"-", 13, true}, {"-", 4, true}, {"-", 4, true}, {"-", 4, true}, {"-", 4, true},
+};
+
+struct Alterations {
+    qint64 credits = 0, reductions = 0;
+    int lines = 0;
+    bool operator==(const Alterations&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Alterations& a)
+{
+    return os << '{' << a.credits << ", " << a.reductions << ", " << a.lines << '}';
+}
+
+// What DECRETO and BAL_DESP hold of the alterations; the set agrees with
+// itself when both hold the same credits and reductions.
+struct PublishedAlterations {
+    Alterations decreto, balance;
+
+    explicit PublishedAlterations(const QString& folder)
+    {
+        for (const Record& r : readCourtFile(folder + QStringLiteral("/DECRETO.txt"), kDecreto)) {
+            if (r.at(QStringLiteral("ALTERACAO")) == u"0")
+                decreto.credits += r.at(QStringLiteral("CREDITO")).toLongLong();
+            decreto.reductions += r.at(QStringLiteral("DEBITO")).toLongLong();
+            ++decreto.lines;
+        }
+        for (const Record& r : readCourtFile(folder + QStringLiteral("/BAL_DESP.txt"), kBalDesp)) {
+            for (const char* credit : {"SUPLPOSITIVO", "SUPLESPECIAL", "SUPLEXTRA"})
+                balance.credits += r.at(QLatin1String(credit)).toLongLong();
+            balance.reductions += r.at(QStringLiteral("SUPLNEGATIVO")).toLongLong();
+        }
+        balance.lines = decreto.lines;
+    }
+};
+
+// An allocation the balance leaves out: how it is broken, and the error
+// the balance logs for it.
+struct LeftOutAllocationCase {
+    const char* name;
+    const char* breakIt;
+    const char* sentence;   // how the log's rows for allocation 11 begin
+    friend std::ostream& operator<<(std::ostream& o, const LeftOutAllocationCase& c) { return o << c.name; }
+};
+
+const LeftOutAllocationCase kLeftOutAllocations[] = {
+    {"blank unit", "update DESDIS set ORGAO = '', UNIDADE = '' where FICHA = 11",
+     "A ficha 11 não tem órgão ou unidade orçamentária"},
+    {"unit the register lacks", "update DESDIS set ORGAO = '99', UNIDADE = '99' where FICHA = 11",
+     "A ficha 11 é da unidade orçamentária 99.99, que não está no cadastro"},
+    {"legislative unit under the executive",
+     "update TABUNIDADE set CODTCE = '02' where ORGAO = '02' and UNIDADE = '02'",
+     "A ficha 11 é da unidade orçamentária 02.02, cujo Identificador é de uma unidade do Legislativo"},
+};
+
+// The set with DECRETO: decree 12 credits 100,00 to allocation 10 and
+// 200,00 to allocation 11, decree 13 takes 30,00 from allocation 11.
+class DecreesOfLeftOutAllocation
+    : public ExecutionSetRun,
+      public ::testing::WithParamInterface<std::tuple<LeftOutAllocationCase, Scope>> {
+public:
+    void SetUp() override
+    {
+        ExecutionSetRun::SetUp();
+        db().exec("insert into CADDECRETO (DECRETO, DECRETONUM, LEI, DTLEI, DTLAN) values"
+                  " (1, '12', '1000', '2024-01-10', '2024-02-05')");
+        db().exec("insert into CADDECRETO (DECRETO, DECRETONUM, LEI, DTLEI, DTLAN) values"
+                  " (2, '13', '1000', '2024-01-10', '2024-02-06')");
+        db().exec("insert into DESALD (FICHA, DECRETO, IE, VALOR, DTLAN) values (10, 1, 1, 100.00, '2024-02-05')");
+        db().exec("insert into DESALD (FICHA, DECRETO, IE, VALOR, DTLAN) values (11, 1, 1, 200.00, '2024-02-05')");
+        db().exec("insert into DESALD (FICHA, DECRETO, IE, VALOR, DTLAN) values (11, 2, 1, -30.00, '2024-02-06')");
+        tick(PadItem::DECRETO);
+    }
+};
+
+std::string allocationScopeName(const ::testing::TestParamInfo<DecreesOfLeftOutAllocation::ParamType>& info)
+{
+    return std::to_string(info.index) + (std::get<1>(info.param).group ? "_group_" : "_entity_")
+           + std::to_string(std::get<1>(info.param).month);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecreesOfLeftOutAllocation,
+                         ::testing::Combine(::testing::ValuesIn(kLeftOutAllocations), ::testing::ValuesIn(kScopes)),
+                         allocationScopeName);
+
+} // namespace
+
+// The balance leaves out an allocation whose unit it cannot name, with its
+// credits: DECRETO leaves out that allocation's movements, each decree an
+// error of its record there, and the two files keep the same credits and
+// reductions, lower by exactly the allocation's.
+TEST_P(DecreesOfLeftOutAllocation, DecretoLeavesOutWhatTheBalanceLeavesOut)
+{
+    const auto& [c, scope] = GetParam();
+    setScope(scope.month, scope.group);
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const PublishedAlterations before(folder());
+    EXPECT_EQ(before.decreto, (Alterations{30000, 3000, 3}));
+    EXPECT_EQ(before.balance, before.decreto);
+
+    db().exec(QString::fromUtf8(c.breakIt));
+    ASSERT_EQ(run(), RunOutcome::ErrorsLogged) << view.memo.join(u'\n').toStdString();
+    std::set<QString> decrees;
+    bool balanceLogged = false;
+    for (const auto& row : ctx->errorLog.rows()) {
+        const QString file = row.tipo.section(u' ', 0, 0);
+        if (file == u"DECRETO.txt") {
+            EXPECT_EQ(row.seq, u"DOT_UNID");
+            EXPECT_TRUE(row.erro.startsWith(QString::fromUtf8(c.sentence))) << row.erro.toStdString();
+            EXPECT_TRUE(row.erro.endsWith(QStringLiteral(": o decreto %1 fica fora do arquivo nessa ficha.")
+                                              .arg(row.id.section(u',', 0, 0).section(u' ', 1))))
+                << row.erro.toStdString();
+            decrees.insert(row.id);
+        } else if (file == u"BAL_DESP.txt" && row.seq == u"DOT_UNID") {
+            EXPECT_TRUE(row.erro.startsWith(QString::fromUtf8(c.sentence))) << row.erro.toStdString();
+            balanceLogged = true;
+        }
+    }
+    EXPECT_TRUE(balanceLogged);
+    EXPECT_EQ(decrees, (std::set<QString>{QStringLiteral("DECRETO: 12, FICHA: 11"),
+                                          QStringLiteral("DECRETO: 13, FICHA: 11")}));
+
+    const PublishedAlterations after(folder());
+    EXPECT_EQ(after.decreto, (Alterations{10000, 0, 1}));
+    EXPECT_EQ(after.balance, after.decreto);
+    // The execution files still agree with the balance.
+    const PublishedSet set(folder());
+    EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000223")));
 }

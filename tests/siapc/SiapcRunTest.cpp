@@ -582,8 +582,14 @@ TEST_F(SiapcRun, LoggedErrorsEndTheRunOnTheErrorsTab)
 {
     // A decree without law number and with an invalid origin: two log rows.
     db().exec("insert into CADDECRETO (DECRETO, DECRETONUM, DTLAN) values (1, '77', '2024-02-01')");
-    db().exec("insert into DESDIS (FICHA, EMPRESA, DOTAC, CREDITO, EXTRA) values (10, 1, 0, 'EX', 'N')");
+    db().exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, DOTAC, CREDITO, EXTRA)"
+              " values (10, 1, '02', '01', 0, 'EX', 'N')");
     db().exec("insert into DESALD (FICHA, DECRETO, IE, VALOR, ORIGEM) values (10, 1, 1, 10, 'EX')");
+    // The allocation's unit registered: the balance, and so the decree
+    // file, leave out an allocation without one.
+    db().exec("update or insert into TABORGAO (PODER, ORGAO, NOME) values (1, '02', 'GABINETE') matching (PODER, ORGAO)");
+    db().exec("update or insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (1, '02', '01', 'GABINETE',"
+              " '01') matching (PODER, ORGAO, UNIDADE)");
     tick(PadItem::DECRETO);
     ASSERT_TRUE(validate());
     EXPECT_EQ(TdmPAD::GERA_PAD(*ctx, *prep), RunOutcome::ErrorsLogged);

@@ -73,7 +73,9 @@ const std::vector<Entry>& table()
         {PadItem::BAL_DESP, [](PassCarry* carry) {
              return std::make_unique<BAL_DESP>(carry ? &carry->leftOut : nullptr);
          }},
-        {PadItem::DECRETO, [](PassCarry*) { return std::make_unique<DECRETO>(); }},
+        {PadItem::DECRETO, [](PassCarry* carry) {
+             return std::make_unique<DECRETO>(carry ? &carry->leftOut : nullptr);
+         }},
         {PadItem::BAL_REC, [](PassCarry*) { return std::make_unique<BAL_REC>(); }},
         {PadItem::RECEITA, [](PassCarry*) { return std::make_unique<RECEITA>(); }},
         {PadItem::BAL_VER, [](PassCarry* carry) {

@@ -3,6 +3,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "siapc/run/RunContext.h"
+#include "siapc/writers/ExpenditureFiles.h"
 
 namespace volda::siapc {
 
@@ -123,6 +124,7 @@ const PadLayout& DECRETO_layout()
 
 void DECRETO::writeDetails(PadFile& file, RunContext& ctx)
 {
+    const expenditure::LeftOutRecords& leftOut = m_leftOut.get(ctx);
     db::Transaction& tr = ctx.snapshot();
     db::Statement st(tr, query(ctx));
     ctx.prep.filter.bind(st);
@@ -140,6 +142,18 @@ void DECRETO::writeDetails(PadFile& file, RunContext& ctx)
         const Decimal debito = st.decimal("DEBITO");
         const bool hasLaw = !lei.trimmed().isEmpty();
         const bool reopened = st.text("REAB_SALDO").trimmed() == u"S";
+
+        // The balance leaves the allocation out with its credits: so does
+        // this file, naming each decree it held there.
+        if (const auto* out = leftOut.allocation(st.int64("FICHA"))) {
+            expenditure::logRecord(ctx, file, out->seq, out->field,
+                                   QStringLiteral("DECRETO: %1, FICHA: %2").arg(decreto, ficha),
+                                   out->sentence
+                                       + QStringLiteral(": o decreto %1 fica fora do arquivo nessa ficha.")
+                                             .arg(decreto.isEmpty() ? QStringLiteral("sem número") : decreto),
+                                   out->fix);
+            continue;
+        }
 
         const auto fail = [&](const Check& c) {
             QString id = QStringLiteral("DECRETO: ") + decreto;

@@ -81,6 +81,11 @@ QString condition(const Rule& rule)
 // A commitment carried from an earlier exercise is written under its old
 // unit and paid under its allocation's: with payments, both count.
 #define PAID_ELSEWHERE "P.CODLO_ANT IS NOT NULL AND " PAID " AND "
+// The exercise's own commitment, as its number gives its year (a carried
+// one's is its ANO_RESTO).
+#define OF_EXERCISE \
+    "COALESCE(TRIM(P.ANO_RESTO), CAST(EXTRACT(YEAR FROM P.DATAE) AS VARCHAR(4)))" \
+    " = CAST(EXTRACT(YEAR FROM CAST(:FIM AS DATE)) AS VARCHAR(4))"
 
 const char* const kUnitFix =
     "CORRIJA O IDENTIFICADOR DA UNIDADE ORÇAMENTÁRIA (EM \"ORGÃOS\") OU A FICHA DE DOTAÇÃO, E GERE OS ARQUIVOS DE NOVO.";
@@ -88,6 +93,8 @@ const char* const kBlankUnitFix =
     "INFORME NO MODULO CONTAS O ÓRGÃO E A UNIDADE DA FICHA DE DOTAÇÃO E GERE OS ARQUIVOS DE NOVO.";
 const char* const kUnregisteredUnitFix =
     "CADASTRE O ÓRGÃO E A UNIDADE ORÇAMENTÁRIA, OU CORRIJA A FICHA DE DOTAÇÃO, E GERE OS ARQUIVOS DE NOVO.";
+
+const char* const kAllocationLeftOut = ": fica fora do arquivo com sua dotação e seus créditos.";
 
 const char* const kWithAllThatHangs = ": fica fora dos arquivos com suas liquidações e pagamentos.";
 
@@ -223,6 +230,21 @@ const Rule kCommitmentRules[] = {
      "%1 tem a rubrica de origem \"%6\" sem a categoria, o grupo, a modalidade, o elemento ou o desdobramento, que o"
      " arquivo escreveria como zeros",
      kCarriedClassificationFix},
+    // The balance has no line for an extra-budgetary allocation, and the
+    // court holds it to the commitments of the exercise: such a commitment
+    // leaves the files that would take it.
+    {"EMP_FICHA", "FICHA", IN_SET " AND B.EXTRA = 'S' AND " OF_EXERCISE, "B.BALCO", "NULL",
+     "%1, do exercício, é da ficha %4, que é extraorçamentária (conta contábil %6)",
+     "CONFIRA NO MODULO CONTAS A FICHA DO EMPENHO, QUE DEVE SER UMA FICHA ORÇAMENTÁRIA, OU A FICHA DE DOTAÇÃO, E GERE"
+     " OS ARQUIVOS DE NOVO."},
+    // PAGAMENT would write each payment once per unit row of its location code.
+    {"EMP_UNID", "UNIDADE",
+     IN_SET " AND " PAID " AND (SELECT COUNT(*) FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO)) > 1",
+     "COALESCE(P.CODLO_ANT, B.CODLO)", "NULL",
+     "%1 tem pagamentos na unidade de código %6, que tem mais de uma linha no cadastro de Órgãos e Unidades"
+     " Orçamentárias",
+     "DEIXE UMA SÓ UNIDADE ORÇAMENTÁRIA COM ESSE CÓDIGO NO CADASTRO DE ÓRGÃOS E UNIDADES ORÇAMENTÁRIAS E GERE OS"
+     " ARQUIVOS DE NOVO."},
 };
 
 // A liquidation of the set with a payment up to the period end.
@@ -289,6 +311,11 @@ const Rule kPaymentRules[] = {
      kPaymentCommitmentFix},
     {"PAG_EMP", "EMPENHO", "R.NEMPG <> P.NEMPG", "R.NEMPG", "NULL",
      "%1 traz o número de empenho %6, que não é o do seu empenho", kPaymentCommitmentFix},
+    // The database holds one exercise: a payment dated before it is no
+    // payment of the set's.
+    {"PAG_DATA", "DATA", "EXTRACT(YEAR FROM R.DTLAN) < EXTRACT(YEAR FROM CAST(:FIM AS DATE))",
+     "EXTRACT(YEAR FROM CAST(:FIM AS DATE))", "NULL", "%1, de %2, é anterior ao exercício de %6",
+     "CONFIRA NO MODULO CONTAS A DATA DO PAGAMENTO, QUE DEVE SER DO EXERCÍCIO, E GERE OS ARQUIVOS DE NOVO."},
 };
 
 // The balance's allocations (ordinary ones) whose unit the registers do
@@ -317,6 +344,7 @@ const Rule kAllocationRules[] = {
 #undef UNIT_NOT_LEGISLATIVE
 #undef PAID
 #undef PAID_ELSEWHERE
+#undef OF_EXERCISE
 #undef UNIT_ROW
 #undef NOT_BLANK
 #undef REGISTERED
@@ -536,7 +564,7 @@ LeftOutRecords::Reason reason(const Match& m, const RunContext& ctx, const Rule&
                                               m.number, m.ruleDate});
     if (!sentence.endsWith(u'.'))
         sentence += level == 0   ? QString::fromUtf8(kWithAllThatHangs)
-                    : level == 3 ? QStringLiteral(": fica fora do arquivo com sua dotação e seus créditos.")
+                    : level == 3 ? QString::fromUtf8(kAllocationLeftOut)
                                  : QStringLiteral(": fica fora dos arquivos.");
     return {level, m.ordinary, rule.seq, rule.field, id, sentence, rule.fix};
 }
@@ -621,6 +649,20 @@ void LeftOutRecords::readAllocations(db::Transaction& tr, const RunContext& ctx)
         const auto [organ, unit] = unitColumns(rule);
         columns += QStringLiteral(", CASE WHEN (%1) THEN 2 WHEN NOT (%1) THEN 0 ELSE 1 END, %2, %3, %4, %5")
                        .arg(held, ruleValue(held, rule.number), ruleValue(held, rule.date), organ, unit);
+    for (const Rule& rule : kAllocationRules) {
+        db::Statement st(tr, QStringLiteral("SELECT NULL, NULL, NULL, B.FICHA, B.ORGAO, B.UNIDADE, B.EXTRA, NULL, NULL,"
+                                            " NULL, NULL, NULL FROM DESDIS B WHERE NOT B.EXTRA = 'S'")
+                                 + ctx.prep.filter.andSql(QStringLiteral("B")) + QStringLiteral(" AND (")
+                                 + condition(rule) + QStringLiteral(") ORDER BY B.EMPRESA, B.FICHA"));
+        ctx.prep.filter.bind(st);
+        st.open();
+        while (st.next()) {
+            m_reasons.push_back(
+                reason(st, ctx, rule, 3, QString(), QStringLiteral("FICHA %1").arg(st.text(FICHA).trimmed())));
+            QString why = m_reasons.back().sentence;
+            why.chop(QString::fromUtf8(kAllocationLeftOut).size());
+            m_allocations.try_emplace(st.int64(FICHA), Allocation{rule.seq, rule.field, why, rule.fix});
+        }
     }
     db::Statement st(tr, QStringLiteral("SELECT NULL, NULL, NULL, B.FICHA, B.EXTRA, IIF(NOT B.EXTRA = 'S', 1, 0),"
                                         " NULL, NULL")

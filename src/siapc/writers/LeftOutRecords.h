@@ -72,6 +72,20 @@ public:
 
     bool empty() const { return m_reasons.empty(); }
 
+    // An allocation (DESDIS FICHA) the balance leaves out with its credits:
+    // the log's code and field, the sentence that says why and the fix.
+    struct Allocation {
+        const char* seq;
+        const char* field;
+        QString sentence;
+        const char* fix;
+    };
+    const Allocation* allocation(std::int64_t ficha) const
+    {
+        const auto it = m_allocations.find(ficha);
+        return it == m_allocations.end() ? nullptr : &it->second;
+    }
+
     // The same as a condition for a query that groups the liquidations
     // itself (" AND NOT ..."), over the commitment P, its allocation B and
     // the liquidation under `liquidation` (with PKEMP and NUMSUB); binds :FIM.
@@ -108,6 +122,7 @@ private:
     std::unordered_set<std::int64_t> m_allocations;
     std::map<std::int64_t, Uncounted> m_uncounted;
     std::vector<Reason> m_reasons;
+    std::map<std::int64_t, Allocation> m_allocations;
 };
 
 // The run's one LeftOutRecords, read at the first file that asks, from the

@@ -301,16 +301,20 @@ TEST_F(TelaGeracao, WholeRunFillsTheStatusListAndClosesTheProgram)
 TEST_F(TelaGeracao, ErrorsPageOpensAtTheFirstError)
 {
     struct Limpa {
-        Limpa() { esvazia({"CADDECRETO", "DESDIS", "DESALD"}); }
-        ~Limpa() { esvazia({"CADDECRETO", "DESDIS", "DESALD"}); }   // the suite's other runs see none
+        Limpa() { esvazia({"CADDECRETO", "DESDIS", "DESALD", "TABUNIDADE", "TABORGAO"}); }
+        ~Limpa() { esvazia({"CADDECRETO", "DESDIS", "DESALD", "TABUNIDADE", "TABORGAO"}); }   // the suite's other runs see none
     } limpa;
     // Decrees without a law number and with an invalid origin: two log rows
-    // (ten memo lines) each.
+    // (ten memo lines) each. The allocations' unit is registered: the
+    // balance, and so the decree file, leave out an allocation without one.
+    db().exec("insert into TABORGAO (PODER, ORGAO, NOME) values (1, '02', 'GABINETE')");
+    db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE) values (1, '02', '01', '10201', 'GABINETE', '01')");
     for (int i = 1; i <= 30; ++i) {
         db().exec(QStringLiteral("insert into CADDECRETO (DECRETO, DECRETONUM, DTLAN) values (%1, '%2', '2024-02-01')")
                       .arg(i)
                       .arg(100 + i));
-        db().exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, DOTAC, CREDITO, EXTRA) values (%1, 1, 0, 'EX', 'N')")
+        db().exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, DOTAC, CREDITO, EXTRA)"
+                                 " values (%1, 1, '02', '01', 0, 'EX', 'N')")
                       .arg(i));
         db().exec(QStringLiteral("insert into DESALD (FICHA, DECRETO, IE, VALOR, ORIGEM) values (%1, %1, 1, 10, 'EX')")
                       .arg(i));

@@ -65,8 +65,8 @@ TEST_F(DecretoFile, BranchesFieldsAndChecks)
         ctx->errorLog.clear();
         exec(QStringLiteral("insert into CADDECRETO (DECRETO, LEI, DTLEI, DECRETONUM, TIPOMOV, DTLAN)"
                             " values (1, %1, '2024-02-01')").arg(QLatin1String(c.decree)));
-        exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, FONCODIGO, DOTAC, CREDITO, EXTRA)"
-                            " values (10, 1, '1500', %1, 'N')").arg(QLatin1String(c.allocation)));
+        exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FONCODIGO, DOTAC, CREDITO, EXTRA)"
+                            " values (10, 1, '02', '01', '1500', %1, 'N')").arg(QLatin1String(c.allocation)));
         exec(QStringLiteral("insert into DESALD (FICHA, DECRETO, DTLAN, IE, VALOR, TIPOANULA,"
                             " REAB_SALDO, ORIGEM) values (10, 1, '2024-02-01', %1)")
                  .arg(QLatin1String(c.movement)));
@@ -90,8 +90,10 @@ TEST_F(DecretoFile, ErrorRowsNameDecreeAndAllocation)
     exec("insert into CADDECRETO (DECRETO, DECRETONUM, DTLAN) values (1, '77', '2024-02-01')");
     exec("insert into CADDECRETO (DECRETO, LEI, DTLEI, DECRETONUM, DTLAN) values"
          " (2, '3', '2024-01-01', '78', '2024-04-01')");   // after the period: no line
-    exec("insert into DESDIS (FICHA, EMPRESA, DOTAC, CREDITO, EXTRA) values (10, 1, 0, 'EX', 'N')");
-    exec("insert into DESDIS (FICHA, EMPRESA, DOTAC, CREDITO, EXTRA) values (11, 2, 5, 'OR', 'N')");
+    exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, DOTAC, CREDITO, EXTRA) values (10, 1, '02', '01', 0, 'EX',"
+         " 'N')");
+    exec("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, DOTAC, CREDITO, EXTRA) values (11, 2, '02', '01', 5, 'OR',"
+         " 'N')");
     exec("insert into DESALD (FICHA, DECRETO, IE, VALOR, ORIGEM) values (10, 1, 1, 10, 'EX')");
     exec("insert into DESALD (FICHA, DECRETO, IE, VALOR, ORIGEM) values (10, 1, 1, 20, 'EX')");
     exec("insert into DESALD (FICHA, DECRETO, IE, VALOR) values (10, 2, 1, 10)");

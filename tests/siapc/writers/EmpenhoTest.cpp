@@ -500,6 +500,9 @@ TEST_F(EmpenhoFile, RowsOfTheRunsAllocationsOnly)
         exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, DESDOBRO, PRODU)"
                             " values (%1, %2, %3, '2024-03-05', 10, 77, '72', 'TEXTO')")
                  .arg(r.pkemp).arg(r.pkemp * 100 + 23).arg(QLatin1String(r.ficha)));
+    // Carried from an earlier exercise: a commitment of the exercise on an
+    // extra-budgetary allocation is an error of its record.
+    exec("update DESPES set ANO_RESTO = '2023' where PKEMP in (4, 5)");
     EMPENHO w;
     QStringList numbers;
     for (const QString& l : run(w))
