@@ -222,11 +222,15 @@ TEST(ErrorLog, KeepsTheFirstErrorPerRecordWithoutRegardToCase)
     EXPECT_EQ(log.rows()[0].erro, u"primeiro");
     EXPECT_EQ(log.rows()[0].status, u"E");
 
-    // Texts are cut to their columns, and the cut texts are what is compared.
+    // Texts are cut to their columns but for the record's id: two records
+    // whose ids differ past its column are two rows.
     const QString longId(70, u'X');
     EXPECT_TRUE(log.add("4", "T", longId, QString(300, u'e'), QString(300, u's')));
-    EXPECT_FALSE(log.add("4", "T", longId.left(60) + QStringLiteral("Y"), "", ""));
-    EXPECT_EQ(log.rows().back().id.size(), 60);
+    EXPECT_TRUE(log.add("4", "T", longId.left(60) + QStringLiteral("Y"), "", ""));
+    EXPECT_FALSE(log.add("5", "t", longId.toLower(), "", ""));
+    log.clear();
+    EXPECT_TRUE(log.add("4", "T", longId, QString(300, u'e'), QString(300, u's')));
+    EXPECT_EQ(log.rows().back().id.size(), 70);
     EXPECT_EQ(log.rows().back().erro.size(), 256);
     EXPECT_EQ(log.rows().back().corrigir().size(), 250);
 

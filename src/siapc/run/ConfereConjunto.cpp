@@ -784,8 +784,10 @@ private:
             c.sums[Committed] += value;
             if (ofExercise(r.view(number)))
                 m_keys[node].files[Committed] += value;
-            // An annulment bears the number of the commitment it annuls.
-            if (r.view(sign) == u"-")
+            // An annulment bears the number of the commitment it annuls, and a
+            // carried commitment may come as two lines of one number, its
+            // processed and unprocessed parts.
+            if (r.view(sign) == u"-" || !ofExercise(r.view(number)))
                 return;
             if (++c.commitments == 1)
                 c.commitmentLine = r.lineNumber();

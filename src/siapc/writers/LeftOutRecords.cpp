@@ -237,9 +237,13 @@ const Rule kCommitmentRules[] = {
      "%1, do exercício, é da ficha %4, que é extraorçamentária (conta contábil %6)",
      "CONFIRA NO MODULO CONTAS A FICHA DO EMPENHO, QUE DEVE SER UMA FICHA ORÇAMENTÁRIA, OU A FICHA DE DOTAÇÃO, E GERE"
      " OS ARQUIVOS DE NOVO."},
-    // PAGAMENT would write each payment once per unit row of its location code.
+    // PAGAMENT would write each payment once per unit row of its location
+    // code that the entity's file keeps (an executive's leaves out the
+    // legislative ones).
     {"EMP_UNID", "UNIDADE",
-     IN_SET " AND " PAID " AND (SELECT COUNT(*) FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO)) > 1",
+     IN_SET " AND " PAID " AND (SELECT COUNT(*) FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO)"
+            " AND (U.CODTCE IS NULL OR U.CODTCE <> '02'"
+            " OR NOT EXISTS (SELECT 1 FROM TABEMPRESA T WHERE T.EMPRESA = B.EMPRESA AND T.TIPO = 1))) > 1",
      "COALESCE(P.CODLO_ANT, B.CODLO)", "NULL",
      "%1 tem pagamentos na unidade de código %6, que tem mais de uma linha no cadastro de Órgãos e Unidades"
      " Orçamentárias",
@@ -649,20 +653,6 @@ void LeftOutRecords::readAllocations(db::Transaction& tr, const RunContext& ctx)
         const auto [organ, unit] = unitColumns(rule);
         columns += QStringLiteral(", CASE WHEN (%1) THEN 2 WHEN NOT (%1) THEN 0 ELSE 1 END, %2, %3, %4, %5")
                        .arg(held, ruleValue(held, rule.number), ruleValue(held, rule.date), organ, unit);
-    for (const Rule& rule : kAllocationRules) {
-        db::Statement st(tr, QStringLiteral("SELECT NULL, NULL, NULL, B.FICHA, B.ORGAO, B.UNIDADE, B.EXTRA, NULL, NULL,"
-                                            " NULL, NULL, NULL FROM DESDIS B WHERE NOT B.EXTRA = 'S'")
-                                 + ctx.prep.filter.andSql(QStringLiteral("B")) + QStringLiteral(" AND (")
-                                 + condition(rule) + QStringLiteral(") ORDER BY B.EMPRESA, B.FICHA"));
-        ctx.prep.filter.bind(st);
-        st.open();
-        while (st.next()) {
-            m_reasons.push_back(
-                reason(st, ctx, rule, 3, QString(), QStringLiteral("FICHA %1").arg(st.text(FICHA).trimmed())));
-            QString why = m_reasons.back().sentence;
-            why.chop(QString::fromUtf8(kAllocationLeftOut).size());
-            m_allocations.try_emplace(st.int64(FICHA), Allocation{rule.seq, rule.field, why, rule.fix});
-        }
     }
     db::Statement st(tr, QStringLiteral("SELECT NULL, NULL, NULL, B.FICHA, B.EXTRA, IIF(NOT B.EXTRA = 'S', 1, 0),"
                                         " NULL, NULL")
@@ -673,7 +663,21 @@ void LeftOutRecords::readAllocations(db::Transaction& tr, const RunContext& ctx)
     st.open();
     std::vector<std::vector<Match>> held(rules.size());
     while (st.next()) {
-        m_allocations.insert(st.int64(FICHA));
+        // Why the allocation is out, for the files that leave out what hangs
+        // on it (DECRETO): the first rule that holds, else one that cannot say.
+        std::size_t why = rules.size();
+        for (const std::int64_t state : {2, 1})
+            for (std::size_t i = 0; i < rules.size() && why == rules.size(); ++i)
+                if (st.int64(column(i, BROKEN)) == state)
+                    why = i;
+        if (why < rules.size()) {
+            const Match m = match(st, why);
+            QString sentence = reason(m, ctx, rules[why], 3, QString(), QString()).sentence;
+            if (sentence.endsWith(QString::fromUtf8(kAllocationLeftOut)))
+                sentence.chop(QString::fromUtf8(kAllocationLeftOut).size());
+            m_allocations.try_emplace(st.int64(FICHA),
+                                      Allocation{rules[why].seq, rules[why].field, sentence, rules[why].fix});
+        }
         if (st.int64(MOVEMENT) == 0)
             continue;
         for (std::size_t i = 0; i < rules.size(); ++i)

@@ -66,14 +66,12 @@ public:
         return it == m_uncounted.end() ? nullptr : &it->second;
     }
 
-    // The balance leaves the allocation (DESDIS.FICHA) out: a rule on
-    // allocations holds for it, or cannot say it does not.
-    bool allocation(std::int64_t ficha) const { return m_allocations.contains(ficha); }
-
     bool empty() const { return m_reasons.empty(); }
 
-    // An allocation (DESDIS FICHA) the balance leaves out with its credits:
-    // the log's code and field, the sentence that says why and the fix.
+    // An allocation (DESDIS FICHA) the balance leaves out with its credits (a
+    // rule on allocations holds for it, or cannot say it does not): the log's
+    // code and field, the sentence that says why and the fix; null for one
+    // that stays.
     struct Allocation {
         const char* seq;
         const char* field;
@@ -119,7 +117,6 @@ private:
     std::unordered_set<std::int64_t> m_commitments;
     std::set<std::pair<std::int64_t, std::int64_t>> m_liquidations;
     std::unordered_set<std::string> m_payments;
-    std::unordered_set<std::int64_t> m_allocations;
     std::map<std::int64_t, Uncounted> m_uncounted;
     std::vector<Reason> m_reasons;
     std::map<std::int64_t, Allocation> m_allocations;

@@ -431,8 +431,10 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
         {6, "300", 13, "'2024-02-01'", ""},
         {7, "450", 14, "'2024-02-01'", ""},                  // no resource link: left out
         {8, "450", 10, "'2024-02-01'", ", CODIF = 78"},      // unknown supplier: kept, an error
-        {9, "450", 15, "'2024-02-01'", ", VADEM = -1"},      // extra-budgetary, 3212
-        {10, "450", 16, "'2024-02-01'", ", VADEM = -1"},
+        // Extra-budgetary, 3212 and 3211: carried from an earlier exercise
+        // (one of the exercise there is an error of its record).
+        {9, "450", 15, "'2024-02-01'", ", VADEM = -1, ANO_RESTO = '2023'"},
+        {10, "450", 16, "'2024-02-01'", ", VADEM = -1, ANO_RESTO = '2023'"},
         {11, "600", 10, "'2024-02-01'", ", REFORCO = 'S'"},  // left out
         {12, "500", 10, "null", ", ANO_RESTO = '2023'"},
         {13, "700", 10, "'2024-02-01'", ", CONTRATO = 'CT01'"},
