@@ -1,16 +1,35 @@
 #pragma once
 
 // A SIAPC run of the execution files over two whole commitments.
+#include <functional>
 #include <map>
 #include <optional>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "SiapcRunFixture.h"
 #include "writers/ExpenditureSeed.h"
 
 namespace volda::siapc::test {
+
+// A staged file's detail lines edited in place; the trailer counts them
+// again, so the file stays whole and only what the edit changed disagrees.
+inline void plant(const QString& staged, const std::function<void(QStringList&)>& edit)
+{
+    QFile f(staged);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << staged.toStdString();
+    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    f.close();
+    const QString header = lines.takeFirst();
+    lines.removeLast();
+    edit(lines);
+    lines.prepend(header);
+    lines.append(QStringLiteral("FINALIZADOR%1").arg(lines.size() - 1, 10, 10, QChar(u'0')));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+}
 
 // The run's set: EMPENHO, LIQUIDAC, PAGAMENT, BAL_DESP, CREDOR, ORGAO,
 // UNIORCAM and TCE_4111 of entity 1 (or of group 7, entities 1 and 2),

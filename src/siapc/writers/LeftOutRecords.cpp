@@ -451,15 +451,17 @@ QString ruleValue(const QString& condition, const char* value)
 }
 
 // Each rule's columns (Column): whether it holds, its number and date, and
-// the organ and unit it names.
-QString ruleColumns(std::span<const Rule> rules)
+// the organ and unit it names. `holds` is the first column's SQL, %1 the
+// rule's condition.
+QString ruleColumns(std::span<const Rule> rules,
+                    const QString& holds = QStringLiteral("CASE WHEN (%1) THEN 1 ELSE 0 END"))
 {
     QString sql;
     for (const Rule& rule : rules) {
         const QString held = condition(rule);
         const auto [organ, unit] = unitColumns(rule);
-        sql += QStringLiteral(", CASE WHEN (%1) THEN 1 ELSE 0 END, %2, %3, %4, %5")
-                   .arg(held, ruleValue(held, rule.number), ruleValue(held, rule.date), organ, unit);
+        sql += QStringLiteral(", %1, %2, %3, %4, %5")
+                   .arg(holds.arg(held), ruleValue(held, rule.number), ruleValue(held, rule.date), organ, unit);
     }
     return sql;
 }
@@ -647,13 +649,7 @@ void LeftOutRecords::readAllocations(db::Transaction& tr, const RunContext& ctx)
     // column is 2 where it holds, 1 where it cannot say; the ordinary
     // allocations it holds are errors of the file.
     const std::span<const Rule> rules = kAllocationRules;
-    QString columns;
-    for (const Rule& rule : rules) {
-        const QString held = condition(rule);
-        const auto [organ, unit] = unitColumns(rule);
-        columns += QStringLiteral(", CASE WHEN (%1) THEN 2 WHEN NOT (%1) THEN 0 ELSE 1 END, %2, %3, %4, %5")
-                       .arg(held, ruleValue(held, rule.number), ruleValue(held, rule.date), organ, unit);
-    }
+    const QString columns = ruleColumns(rules, QStringLiteral("CASE WHEN (%1) THEN 2 WHEN NOT (%1) THEN 0 ELSE 1 END"));
     db::Statement st(tr, QStringLiteral("SELECT NULL, NULL, NULL, B.FICHA, B.EXTRA, IIF(NOT B.EXTRA = 'S', 1, 0),"
                                         " NULL, NULL")
                              + columns + QStringLiteral(" FROM DESDIS B WHERE 1 = 1")

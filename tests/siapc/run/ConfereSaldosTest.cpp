@@ -24,27 +24,12 @@
 using namespace volda;
 using namespace volda::siapc;
 using volda::siapc::test::ExecutionSetRun;
+using volda::siapc::test::plant;
 
 namespace {
 
 using Lines = QStringList;   // a file's detail lines
 
-// The staged file's detail lines edited in place; the trailer counts them
-// again, so the file stays whole and only its sums disagree.
-void plant(const QString& staged, const std::function<void(Lines&)>& edit)
-{
-    QFile f(staged);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << staged.toStdString();
-    Lines lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    f.close();
-    const QString header = lines.takeFirst();
-    lines.removeLast();
-    edit(lines);
-    lines.prepend(header);
-    lines.append(QStringLiteral("FINALIZADOR%1").arg(lines.size() - 1, 10, 10, QChar(u'0')));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-}
 
 // The field `name` of the line whose field `keyName` ends with `key` set to
 // `value` (its width).
