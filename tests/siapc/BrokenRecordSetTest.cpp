@@ -623,6 +623,14 @@ const BrokenCase kMoreBrokenCases[] = {
      "update DESDIS set EXTRA = 'S', BALCO = '321100000' where FICHA = 11", "EMP_FICHA", nullptr,
      "O empenho 123 (chave 1), do exercício, é da ficha 11, que é extraorçamentária (conta contábil 321100000)",
      kUncounted},
+    // LIQUIDAC reads a liquidation through its allocation's resource link.
+    {"liquidated commitment whose resource link is not registered",
+     "update DESDIS set VINCODIGO = '999' where FICHA = 11", "EMP_VINC", nullptr,
+     "O empenho 123 (chave 1) tem liquidação até o fim do período e é da ficha 11, cujo vínculo de recurso 1.999 não"
+     " está cadastrado"},
+    {"liquidated commitment without resource link", "update DESDIS set VINGRUPO = NULL, VINCODIGO = NULL where FICHA = 11",
+     "EMP_VINC", nullptr,
+     "O empenho 123 (chave 1) tem liquidação até o fim do período e é da ficha 11, que não tem vínculo de recurso"},
     // PAGAMENT would write the payment once per unit row of the code.
     {"two unit rows for the location code of a payment",
      "insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"

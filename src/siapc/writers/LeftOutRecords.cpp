@@ -78,6 +78,9 @@ QString condition(const Rule& rule)
 #define UNIT_NOT_LEGISLATIVE UNIT_OF_ENTITY("2") " AND NOT EXISTS (" UNIT_ROW " AND U.CODTCE = '02')"
 // A payment of the commitment up to the period end.
 #define PAID "EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO R WHERE R.PKEMP = P.PKEMP AND R.DTLAN <= :FIM)"
+// A liquidation of the commitment LIQUIDAC would write: up to the period
+// end, with an amount.
+#define LIQUIDATED "EXISTS (SELECT 1 FROM DESSUB L WHERE L.PKEMP = P.PKEMP AND L.DATAE <= :FIM AND L.VADEM <> 0)"
 // A commitment carried from an earlier exercise is written under its old
 // unit and paid under its allocation's: with payments, both count.
 #define PAID_ELSEWHERE "P.CODLO_ANT IS NOT NULL AND " PAID " AND "
@@ -93,6 +96,10 @@ const char* const kBlankUnitFix =
     "INFORME NO MODULO CONTAS O ÓRGÃO E A UNIDADE DA FICHA DE DOTAÇÃO E GERE OS ARQUIVOS DE NOVO.";
 const char* const kUnregisteredUnitFix =
     "CADASTRE O ÓRGÃO E A UNIDADE ORÇAMENTÁRIA, OU CORRIJA A FICHA DE DOTAÇÃO, E GERE OS ARQUIVOS DE NOVO.";
+
+const char* const kLinkFix =
+    "INFORME NO MODULO CONTAS UM VÍNCULO DE RECURSO CADASTRADO PARA A FICHA DE DOTAÇÃO, OU CADASTRE O VÍNCULO, E GERE"
+    " OS ARQUIVOS DE NOVO.";
 
 const char* const kAllocationLeftOut = ": fica fora do arquivo com sua dotação e seus créditos.";
 
@@ -237,6 +244,17 @@ const Rule kCommitmentRules[] = {
      "%1, do exercício, é da ficha %4, que é extraorçamentária (conta contábil %6)",
      "CONFIRA NO MODULO CONTAS A FICHA DO EMPENHO, QUE DEVE SER UMA FICHA ORÇAMENTÁRIA, OU A FICHA DE DOTAÇÃO, E GERE"
      " OS ARQUIVOS DE NOVO."},
+    // LIQUIDAC reads a liquidation through its allocation's linked
+    // resource: without it the liquidation, and so its payments, would be
+    // missing from the set.
+    {"EMP_VINC", "VINCULO", IN_SET " AND (B.VINGRUPO IS NULL OR B.VINCODIGO IS NULL) AND " LIQUIDATED, "NULL",
+     "NULL", "%1 tem liquidação até o fim do período e é da ficha %4, que não tem vínculo de recurso", kLinkFix},
+    {"EMP_VINC", "VINCULO",
+     IN_SET " AND B.VINGRUPO IS NOT NULL AND B.VINCODIGO IS NOT NULL AND NOT EXISTS (SELECT 1 FROM VINCODIGO V"
+            " WHERE V.VINGRUPO = B.VINGRUPO AND V.VINCODIGO = B.VINCODIGO) AND " LIQUIDATED,
+     "TRIM(B.VINGRUPO) || '.' || TRIM(B.VINCODIGO)", "NULL",
+     "%1 tem liquidação até o fim do período e é da ficha %4, cujo vínculo de recurso %6 não está cadastrado",
+     kLinkFix},
     // PAGAMENT would write each payment once per unit row of its location
     // code that the entity's file keeps (an executive's leaves out the
     // legislative ones).
@@ -347,6 +365,7 @@ const Rule kAllocationRules[] = {
 #undef UNIT_NOT_EXECUTIVE
 #undef UNIT_NOT_LEGISLATIVE
 #undef PAID
+#undef LIQUIDATED
 #undef PAID_ELSEWHERE
 #undef OF_EXERCISE
 #undef UNIT_ROW

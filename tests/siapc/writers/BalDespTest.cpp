@@ -11,12 +11,14 @@ namespace {
 
 class BalDespFile : public WriterFixture {
 public:
-    // The commitments' supplier and the payments' bank account: a
-    // commitment or payment without one is in no file.
+    // The commitments' supplier, the allocations' resource link and the
+    // payments' bank account: a commitment or payment without one is in no
+    // file.
     void SetUp() override
     {
         WriterFixture::SetUp();
         exec("insert into DESFOR (CODIF, NOME) values (77, 'FORNECEDOR')");
+        exec("insert into VINCODIGO (VINGRUPO, VINCODIGO) values ('1', '100')");
         exec("insert into DESCON (CONTA, BALCO_TCE) values ('5', '111111903')");
     }
     // An allocation of the key 02 01 04 122 0002 <projativ> 339039 1500.
@@ -25,8 +27,8 @@ public:
     {
         exec(QStringLiteral("insert into DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO,"
                             " PROGRAMA, PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FONCODIGO,"
-                            " DOTAC, EXTRA, CREDITO) values (%1, %2, '02', '01', '04', '122', '0002',"
-                            " '%3', '3', '3', '90', '39', '1500', %4, %5, %6)")
+                            " DOTAC, EXTRA, CREDITO, VINGRUPO, VINCODIGO) values (%1, %2, '02', '01', '04', '122',"
+                            " '0002', '%3', '3', '3', '90', '39', '1500', %4, %5, %6, '1', '100')")
                  .arg(ficha).arg(empresa).arg(QLatin1String(projativ), QLatin1String(dotac),
                                               QLatin1String(extra), QLatin1String(credito)));
     }

@@ -429,7 +429,7 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
         {4, "null", 10, "'2024-02-01'", ""},                 // no number: an error, left out
         {5, "400", 13, "'2024-02-01'", ""},                  // entity 2
         {6, "300", 13, "'2024-02-01'", ""},
-        {7, "450", 14, "'2024-02-01'", ""},                  // no resource link: left out
+        {7, "450", 14, "'2024-02-01'", ""},                  // unregistered resource link: an error, left out
         {8, "450", 10, "'2024-02-01'", ", CODIF = 78"},      // unknown supplier: kept, an error
         // Extra-budgetary, 3212 and 3211: carried from an earlier exercise
         // (one of the exercise there is an error of its record).
@@ -539,13 +539,13 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
                        .arg(volda::Decimal::fromScaled(at(l, 42, 54).toLongLong(), 2).toString());
     EXPECT_EQ(written, expected);
     EXPECT_EQ(expected.size(), 24);
-    // The unknown supplier and the commitment without a date are named, and
-    // their liquidations left out.
+    // The unknown supplier, the unregistered link and the commitment without
+    // a date are named, and their liquidations left out.
     QStringList errors;
     for (const auto& row : ctx->errorLog.rows())
         errors << row.seq + u' ' + row.id;
-    EXPECT_EQ(errors, QStringList({"EMP_NUMERO EMPENHO SEM NÚMERO, CHAVE 4", "EMP_CREDOR EMPENHO 450, CHAVE 8",
-                                   "EMP_DATA EMPENHO 500, CHAVE 12"}));
+    EXPECT_EQ(errors, QStringList({"EMP_NUMERO EMPENHO SEM NÚMERO, CHAVE 4", "EMP_VINC EMPENHO 450, CHAVE 7",
+                                   "EMP_CREDOR EMPENHO 450, CHAVE 8", "EMP_DATA EMPENHO 500, CHAVE 12"}));
 }
 
 // A grouped column compared by a collation other than its charset's own
