@@ -41,22 +41,50 @@ struct Rule {
     Unit unit = Unit::Allocation;
 };
 
-// The organ and unit a rule's unit stands for.
-std::pair<QString, QString> unitColumns(const Rule& rule)
+// Which part of the commitments a rule's condition is read for. A rule on
+// the unit or location code a commitment is written or paid under names
+// a carried commitment's own (CODLO_ANT) and otherwise its allocation's:
+// for the others it depends on the allocation alone, and a scan of that
+// part alone lets the engine test it once per allocation rather than once
+// per commitment.
+enum class Part { Whole, Carried, OfAllocation };
+
+// Whether the rule reads the carried commitment's unit or code.
+bool splits(const Rule& rule)
 {
-    if (rule.unit == Unit::Written)
+    return rule.unit == Unit::Written || QByteArrayView(rule.condition).contains("{C}");
+}
+
+// The organ and unit a rule's unit stands for.
+std::pair<QString, QString> unitColumns(const Rule& rule, Part part = Part::Whole)
+{
+    if (rule.unit == Unit::Written && part != Part::OfAllocation)
         return {QStringLiteral("IIF(P.CODLO_ANT IS NULL, B.ORGAO, SUBSTRING(P.CODLO_ANT FROM 3 FOR 2))"),
                 QStringLiteral("IIF(P.CODLO_ANT IS NULL, B.UNIDADE, SUBSTRING(P.CODLO_ANT FROM 5 FOR 2))")};
     return {QStringLiteral("B.ORGAO"), QStringLiteral("B.UNIDADE")};
 }
 
-// The rule's condition, its unit's columns in place.
-QString condition(const Rule& rule)
+// A rule's SQL (its condition or a value) with its unit's columns and the
+// location code in place.
+QString placed(const Rule& rule, const char* sql, Part part = Part::Whole)
 {
-    const auto [organ, unit] = unitColumns(rule);
-    return QString::fromLatin1(rule.condition)
+    const auto [organ, unit] = unitColumns(rule, part);
+    return QString::fromLatin1(sql)
         .replace(QStringLiteral("{O}"), organ)
-        .replace(QStringLiteral("{U}"), unit);
+        .replace(QStringLiteral("{U}"), unit)
+        .replace(QStringLiteral("{C}"), part == Part::OfAllocation ? QStringLiteral("B.CODLO")
+                                                                  : QStringLiteral("COALESCE(P.CODLO_ANT, B.CODLO)"));
+}
+
+// The rule's condition over the part of the commitments asked for.
+QString condition(const Rule& rule, Part part = Part::Whole)
+{
+    const QString held = placed(rule, rule.condition, part);
+    if (part == Part::Carried && splits(rule))
+        return QStringLiteral("P.CODLO_ANT IS NOT NULL AND (%1)").arg(held);
+    if (part == Part::OfAllocation)
+        return QStringLiteral("P.CODLO_ANT IS NULL AND %1").arg(held);
+    return held;
 }
 
 // A commitment the set shows: dated up to the period end, with an amount.
@@ -198,10 +226,10 @@ const Rule kCommitmentRules[] = {
     // code has only legislative unit rows.
     {"EMP_UNID", "UNIDADE",
      IN_SET " AND " PAID " AND EXISTS (SELECT 1 FROM TABEMPRESA T WHERE T.EMPRESA = B.EMPRESA AND T.TIPO = 1)"
-            " AND EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO))"
-            " AND NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO)"
+            " AND EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = {C})"
+            " AND NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = {C}"
             " AND (U.CODTCE IS NULL OR U.CODTCE <> '02'))",
-     "COALESCE(P.CODLO_ANT, B.CODLO)", "NULL",
+     "{C}", "NULL",
      "%1 tem pagamentos na unidade de código %6, cujo Identificador é de uma unidade do Legislativo, e a entidade é"
      " do Executivo",
      kUnitFix},
@@ -259,10 +287,10 @@ const Rule kCommitmentRules[] = {
     // code that the entity's file keeps (an executive's leaves out the
     // legislative ones).
     {"EMP_UNID", "UNIDADE",
-     IN_SET " AND " PAID " AND (SELECT COUNT(*) FROM TABUNIDADE U WHERE U.CODLO = COALESCE(P.CODLO_ANT, B.CODLO)"
+     IN_SET " AND " PAID " AND (SELECT COUNT(*) FROM TABUNIDADE U WHERE U.CODLO = {C}"
             " AND (U.CODTCE IS NULL OR U.CODTCE <> '02'"
             " OR NOT EXISTS (SELECT 1 FROM TABEMPRESA T WHERE T.EMPRESA = B.EMPRESA AND T.TIPO = 1))) > 1",
-     "COALESCE(P.CODLO_ANT, B.CODLO)", "NULL",
+     "{C}", "NULL",
      "%1 tem pagamentos na unidade de código %6, que tem mais de uma linha no cadastro de Órgãos e Unidades"
      " Orçamentárias",
      "DEIXE UMA SÓ UNIDADE ORÇAMENTÁRIA COM ESSE CÓDIGO NO CADASTRO DE ÓRGÃOS E UNIDADES ORÇAMENTÁRIAS E GERE OS"
@@ -390,7 +418,7 @@ QString scope(const RunContext& ctx)
 }
 
 // The first columns of a level's scan, then each rule's five (Column).
-enum BaseColumn { PKEMP, NEMPG, DATE, FICHA, EXTRA, MOVEMENT, AMOUNT, KEY, kBaseColumns };
+enum BaseColumn { PKEMP, NEMPG, DATE, FICHA, EXTRA, MOVEMENT, AMOUNT, KEY, EMPRESA, kBaseColumns };
 enum RuleColumn { BROKEN, NUMBER, RULE_DATE, ORGAO, UNIDADE, kRuleColumns };
 
 int column(std::size_t rule, RuleColumn c)
@@ -462,48 +490,85 @@ const Level kPayments = {" FROM RATEIO_PAGAMENTO R JOIN DESPES P ON P.PKEMP = R.
 
 // A rule's value, read only where the rule holds (a look-up that suits its
 // own records may not suit another rule's).
-QString ruleValue(const QString& condition, const char* value)
+QString ruleValue(const Rule& rule, const QString& condition, const char* value)
 {
     if (QByteArrayView(value) == "NULL")
         return QStringLiteral("NULL");
-    return QStringLiteral("CASE WHEN (%1) THEN %2 END").arg(condition, QLatin1String(value));
+    return QStringLiteral("CASE WHEN (%1) THEN %2 END").arg(condition, placed(rule, value));
 }
 
 // Each rule's columns (Column): whether it holds, its number and date, and
 // the organ and unit it names. `holds` is the first column's SQL, %1 the
-// rule's condition.
+// rule's condition over `part`.
 QString ruleColumns(std::span<const Rule> rules,
-                    const QString& holds = QStringLiteral("CASE WHEN (%1) THEN 1 ELSE 0 END"))
+                    const QString& holds = QStringLiteral("CASE WHEN (%1) THEN 1 ELSE 0 END"), Part part = Part::Whole)
 {
     QString sql;
     for (const Rule& rule : rules) {
-        const QString held = condition(rule);
+        const QString held = condition(rule, part);
         const auto [organ, unit] = unitColumns(rule);
         sql += QStringLiteral(", %1, %2, %3, %4, %5")
-                   .arg(holds.arg(held), ruleValue(held, rule.number), ruleValue(held, rule.date), organ, unit);
+                   .arg(holds.arg(held), ruleValue(rule, held, rule.number), ruleValue(rule, held, rule.date), organ,
+                        unit);
+    }
+    return sql;
+}
+
+// The columns of a scan of the commitments of allocations `rules[held]`
+// holds: that rule's, the others' empty.
+QString allocationRuleColumns(std::span<const Rule> rules, std::size_t held)
+{
+    QString sql;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (i != held) {
+            sql += QStringLiteral(", 0, NULL, NULL, NULL, NULL");
+            continue;
+        }
+        const Rule& rule = rules[i];
+        const auto value = [&](const char* v) {
+            return QByteArrayView(v) == "NULL" ? QStringLiteral("NULL") : placed(rule, v, Part::OfAllocation);
+        };
+        const auto [organ, unit] = unitColumns(rule, Part::OfAllocation);
+        sql += QStringLiteral(", 1, %1, %2, %3, %4").arg(value(rule.number), value(rule.date), organ, unit);
     }
     return sql;
 }
 
 // Any of the rules, as one condition.
-QString anyRule(std::span<const Rule> rules)
+QString anyRule(std::span<const Rule> rules, Part part = Part::Whole)
 {
     QStringList any;
     for (const Rule& rule : rules)
-        any << u'(' + condition(rule) + u')';
+        any << u'(' + condition(rule, part) + u')';
     return u'(' + any.join(QStringLiteral(" OR ")) + u')';
 }
 
 // The one scan of a level: every record that breaks a rule of its table,
-// with every rule's columns, in log order within a rule.
+// with every rule's columns, in log order within a rule. A rule that reads
+// the carried commitment's unit or code is scanned apart for the other
+// commitments, where it depends on their allocation alone: the engine then
+// tests it per allocation; the scans are one statement.
 QString levelQuery(const Level& level, std::span<const Rule> rules, const RunContext& ctx)
 {
-    return QStringLiteral("SELECT P.PKEMP, P.NEMPG, %1, B.FICHA, B.EXTRA, %2, %3, %4")
-               .arg(QLatin1String(level.date), QLatin1String(level.movement), QLatin1String(level.amount),
-                    QLatin1String(level.key))
-        + ruleColumns(rules) + QLatin1String(level.from) + QStringLiteral(" WHERE ") + QLatin1String(level.whole)
-        + scope(ctx) + QStringLiteral(" AND ") + anyRule(rules)
-        + QStringLiteral(" ORDER BY B.EMPRESA, P.NEMPG, P.PKEMP") + QLatin1String(level.order);
+    const QString head = QStringLiteral("SELECT P.PKEMP, P.NEMPG, %1, B.FICHA, B.EXTRA, %2, %3, %4, B.EMPRESA")
+                             .arg(QLatin1String(level.date), QLatin1String(level.movement),
+                                  QLatin1String(level.amount), QLatin1String(level.key));
+    const QString from = QLatin1String(level.from) + QStringLiteral(" WHERE ") + QLatin1String(level.whole) + scope(ctx);
+    bool apart = false;
+    for (const Rule& rule : rules)
+        apart = apart || splits(rule);
+    if (!apart)
+        return head + ruleColumns(rules) + from + QStringLiteral(" AND ") + anyRule(rules)
+            + QStringLiteral(" ORDER BY B.EMPRESA, P.NEMPG, P.PKEMP") + QLatin1String(level.order);
+    Q_ASSERT(QByteArrayView(level.order).isEmpty());
+    const QString carried = QStringLiteral("CASE WHEN (%1) THEN 1 ELSE 0 END");
+    QString sql = head + ruleColumns(rules, carried, Part::Carried) + from + QStringLiteral(" AND ")
+        + anyRule(rules, Part::Carried);
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (splits(rules[i]))
+            sql += QStringLiteral(" UNION ALL ") + head + allocationRuleColumns(rules, i) + from
+                + QStringLiteral(" AND ") + condition(rules[i], Part::OfAllocation);
+    return sql + QStringLiteral(" ORDER BY %1, 2, 1").arg(int(EMPRESA) + 1);
 }
 
 // A record one rule holds broken: what its reason shows.
@@ -670,7 +735,7 @@ void LeftOutRecords::readAllocations(db::Transaction& tr, const RunContext& ctx)
     const std::span<const Rule> rules = kAllocationRules;
     const QString columns = ruleColumns(rules, QStringLiteral("CASE WHEN (%1) THEN 2 WHEN NOT (%1) THEN 0 ELSE 1 END"));
     db::Statement st(tr, QStringLiteral("SELECT NULL, NULL, NULL, B.FICHA, B.EXTRA, IIF(NOT B.EXTRA = 'S', 1, 0),"
-                                        " NULL, NULL")
+                                        " NULL, NULL, B.EMPRESA")
                              + columns + QStringLiteral(" FROM DESDIS B WHERE 1 = 1")
                              + ctx.prep.filter.andSql(QStringLiteral("B")) + QStringLiteral(" AND CASE WHEN NOT ")
                              + anyRule(rules) + QStringLiteral(" THEN 0 ELSE 1 END = 1 ORDER BY B.EMPRESA, B.FICHA"));
