@@ -147,6 +147,8 @@ Run runProgram(const QString& volda, const QStringList& args, const QString& log
     rusage u{};
     wait4(pid, &status, 0, &u);
     r.seconds = t.nsecsElapsed() / 1e9;
+    if (!reports.empty())
+        r.afterLastFile = r.seconds - reports.back().at;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.peakKb = u.ru_maxrss;   // kilobytes on Linux
     r.cpuSeconds = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;

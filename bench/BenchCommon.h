@@ -32,6 +32,9 @@ struct Run {
     long peakKb = 0;
     double cpuSeconds = 0;   // user + system
     std::map<QString, double> perFile;   // seconds, both passes added
+    // From the last write of a timed file to the program's end: the set's
+    // read-back, its publication and the exit.
+    double afterLastFile = 0;
 };
 
 // Runs the program with its stdout read line by line. A file's time runs

@@ -293,6 +293,61 @@ void pointFolders(const QString& scaleDir, int year)
     }
 }
 
+namespace {
+
+// Sets TABUNIDADE's identifier of organ 02, unit 01 of the exercise's
+// database (a null QString: null); returns the one it had.
+QString setUnitIdentifier(const QString& scaleDir, int year, const QString& identifier)
+{
+    db::ConnectionParams params;
+    params.database = demo::DemoGenerator::databasePath(scaleDir, year);
+    auto conn = db::Connection::open(params);
+    db::Transaction tr(*conn);
+    db::Statement was(tr, QStringLiteral("SELECT CODTCE FROM TABUNIDADE WHERE ORGAO = '02' AND UNIDADE = '01'"));
+    was.open();
+    // A null identifier stays null.
+    const QString previous = was.next() && !was.isNull(0) ? was.text(0) : QString();
+    db::Statement st(tr, QStringLiteral("UPDATE TABUNIDADE SET CODTCE = :C WHERE ORGAO = '02' AND UNIDADE = '01'"));
+    if (identifier.isNull())
+        st.bindNull(QStringLiteral("C"));
+    else
+        st.bind(QStringLiteral("C"), identifier);
+    st.execute();
+    tr.commit();
+    conn->close();
+    return previous;
+}
+
+// A refusal of tens of thousands of broken records: unit 02.01 marked as
+// the legislative's, the executive's run of the files that name it (every
+// journal line of the unit in TCE_4111 among them). The set's read-back
+// refuses it; the run's time is the refusal's.
+void benchRefusal(const QString& scaleDir, int year, const QString& volda, QTextStream& out)
+{
+    const QString previous = setUnitIdentifier(scaleDir, year, QStringLiteral("02"));
+    Run run;
+    try {
+        run = runProgram(volda,
+                         {QStringLiteral("--siapc"), QStringLiteral("--mes"), QStringLiteral("12"),
+                          QStringLiteral("--entidade"), QStringLiteral("1"), QStringLiteral("--pasta-kolv"), scaleDir,
+                          QStringLiteral("--arquivos"),
+                          QStringLiteral("ORGAO,UNIORCAM,EMPENHO,LIQUIDAC,PAGAMENT,BAL_DESP,TCE_4111")},
+                         QDir(fullRunFolder(scaleDir)).filePath(QStringLiteral("bench-recusa.log")), {});
+    } catch (...) {
+        setUnitIdentifier(scaleDir, year, previous);
+        throw;
+    }
+    setUnitIdentifier(scaleDir, year, previous);
+    out << QStringLiteral("Recusa (unidade 02.01 com o Identificador do Legislativo, o Executivo, 7 arquivos):"
+                          " %1, código %2, pico de memória %3 MB\n")
+               .arg(secs(run.seconds))
+               .arg(run.exitCode)
+               .arg(run.peakKb / 1024.0, 0, 'f', 0)
+        << Qt::endl;
+}
+
+} // namespace
+
 QString benchFullRun(const QString& scaleDir, int year, int scale, const QString& volda, QTextStream& out)
 {
     QStringList files;
@@ -360,10 +415,15 @@ QString benchFullRun(const QString& scaleDir, int year, int scale, const QString
                .arg(run.peakKb / 1024.0, 0, 'f', 0)
         << QStringLiteral("CPU (usuário + sistema): Firebird sozinho %1, a execução %2, razão %3\n")
                .arg(secs(floorCpu), secs(run.cpuSeconds), ratio(run.cpuSeconds, floorCpu))
+        << QStringLiteral("Depois do último arquivo gravado (conferência do conjunto, publicação, fim): %1, %2 da"
+                          " execução\n")
+               .arg(secs(run.afterLastFile))
+               .arg(run.seconds > 0 ? run.afterLastFile / run.seconds : 0.0, 0, 'f', 3)
         << QStringLiteral("(\"-\": só tabelas de consulta pequenas, sem piso; BREC_ANT, REC_ANT, BRUB_ANT e BVER_ANT:"
                           " leitura dos arquivos de %1 do disco)\n")
                .arg(year - 1)
         << Qt::endl;
+    benchRefusal(scaleDir, year, volda, out);
     // 1: written, with the demo's errors in the log; more: the run failed.
     const QString failed = run.exitCode == 0 || run.exitCode == 1
                                ? QString()

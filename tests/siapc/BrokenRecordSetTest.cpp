@@ -606,6 +606,31 @@ TEST_P(AnnulmentRow, SharesItsCommitmentsNumber)
 
 namespace {
 
+class LegislativeRowOfTheCode : public ExecutionSetRun, public ::testing::WithParamInterface<Scope> {};
+
+INSTANTIATE_TEST_SUITE_P(Scopes, LegislativeRowOfTheCode, ::testing::ValuesIn(kScopes));
+
+} // namespace
+
+// A legislative unit under the location code of an executive's payment is
+// a row the executive's files leave out: the payment is written once, and
+// nothing is an error.
+TEST_P(LegislativeRowOfTheCode, LeavesThePaymentWhole)
+{
+    setScope(GetParam().month, GetParam().group);
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const PublishedSet before(folder());
+
+    db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"
+              " values (1, '02', '03', '10202', 'GABINETE DA CAMARA', '02')");
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const PublishedSet set(folder());
+    EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000123")));
+    EXPECT_EQ(set.total, before.total);
+}
+
+namespace {
+
 // More records the run cannot write whole, each an error of its record.
 const BrokenCase kMoreBrokenCases[] = {
     // The database holds one exercise: the payment is not the set's.

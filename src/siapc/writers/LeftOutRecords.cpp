@@ -104,6 +104,11 @@ QString condition(const Rule& rule, Part part = Part::Whole)
     NOT_BLANK " AND " REGISTERED " AND EXISTS (SELECT 1 FROM TABEMPRESA T WHERE T.EMPRESA = B.EMPRESA AND T.TIPO = " tipo ")"
 #define UNIT_NOT_EXECUTIVE UNIT_OF_ENTITY("1") " AND NOT EXISTS (" UNIT_ROW " AND U.CODTCE <> '02')"
 #define UNIT_NOT_LEGISLATIVE UNIT_OF_ENTITY("2") " AND NOT EXISTS (" UNIT_ROW " AND U.CODTCE = '02')"
+// A unit row of a location code that the entity's file keeps (an
+// executive's leaves out the legislative ones).
+#define UNIT_ROW_KEPT(u)                                                                                   \
+    "(" u ".CODTCE IS NULL OR " u ".CODTCE <> '02'"                                                       \
+    " OR NOT EXISTS (SELECT 1 FROM TABEMPRESA T WHERE T.EMPRESA = B.EMPRESA AND T.TIPO = 1))"
 // A payment of the commitment up to the period end.
 #define PAID "EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO R WHERE R.PKEMP = P.PKEMP AND R.DTLAN <= :FIM)"
 // A liquidation of the commitment LIQUIDAC would write: up to the period
@@ -285,11 +290,13 @@ const Rule kCommitmentRules[] = {
      kLinkFix},
     // PAGAMENT would write each payment once per unit row of its location
     // code that the entity's file keeps (an executive's leaves out the
-    // legislative ones).
+    // legislative ones): two such rows. (Said as EXISTS, the engine tests
+    // it once per allocation where it reads the allocation alone; a count
+    // compared it tests per commitment.)
     {"EMP_UNID", "UNIDADE",
-     IN_SET " AND " PAID " AND (SELECT COUNT(*) FROM TABUNIDADE U WHERE U.CODLO = {C}"
-            " AND (U.CODTCE IS NULL OR U.CODTCE <> '02'"
-            " OR NOT EXISTS (SELECT 1 FROM TABEMPRESA T WHERE T.EMPRESA = B.EMPRESA AND T.TIPO = 1))) > 1",
+     IN_SET " AND EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = {C} AND " UNIT_ROW_KEPT("U")
+            " AND EXISTS (SELECT 1 FROM TABUNIDADE U2 WHERE U2.CODLO = U.CODLO AND U2.RDB$DB_KEY <> U.RDB$DB_KEY"
+            " AND " UNIT_ROW_KEPT("U2") ")) AND " PAID,
      "{C}", "NULL",
      "%1 tem pagamentos na unidade de código %6, que tem mais de uma linha no cadastro de Órgãos e Unidades"
      " Orçamentárias",
@@ -393,6 +400,7 @@ const Rule kAllocationRules[] = {
 #undef UNIT_NOT_EXECUTIVE
 #undef UNIT_NOT_LEGISLATIVE
 #undef PAID
+#undef UNIT_ROW_KEPT
 #undef LIQUIDATED
 #undef PAID_ELSEWHERE
 #undef OF_EXERCISE
