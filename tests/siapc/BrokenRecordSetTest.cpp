@@ -582,51 +582,55 @@ TEST_P(BrokenBookRecord, IsAnErrorOfItsRecordLeftOutWithAllThatHangsOnIt)
 
 namespace {
 
-class AnnulmentRow : public ExecutionSetRun, public ::testing::WithParamInterface<Scope> {};
+// A row the books may hold beside commitment 123 that breaks no record:
+// the run succeeds, and the set changes by `lost`.
+struct SoundRow {
+    const char* name;
+    const char* insert;
+    Sums lost;
+    friend std::ostream& operator<<(std::ostream& o, const SoundRow& c) { return o << c.name; }
+};
 
-INSTANTIATE_TEST_SUITE_P(Scopes, AnnulmentRow, ::testing::ValuesIn(kScopes));
+const SoundRow kSoundRows[] = {
+    // An annulment is a row of its own under its commitment's number: the
+    // number stays one commitment, and the set takes the annulment.
+    {"annulment under its commitment's number",
+     "insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, DESDOBRO, PRODU)"
+     " values (3, 123, 11, '2024-04-02', -50, 77, '3.3.90.39.01', '01', 'ANULACAO PARCIAL')",
+     {5000, 0, 0}},
+    // A legislative unit under the location code of an executive's payment
+    // is a row the executive's files leave out: the payment is written once.
+    {"legislative unit under the code of the payment",
+     "insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"
+     " values (1, '02', '03', '10202', 'GABINETE DA CAMARA', '02')",
+     {0, 0, 0}},
+};
+
+class SoundRowOfTheBooks : public ExecutionSetRun,
+                           public ::testing::WithParamInterface<std::tuple<SoundRow, Scope>> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundRowOfTheBooks,
+                         ::testing::Combine(::testing::ValuesIn(kSoundRows), ::testing::ValuesIn(kScopes)),
+                         [](const ::testing::TestParamInfo<SoundRowOfTheBooks::ParamType>& info) {
+                             return std::to_string(info.index)
+                                 + (std::get<1>(info.param).group ? "_group_" : "_entity_")
+                                 + std::to_string(std::get<1>(info.param).month);
+                         });
 
 } // namespace
 
-// An annulment is a row of its own under its commitment's number: the
-// number stays one commitment, and the set takes the annulment.
-TEST_P(AnnulmentRow, SharesItsCommitmentsNumber)
+TEST_P(SoundRowOfTheBooks, LeavesTheCommitmentWhole)
 {
-    setScope(GetParam().month, GetParam().group);
+    const auto& [c, scope] = GetParam();
+    setScope(scope.month, scope.group);
     ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
     const PublishedSet before(folder());
 
-    db().exec("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC, DESDOBRO, PRODU)"
-              " values (3, 123, 11, '2024-04-02', -50, 77, '3.3.90.39.01', '01', 'ANULACAO PARCIAL')");
+    db().exec(c.insert);
     ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
     const PublishedSet set(folder());
     EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000123")));
-    EXPECT_EQ(before.total - set.total, (Sums{5000, 0, 0}));
-}
-
-namespace {
-
-class LegislativeRowOfTheCode : public ExecutionSetRun, public ::testing::WithParamInterface<Scope> {};
-
-INSTANTIATE_TEST_SUITE_P(Scopes, LegislativeRowOfTheCode, ::testing::ValuesIn(kScopes));
-
-} // namespace
-
-// A legislative unit under the location code of an executive's payment is
-// a row the executive's files leave out: the payment is written once, and
-// nothing is an error.
-TEST_P(LegislativeRowOfTheCode, LeavesThePaymentWhole)
-{
-    setScope(GetParam().month, GetParam().group);
-    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
-    const PublishedSet before(folder());
-
-    db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, CODLO, NOME, CODTCE)"
-              " values (1, '02', '03', '10202', 'GABINETE DA CAMARA', '02')");
-    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
-    const PublishedSet set(folder());
-    EXPECT_TRUE(set.commitments.contains(QStringLiteral("0002024000123")));
-    EXPECT_EQ(set.total, before.total);
+    EXPECT_EQ(before.total - set.total, c.lost);
 }
 
 namespace {
