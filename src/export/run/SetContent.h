@@ -34,7 +34,9 @@ bool holdsContent(const QString& path, const FileContent& c);
 // very file read and unchanged since (its device, inode, size, and
 // modification and change times to the nanosecond: any write, truncation,
 // chmod, link, rename over it or re-creation changes the change time, a
-// copy or a restore the inode): the decision stays by content.
+// copy or a restore the inode): the decision stays by content. A file is
+// remembered only when its times were earlier than the clock's tick its
+// read began in, so that no later change can keep them.
 
 // Reads the content of the regular file at `path` ahead of contentOf(),
 // which then answers from memory; stops between reads once `stop` is set.
