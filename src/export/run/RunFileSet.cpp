@@ -158,6 +158,7 @@ QString RunFileSet::stagedPath(const QString& finalPath)
     f.folderKey = folder.key;
     f.stagedPath = folder.staged->stagedPath(finalPath);
     m_files.push_back(f);
+    m_reader.readSoon(finalPath);
     return f.stagedPath;
 }
 
@@ -188,6 +189,15 @@ std::vector<int> RunFileSet::rows() const
     return rows;
 }
 
+void RunFileSet::written(const QString& finalPath)
+{
+    if (m_state != State::Writing)
+        return;
+    for (const File& f : m_files)
+        if (f.finalPath == finalPath)
+            m_reader.readSoon(f.stagedPath);
+}
+
 void RunFileSet::replaces(const QString& finalPath)
 {
     Folder& folder = folderOf(finalPath);
@@ -195,6 +205,8 @@ void RunFileSet::replaces(const QString& finalPath)
     // Names are told apart by case here: two of them are two files.
     if (std::find(folder.replaced.begin(), folder.replaced.end(), name) == folder.replaced.end())
         folder.replaced.push_back(name);
+    if (m_state == State::Writing)
+        m_reader.readSoon(finalPath);
 }
 
 std::vector<RunFileSet::File*> RunFileSet::filesOf(const Folder& folder)
@@ -238,6 +250,8 @@ void RunFileSet::prepare()
 {
     if (m_state != State::Writing)
         return;
+    // What the reader has not read yet is read here, both threads at it.
+    m_reader.drain();
     int count = 0;
     std::vector<Folder*> prepared;
     try {
@@ -344,6 +358,8 @@ void RunFileSet::publish()
 
 void RunFileSet::discard() noexcept
 {
+    // No file of the run is read once it is given up.
+    m_reader.cancel();
     if (m_state == State::Published || m_state == State::LeftForNextRun)
         return;
     for (auto& [key, folder] : m_folders)
@@ -367,6 +383,7 @@ void RunFileSet::discard() noexcept
 
 void RunFileSet::leaveForNextRun() noexcept
 {
+    m_reader.cancel();
     m_state = State::LeftForNextRun;
 }
 
@@ -381,6 +398,7 @@ void RunFileSet::undoneByRecord() noexcept
 
 void RunFileSet::restart() noexcept
 {
+    m_reader.cancel();
     if (m_state == State::Writing || m_state == State::Prepared)
         discard();
     m_files.clear();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "export/run/ContentReader.h"
 #include "export/run/RunDecision.h"
 #include "export/run/StagedFolder.h"
 
@@ -58,6 +59,9 @@ public:
     bool holds(const QString& finalPath) const;
     // The status-list row that shows the file (the file joins the set).
     void setRow(const QString& finalPath, int row);
+    // The file of `finalPath` is written whole where stagedPath() said: its
+    // content is read now, in the background, rather than at the publication.
+    void written(const QString& finalPath);
     // Rows of the files this run wrote and did not publish.
     std::vector<int> rows() const;
     // A file of the folder's current set that this run's set replaces: it
@@ -200,6 +204,9 @@ private:
     std::map<QString, Folder> m_folders;   // by the folder as the run names it
     QStringList m_said;
     State m_state = State::Writing;
+    // Reads the sets' files while the run writes (the court folder's
+    // current file under each name as soon as the run names it).
+    ContentReader m_reader;
 };
 
 } // namespace volda::exportrun

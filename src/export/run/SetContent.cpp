@@ -1,5 +1,10 @@
 #include "export/run/SetContent.h"
 
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <mutex>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,42 +17,137 @@ namespace volda::exportrun {
 
 namespace {
 
-// Whether a regular file is at `path`, and its size.
-std::optional<qint64> regularSize(const QString& path)
+// A file as the filesystem tells it: the very file, unchanged, while this holds.
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t modified = 0, modifiedNs = 0, changed = 0, changedNs = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& st)
 {
-    struct stat st {};
-    if (::lstat(fs::nativeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return qint64(st.st_size);
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+            st.st_ctim.tv_nsec};
 }
 
-std::optional<QByteArray> hashOf(const QString& path)
+// The clock the filesystem stamps changes with.
+timespec coarseNow()
 {
-    // O_NOFOLLOW | O_NONBLOCK: a link or a FIFO put there since is not read.
-    const int fd = ::open(fs::nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    timespec t {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    return t;
+}
+
+bool earlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+const timespec& latestTime(const struct stat& st)
+{
+    return earlier(st.st_mtim, st.st_ctim) ? st.st_ctim : st.st_mtim;
+}
+
+// Whether no later change can keep the file's times: they are earlier than
+// the clock's tick `tick`, read before the file's times were (a change
+// within the same tick may leave them as they were).
+bool settled(const struct stat& st, const timespec& tick)
+{
+    return earlier(latestTime(st), tick);
+}
+
+// The contents this process read, by the identity of the file read. A run's
+// sets are a few dozen files: the oldest goes past that.
+class KnownContents {
+public:
+    std::optional<QByteArray> find(const Identity& id)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto& [known, hash] : m_entries)
+            if (known == id)
+                return hash;
         return std::nullopt;
     }
+    void remember(const Identity& id, const QByteArray& hash)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_entries, [&](const auto& e) { return e.first == id; });
+        m_entries.emplace_back(id, hash);
+        if (m_entries.size() > kMost)
+            m_entries.pop_front();
+    }
+
+private:
+    static constexpr std::size_t kMost = 256;
+    std::mutex m_mutex;
+    std::deque<std::pair<Identity, QByteArray>> m_entries;
+};
+
+KnownContents& known()
+{
+    static KnownContents contents;
+    return contents;
+}
+
+// The regular file at `path`, open for reading; not open when none is there.
+struct OpenFile {
+    int fd = -1;
+    struct stat st {};
+
+    explicit OpenFile(const QString& path)
+    {
+        // O_NOFOLLOW | O_NONBLOCK: a link or a FIFO put there since is not read.
+        fd = ::open(fs::nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool isOpen() const { return fd >= 0; }
+};
+
+struct Content {
+    qint64 size = 0;
+    QByteArray hash;
+};
+
+// The file's bytes hashed (`tick` read before it was opened), remembered
+// when the file was settled and the same after the read as before; nullopt
+// when it cannot be read or `stop` is set.
+std::optional<Content> readWhole(const OpenFile& f, const timespec& tick, const std::atomic<bool>* stop)
+{
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), std::size_t(buffer.size()));
+        if (stop && stop->load(std::memory_order_relaxed))
+            return std::nullopt;
+        const ssize_t got = ::read(f.fd, buffer.data(), std::size_t(buffer.size()));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
             return std::nullopt;
         }
         if (got == 0)
             break;
         hash.addData(QByteArrayView(buffer.constData(), got));
+        total += got;
     }
-    ::close(fd);
-    return hash.result().toHex();
+    Content c{total, hash.result().toHex()};
+    struct stat after {};
+    if (total == f.st.st_size && settled(f.st, tick) && ::fstat(f.fd, &after) == 0
+        && identityOf(after) == identityOf(f.st))
+        known().remember(identityOf(f.st), c.hash);
+    return c;
 }
 
 const FileContent* named(const std::vector<FileContent>& set, const QString& name)
@@ -83,22 +183,60 @@ std::optional<FileContent> FileContent::parse(const QByteArray& text)
 
 std::optional<FileContent> contentOf(const QString& path, const QString& name)
 {
-    const std::optional<qint64> size = regularSize(path);
-    if (!size)
+    const timespec tick = coarseNow();
+    const OpenFile f(path);
+    if (!f.isOpen())
         return std::nullopt;
-    const std::optional<QByteArray> hash = hashOf(path);
-    if (!hash)
+    if (std::optional<QByteArray> hash = known().find(identityOf(f.st)))
+        return FileContent{name, qint64(f.st.st_size), *hash};
+    const std::optional<Content> c = readWhole(f, tick, nullptr);
+    if (!c)
         return std::nullopt;
-    return FileContent{name, *size, *hash};
+    return FileContent{name, c->size, c->hash};
 }
 
 bool holdsContent(const QString& path, const FileContent& c)
 {
-    const std::optional<qint64> size = regularSize(path);
-    if (!size || *size != c.size)
+    const timespec tick = coarseNow();
+    const OpenFile f(path);
+    if (!f.isOpen() || f.st.st_size != c.size)
         return false;
-    const std::optional<QByteArray> hash = hashOf(path);
-    return hash && *hash == c.hash;
+    if (std::optional<QByteArray> hash = known().find(identityOf(f.st)))
+        return *hash == c.hash;
+    const std::optional<Content> read = readWhole(f, tick, nullptr);
+    return read && read->size == c.size && read->hash == c.hash;
+}
+
+void readAhead(const QString& path, const std::atomic<bool>& stop)
+{
+    // A file still changing is tried a few times; one stamped further ahead
+    // than a moment (another machine's clock) is left for contentOf().
+    constexpr std::int64_t kNearNs = 100'000'000;
+    for (int tries = 0; tries < 3 && !stop.load(std::memory_order_relaxed); ++tries) {
+        const timespec tick = coarseNow();
+        const OpenFile f(path);
+        if (!f.isOpen() || known().find(identityOf(f.st)))
+            return;
+        if (settled(f.st, tick)) {
+            readWhole(f, tick, &stop);
+            return;
+        }
+        const timespec& latest = latestTime(f.st);
+        const std::int64_t ahead =
+            (std::int64_t(latest.tv_sec) - tick.tv_sec) * 1'000'000'000 + (latest.tv_nsec - tick.tv_nsec);
+        if (ahead > kNearNs)
+            return;
+        while (!earlier(latest, coarseNow()) && !stop.load(std::memory_order_relaxed)) {
+            const timespec pause{0, 1'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+bool isKnown(const QString& path)
+{
+    const OpenFile f(path);
+    return f.isOpen() && known().find(identityOf(f.st)).has_value();
 }
 
 SetsHeld setsHeld(const QString& folder, const std::vector<FileContent>& fresh,
@@ -117,7 +255,8 @@ SetsHeld setsHeld(const QString& folder, const std::vector<FileContent>& fresh,
             names << c.name;
     for (const QString& name : names) {
         const QString path = at(name);
-        const bool there = regularSize(path).has_value();
+        struct stat st {};
+        const bool there = ::lstat(fs::nativeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
         anyFile = anyFile || there;
         const FileContent* n = named(fresh, name);
         const FileContent* p = named(previous, name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,21 @@ struct FileContent {
 std::optional<FileContent> contentOf(const QString& path, const QString& name);
 // Whether the file at `path` holds `c`'s bytes: its size first, then its hash.
 bool holdsContent(const QString& path, const FileContent& c);
+// Both answer from memory for a file this process read, while it is the
+// very file read and unchanged since (its device, inode, size, and
+// modification and change times to the nanosecond: any write, truncation,
+// chmod, link, rename over it or re-creation changes the change time, a
+// copy or a restore the inode): the decision stays by content. A file is
+// remembered only when its times were earlier than the clock's tick its
+// read began in, so that no later change can keep them.
+
+// Reads the content of the regular file at `path` ahead of contentOf(),
+// which then answers from memory; stops between reads once `stop` is set.
+// A file changed within the clock's last tick is waited on for that tick:
+// until then a further change could keep its times.
+void readAhead(const QString& path, const std::atomic<bool>& stop);
+// Whether contentOf() would answer for the file at `path` without reading it.
+bool isKnown(const QString& path);
 
 // What a folder holds of the two sets a run recorded (its new set and the
 // court folder's previous one), by the files under their names.

@@ -41,6 +41,7 @@ void LicitaconWriter::run(RunContext& ctx)
         throw;
     }
     REGISTRA_STATUS_ARQUIVO(ctx, row, path, status, staged);
+    ctx.files().written(path);
 
     view.processEvents();
     if (view.cancelRequested())

@@ -57,6 +57,7 @@ void PadWriter::run(RunContext& ctx)
             staged = file.stagedPath();
         }
         registerFinalStatus(ctx, row, path, status, lines, staged);
+        ctx.runFiles.written(path);
     } catch (...) {
         // The file went with its temporary; the list says so, and the row
         // never stays "being written".
