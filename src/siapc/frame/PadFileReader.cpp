@@ -16,10 +16,13 @@ namespace {
 
 bool allDigits(QStringView text)
 {
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !text.isEmpty();
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    // One test per character: below '0' wraps around to a large value.
+    char16_t outside = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        outside |= char16_t(p[i] - u'0') > 9 ? 1 : 0;
+    return n > 0 && !outside;
 }
 
 // QDate::fromString(t, "ddMMyyyy") without parsing the format for every
@@ -80,6 +83,21 @@ void PadFileReader::takeBlankable(std::initializer_list<const char*> blankable)
                 m_blankable[i] = found = true;
         if (!found)
             throw std::logic_error(std::string("layout ") + layout.name() + " has no field " + name);
+    }    using E = PadEncoding;
+    int offset = 0;
+    for (std::size_t i = 0; i < layout.fields().size(); ++i) {
+        const PadField& f = layout.fields()[i];
+        const LayoutSpan span{offset, f.width};
+        offset += f.width;
+        switch (f.encoding) {
+        case E::Text:
+        case E::CleanText:
+        case E::Blanks:
+        case E::Digits:
+            break;
+        default:
+            m_checked.push_back({&f, span, m_blankable[i]});
+        }
     }
 }
 
@@ -279,14 +297,10 @@ void PadFileReader::check() const
                  .arg(m_line.size())
                  .arg(QLatin1String(m_layout.name()))
                  .arg(m_layout.length()));
-    int offset = 0;
-    for (std::size_t i = 0; i < m_layout.fields().size(); ++i) {
-        const PadField& f = m_layout.fields()[i];
-        const LayoutSpan span{offset, f.width};
-        offset += f.width;
-        if (m_blankable[i] && QStringView(m_line).mid(span.offset, span.width).trimmed().isEmpty())
+    for (const Checked& c : m_checked) {
+        if (c.blankable && QStringView(m_line).mid(c.span.offset, c.span.width).trimmed().isEmpty())
             continue;
-        checkField(f, span);
+        checkField(*c.field, c.span);
     }
 }
 
