@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
 #include <tuple>
 #include <map>
@@ -273,8 +274,9 @@ public:
     {
         const ArquivoConferido& f = arquivos.front().file;
         // In sequence order; a number's first line is that of its first run.
-        std::stable_sort(m_runs.begin(), m_runs.end(),
-                         [](const Entry& a, const Entry& b) { return a.number < b.number; });
+        const auto byNumber = [](const Entry& a, const Entry& b) { return a.number < b.number; };
+        if (!std::is_sorted(m_runs.begin(), m_runs.end(), byNumber))
+            std::stable_sort(m_runs.begin(), m_runs.end(), byNumber);
         for (std::size_t i = 0; i < m_runs.size();) {
             Entry e = m_runs[i];
             for (++i; i < m_runs.size() && m_runs[i].number == e.number; ++i) {
@@ -304,7 +306,9 @@ private:
         qint64 line;   // its first line
     };
     LayoutSpan m_sequence, m_value, m_side;
-    std::vector<Entry> m_runs;   // the runs of lines of one number, as the file goes
+    // The runs of lines of one number, as the file goes: in blocks, so that
+    // a long journal is never copied to grow.
+    std::deque<Entry> m_runs;
 };
 
 // ---------------------------------------------------------------------------
