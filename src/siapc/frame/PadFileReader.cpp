@@ -124,6 +124,24 @@ bool PadFileReader::readMore()
 
 bool PadFileReader::readRaw(QString& line)
 {
+    // A detail line is the layout's width: when CR LF follows that many
+    // bytes and none of them is a control character, no line ends within
+    // them, and the line is taken without looking for its end.
+    const qsizetype width = m_layout.length();
+    if (m_chunk.size() - m_at < width + 2)
+        readMore();
+    if (m_chunk.size() - m_at >= width + 2) {
+        const char* p = m_chunk.constData() + m_at;
+        if (p[width] == '\r' && p[width + 1] == '\n') {
+            line.resize(width);
+            if (!text::widenCp1252(QByteArrayView(p, width), reinterpret_cast<char16_t*>(line.data()))) {
+                m_control = false;
+                m_at += width + 2;
+                ++m_rawLines;
+                return true;
+            }
+        }
+    }
     // A line ends at CR LF, LF or a lone CR; the last one may end the file
     // without any.
     qsizetype end = m_at;
