@@ -83,7 +83,10 @@ void PadFileReader::takeBlankable(std::initializer_list<const char*> blankable)
                 m_blankable[i] = found = true;
         if (!found)
             throw std::logic_error(std::string("layout ") + layout.name() + " has no field " + name);
-    }    using E = PadEncoding;
+    }
+    // The fields checkField takes as they are (texts, blanks, numbers the
+    // writer composes whole) are left out of the per-line check.
+    using E = PadEncoding;
     int offset = 0;
     for (std::size_t i = 0; i < layout.fields().size(); ++i) {
         const PadField& f = layout.fields()[i];
