@@ -16,10 +16,13 @@ namespace {
 
 bool allDigits(QStringView text)
 {
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !text.isEmpty();
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    // One test per character: below '0' wraps around to a large value.
+    char16_t outside = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        outside |= char16_t(p[i] - u'0') > 9 ? 1 : 0;
+    return n > 0 && !outside;
 }
 
 // QDate::fromString(t, "ddMMyyyy") without parsing the format for every
@@ -81,6 +84,24 @@ void PadFileReader::takeBlankable(std::initializer_list<const char*> blankable)
         if (!found)
             throw std::logic_error(std::string("layout ") + layout.name() + " has no field " + name);
     }
+    // The fields checkField takes as they are (texts, blanks, numbers the
+    // writer composes whole) are left out of the per-line check.
+    using E = PadEncoding;
+    int offset = 0;
+    for (std::size_t i = 0; i < layout.fields().size(); ++i) {
+        const PadField& f = layout.fields()[i];
+        const LayoutSpan span{offset, f.width};
+        offset += f.width;
+        switch (f.encoding) {
+        case E::Text:
+        case E::CleanText:
+        case E::Blanks:
+        case E::Digits:
+            break;
+        default:
+            m_checked.push_back({&f, span, m_blankable[i]});
+        }
+    }
 }
 
 bool PadFileReader::readMore()
@@ -106,6 +127,24 @@ bool PadFileReader::readMore()
 
 bool PadFileReader::readRaw(QString& line)
 {
+    // A detail line is the layout's width: when CR LF follows that many
+    // bytes and none of them is a control character, no line ends within
+    // them, and the line is taken without looking for its end.
+    const qsizetype width = m_layout.length();
+    if (m_chunk.size() - m_at < width + 2)
+        readMore();
+    if (m_chunk.size() - m_at >= width + 2) {
+        const char* p = m_chunk.constData() + m_at;
+        if (p[width] == '\r' && p[width + 1] == '\n') {
+            line.resize(width);
+            if (!text::widenCp1252(QByteArrayView(p, width), reinterpret_cast<char16_t*>(line.data()))) {
+                m_control = false;
+                m_at += width + 2;
+                ++m_rawLines;
+                return true;
+            }
+        }
+    }
     // A line ends at CR LF, LF or a lone CR; the last one may end the file
     // without any.
     qsizetype end = m_at;
@@ -279,14 +318,10 @@ void PadFileReader::check() const
                  .arg(m_line.size())
                  .arg(QLatin1String(m_layout.name()))
                  .arg(m_layout.length()));
-    int offset = 0;
-    for (std::size_t i = 0; i < m_layout.fields().size(); ++i) {
-        const PadField& f = m_layout.fields()[i];
-        const LayoutSpan span{offset, f.width};
-        offset += f.width;
-        if (m_blankable[i] && QStringView(m_line).mid(span.offset, span.width).trimmed().isEmpty())
+    for (const Checked& c : m_checked) {
+        if (c.blankable && QStringView(m_line).mid(c.span.offset, c.span.width).trimmed().isEmpty())
             continue;
-        checkField(f, span);
+        checkField(*c.field, c.span);
     }
 }
 

@@ -150,6 +150,14 @@ private:
     qint64 m_details = 0;         // detail lines taken so far
     std::vector<bool> m_blankable;   // per layout field
     bool m_signed = false;           // the layout has a sign field: its amounts are unsigned
+    // The fields a line is checked in, with where they stand: laid out once
+    // for the file, not per line (a text field is not checked).
+    struct Checked {
+        const PadField* field;
+        LayoutSpan span;
+        bool blankable;
+    };
+    std::vector<Checked> m_checked;
 };
 
 } // namespace volda::siapc

@@ -369,6 +369,14 @@ public:
         m_liquidac = file(PadItem::LIQUIDAC);
         m_pagament = file(PadItem::PAGAMENT);
         m_balDesp = file(PadItem::BAL_DESP);
+        // The balance files' sums, through the same files, log and cancel:
+        // the lines a check here reads are fed to them as they go by.
+        m_saldos.emplace([this](PadItem item) -> std::optional<ArquivoConferido> {
+            const std::optional<File> f = arquivo(item);
+            if (!f)
+                return std::nullopt;
+            return ArquivoConferido{f->name, f->tipo, f->shown, f->path, f->staged};
+        });
         readRegisters();
         readEmpenho();
         readLiquidac();
@@ -378,17 +386,8 @@ public:
         compareCommitments();
         if (m_balDesp && m_empenho)
             compareSums();
-        // The balance files' sums, through the same files, log and cancel.
-        ConfereSaldos(
-            m_ctx,
-            [this](PadItem item) -> std::optional<ArquivoConferido> {
-                const std::optional<File> f = arquivo(item);
-                if (!f)
-                    return std::nullopt;
-                return ArquivoConferido{f->name, f->tipo, f->shown, f->path, f->staged};
-            },
-            [this] { verificaCancelamento(); })
-            .confere([this](const IdentidadeQuebrada& q) { quebra(q.regra, q.tipo, q.id, q.frase, q.solucao); });
+        m_saldos->confere([this] { verificaCancelamento(); },
+                          [this](const IdentidadeQuebrada& q) { quebra(q.regra, q.tipo, q.id, q.frase, q.solucao); });
         notUnchecked();
     }
 
@@ -478,11 +477,13 @@ private:
     // cannot read stops the run; one that is not what its layout says ends
     // the check with that alone. The run's cancel is read as it goes.
     template <class Each>
-    void read(const File& f, const PadLayout& layout, Each each)
+    void read(const File& f, const PadLayout& layout, Each each, std::optional<PadItem> item = std::nullopt)
     {
         if (!f)
             return;
         verificaCancelamento();
+        // The balance rules that read the same file take its lines here.
+        const bool feeds = item && m_saldos && m_saldos->le(*item);
         std::optional<PadFileReader> r;
         try {
             r.emplace(f.path, layout);
@@ -490,6 +491,8 @@ private:
                 if ((r->lineNumber() & 0xFFF) == 0)
                     verificaCancelamento();
                 each(*r);
+                if (feeds)
+                    m_saldos->linha(*item, *r);
             }
         } catch (const PadReadError& e) {
             QString detail = e.detail();
@@ -504,6 +507,8 @@ private:
                               f.staged ? suporte()
                                        : QStringLiteral("Gere o conjunto inteiro de arquivos desta pasta:") + kKept}};
         }
+        if (feeds)
+            m_saldos->lido(*item);
     }
 
     // The line and the record it names: "12, empenho 0002024000123".
@@ -578,6 +583,16 @@ private:
     // The organ and unit a line uses: the organ in ORGAO, both in UNIORCAM.
     void unitUsed(const File& f, const PadFileReader& r, QStringView organ, QStringView unit)
     {
+        // A file's lines come unit by unit: the unit of the line before,
+        // found in both registers, is not looked up again.
+        if (m_knownUnit.size() == organ.size() + unit.size() && QStringView(m_knownUnit).startsWith(organ)
+            && QStringView(m_knownUnit).sliced(organ.size()) == unit)
+            return;
+        const QString both = organ.toString() + unit.toString();
+        if ((!m_organs || m_organs->contains(organ.toString())) && (!m_units || m_units->contains(both))) {
+            m_knownUnit = both;
+            return;
+        }
         if (m_organs && !m_organs->contains(organ.toString()))
             add(Regra::Orgao, f, m_orgao, r, [&] {
                 return QStringLiteral("%1 usa o órgão %2, que %3 não tem: %4.")
@@ -660,6 +675,7 @@ private:
                 units.insert(r.text(organ) + r.text(unit));
             });
             m_units = std::move(units);
+            m_knownUnit.clear();
         }
         for (const CodeRegister& c : kCodeRegisters) {
             const File& f = m_registerFiles[std::size_t(c.regra)];
@@ -914,40 +930,43 @@ private:
         const KeyFields key(layout, element);
         const std::array<LayoutSpan, kAmounts> amounts = {spanOf(layout, "EMPENHADO"), spanOf(layout, "LIQUIDADO"),
                                                           spanOf(layout, "PAGO")};
-        read(m_balDesp, layout, [&](const PadFileReader& r) {
-            keyUnit(m_balDesp, r, key.organ, key.unit);
-            classificationIn(m_balDesp, r, key);
-            if (m_headings && !m_elements.contains(r.text(element)))
-                add(Regra::Rubrica, m_balDesp, m_rubrica, r, [&] {
-                    return QStringLiteral("%1 usa o elemento %2, que nenhuma rubrica de %3 tem: %4.")
-                        .arg(m_balDesp.shown, r.text(element), m_rubrica.shown, lineText(r));
-                });
-            const QString k = key.of(r);
-            Keys::Node& node = m_keys[m_keys.node(k)];
-            if (node.balanceLine == 0) {
-                node.balanceLine = r.lineNumber();
-            } else {
-                add(Regra::ChaveDupl, m_balDesp, m_balDesp, r, [&] {
-                    return QStringLiteral("%1 traz a dotação de chave %2 em mais de uma linha: linhas %3 e %4.")
-                        .arg(m_balDesp.shown, k)
-                        .arg(node.balanceLine)
-                        .arg(r.lineNumber());
-                });
-            }
-            Amounts line;
-            for (int a = 0; a < kAmounts; ++a) {
-                line[std::size_t(a)] = r.amount(amounts[std::size_t(a)]);
-                node.balance[std::size_t(a)] += line[std::size_t(a)];
-            }
-            for (const Amount a : {Liquidated, Paid})
-                if (line[std::size_t(a)] > line[std::size_t(a - 1)])
-                    add(Regra::ExecDot, m_balDesp, m_balDesp, r, [&] {
-                        return QStringLiteral("%1 traz %2 %3 e só %4 %5 na dotação de chave %6: linha %7.")
-                            .arg(m_balDesp.shown, money(line[std::size_t(a)]), QString::fromLatin1(kDone[a]),
-                                 money(line[std::size_t(a - 1)]), QString::fromLatin1(kDone[a - 1]), k)
+        read(
+            m_balDesp, layout,
+            [&](const PadFileReader& r) {
+                keyUnit(m_balDesp, r, key.organ, key.unit);
+                classificationIn(m_balDesp, r, key);
+                if (m_headings && !m_elements.contains(r.text(element)))
+                    add(Regra::Rubrica, m_balDesp, m_rubrica, r, [&] {
+                        return QStringLiteral("%1 usa o elemento %2, que nenhuma rubrica de %3 tem: %4.")
+                            .arg(m_balDesp.shown, r.text(element), m_rubrica.shown, lineText(r));
+                    });
+                const QString k = key.of(r);
+                Keys::Node& node = m_keys[m_keys.node(k)];
+                if (node.balanceLine == 0) {
+                    node.balanceLine = r.lineNumber();
+                } else {
+                    add(Regra::ChaveDupl, m_balDesp, m_balDesp, r, [&] {
+                        return QStringLiteral("%1 traz a dotação de chave %2 em mais de uma linha: linhas %3 e %4.")
+                            .arg(m_balDesp.shown, k)
+                            .arg(node.balanceLine)
                             .arg(r.lineNumber());
                     });
-        });
+                }
+                Amounts line;
+                for (int a = 0; a < kAmounts; ++a) {
+                    line[std::size_t(a)] = r.amount(amounts[std::size_t(a)]);
+                    node.balance[std::size_t(a)] += line[std::size_t(a)];
+                }
+                for (const Amount a : {Liquidated, Paid})
+                    if (line[std::size_t(a)] > line[std::size_t(a - 1)])
+                        add(Regra::ExecDot, m_balDesp, m_balDesp, r, [&] {
+                            return QStringLiteral("%1 traz %2 %3 e só %4 %5 na dotação de chave %6: linha %7.")
+                                .arg(m_balDesp.shown, money(line[std::size_t(a)]), QString::fromLatin1(kDone[a]),
+                                     money(line[std::size_t(a - 1)]), QString::fromLatin1(kDone[a - 1]), k)
+                                .arg(r.lineNumber());
+                        });
+            },
+            PadItem::BAL_DESP);
     }
 
     // The files whose lines name a budget unit (organ and unit in one
@@ -971,11 +990,14 @@ private:
             if (!f || (!f.staged && !m_orgao.staged && !m_uniorcam.staged))
                 continue;
             const LayoutSpan unit = spanOf(layout, "UNIORCAM");
-            read(f, layout, [&](const PadFileReader& r) {
-                const QStringView code = r.view(unit);
-                if (!onlyZeros(code))
-                    unitUsed(f, r, code.first(2), code.sliced(2));
-            });
+            read(
+                f, layout,
+                [&](const PadFileReader& r) {
+                    const QStringView code = r.view(unit);
+                    if (!onlyZeros(code))
+                        unitUsed(f, r, code.first(2), code.sliced(2));
+                },
+                item);
         }
     }
 
@@ -1146,6 +1168,8 @@ private:
     std::unordered_map<QString, Commitment> m_commitments;   // EMPENHO's numbers
     std::unordered_set<QString> m_liquidations;       // LIQUIDAC's numbers and liquidations
     Keys m_keys;
+    std::optional<ConfereSaldos> m_saldos;
+    QString m_knownUnit;   // organ and unit of the last line found in both registers
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -9,7 +11,7 @@
 
 namespace volda::siapc {
 
-class RunContext;
+class PadFileReader;
 
 // A file of the set as the read-back names it.
 struct ArquivoConferido {
@@ -42,23 +44,39 @@ struct IdentidadeQuebrada {
 // A rule whose files the folder does not both have is not checked, nor one
 // none of whose files this run wrote. Files are streamed: memory grows with the keys (units, synthetic
 // accounts, sequence numbers, revenue codes, sources), never with the lines.
+//
+// A caller that reads a file of the folder for checks of its own feeds the
+// same lines to these rules (`le`, `linha`, `lido`), so that no file is read
+// twice; `confere` reads the files nobody fed.
 class ConfereSaldos {
 public:
     // `arquivo` gives the file of an item (this run's, or the folder's of the
-    // same period), or nothing; `verificaCancelamento` throws when the run is
-    // cancelled.
-    ConfereSaldos(const RunContext& ctx, std::function<std::optional<ArquivoConferido>(PadItem)> arquivo,
-                  std::function<void()> verificaCancelamento);
+    // same period), or nothing.
+    explicit ConfereSaldos(std::function<std::optional<ArquivoConferido>(PadItem)> arquivo);
+    ~ConfereSaldos();
+    ConfereSaldos(const ConfereSaldos&) = delete;
+    ConfereSaldos& operator=(const ConfereSaldos&) = delete;
 
-    // Every identity broken goes to `quebra`. Throws exportrun::RunError
-    // when a staged file cannot be read; a file that is not what its layout
-    // says is itself a broken identity, and its rules stop there.
-    void confere(const std::function<void(IdentidadeQuebrada)>& quebra);
+    // Whether a rule reads the file of `item` (through its writer's layout).
+    bool le(PadItem item) const;
+    // A detail line of that file, read whole and in order by the caller.
+    void linha(PadItem item, const PadFileReader& r);
+    // The caller read the whole file, every line fed.
+    void lido(PadItem item);
+
+    // Reads the files no caller fed; every identity broken goes to `quebra`,
+    // rule by rule. `verificaCancelamento` throws when the run is cancelled.
+    // Throws exportrun::RunError when a staged file cannot be read; a file
+    // that is not what its layout says is itself a broken identity, and its
+    // rules stop there.
+    void confere(const std::function<void()>& verificaCancelamento,
+                 const std::function<void(IdentidadeQuebrada)>& quebra);
+
+    class Regra;
 
 private:
-    const RunContext& m_ctx;
     std::function<std::optional<ArquivoConferido>(PadItem)> m_arquivo;
-    std::function<void()> m_verificaCancelamento;
+    std::vector<std::unique_ptr<Regra>> m_regras;
 };
 
 } // namespace volda::siapc

@@ -8,9 +8,14 @@
 #include <csignal>
 #include <functional>
 #include <ostream>
+#include <map>
 #include <vector>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/process/SinaisTermino.h"
@@ -387,4 +392,46 @@ TEST_F(ReadBackSet, ATerminationSignalDuringTheReadBackCancelsTheRun)
     EXPECT_TRUE(rowsOf("UNIORCAM").empty());
     EXPECT_EQ(folderFiles(), pad);
     EXPECT_EQ(folderFiles(mgsFolder()), mgs);
+}
+
+// The read-back reads each staged file once: the journal's unit check and its
+// debit-and-credit rule are fed by one pass over it.
+TEST_F(ReadBackSet, EachStagedFileIsReadBackOnce)
+{
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Files closed after being opened only for reading, by name, from the
+    // read-back on (the folder of the staged files is watched once the
+    // journal is written).
+    std::map<QString, int> reads;
+    bool watching = false;
+    const auto drain = [&](bool count) {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (count && e->len)
+                    ++reads[QString::fromLocal8Bit(e->name)];
+                p += sizeof(inotify_event) + e->len;
+            }
+    };
+    const QString journal = runFolder() + QStringLiteral("/TCE_4111.txt");
+    view.onProcessEvents = [&](volda::test::RecordingRunView& v) {
+        if (!watching && ctx->runFiles.holds(journal)) {
+            const QString staged = QFileInfo(ctx->runFiles.stagedPath(journal)).absolutePath();
+            watching = inotify_add_watch(watch, QFile::encodeName(staged).constData(), IN_CLOSE_NOWRITE) >= 0;
+        }
+        drain(v.statusLabel == kReadBackLabel);
+    };
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    ::close(watch);
+    ASSERT_TRUE(watching);
+    // The publish opens them too: no file is opened more often than
+    // UNIORCAM, which one check alone reads; the journal as often.
+    const int once = reads[QStringLiteral("UNIORCAM.TXT")];
+    ASSERT_GE(once, 1);
+    EXPECT_EQ(reads[QStringLiteral("TCE_4111.txt")], once);
+    for (const auto& [name, count] : reads)
+        EXPECT_LE(count, once) << name.toStdString();
 }
