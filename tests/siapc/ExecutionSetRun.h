@@ -113,6 +113,29 @@ public:
         return files;
     }
 
+    // `edit` planted in the staged `target` once its writer has finished it.
+    void plantIn(const QString& target, const std::function<void(QStringList&)>& edit, bool& planted)
+    {
+        view.onProcessEvents = [this, target, edit, &planted](volda::test::RecordingRunView& v) {
+            for (const auto& row : v.rows)
+                if (!planted && row.hasColumns && row.columns.path == target) {
+                    plant(ctx->runFiles.stagedPath(target), edit);
+                    planted = true;
+                }
+        };
+    }
+
+    // The user was told the set does not agree, `sentence` among its
+    // broken records, and that no file was replaced.
+    void expectSetRefusedWith(const QString& sentence)
+    {
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        const QString message = dialogs.texts().last();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("O conjunto de arquivos não confere:\r"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(sentence)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("nenhum arquivo foi substituído"))) << message.toStdString();
+    }
+
 private:
     QString m_folder = runFolder();
 };

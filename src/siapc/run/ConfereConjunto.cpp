@@ -585,20 +585,21 @@ private:
     {
         // A file's lines come unit by unit: the unit of the line before,
         // found in both registers, is not looked up again.
-        if (m_knownUnit.size() == organ.size() + unit.size() && QStringView(m_knownUnit).startsWith(organ)
-            && QStringView(m_knownUnit).sliced(organ.size()) == unit)
+        if (organ == m_knownUnit.first && unit == m_knownUnit.second)
             return;
         const QString both = organ.toString() + unit.toString();
-        if ((!m_organs || m_organs->contains(organ.toString())) && (!m_units || m_units->contains(both))) {
-            m_knownUnit = both;
+        const bool organKnown = !m_organs || m_organs->contains(organ.toString());
+        const bool unitKnown = !m_units || m_units->contains(both);
+        if (organKnown && unitKnown) {
+            m_knownUnit = {organ.toString(), unit.toString()};
             return;
         }
-        if (m_organs && !m_organs->contains(organ.toString()))
+        if (!organKnown)
             add(Regra::Orgao, f, m_orgao, r, [&] {
                 return QStringLiteral("%1 usa o órgão %2, que %3 não tem: %4.")
                     .arg(f.shown, organ.toString(), m_orgao.shown, lineText(r));
             });
-        if (m_units && !m_units->contains(organ.toString() + unit.toString()))
+        if (!unitKnown)
             add(Regra::Uniorcam, f, m_uniorcam, r, [&] {
                 return QStringLiteral("%1 usa a unidade orçamentária %2.%3, que %4 não tem: %5.")
                     .arg(f.shown, organ.toString(), unit.toString(), m_uniorcam.shown, lineText(r));
@@ -675,7 +676,7 @@ private:
                 units.insert(r.text(organ) + r.text(unit));
             });
             m_units = std::move(units);
-            m_knownUnit.clear();
+            m_knownUnit = {};
         }
         for (const CodeRegister& c : kCodeRegisters) {
             const File& f = m_registerFiles[std::size_t(c.regra)];
@@ -1169,7 +1170,7 @@ private:
     std::unordered_set<QString> m_liquidations;       // LIQUIDAC's numbers and liquidations
     Keys m_keys;
     std::optional<ConfereSaldos> m_saldos;
-    QString m_knownUnit;   // organ and unit of the last line found in both registers
+    std::pair<QString, QString> m_knownUnit;   // organ and unit of the last line found in both registers
 };
 
 } // namespace

@@ -30,7 +30,6 @@
 using namespace volda;
 using namespace volda::siapc;
 using volda::siapc::test::ExecutionSetRun;
-using volda::siapc::test::plant;
 
 namespace {
 
@@ -233,18 +232,6 @@ public:
             tick(item);
     }
 
-    // `edit` planted in the staged `target` once its writer has finished it.
-    void plantIn(const QString& target, const std::function<void(Lines&)>& edit, bool& planted)
-    {
-        view.onProcessEvents = [this, target, edit, &planted](volda::test::RecordingRunView& v) {
-            for (const auto& row : v.rows)
-                if (!planted && row.hasColumns && row.columns.path == target) {
-                    plant(ctx->runFiles.stagedPath(target), edit);
-                    planted = true;
-                }
-        };
-    }
-
     // The log's rows of `regra`.
     std::vector<ErrorLog::Row> rowsOf(const char* regra) const
     {
@@ -286,11 +273,7 @@ TEST_P(SetReadBack, AFileThatDisagreesRefusesTheRunAndThePreviousSetStays)
     ASSERT_TRUE(planted);
 
     const QString sentence = QString::fromUtf8(c.sentence);
-    ASSERT_FALSE(dialogs.texts().isEmpty());
-    const QString message = dialogs.texts().last();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("O conjunto de arquivos não confere:\r"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(sentence)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("nenhum arquivo foi substituído"))) << message.toStdString();
+    expectSetRefusedWith(sentence);
 
     const auto& rows = ctx->errorLog.rows();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const ErrorLog::Row& r) { return r.erro == sentence; });

@@ -24,7 +24,6 @@
 using namespace volda;
 using namespace volda::siapc;
 using volda::siapc::test::ExecutionSetRun;
-using volda::siapc::test::plant;
 
 namespace {
 
@@ -198,23 +197,13 @@ TEST_P(BalanceReadBack, AFileWhoseSumsDisagreeRefusesTheRunAndThePreviousSetStay
     db().exec("update CONDIA_TCE set DISCRI = 'OUTRO HISTORICO'");
     const QString target = runFolder() + u'/' + QLatin1String(c.file);
     bool planted = false;
-    view.onProcessEvents = [&](volda::test::RecordingRunView& v) {
-        for (const auto& row : v.rows)
-            if (!planted && row.hasColumns && row.columns.path == target) {
-                plant(ctx->runFiles.stagedPath(target), c.edit);
-                planted = true;
-            }
-    };
+    plantIn(target, c.edit, planted);
     dialogs.clear();
     EXPECT_EQ(run(), RunOutcome::Refused);
     ASSERT_TRUE(planted);
 
     const QString sentence = QString::fromUtf8(c.sentence);
-    ASSERT_FALSE(dialogs.texts().isEmpty());
-    const QString message = dialogs.texts().last();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("O conjunto de arquivos não confere:\r"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(sentence)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("nenhum arquivo foi substituído"))) << message.toStdString();
+    expectSetRefusedWith(sentence);
 
     // Only the planted rule's record is logged.
     const auto& rows = ctx->errorLog.rows();

@@ -2,6 +2,8 @@
 // executive's '02' units, the default debit account.
 #include "WriterFixture.h"
 
+#include <functional>
+
 #include <QTemporaryDir>
 
 #include "platform/db/Statement.h"
@@ -34,6 +36,40 @@ public:
         // Allocation 12 (unit 10203) has no unit row of its location code.
     }
 
+    void TearDown() override
+    {
+        if (m_collated) {
+            exec("alter table NOTA drop SERIE");
+            exec("alter table NOTA add SERIE varchar(3)");
+        }
+        WriterFixture::TearDown();
+    }
+
+    // NOTA's series under a collation other than its charset's (its rows'
+    // series dropped): LIQUIDAC's engine then groups the lines. The schema
+    // is put back at the test's end.
+    void seriesOfAnotherCollation()
+    {
+        exec("alter table NOTA drop SERIE");
+        exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
+        m_collated = true;
+    }
+
+    // A run of LIQUIDAC on an empty log: its lines (as `shown` gives each),
+    // then each logged row as "seq id".
+    QStringList liquidacWithErrors(const std::function<QString(const QString&)>& shown = {})
+    {
+        ctx->errorLog.clear();
+        ctx->clearErrorsLogged();
+        LIQUIDAC w;
+        QStringList out;
+        for (const QString& line : run(w))
+            out << (shown ? shown(line) : line);
+        for (const auto& row : ctx->errorLog.rows())
+            out << row.seq + u' ' + row.id;
+        return out;
+    }
+
     static void commitment(int pkemp, int ficha, const QString& cols = {}, const QString& vals = {})
     {
         exec(QStringLiteral("insert into DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, CODIF, CATEC,"
@@ -55,6 +91,9 @@ public:
                             " VALOR, CONTA) values (%1, %2, %3, %4, '2024-03-15', %5, '5')")
                  .arg(pkemp).arg(pkemp * 100 + 23).arg(seq).arg(numsub).arg(QLatin1String(value)));
     }
+
+private:
+    bool m_collated = false;
 };
 
 } // namespace
@@ -553,15 +592,7 @@ TEST_F(MovementFiles, LiquidationLinesAreTheEnginesGroupsInItsOrder)
 // "B" and "b" make one line.
 TEST_F(MovementFiles, LiquidationColumnOfAnotherCollationGroupedByTheEngine)
 {
-    struct Restore {
-        ~Restore()
-        {
-            exec("alter table NOTA drop SERIE");
-            exec("alter table NOTA add SERIE varchar(3)");
-        }
-    } restore;
-    exec("alter table NOTA drop SERIE");
-    exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
+    seriesOfAnotherCollation();
     commitment(1, 10);
     liquidation(1, 1, "10");
     exec("insert into NOTA (PKEMP, NUMSUB, NOTA, SERIE) values (1, 1, '5', 'B')");
@@ -578,13 +609,6 @@ TEST_F(MovementFiles, LiquidationColumnOfAnotherCollationGroupedByTheEngine)
 // of its own.
 TEST_F(MovementFiles, BrokenCommitmentsNamedWhicheverGroupsTheLines)
 {
-    struct Restore {
-        ~Restore()
-        {
-            exec("alter table NOTA drop SERIE");
-            exec("alter table NOTA add SERIE varchar(3)");
-        }
-    } restore;
     for (int pkemp = 1; pkemp <= 7; ++pkemp) {
         commitment(pkemp, 10);
         liquidation(pkemp, 1, "10");
@@ -595,16 +619,7 @@ TEST_F(MovementFiles, BrokenCommitmentsNamedWhicheverGroupsTheLines)
     exec("update DESPES set DATAE = NULL, ANO_RESTO = '2024' where PKEMP = 4");
     exec("update DESPES set FICHA = 99 where PKEMP = 5");
     exec("update DESPES set FICHA = NULL where PKEMP = 6");
-    const auto runLiquidac = [&] {
-        ctx->errorLog.clear();
-        ctx->clearErrorsLogged();
-        LIQUIDAC w;
-        QStringList out = run(w);
-        for (const auto& row : ctx->errorLog.rows())
-            out << row.seq + u' ' + row.id;
-        return out;
-    };
-    const QStringList own = runLiquidac();
+    const QStringList own = liquidacWithErrors();
     EXPECT_EQ(own.filter(QStringLiteral("EMP_")),
               QStringList({"EMP_CREDOR EMPENHO 223, CHAVE 2", "EMP_CREDOR EMPENHO 323, CHAVE 3",
                            "EMP_DATA EMPENHO 423, CHAVE 4", "EMP_FICHA EMPENHO 523, CHAVE 5",
@@ -612,9 +627,8 @@ TEST_F(MovementFiles, BrokenCommitmentsNamedWhicheverGroupsTheLines)
     // Only the whole commitment's liquidation is a line.
     EXPECT_EQ(own.filter(QStringLiteral("0002024")).size(), 1);
     EXPECT_TRUE(own.first().startsWith(u"0002024000123"));
-    exec("alter table NOTA drop SERIE");
-    exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
-    EXPECT_EQ(runLiquidac(), own);
+    seriesOfAnotherCollation();
+    EXPECT_EQ(liquidacWithErrors(), own);
 }
 
 // The commitments the court could not read as the files would write them
@@ -623,13 +637,6 @@ TEST_F(MovementFiles, BrokenCommitmentsNamedWhicheverGroupsTheLines)
 // LIQUIDAC whoever groups its lines.
 TEST_F(MovementFiles, CommitmentsTheCourtCannotReadLeftOutWhicheverGroupsTheLines)
 {
-    struct Restore {
-        ~Restore()
-        {
-            exec("alter table NOTA drop SERIE");
-            exec("alter table NOTA add SERIE varchar(3)");
-        }
-    } restore;
     for (int pkemp = 1; pkemp <= 7; ++pkemp) {
         commitment(pkemp, 10);
         liquidation(pkemp, 1, "10");
@@ -639,23 +646,13 @@ TEST_F(MovementFiles, CommitmentsTheCourtCannotReadLeftOutWhicheverGroupsTheLine
     exec("update DESPES set CFPRO_ANT = '' where PKEMP = 5");
     exec("update DESPES set CATEC_ANT = '3.3' where PKEMP = 6");
     exec("update DESPES set DATAE = '2023-12-30' where PKEMP = 7");
-    const auto runLiquidac = [&] {
-        ctx->errorLog.clear();
-        ctx->clearErrorsLogged();
-        LIQUIDAC w;
-        QStringList out = run(w);
-        for (const auto& row : ctx->errorLog.rows())
-            out << row.seq + u' ' + row.id;
-        return out;
-    };
-    const QStringList own = runLiquidac();
+    const QStringList own = liquidacWithErrors();
     EXPECT_EQ(own, QStringList({own.value(0), "EMP_NUMERO EMPENHO 223, CHAVE 2", "EMP_NUMERO EMPENHO 223, CHAVE 3",
                                 "EMP_ANO EMPENHO 423, CHAVE 4", "EMP_ANO EMPENHO 723, CHAVE 7",
                                 "EMP_ORIGEM EMPENHO 523, CHAVE 5", "EMP_ORIGEM EMPENHO 623, CHAVE 6"}));
     EXPECT_TRUE(own.value(0).startsWith(u"0002024000123"));
-    exec("alter table NOTA drop SERIE");
-    exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
-    EXPECT_EQ(runLiquidac(), own);
+    seriesOfAnotherCollation();
+    EXPECT_EQ(liquidacWithErrors(), own);
 }
 
 // A commitment and an annulment that share its number, the annulment left
@@ -664,13 +661,6 @@ TEST_F(MovementFiles, CommitmentsTheCourtCannotReadLeftOutWhicheverGroupsTheLine
 // groups the lines.
 TEST_F(MovementFiles, LeftOutLiquidationTakenOffTheLineItShares)
 {
-    struct Restore {
-        ~Restore()
-        {
-            exec("alter table NOTA drop SERIE");
-            exec("alter table NOTA add SERIE varchar(3)");
-        }
-    } restore;
     commitment(1, 10);
     commitment(2, 11);
     commitment(3, 11);
@@ -679,23 +669,12 @@ TEST_F(MovementFiles, LeftOutLiquidationTakenOffTheLineItShares)
     liquidation(1, 1, "10");
     liquidation(2, 1, "7");
     liquidation(3, 1, "5");
-    const auto runLiquidac = [&] {
-        ctx->errorLog.clear();
-        ctx->clearErrorsLogged();
-        LIQUIDAC w;
-        QStringList out;
-        for (const QString& line : run(w))
-            out << at(line, 1, 13) + u' ' + at(line, 42, 55);
-        for (const auto& row : ctx->errorLog.rows())
-            out << row.seq + u' ' + row.id;
-        return out;
-    };
-    const QStringList own = runLiquidac();
+    const auto numberAndAmount = [](const QString& line) { return at(line, 1, 13) + u' ' + at(line, 42, 55); };
+    const QStringList own = liquidacWithErrors(numberAndAmount);
     EXPECT_EQ(own, QStringList({"0002024000123 0000000001000+", "EMP_UNID EMPENHO 123, CHAVE 2",
                                 "EMP_UNID EMPENHO 323, CHAVE 3"}));
-    exec("alter table NOTA drop SERIE");
-    exec("alter table NOTA add SERIE varchar(3) collate WIN_PTBR");
-    EXPECT_EQ(runLiquidac(), own);
+    seriesOfAnotherCollation();
+    EXPECT_EQ(liquidacWithErrors(numberAndAmount), own);
 }
 
 // A payment dated before its liquidation goes in the file, as the layout
