@@ -1,8 +1,14 @@
 #include "platform/db/Statement.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -33,10 +39,10 @@ struct OutField {
 };
 
 template <class T>
-T readAt(const std::vector<unsigned char>& buf, unsigned offset)
+T readAt(const unsigned char* row, unsigned offset)
 {
     T v;
-    std::memcpy(&v, buf.data() + offset, sizeof v);
+    std::memcpy(&v, row + offset, sizeof v);
     return v;
 }
 
@@ -102,6 +108,30 @@ ISC_TIME encodeTime(const QTime& t)
                                           unsigned(t.second()), unsigned(t.msec()) * 10);
 }
 
+// The rows of a cursor fetched on a thread of their own, a block at a time,
+// a few blocks ahead of the reader: the engine's work on the next rows runs
+// while the caller works on these.
+struct ReadAhead {
+    static constexpr std::size_t kRows = 512;
+    static constexpr std::size_t kBlocks = 8;
+
+    struct Block {
+        std::vector<unsigned char> data;
+        std::size_t rows = 0;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Block> ready;
+    std::vector<Block> spare;
+    bool finished = false;            // no more blocks will come
+    std::exception_ptr error;         // why, when the fetch failed
+    std::atomic<bool> stop{false};
+    Block current;
+    std::size_t at = 0;
+    std::thread thread;
+};
+
 } // namespace
 
 class StatementPrivate {
@@ -124,6 +154,7 @@ public:
 
     void closeCursor(bool report)
     {
+        stopReadAhead();
         if (!cursor)
             return;
         FbStatus st;
@@ -142,6 +173,23 @@ public:
             throw DbError(QStringLiteral("Nenhuma transação ativa."), {}, 0, {}, sql);
     }
 
+    void stopReadAhead()
+    {
+        if (!ahead)
+            return;
+        {
+            const std::lock_guard lock(ahead->mutex);
+            ahead->stop = true;
+        }
+        ahead->changed.notify_all();
+        if (ahead->thread.joinable())
+            ahead->thread.join();
+        ahead.reset();
+        row = outBuffer.data();
+    }
+    void fetchAhead();
+    bool nextAhead();
+
     QByteArray readBlob(ISC_QUAD id) const;
     ISC_QUAD writeBlob(const QByteArray& data, int subType) const;
     void buildInput(IMessageMetadata*& meta, std::vector<unsigned char>& buffer);
@@ -149,15 +197,15 @@ public:
     Value decode(int column) const;
     QByteArrayView textBytes(const OutField& f) const;
     QString decodeText(const OutField& f) const;
-    bool isNull(const OutField& f) const { return readAt<short>(outBuffer, f.nullOffset) != 0; }
+    bool isNull(const OutField& f) const { return readAt<short>(row, f.nullOffset) != 0; }
     // The stored integer of a SMALLINT, INTEGER or BIGINT field, scaled or
     // not; nothing for other types.
     std::optional<std::int64_t> integerUnits(const OutField& f) const
     {
         switch (f.type) {
-        case SQL_SHORT: return readAt<std::int16_t>(outBuffer, f.offset);
-        case SQL_LONG: return readAt<std::int32_t>(outBuffer, f.offset);
-        case SQL_INT64: return readAt<std::int64_t>(outBuffer, f.offset);
+        case SQL_SHORT: return readAt<std::int16_t>(row, f.offset);
+        case SQL_LONG: return readAt<std::int32_t>(row, f.offset);
+        case SQL_INT64: return readAt<std::int64_t>(row, f.offset);
         default: return std::nullopt;
         }
     }
@@ -178,6 +226,8 @@ public:
     std::vector<std::pair<QString, int>> columnNames;   // spellings looked up
     std::vector<OutField> out;
     std::vector<unsigned char> outBuffer;
+    const unsigned char* row = nullptr;   // the current row: outBuffer, or a block read ahead
+    std::unique_ptr<ReadAhead> ahead;
     bool hasRow = false;
     bool orphaned = false;   // the Transaction object is gone
 };
@@ -381,7 +431,7 @@ void StatementPrivate::buildInput(IMessageMetadata*& meta, std::vector<unsigned 
 Value StatementPrivate::decode(int column) const
 {
     const OutField& f = out[size_t(column)];
-    if (readAt<short>(outBuffer, f.nullOffset) != 0)
+    if (readAt<short>(row, f.nullOffset) != 0)
         return {};
     const unsigned off = f.offset;
     const int decimals = -f.scale;
@@ -401,18 +451,18 @@ Value StatementPrivate::decode(int column) const
         return integer(*units);
     switch (f.type) {
     case SQL_FLOAT:
-        return double(readAt<float>(outBuffer, off));
+        return double(readAt<float>(row, off));
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-        return readAt<double>(outBuffer, off);
+        return readAt<double>(row, off);
     case SQL_BOOLEAN:
-        return readAt<unsigned char>(outBuffer, off) != 0;
+        return readAt<unsigned char>(row, off) != 0;
     case SQL_TYPE_DATE:
-        return decodeDate(readAt<ISC_DATE>(outBuffer, off));
+        return decodeDate(readAt<ISC_DATE>(row, off));
     case SQL_TYPE_TIME:
-        return decodeTime(readAt<ISC_TIME>(outBuffer, off));
+        return decodeTime(readAt<ISC_TIME>(row, off));
     case SQL_TIMESTAMP: {
-        const auto ts = readAt<ISC_TIMESTAMP>(outBuffer, off);
+        const auto ts = readAt<ISC_TIMESTAMP>(row, off);
         return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time), Qt::UTC);
     }
     case SQL_TEXT:
@@ -421,7 +471,7 @@ Value StatementPrivate::decode(int column) const
             return textBytes(f).toByteArray();
         return decodeText(f);
     case SQL_BLOB: {
-        const QByteArray data = readBlob(readAt<ISC_QUAD>(outBuffer, off));
+        const QByteArray data = readBlob(readAt<ISC_QUAD>(row, off));
         if (f.subType == 1)
             return tr.connection().decode(data);
         return data;
@@ -433,9 +483,9 @@ Value StatementPrivate::decode(int column) const
 
 QByteArrayView StatementPrivate::textBytes(const OutField& f) const
 {
-    const char* p = reinterpret_cast<const char*>(outBuffer.data()) + f.offset;
+    const char* p = reinterpret_cast<const char*>(row) + f.offset;
     if (f.type == SQL_VARYING)
-        return QByteArrayView(p + 2, qsizetype(readAt<unsigned short>(outBuffer, f.offset)));
+        return QByteArrayView(p + 2, qsizetype(readAt<unsigned short>(row, f.offset)));
     return QByteArrayView(p, qsizetype(f.length));
 }
 
@@ -459,6 +509,7 @@ void StatementPrivate::describeOutput()
     const unsigned count = outMeta->getCount(&st);
     out.assign(count, OutField());
     outBuffer.assign(outMeta->getMessageLength(&st), 0);
+    row = outBuffer.data();
     for (unsigned i = 0; i < count; ++i) {
         OutField& f = out[i];
         f.type = outMeta->getType(&st, i) & ~1u;
@@ -590,9 +641,10 @@ std::int64_t Statement::execute()
         open();
         const bool got = next();
         if (got) {
-            const std::vector<unsigned char> row = d->outBuffer;
+            const std::vector<unsigned char> kept = d->outBuffer;
             d->closeCursor(true);
-            d->outBuffer = row;
+            d->outBuffer = kept;
+            d->row = d->outBuffer.data();
             d->hasRow = true;
         }
         return 0;
@@ -631,10 +683,109 @@ void Statement::open()
     d->hasRow = false;
 }
 
+void Statement::openReadAhead()
+{
+    open();
+    d->ahead = std::make_unique<ReadAhead>();
+    d->ahead->thread = std::thread([p = d.get()] { p->fetchAhead(); });
+}
+
+void StatementPrivate::fetchAhead()
+{
+    ReadAhead& a = *ahead;
+    const std::size_t length = outBuffer.size();
+    FbStatus st;
+    for (;;) {
+        ReadAhead::Block block;
+        {
+            std::unique_lock lock(a.mutex);
+            a.changed.wait(lock, [&] { return a.stop || a.ready.size() < ReadAhead::kBlocks; });
+            if (a.stop)
+                return;
+            if (!a.spare.empty()) {
+                block = std::move(a.spare.back());
+                a.spare.pop_back();
+            }
+        }
+        block.data.resize(ReadAhead::kRows * length);
+        block.rows = 0;
+        bool end = false;
+        std::exception_ptr error;
+        try {
+            while (block.rows < ReadAhead::kRows && !a.stop) {
+                st.clear();
+                const int rc = cursor->fetchNext(st.get(), block.data.data() + block.rows * length);
+                st.check(sql);
+                if (rc != IStatus::RESULT_OK) {
+                    end = true;
+                    break;
+                }
+                ++block.rows;
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(a.mutex);
+            if (block.rows > 0)
+                a.ready.push_back(std::move(block));
+            if (end || error) {
+                a.finished = true;
+                a.error = error;
+            }
+        }
+        a.changed.notify_all();
+        if (end || error)
+            return;
+    }
+}
+
+bool StatementPrivate::nextAhead()
+{
+    ReadAhead& a = *ahead;
+    if (hasRow && a.at + 1 < a.current.rows) {
+        ++a.at;
+        row = a.current.data.data() + a.at * outBuffer.size();
+        return true;
+    }
+    std::exception_ptr error;
+    {
+        std::unique_lock lock(a.mutex);
+        if (a.current.rows > 0) {
+            a.current.rows = 0;
+            a.spare.push_back(std::move(a.current));
+        }
+        a.changed.notify_all();
+        a.changed.wait(lock, [&] { return !a.ready.empty() || a.finished; });
+        if (!a.ready.empty()) {
+            a.current = std::move(a.ready.front());
+            a.ready.pop_front();
+            a.at = 0;
+            row = a.current.data.data();
+            hasRow = true;
+            lock.unlock();
+            a.changed.notify_all();
+            return true;
+        }
+        error = a.error;
+    }
+    hasRow = false;
+    if (error) {
+        // The cursor stays as a failed fetch leaves it, to be closed as the
+        // caller closes it.
+        stopReadAhead();
+        std::rethrow_exception(error);
+    }
+    closeCursor(true);
+    return false;
+}
+
 bool Statement::next()
 {
     if (!d->cursor)
         throw DbError(QStringLiteral("Consulta não está aberta."), {}, 0, {}, d->sql);
+    if (d->ahead)
+        return d->nextAhead();
     if (!d->fetchStatus)
         d->fetchStatus.emplace();
     FbStatus& st = *d->fetchStatus;
@@ -778,7 +929,7 @@ QDate Statement::date(int column) const
     requireRow(column);
     const OutField& f = d->out[size_t(column)];
     if (f.type == SQL_TYPE_DATE)
-        return d->isNull(f) ? QDate() : decodeDate(readAt<ISC_DATE>(d->outBuffer, f.offset));
+        return d->isNull(f) ? QDate() : decodeDate(readAt<ISC_DATE>(d->row, f.offset));
     return d->decode(column).toDate();
 }
 

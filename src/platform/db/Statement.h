@@ -25,7 +25,8 @@ class StatementPrivate;
 //   st.open();
 //   while (st.next()) use(st.text("A"), st.decimal("B"));
 //
-// Rows stream forward only; nothing is buffered beyond the current row.
+// Rows stream forward only; nothing is buffered beyond the current row
+// (a few blocks of rows with openReadAhead).
 // Column names are case-insensitive, indexes start at 0. Every failure
 // throws DbError carrying the statement text. Re-executable: bind new
 // values (unbound parameters stay as last bound; never-bound ones are NULL)
@@ -58,6 +59,12 @@ public:
     std::int64_t execute();
     // Opens the cursor of a SELECT; read with next().
     void open();
+    // The same, with the rows fetched ahead on a thread of their own while
+    // the caller works on those already read: for a long read whose rows
+    // cost the caller about what they cost the engine. Other statements of
+    // the connection may run meanwhile (the client takes the calls in turn).
+    // A failed fetch is thrown by the next() that reaches it.
+    void openReadAhead();
     // Moves to the next row; false (and the cursor closed) at the end.
     bool next();
     bool isOpen() const;

@@ -288,7 +288,7 @@ void BAL_DESP::writeDetails(PadFile& file, RunContext& ctx)
         const BrokenMovements movements(tr, ctx);
         db::Statement st(tr, executionQuery(ctx));
         bindPeriod(st, ctx);
-        st.open();
+        st.openReadAhead();
         while (st.next()) {
             const bool moved = !st.isNull(kEmpenhado) || !st.isNull(kLiquidado) || !st.isNull(kPago);
             const std::int64_t key = st.int64(kCommitment.key);

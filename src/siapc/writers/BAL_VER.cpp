@@ -75,7 +75,7 @@ void readJournal(db::Transaction& tr, const RunContext& ctx, std::map<int, balan
     ctx.prep.filter.bind(st);
     st.bind("HIGHEST", sums.rbegin()->first);
     st.bind("FIM", ctx.prep.DtFim);
-    st.open();
+    st.openReadAhead();
     journal::TextReader textOf(storedText, st);
 
     balance::JournalLine line;

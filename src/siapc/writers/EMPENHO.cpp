@@ -387,7 +387,7 @@ void EMPENHO::writeDetails(PadFile& file, RunContext& ctx)
     const auto supplierKeys = expenditure::keysOf(tr, QStringLiteral("SELECT CODIF FROM DESFOR"));
     const ListedHeadings listed(ctx, tr);
     db::Statement st(tr, query(declared));
-    st.open();
+    st.openReadAhead();
     const auto broken = [&](expenditure::BrokenReference what, const QString& value = QString()) {
         expenditure::reportBroken(ctx, file, what, st.text(col::NEMPG), st.int64(col::PKEMP), value);
         // The MGS pass reads the rows again and reports them in its file too.

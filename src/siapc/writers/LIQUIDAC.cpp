@@ -575,7 +575,7 @@ void LIQUIDAC::writeDetails(PadFile& file, RunContext& ctx)
     bool first = true;
     for (const auto& [code, codeText] : fileRows.entities()) {
         entity = codeText;
-        st.open();
+        st.openReadAhead();
         bool any = false, numbered = false;
         std::int64_t number = 0;
         while (st.next()) {

@@ -270,7 +270,7 @@ void PAGAMENT::writeDetails(PadFile& file, RunContext& ctx)
     db::Statement st(tr, query(ctx, texts(declared)));
     ctx.prep.filter.bind(st);
     st.bind("FIM", ctx.prep.DtFim);
-    st.open();
+    st.openReadAhead();
     // The payments of one commitment come together and share its text:
     // it is cleaned once for them.
     QString text;

@@ -294,7 +294,7 @@ void TCE_4111::readJournal(db::Transaction& tr, const RunContext& ctx, const jou
     enum { SEQ, UG, BALCO, DATAE, IE, EVENTO, ANO_DOC, NDOC, ISF, FONCODIGO, FONRO, BLCONT, DEBIT, CREDI, DISCRI,
            FONINDUSO };
     ctx.prep.filter.bind(st);
-    st.open();
+    st.openReadAhead();
     journal::TextReader textOf(storedText, st);
 
     Entry entry;

@@ -134,7 +134,7 @@ void writeFromEntries(PadFile& file, RunContext& ctx, db::Transaction& tr, int a
         filter.bind(st);
         st.bind("I1", QDate(ano, 1, 1));
         st.bind("F6", QDate(ano, 12, 31));
-        st.open();
+        st.openReadAhead();
         journal::TextReader text(stored, st);
         // The last row's account and unit line: entries of one account
         // mostly come together.

@@ -457,6 +457,71 @@ TEST_F(StatementTest, StreamsManyRowsAndStopsCleanlyOnCommit)
     EXPECT_TRUE(sel.next());
 }
 
+// Rows read ahead on the fetching thread come in order, whole, while other
+// statements of the transaction run between them; a failed fetch reaches
+// the reader after the rows before it; a cursor left open mid-read is
+// closed by close, commit or the statement's end without waiting for the
+// rest.
+TEST_F(StatementTest, RowsReadAheadComeInOrderAndAFailedFetchReachesTheReader)
+{
+    conn().executeImmediate(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20000) DO BEGIN "
+        "INSERT INTO T (ID, NOME, V2) VALUES (:I, 'linha ' || :I, :I / 100.00); I = I + 1; END END"));
+    Transaction tr(conn());
+    Statement lookUp(tr, QStringLiteral("SELECT NOME FROM T WHERE ID = ?"));
+    Statement sel(tr, QStringLiteral("SELECT ID, NOME, V2 FROM T ORDER BY ID"));
+    sel.openReadAhead();
+    std::int64_t expected = 0;
+    while (sel.next()) {
+        ++expected;
+        ASSERT_EQ(sel.int64(0), expected);
+        ASSERT_EQ(sel.text(1), QStringLiteral("linha %1").arg(expected));
+        ASSERT_EQ(sel.decimal(2), Decimal::fromScaled(expected, 2));
+        if (expected % 1000 == 0) {
+            lookUp.bind(0, expected / 2);
+            lookUp.execute();
+            ASSERT_EQ(lookUp.text(0), QStringLiteral("linha %1").arg(expected / 2));
+        }
+    }
+    EXPECT_EQ(expected, 20000);
+    EXPECT_FALSE(sel.isOpen());
+
+    Statement failing(tr, QStringLiteral("SELECT ID, 1 / (ID - 15000) FROM T ORDER BY ID"));
+    failing.openReadAhead();
+    std::int64_t read = 0;
+    const auto readAll = [&] {
+        while (failing.next())
+            ASSERT_EQ(failing.int64(0), ++read);
+    };
+    EXPECT_THROW(readAll(), DbError);
+    EXPECT_LT(read, 15000);
+    failing.close();
+
+    for (const auto stop : {+[](Statement& st, Transaction&) { st.close(); },
+                            +[](Statement&, Transaction& t) { t.commit(); }}) {
+        if (!tr.isActive())
+            tr.start();
+        Statement partly(tr, QStringLiteral("SELECT ID FROM T ORDER BY ID"));
+        partly.openReadAhead();
+        for (int i = 1; i <= 100; ++i) {
+            ASSERT_TRUE(partly.next());
+            ASSERT_EQ(partly.int64(0), i);
+        }
+        stop(partly, tr);
+        EXPECT_FALSE(partly.isOpen());
+    }
+    tr.start();
+    {
+        Statement dropped(tr, QStringLiteral("SELECT ID FROM T"));
+        dropped.openReadAhead();
+        ASSERT_TRUE(dropped.next());
+    }
+    // The connection is free for the next statement.
+    Statement count(tr, QStringLiteral("SELECT COUNT(*) FROM T"));
+    count.execute();
+    EXPECT_EQ(count.int64(0), 20000);
+}
+
 TEST_F(StatementTest, StatementOutlivingItsTransactionFailsCleanly)
 {
     std::unique_ptr<Statement> st;
