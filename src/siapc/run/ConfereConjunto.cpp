@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <map>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -158,6 +163,18 @@ public:
     }
     // One more of `regra`, beyond what is kept.
     void conta(const QString& regra) { ++kind(regra).more; }
+    // The records of `other`, as if found after these: what `other` kept
+    // is kept while there is room, the rest counted.
+    void junta(const Quebras& other)
+    {
+        for (const Kind& k : other.m_kinds) {
+            if (k.kept.empty())
+                continue;
+            for (const Broken& b : k.kept)
+                add(k.regra, b);
+            kind(k.regra).more += k.more;
+        }
+    }
 
     bool vazio() const
     {
@@ -216,6 +233,57 @@ private:
 struct Unreadable {
     Broken broken;
 };
+
+// A check on a thread of its own, always joined: its owner's destructor
+// stops it (the owner was cancelled or failed) and waits for it.
+class Worker {
+public:
+    // `job` ends early, throwing, once `stop` is set.
+    explicit Worker(std::function<void(const std::atomic<bool>& stop)> job)
+        : m_result(m_done.get_future()), m_thread([this, job = std::move(job)] {
+              try {
+                  job(m_stop);
+                  m_done.set_value();
+              } catch (...) {
+                  m_done.set_exception(std::current_exception());
+              }
+          })
+    {
+    }
+    ~Worker()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // Waits for the job, `poll` (the run's cancel, read on this thread)
+    // called meanwhile, and throws what the job threw.
+    void wait(const std::function<void()>& poll)
+    {
+        // The user's cancel is seen well within a second.
+        constexpr auto kPoll = std::chrono::milliseconds(50);
+        do
+            poll();
+        while (m_result.wait_for(kPoll) != std::future_status::ready);
+        m_result.get();
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::promise<void> m_done;
+    std::future<void> m_result;
+    std::thread m_thread;
+};
+
+// A worker's cancel: the owner's word, or a termination signal. The run's
+// view is read on the owner's thread alone.
+void stopWhenAsked(const std::atomic<bool>& stop)
+{
+    if (stop.load(std::memory_order_relaxed) || platform::SinalTerminoRecebido() != 0)
+        throw exportrun::RunCancelled();
+}
 
 // A field of only zeros (or blanks): a key that names nothing.
 bool onlyZeros(QStringView text)
@@ -355,10 +423,20 @@ public:
     {
     }
 
-    void run()
+    // What the check reads, looked up on the run's thread (the writers and
+    // the run's files are not for another): false when the run writes
+    // nothing into the folder.
+    bool prepare()
     {
-        if (m_folder.isEmpty() || !writesHere())
-            return;
+        if (m_folder.isEmpty())
+            return false;
+        for (int i = 0; i < kPadItemCount; ++i) {
+            const auto writers = writersFor(PadItem(i), m_ctx);
+            if (!writers.empty() && holdsItem(PadItem(i)))
+                m_names[std::size_t(i)] = writers.front()->fileName();
+        }
+        if (!writesHere())
+            return false;
         m_orgao = file(PadItem::ORGAO);
         m_uniorcam = file(PadItem::UNIORCAM);
         m_credor = file(PadItem::CREDOR);
@@ -377,12 +455,30 @@ public:
                 return std::nullopt;
             return ArquivoConferido{f->name, f->tipo, f->shown, f->path, f->staged};
         });
+        if (m_orgao || m_uniorcam)
+            for (const UnitFile& u : unitFiles())
+                file(u.item);
+        return true;
+    }
+
+    // The check itself, on any thread: `stop`, when given, is the owner's
+    // word to end it (a worker reads no more of the run).
+    void check(const std::atomic<bool>* stop)
+    {
+        m_stop = stop;
         readRegisters();
+        // The journal is by far the largest file and only the registers bear
+        // on it: it is read meanwhile, on a thread of its own.
+        std::optional<Apart> journal;
+        if (!m_stop)
+            startApart(journal, PadItem::TCE_4111);
         readEmpenho();
         readLiquidac();
         readPagament();
         readBalDesp();
-        readUnitFiles();
+        readUnitFiles(journal ? std::optional(journal->item) : std::nullopt);
+        if (journal)
+            finishApart(*journal);
         compareCommitments();
         if (m_balDesp && m_empenho)
             compareSums();
@@ -406,6 +502,10 @@ public:
     }
     void verificaCancelamento() const
     {
+        if (m_stop) {
+            stopWhenAsked(*m_stop);
+            return;
+        }
         m_ctx.view().processEvents();
         if (m_ctx.view().cancelRequested() || platform::SinalTerminoRecebido() != 0)
             throw exportrun::RunCancelled();
@@ -425,12 +525,12 @@ private:
 
     QString pathOf(PadItem item, QString* name = nullptr) const
     {
-        const auto writers = writersFor(item, m_ctx);
-        if (writers.empty() || !holdsItem(item))
+        const QString& n = m_names[std::size_t(item)];
+        if (n.isEmpty())
             return QString();
         if (name)
-            *name = writers.front()->fileName();
-        return m_folder + u'/' + writers.front()->fileName();
+            *name = n;
+        return m_folder + u'/' + n;
     }
 
     // Whether this run writes a file into the folder.
@@ -445,8 +545,16 @@ private:
     }
 
     // The file of `item`: this run's, else the folder's when it is of the
-    // run's entity and period (its header says so), else none.
+    // run's entity and period (its header says so), else none. Looked up
+    // once, by prepare(), for a check that may run on another thread.
     File file(PadItem item) const
+    {
+        std::optional<File>& known = m_files[std::size_t(item)];
+        if (!known)
+            known = lookUp(item);
+        return *known;
+    }
+    File lookUp(PadItem item) const
     {
         File f;
         const QString path = pathOf(item, &f.name);
@@ -481,18 +589,32 @@ private:
     {
         if (!f)
             return;
-        verificaCancelamento();
         // The balance rules that read the same file take its lines here.
         const bool feeds = item && m_saldos && m_saldos->le(*item);
+        readLines(
+            f, layout,
+            [&](const PadFileReader& r) {
+                each(r);
+                if (feeds)
+                    m_saldos->linha(*item, r);
+            },
+            [this] { verificaCancelamento(); });
+        if (feeds)
+            m_saldos->lido(*item);
+    }
+
+    // The same on any thread, `poll` the cancel.
+    template <class Each, class Poll>
+    static void readLines(const File& f, const PadLayout& layout, Each each, Poll poll)
+    {
+        poll();
         std::optional<PadFileReader> r;
         try {
             r.emplace(f.path, layout);
             while (r->next()) {
                 if ((r->lineNumber() & 0xFFF) == 0)
-                    verificaCancelamento();
+                    poll();
                 each(*r);
-                if (feeds)
-                    m_saldos->linha(*item, *r);
             }
         } catch (const PadReadError& e) {
             QString detail = e.detail();
@@ -507,8 +629,6 @@ private:
                               f.staged ? suporte()
                                        : QStringLiteral("Gere o conjunto inteiro de arquivos desta pasta:") + kKept}};
         }
-        if (feeds)
-            m_saldos->lido(*item);
     }
 
     // The line and the record it names: "12, empenho 0002024000123".
@@ -525,15 +645,21 @@ private:
     void add(Regra what, const File& f, const File& other, const PadFileReader& r, Make make,
              const QString& remedy = QString())
     {
+        addTo(m_quebras, what, f, other, r, make, remedy);
+    }
+    template <class Make>
+    static void addTo(Quebras& quebras, Regra what, const File& f, const File& other, const PadFileReader& r,
+                      Make make, const QString& remedy = QString())
+    {
         if (!f.staged && !other.staged)
             return;
         const QString regra = nome(what);
-        if (!m_quebras.guarda(regra)) {
-            m_quebras.conta(regra);
+        if (!quebras.guarda(regra)) {
+            quebras.conta(regra);
             return;
         }
-        m_quebras.add(regra, {f.tipo, QStringLiteral("Linha ") + lineOf(r), make(),
-                              remedy.isEmpty() ? solucao(what) : remedy});
+        quebras.add(regra, {f.tipo, QStringLiteral("Linha ") + lineOf(r), make(),
+                            remedy.isEmpty() ? solucao(what) : remedy});
     }
 
     // A key field of only zeros is an error of its line.
@@ -583,24 +709,31 @@ private:
     // The organ and unit a line uses: the organ in ORGAO, both in UNIORCAM.
     void unitUsed(const File& f, const PadFileReader& r, QStringView organ, QStringView unit)
     {
+        unitUsed(m_quebras, m_knownUnit, f, r, organ, unit);
+    }
+    // The same into `quebras`: the registers are not changed once read, so a
+    // file read apart holds its lines to them, with its own `known`.
+    void unitUsed(Quebras& quebras, std::pair<QString, QString>& known, const File& f, const PadFileReader& r,
+                  QStringView organ, QStringView unit) const
+    {
         // A file's lines come unit by unit: the unit of the line before,
         // found in both registers, is not looked up again.
-        if (organ == m_knownUnit.first && unit == m_knownUnit.second)
+        if (organ == known.first && unit == known.second)
             return;
         const QString both = organ.toString() + unit.toString();
         const bool organKnown = !m_organs || m_organs->contains(organ.toString());
         const bool unitKnown = !m_units || m_units->contains(both);
         if (organKnown && unitKnown) {
-            m_knownUnit = {organ.toString(), unit.toString()};
+            known = {organ.toString(), unit.toString()};
             return;
         }
         if (!organKnown)
-            add(Regra::Orgao, f, m_orgao, r, [&] {
+            addTo(quebras, Regra::Orgao, f, m_orgao, r, [&] {
                 return QStringLiteral("%1 usa o órgão %2, que %3 não tem: %4.")
                     .arg(f.shown, organ.toString(), m_orgao.shown, lineText(r));
             });
         if (!unitKnown)
-            add(Regra::Uniorcam, f, m_uniorcam, r, [&] {
+            addTo(quebras, Regra::Uniorcam, f, m_uniorcam, r, [&] {
                 return QStringLiteral("%1 usa a unidade orçamentária %2.%3, que %4 não tem: %5.")
                     .arg(f.shown, organ.toString(), unit.toString(), m_uniorcam.shown, lineText(r));
             });
@@ -972,34 +1105,90 @@ private:
 
     // The files whose lines name a budget unit (organ and unit in one
     // field); "0000" names none (the synthetic lines of the balances).
-    void readUnitFiles()
+    struct UnitFile {
+        PadItem item;
+        const PadLayout& layout;
+    };
+    static std::array<UnitFile, 7> unitFiles()
     {
-        if (!m_organs && !m_units)
-            return;
-        const struct {
-            PadItem item;
-            const PadLayout& layout;
-        } files[] = {
+        return {{
             {PadItem::BAL_REC, BAL_REC_layout()}, {PadItem::RECEITA, RECEITA_layout()},
             {PadItem::BAL_VER, BAL_VER_layout()}, {PadItem::BVER_ENC, BAL_VER_layout()},
             {PadItem::RD_EXTRA, RD_EXTRA_layout()}, {PadItem::CTA_DISP, CTA_DISP_layout()},
             {PadItem::TCE_4111, TCE_4111_layout()},
-        };
-        for (const auto& [item, layout] : files) {
+        }};
+    }
+    // Neither side of this run: nothing to hold it to.
+    bool heldToUnits(const File& f) const { return f && (f.staged || m_orgao.staged || m_uniorcam.staged); }
+
+    // All but the one read apart.
+    void readUnitFiles(std::optional<PadItem> apart)
+    {
+        if (!m_organs && !m_units)
+            return;
+        for (const auto& [item, layout] : unitFiles()) {
             const File f = file(item);
-            // Neither side of this run: nothing to hold it to.
-            if (!f || (!f.staged && !m_orgao.staged && !m_uniorcam.staged))
+            if (item == apart || !heldToUnits(f))
                 continue;
             const LayoutSpan unit = spanOf(layout, "UNIORCAM");
-            read(
-                f, layout,
-                [&](const PadFileReader& r) {
-                    const QStringView code = r.view(unit);
-                    if (!onlyZeros(code))
-                        unitUsed(f, r, code.first(2), code.sliced(2));
-                },
-                item);
+            read(f, layout, [&](const PadFileReader& r) { unitLine(m_quebras, m_knownUnit, f, r, unit); }, item);
         }
+    }
+    void unitLine(Quebras& quebras, std::pair<QString, QString>& known, const File& f, const PadFileReader& r,
+                  LayoutSpan unit) const
+    {
+        const QStringView code = r.view(unit);
+        if (!onlyZeros(code))
+            unitUsed(quebras, known, f, r, code.first(2), code.sliced(2));
+    }
+
+    // A unit file read on a thread of its own: what it finds broken, and
+    // whether it feeds the balance rules, kept until it is done.
+    struct Apart {
+        PadItem item;
+        bool feeds = false;
+        Quebras quebras;
+        std::optional<Worker> worker;   // last: joined before the rest goes
+    };
+
+    // Starts reading the unit file `item` apart, when it is read at all.
+    void startApart(std::optional<Apart>& apart, PadItem item)
+    {
+        if (!m_organs && !m_units)
+            return;
+        const File f = file(item);
+        if (!heldToUnits(f))
+            return;
+        const auto files = unitFiles();
+        const PadLayout* layout =
+            &std::find_if(files.begin(), files.end(), [&](const UnitFile& u) { return u.item == item; })->layout;
+        Apart& a = apart.emplace();
+        a.item = item;
+        a.feeds = m_saldos && m_saldos->le(item);
+        std::function<void(const PadFileReader&)> feed;
+        if (a.feeds)
+            feed = m_saldos->alimentador(item);
+        a.worker.emplace([this, &a, f, layout, feed](const std::atomic<bool>& stop) {
+            std::pair<QString, QString> known;
+            const LayoutSpan unit = spanOf(*layout, "UNIORCAM");
+            readLines(
+                f, *layout,
+                [&](const PadFileReader& r) {
+                    unitLine(a.quebras, known, f, r, unit);
+                    if (feed)
+                        feed(r);
+                },
+                [&] { stopWhenAsked(stop); });
+        });
+    }
+
+    // Its records, as if read last of the unit files, where it was read.
+    void finishApart(Apart& a)
+    {
+        a.worker->wait([this] { verificaCancelamento(); });
+        m_quebras.junta(a.quebras);
+        if (a.feeds)
+            m_saldos->lido(a.item);
     }
 
     // Paid <= liquidated <= committed per commitment, over all its lines;
@@ -1159,6 +1348,9 @@ private:
     QString m_header;   // what a file of the run's entity and period begins with
     mutable bool m_published = false;        // a file of the folder not this run's is read
     mutable std::vector<QString> m_otherRun; // files of the folder of another entity or period
+    std::array<QString, kPadItemCount> m_names;   // each item's file in the folder; empty for none
+    mutable std::array<std::optional<File>, kPadItemCount> m_files;   // as file() found them
+    const std::atomic<bool>* m_stop = nullptr;    // on a worker: its owner's word to stop
 
     File m_orgao, m_uniorcam, m_credor, m_rubrica, m_empenho, m_liquidac, m_pagament, m_balDesp;
     std::array<File, kRegras> m_registerFiles;
@@ -1181,8 +1373,25 @@ QString ConfereConjunto::confere()
     Quebras quebras;
     std::vector<Broken> notas;
     try {
-        FolderCheck(m_ctx, m_ctx.prep.CaminhoTXT, false, quebras, notas).run();
-        FolderCheck(m_ctx, m_ctx.prep.CaminhoTXTMGS, true, quebras, notas).run();
+        // The MGS folder's check shares nothing with the PAD folder's: it
+        // runs on a thread of its own meanwhile, and what it finds comes after
+        // what the PAD folder's does, as if it ran after; when both fail, the
+        // PAD folder's failure is the one told.
+        FolderCheck pad(m_ctx, m_ctx.prep.CaminhoTXT, false, quebras, notas);
+        Quebras quebrasMgs;
+        std::vector<Broken> notasMgs;
+        FolderCheck mgs(m_ctx, m_ctx.prep.CaminhoTXTMGS, true, quebrasMgs, notasMgs);
+        const bool padHere = pad.prepare();
+        std::optional<Worker> mgsWorker;
+        if (mgs.prepare())
+            mgsWorker.emplace([&mgs](const std::atomic<bool>& stop) { mgs.check(&stop); });
+        if (padHere)
+            pad.check(nullptr);
+        if (mgsWorker) {
+            mgsWorker->wait([&pad] { pad.verificaCancelamento(); });
+            quebras.junta(quebrasMgs);
+            notas.insert(notas.end(), notasMgs.begin(), notasMgs.end());
+        }
     } catch (const Unreadable& u) {
         quebras = Quebras();
         quebras.add(nome(Regra::Leiaute), u.broken);

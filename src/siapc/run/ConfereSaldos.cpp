@@ -541,6 +541,22 @@ void ConfereSaldos::lido(PadItem item)
                 a.fed = true;
 }
 
+std::function<void(const PadFileReader&)> ConfereSaldos::alimentador(PadItem item)
+{
+    std::vector<std::pair<Regra*, std::size_t>> alvos;
+    for (const auto& regra : m_regras)
+        for (std::size_t i = 0; i < regra->arquivos.size(); ++i)
+            if (regra->arquivos[i].item == item && !regra->recusa) {
+                // A rule of two files would be fed from two threads.
+                Q_ASSERT(regra->arquivos.size() == 1);
+                alvos.emplace_back(regra.get(), i);
+            }
+    return [alvos = std::move(alvos)](const PadFileReader& r) {
+        for (const auto& [regra, i] : alvos)
+            regra->line(i, r);
+    };
+}
+
 void ConfereSaldos::confere(const std::function<void()>& verificaCancelamento,
                             const std::function<void(IdentidadeQuebrada)>& quebra)
 {

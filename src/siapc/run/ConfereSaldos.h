@@ -63,6 +63,11 @@ public:
     void linha(PadItem item, const PadFileReader& r);
     // The caller read the whole file, every line fed.
     void lido(PadItem item);
+    // The rules that read `item`, for a caller that reads that file on a
+    // thread of its own while this one feeds the others: each of them reads
+    // that file alone, so nothing the other feeds touch is touched. The
+    // owner calls `lido` once the feed is done.
+    std::function<void(const PadFileReader&)> alimentador(PadItem item);
 
     // Reads the files no caller fed; every identity broken goes to `quebra`,
     // rule by rule. `verificaCancelamento` throws when the run is cancelled.

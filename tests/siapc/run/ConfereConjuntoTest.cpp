@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <deque>
 #include <functional>
+#include <tuple>
 #include <ostream>
 #include <map>
 #include <vector>
@@ -417,4 +419,100 @@ TEST_F(ReadBackSet, EachStagedFileIsReadBackOnce)
     EXPECT_EQ(reads[QStringLiteral("TCE_4111.txt")], once);
     for (const auto& [name, count] : reads)
         EXPECT_LE(count, once) << name.toStdString();
+}
+
+namespace {
+
+// A fault planted in one file of a folder.
+struct Plant {
+    bool mgs;
+    const char* file;
+    std::function<void(Lines&)> edit;
+};
+
+// Faults planted in several files at once, read on different threads: the
+// log's rows of a rule come in the order a read of one file after another
+// gives them.
+struct Together {
+    const char* name;
+    std::vector<Plant> plants;
+    const char* regra;
+    std::size_t count;   // its rows
+    // Some of them: the position, the file and how the record starts.
+    std::vector<std::tuple<std::size_t, const char*, const char*>> rows;
+    const char* none = nullptr;   // a rule that logs nothing
+    friend std::ostream& operator<<(std::ostream& o, const Together& t) { return o << t.name; }
+};
+
+void citesMissingCommitment(Lines& l)
+{
+    setField(l[0], PAGAMENT_layout(), "NUMERO_EMPENHO", QStringLiteral("0002024000999"));
+}
+void cutShort(Lines& l)
+{
+    l[0].chop(1);
+}
+
+const Together kTogether[] = {
+    {"the same fault in both folders", {{false, "PAGAMENT.txt", citesMissingCommitment},
+                                        {true, "PAGAMENT.txt", citesMissingCommitment}},
+     "EMP_CITADO", 2,
+     {{0, "PAGAMENT.txt", "Linha 2, empenho 0002024000999"}, {1, "PAGAMENT.txt (MGS)", "Linha 2, empenho 0002024000999"}}},
+    // Each folder's file refuses the check: the PAD folder's is told.
+    {"a line cut short in both folders", {{false, "EMPENHO.txt", cutShort}, {true, "EMPENHO.txt", cutShort}},
+     "LEIAUTE", 1, {{0, "EMPENHO.txt", "Linha 2"}}},
+    // What the PAD folder found gives way to the MGS folder's refusal.
+    {"a line cut short in the MGS folder, a fault in the PAD folder",
+     {{false, "PAGAMENT.txt", citesMissingCommitment}, {true, "EMPENHO.txt", cutShort}}, "LEIAUTE", 1,
+     {{0, "EMPENHO.txt (MGS)", "Linha 2"}}, "EMP_CITADO"},
+    // The journal comes after EMPENHO, within the same 200 rows.
+    {"a unit UNIORCAM lacks in EMPENHO and throughout the journal",
+     {{false, "EMPENHO.txt",
+       [](Lines& l) { setField(l[0], EMPENHO_layout(), "UNIDADE", QStringLiteral("99")); }},
+      {false, "TCE_4111.txt", manyLinesOfAMissingUnit}},
+     "UNIORCAM", 201,
+     {{0, "EMPENHO.txt", "Linha 2, empenho 0002024000123"}, {1, "TCE_4111.txt", "Linha 2,"},
+      {199, "TCE_4111.txt", "Linha 200,"}, {200, "TCE_4111.txt", "... e mais 69801"}}},
+};
+
+class ReadBackTogether : public ReadBackSet, public ::testing::WithParamInterface<Together> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadBackTogether, ::testing::ValuesIn(kTogether));
+
+} // namespace
+
+TEST_P(ReadBackTogether, TheLogIsAsIfTheFilesWereReadOneAfterAnother)
+{
+    const Together& c = GetParam();
+    ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
+    const auto pad = folderFiles(), mgs = folderFiles(mgsFolder());
+
+    db().exec("update DESPES set PRODU = 'OUTRO SERVICO'");
+    std::deque<bool> planted(c.plants.size(), false);
+    std::vector<std::function<void(volda::test::RecordingRunView&)>> plants;
+    for (std::size_t i = 0; i < c.plants.size(); ++i) {
+        const Plant& p = c.plants[i];
+        plantIn((p.mgs ? mgsFolder() : runFolder()) + u'/' + QLatin1String(p.file), p.edit, planted[i]);
+        plants.push_back(view.onProcessEvents);
+    }
+    view.onProcessEvents = [&](volda::test::RecordingRunView& v) {
+        for (const auto& plant : plants)
+            plant(v);
+    };
+    dialogs.clear();
+    EXPECT_EQ(run(), RunOutcome::Refused);
+    for (const bool p : planted)
+        ASSERT_TRUE(p);
+
+    const auto rows = rowsOf(c.regra);
+    ASSERT_EQ(rows.size(), c.count) << view.memo.join(u'\n').toStdString();
+    for (const auto& [at, tipo, id] : c.rows) {
+        EXPECT_EQ(rows[at].tipo, QLatin1String(tipo)) << at;
+        EXPECT_TRUE(rows[at].id.startsWith(QString::fromUtf8(id))) << at << ": " << rows[at].id.toStdString();
+    }
+    if (c.none) {
+        EXPECT_TRUE(rowsOf(c.none).empty());
+    }
+    EXPECT_EQ(folderFiles(), pad);
+    EXPECT_EQ(folderFiles(mgsFolder()), mgs);
 }
