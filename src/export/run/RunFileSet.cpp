@@ -198,6 +198,11 @@ void RunFileSet::written(const QString& finalPath)
             m_reader.readSoon(f.stagedPath);
 }
 
+void RunFileSet::settleReads()
+{
+    m_reader.drain();
+}
+
 void RunFileSet::replaces(const QString& finalPath)
 {
     Folder& folder = folderOf(finalPath);

@@ -62,6 +62,9 @@ public:
     // The file of `finalPath` is written whole where stagedPath() said: its
     // content is read now, in the background, rather than at the publication.
     void written(const QString& finalPath);
+    // Waits for the reads begun ahead (written(), replaces()) to end: from
+    // then on the folders are read only by what comes after.
+    void settleReads();
     // Rows of the files this run wrote and did not publish.
     std::vector<int> rows() const;
     // A file of the folder's current set that this run's set replaces: it

@@ -388,9 +388,10 @@ TEST_F(ReadBackSet, EachStagedFileIsReadBackOnce)
     ASSERT_GE(watch, 0);
     // Files closed after being opened only for reading, by name, from the
     // read-back on (the folder of the staged files is watched once the
-    // journal is written).
+    // journal is written). The reads begun ahead, as each file was written,
+    // are let end first: what is counted is the read-back's and after.
     std::map<QString, int> reads;
-    bool watching = false;
+    bool watching = false, settled = false;
     const auto drain = [&](bool count) {
         alignas(inotify_event) char buffer[64 * 1024];
         for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
@@ -407,11 +408,17 @@ TEST_F(ReadBackSet, EachStagedFileIsReadBackOnce)
             const QString staged = QFileInfo(ctx->runFiles.stagedPath(journal)).absolutePath();
             watching = inotify_add_watch(watch, QFile::encodeName(staged).constData(), IN_CLOSE_NOWRITE) >= 0;
         }
-        drain(v.statusLabel == kReadBackLabel);
+        if (v.statusLabel == kReadBackLabel && !settled) {
+            ctx->runFiles.settleReads();
+            drain(false);
+            settled = true;
+        }
+        drain(settled);
     };
     ASSERT_EQ(run(), RunOutcome::Success) << view.memo.join(u'\n').toStdString();
     ::close(watch);
     ASSERT_TRUE(watching);
+    ASSERT_TRUE(settled);
     // The publish opens them too: no file is opened more often than
     // UNIORCAM, which one check alone reads; the journal as often.
     const int once = reads[QStringLiteral("UNIORCAM.TXT")];
