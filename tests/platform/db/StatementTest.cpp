@@ -37,6 +37,15 @@ protected:
 
     Connection& conn() { return s_db->connection(); }
 
+    // Rows 1..count: ID, "linha ID" and ID hundredths.
+    void insertRows(int count)
+    {
+        conn().executeImmediate(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                           "INSERT INTO T (ID, NOME, V2) VALUES (:I, 'linha ' || :I, :I / 100.00); I = I + 1; END END")
+                .arg(count));
+    }
+
     static std::unique_ptr<test::FixtureDatabase> s_db;
 };
 
@@ -427,9 +436,7 @@ TEST_F(StatementTest, LeavingScopeByExceptionRollsBack)
 
 TEST_F(StatementTest, StreamsManyRowsAndStopsCleanlyOnCommit)
 {
-    conn().executeImmediate(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 50000) DO BEGIN "
-        "INSERT INTO T (ID, V2) VALUES (:I, :I / 100.00); I = I + 1; END END"));
+    insertRows(50000);
     Transaction tr(conn());
     Statement sel(tr, QStringLiteral("SELECT ID, V2 FROM T"));
     sel.open();
@@ -464,9 +471,7 @@ TEST_F(StatementTest, StreamsManyRowsAndStopsCleanlyOnCommit)
 // rest.
 TEST_F(StatementTest, RowsReadAheadComeInOrderAndAFailedFetchReachesTheReader)
 {
-    conn().executeImmediate(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20000) DO BEGIN "
-        "INSERT INTO T (ID, NOME, V2) VALUES (:I, 'linha ' || :I, :I / 100.00); I = I + 1; END END"));
+    insertRows(20000);
     Transaction tr(conn());
     Statement lookUp(tr, QStringLiteral("SELECT NOME FROM T WHERE ID = ?"));
     Statement sel(tr, QStringLiteral("SELECT ID, NOME, V2 FROM T ORDER BY ID"));
