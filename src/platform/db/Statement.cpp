@@ -707,11 +707,11 @@ void StatementPrivate::fetchAhead()
                 a.spare.pop_back();
             }
         }
-        block.data.resize(ReadAhead::kRows * length);
         block.rows = 0;
         bool end = false;
         std::exception_ptr error;
         try {
+            block.data.resize(ReadAhead::kRows * length);
             while (block.rows < ReadAhead::kRows && !a.stop) {
                 st.clear();
                 const int rc = cursor->fetchNext(st.get(), block.data.data() + block.rows * length);
