@@ -755,7 +755,6 @@ bool StatementPrivate::nextAhead()
             a.current.rows = 0;
             a.spare.push_back(std::move(a.current));
         }
-        a.changed.notify_all();
         a.changed.wait(lock, [&] { return !a.ready.empty() || a.finished; });
         if (!a.ready.empty()) {
             a.current = std::move(a.ready.front());
