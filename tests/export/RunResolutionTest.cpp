@@ -1157,3 +1157,32 @@ TEST_P(RunResolution, OldFoldersOtherFileUnderATakenNameGoesBackBeside)
     QFile::remove(path("fotos.txt"));
     expectSettled("given back");
 }
+
+// A database moved to another path names its new runs apart from those it
+// recorded before the move; what its own record names is its own, whatever
+// the name: resolved and tidied as any run of it, with nothing left behind.
+TEST_P(RunResolution, RunsRecordedBeforeTheDatabaseMovedAreItsOwn)
+{
+    const QString before = QStringLiteral("antes");
+    ASSERT_NE(RunRecord::databaseTag(connection()), before);
+    for (const int stop : {0, 1, 2}) {
+        SCOPED_TRACE(stop == 0 ? "writing" : stop == 1 ? "staged" : "switched");
+        fresh();
+        {
+            RunFileSet set;
+            set.setDatabase(before);
+            if (stop == 0) {
+                RunRecord::open(connection(), set.id(), QStringLiteral("ana"), {folder()});
+                write(set.stagedPath(path("A.txt")), "novo A.txt");
+                set.leaveForNextRun();
+            } else {
+                stoppedAfterMarking(set, stop == 2);
+            }
+        }
+        const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {folder()});
+        EXPECT_TRUE(r.refused.isEmpty()) << r.refused.join(u' ').toStdString();
+        EXPECT_TRUE(stop == 0 ? holdsOldSet() : holdsNewSet());
+        EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
+        expectSettled("resolved at the new path");
+    }
+}

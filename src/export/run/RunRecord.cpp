@@ -491,14 +491,18 @@ namespace {
 
 // The record's folders tidied of what unrecorded runs left; `waiting` keeps
 // the runs still recorded. Returns where a user's entries wait.
-// What runs of another database left is theirs alone.
-QStringList tidyAll(const QStringList& folders, const std::set<QString>& waiting, const QString& database)
+// What runs of another database left is theirs alone, unless this
+// database's own record names the run (one it made at another path, before
+// it was moved): that record is the proof.
+QStringList tidyAll(const QStringList& folders, const std::set<QString>& waiting, const QString& database,
+                    const std::set<QString>& recordedHere)
 {
     QStringList notes;
     for (const QString& folder : folders)
         if (!folder.isEmpty())
             notes << RunFileSet::tidyFolder(folder, [&](const QString& id) {
-                return waiting.count(id) > 0 || staging::ofAnotherDatabase(id, database);
+                return waiting.count(id) > 0
+                       || (staging::ofAnotherDatabase(id, database) && recordedHere.count(id) == 0);
             });
     return notes;
 }
@@ -695,6 +699,7 @@ Resolutions resolveUnfinishedRuns(db::Connection& connection, const QStringList&
     std::set<QString> waiting;
     for (const RunRecord::Pending& p : runs)
         waiting.insert(p.id);
+    const std::set<QString> recordedHere = waiting;
     QStringList own;
     for (const QString& folder : folders)
         if (!folder.isEmpty())
@@ -717,7 +722,7 @@ Resolutions resolveUnfinishedRuns(db::Connection& connection, const QStringList&
             // Its folders tidied before its record goes: a stop in between
             // leaves the record to do it again.
             waiting.erase(p.id);
-            result.said << tidyAll(itsFolders, waiting, database);
+            result.said << tidyAll(itsFolders, waiting, database, recordedHere);
             RunRecord::close(connection, p.id);
         } else {
             for (const QString& folder : itsFolders)
@@ -730,7 +735,7 @@ Resolutions resolveUnfinishedRuns(db::Connection& connection, const QStringList&
                         result.ownFoldersWaiting << folder;
         }
     }
-    result.said << tidyAll(folders, waiting, database);
+    result.said << tidyAll(folders, waiting, database, recordedHere);
     return result;
 }
 
