@@ -87,9 +87,18 @@ struct TemporaryFolder {
         else
             qputenv("TMPDIR", before);
     }
+    // Its named files, and the files of it this process holds open without
+    // a name (a spool).
     QStringList files() const
     {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList held = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            const QString target = QFile::symLinkTarget(fds.filePath(fd));
+            if (target.startsWith(dir.path() + u'/'))
+                held << target;
+        }
+        return held;
     }
 };
 

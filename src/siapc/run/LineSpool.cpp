@@ -1,10 +1,14 @@
 #include "siapc/run/LineSpool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QTemporaryFile>
 
 #include "siapc/frame/PadErrors.h"
 
@@ -21,27 +25,37 @@ using Length = quint32;
 
 LineSpool::LineSpool(QString folder) : m_folder(std::move(folder)) {}
 
-LineSpool::~LineSpool() = default;
+LineSpool::~LineSpool()
+{
+    drop();
+}
 
 bool LineSpool::open()
 {
     drop();
-    auto file = std::make_unique<QTemporaryFile>(
-        QDir(m_folder).filePath(QStringLiteral(".volda-spool-XXXXXX")));
-    if (!file->open())
+    const QByteArray folder = QFile::encodeName(m_folder);
+    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // A filesystem without unnamed files: the name goes as soon as it is made.
+        QByteArray name = QFile::encodeName(QDir(m_folder).filePath(QStringLiteral(".volda-spool-XXXXXX")));
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0 && ::unlink(name.constData()) != 0) {
+            ::close(fd);
+            ::unlink(name.constData());
+            fd = -1;
+        }
+    }
+    if (fd < 0)
         return false;
-    // Named at once (not an unnamed file where the system offers one): the
-    // spool shows in its folder while it lives, the same on every system.
-    if (file->fileName().isEmpty())
-        return false;
-    m_file = std::move(file);
+    m_fd = fd;
+    m_size = 0;
     m_buffer.reserve(kFlushAt + 4096);
     return true;
 }
 
 void LineSpool::append(QStringView line)
 {
-    if (!m_file)
+    if (m_fd < 0)
         return;
     // UTF-8 gives back exactly what went in, unless a surrogate is unpaired.
     if (!line.isValidUtf16()) {
@@ -53,7 +67,7 @@ void LineSpool::append(QStringView line)
 
 void LineSpool::appendBytes(QByteArrayView line)
 {
-    if (!m_file)
+    if (m_fd < 0)
         return;
     const Length length = Length(line.size());
     m_buffer.append(reinterpret_cast<const char*>(&length), sizeof length);
@@ -64,9 +78,9 @@ void LineSpool::appendBytes(QByteArrayView line)
 
 void LineSpool::close()
 {
-    if (!m_file)
+    if (m_fd < 0)
         return;
-    if (!flush() || !m_file->flush()) {
+    if (!flush()) {
         drop();
         return;
     }
@@ -75,14 +89,28 @@ void LineSpool::close()
 
 bool LineSpool::flush()
 {
-    const bool ok = m_file->write(m_buffer) == m_buffer.size();
+    const char* at = m_buffer.constData();
+    qsizetype left = m_buffer.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        left -= n;
+        m_size += n;
+    }
     m_buffer.resize(0);
-    return ok;
+    return true;
 }
 
 void LineSpool::drop()
 {
-    m_file.reset();   // removes the file
+    if (m_fd >= 0)
+        ::close(m_fd);   // the file goes with it
+    m_fd = -1;
+    m_size = 0;
     m_buffer = QByteArray();
     m_complete = false;
 }
@@ -96,15 +124,12 @@ void LineSpool::forEachBytes(const std::function<void(QByteArrayView)>& take) co
 {
     if (!m_complete)
         return;
-    QFile in(m_file->fileName());
-    const auto unreadable = [&] {
-        return PadFileError(
-            QStringLiteral("O arquivo temporário %1 não pôde ser lido por inteiro.").arg(in.fileName()));
+    const auto unreadable = [] {
+        return PadFileError(QStringLiteral("O arquivo temporário da geração não pôde ser lido por inteiro."));
     };
-    if (!in.open(QIODevice::ReadOnly))
-        throw unreadable();
-    const qint64 size = in.size();
+    const qint64 size = m_size;
     qint64 done = 0;
+    qint64 readAt = 0;
     QByteArray chunk;
     qsizetype at = 0;
     // Bytes at `at` onwards in `chunk`, reading more when fewer than `need`.
@@ -113,9 +138,20 @@ void LineSpool::forEachBytes(const std::function<void(QByteArrayView)>& take) co
             return true;
         chunk.remove(0, at);
         at = 0;
-        const qint64 want = std::max<qint64>(kFlushAt, need - chunk.size());
-        const QByteArray more = in.read(want);
-        chunk.append(more);
+        const qint64 want = std::min<qint64>(std::max<qint64>(kFlushAt, need - chunk.size()), size - readAt);
+        const qsizetype old = chunk.size();
+        chunk.resize(old + qsizetype(want));
+        qsizetype got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(m_fd, chunk.data() + old + got, size_t(want - got), readAt);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+            readAt += n;
+        }
+        chunk.resize(old + got);
         return chunk.size() >= need;
     };
     while (done < size) {

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
-class QTemporaryFile;
-
 namespace volda::siapc {
 
 // Lines one pass of a run keeps for a later pass, in a temporary file, so
-// memory stays flat however many there are. The file goes with the object,
-// so a run that owns one leaves nothing behind, however it ends.
+// memory stays flat however many there are. The file has no name in its
+// folder (the system drops it with its last descriptor), so a run leaves
+// nothing behind however it ends, a kill included.
 //
 // A spool is a shortcut, never a source of its own: when its file cannot be
 // created or written, or a line would not come back exactly, it drops what
@@ -48,7 +46,8 @@ private:
     bool flush();
 
     QString m_folder;
-    std::unique_ptr<QTemporaryFile> m_file;
+    int m_fd = -1;
+    qint64 m_size = 0;   // bytes written to the file
     QByteArray m_buffer;
     bool m_complete = false;
 };

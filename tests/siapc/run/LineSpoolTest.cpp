@@ -1,5 +1,11 @@
 // The spool between the passes of a run: lines come back exactly and in
-// order, or the spool says it is incomplete; its file goes with it.
+// order, or the spool says it is incomplete; its file is never named in
+// its folder, so nothing is left there, a killed run's included.
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -25,7 +31,7 @@ QStringList readBack(const LineSpool& spool)
 
 } // namespace
 
-TEST(LineSpool, LinesComeBackExactlyAndTheFileGoesWithTheSpool)
+TEST(LineSpool, LinesComeBackExactlyAndNothingIsLeftInTheFolder)
 {
     QTemporaryDir dir;
     QStringList lines = {QString(), QStringLiteral("AÇÃO – “texto” €"), QStringLiteral("a\r\nb\0c"),
@@ -44,15 +50,32 @@ TEST(LineSpool, LinesComeBackExactlyAndTheFileGoesWithTheSpool)
         ASSERT_TRUE(spool.isComplete());
         EXPECT_EQ(readBack(spool), lines);
         EXPECT_EQ(readBack(spool), lines);   // read as often as asked
-        EXPECT_EQ(filesIn(dir).size(), 1);
+        EXPECT_TRUE(filesIn(dir).isEmpty());
 
         // Opened again, it starts empty.
         ASSERT_TRUE(spool.open());
         spool.close();
         EXPECT_TRUE(readBack(spool).isEmpty());
-        EXPECT_EQ(filesIn(dir).size(), 1);
     }
     EXPECT_TRUE(filesIn(dir).isEmpty());
+
+    // A run killed with its spool full.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LineSpool spool(dir.path());
+        if (!spool.open())
+            ::_exit(1);
+        for (const QString& l : lines)
+            spool.append(l);
+        spool.close();
+        ::raise(SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_TRUE(filesIn(dir).isEmpty()) << filesIn(dir).join(u' ').toStdString();
 }
 
 TEST(LineSpool, ByteLinesComeBackAsGiven)
