@@ -19,6 +19,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/fs/NativeName.h"
 #include "platform/ini/IniFile.h"
+#include "support/TestFiles.h"
 #include "support/RecordingMessageDialogs.h"
 #include "support/StopBeforeRun.h"
 
@@ -272,7 +273,10 @@ TEST_P(LicitaconFolderNames, FilesGoToTheFolderGivenAndItIsRememberedWhole)
         struct stat st {};
         EXPECT_EQ(::stat((base + c.written + "/LICITACAO.txt").constData(), &st), 0);
         EXPECT_GT(st.st_size, 0);
-        EXPECT_EQ(ini::IniFile::readValue(sharedIni, "VOLDA", "CAMINHOLC"), fs::fromNativeName(base + c.written));
+        // The cp1252 file holds the folder's very bytes, and names it again when read.
+        EXPECT_TRUE(volda::test::readAll(sharedIni).contains(base + c.written));
+        EXPECT_EQ(fs::folderOfCp1252Name(ini::IniFile::readValue(sharedIni, "VOLDA", "CAMINHOLC")),
+                  fs::fromNativeName(base + c.written));
     } else {
         EXPECT_EQ(fs::namesOnDisk(fs::fromNativeName(base + c.written)), QStringList());
         EXPECT_EQ(unsent().procurements, std::vector<qint64>{1});
@@ -285,9 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, LicitaconFolderNames,
     ::testing::Values(FolderNameCase{"TrailingBlank", "LIC ", "LIC ", "LIC", false},
                       FolderNameCase{"LeadingBlank", " LIC", " LIC", "LIC", false},
-                      // Qt's file calls would reach the twin with U+FFFD in its place.
-                      FolderNameCase{"NotUtf8", "LIC\xC3", "LIC\xC3", "LIC\xEF\xBF\xBD", false,
-                                     exportrun::ExitStatus::Refused,
-                                     "LICÃ tem um caractere que não está em UTF-8"},
+                      // Never the twin with U+FFFD in place of the byte.
+                      FolderNameCase{"NotUtf8", "LIC\xC3", "LIC\xC3", "LIC\xEF\xBF\xBD", false},
                       FolderNameCase{"Relative", "./LIC //", "LIC ", "LIC", true}),
     [](const ::testing::TestParamInfo<FolderNameCase>& info) { return std::string(info.param.name); });

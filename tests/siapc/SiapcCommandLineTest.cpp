@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         SiapcFolderCase{"PreviousYearTrailingBlank", "PAD", "MGS", "ANT ", {"ANT"},
                         volda::exportrun::ExitStatus::Refused,
                         QStringLiteral("Diretório %1/ANT  não encontrado ou inacessível!")},
-        // Qt's file calls would read the twin with U+FFFD in its place.
+        // Named by its bytes: never the twin with U+FFFD in their place.
         SiapcFolderCase{"PreviousYearNotUtf8", "PAD", "MGS", volda::fs::fromNativeName("ANT\xC3"),
                         {QStringLiteral("ANT") + QChar(0xFFFD)}, volda::exportrun::ExitStatus::Refused,
-                        QStringLiteral("O nome da pasta %1/ANTÃ tem um caractere que não está em UTF-8")}),
+                        QStringLiteral("Diretório %1/ANTÃ não encontrado ou inacessível!")}),
     [](const ::testing::TestParamInfo<SiapcFolderCase>& info) { return std::string(info.param.name); });

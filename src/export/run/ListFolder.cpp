@@ -85,8 +85,8 @@ void keepUsersFile(const QString& folder, const QString& name, const QStringList
 
 RenameList RenameList::read(const QString& path)
 {
-    QFile list(path);
-    if (!list.open(QIODevice::ReadOnly))
+    QFile list;
+    if (!fs::openByName(list, path, QIODevice::ReadOnly))
         return {};
     return parse(list.readAll());
 }
@@ -767,14 +767,14 @@ void ListFolder::tidy(const QString& folder, const std::function<bool(const QStr
 {
     // One whose renames were all made was switched; any other is undone
     // (the earlier files back).
-    const QDir dir(folder);
-    for (const QString& entry :
-         dir.entryList({kListPrefix + u'*' + kListSuffix}, QDir::Files | QDir::Hidden, QDir::Name)) {
+    for (const QString& entry : namesIn(folder)) {
+        if (!entry.startsWith(kListPrefix) || !entry.endsWith(kListSuffix) || isDirectory(in(folder, entry)))
+            continue;
         const QString id = runOfName(entry);
         if (waits(id))
             continue;
-        ListFolder list(folder, dir.filePath(entry), id);
-        const RenameList renames = RenameList::read(dir.filePath(entry));
+        ListFolder list(folder, in(folder, entry), id);
+        const RenameList renames = RenameList::read(in(folder, entry));
         if (!list.allSwitched(renames))
             list.undoRenames(folder, renames);
         list.drop(folder, renames);

@@ -133,7 +133,7 @@ RunFileSet::Folder& RunFileSet::folderOf(const QString& finalPath)
         return found->second;
     Folder& folder = m_folders[key];
     folder.key = key;
-    const QString real = QFileInfo(key).canonicalFilePath();
+    const QString real = fs::canonicalName(key);
     const QString path = real.isEmpty() ? key : real;
     const QString staging =
         g_exchangeRefused || real.isEmpty() || real == u"/" ? QString() : SwapFolder::makeStaging(real, m_id);
@@ -373,11 +373,10 @@ void RunFileSet::discard() noexcept
         ::unlink(native(f.stagedPath).constData());
         // A document or file body still being written beside it.
         const QFileInfo info(f.stagedPath);
-        const QDir dir = info.dir();
-        if (!dir.exists())
-            continue;
-        for (const QString& entry : dir.entryList({u'*' + info.fileName() + u'*'}, QDir::Files | QDir::Hidden))
-            ::unlink(native(dir.filePath(entry)).constData());
+        const QString dir = info.absolutePath();
+        for (const QString& entry : namesIn(dir))
+            if (entry.contains(info.fileName()) && !isDirectory(in(dir, entry)))
+                ::unlink(native(in(dir, entry)).constData());
     }
     m_files.clear();
     m_folders.clear();
@@ -530,12 +529,12 @@ QStringList RunFileSet::tidyFolder(const QString& folderPath,
                                    const std::function<bool(const QString& runId)>& recorded)
 {
     const auto waits = [&](const QString& id) { return !id.isEmpty() && recorded && recorded(id); };
-    const QString real = QFileInfo(folderPath).canonicalFilePath();
+    const QString real = fs::canonicalName(folderPath);
     const QString folder = real.isEmpty() ? QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath()) : real;
     if (QFileInfo(folder).fileName().isEmpty())
         return {};
     const QStringList notes = SwapFolder::tidy(folder, waits);
-    if (!QFileInfo(folder).isDir())
+    if (!fs::isDirectoryAt(folder))
         return notes;
     ListFolder::tidy(folder, waits);
     // (The manifest names its run inside: it went above unless its run waits.)

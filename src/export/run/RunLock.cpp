@@ -15,6 +15,7 @@
 
 #include "export/run/WaitingRuns.h"
 #include "platform/db/Connection.h"
+#include "platform/fs/NativeName.h"
 #include "platform/fs/Protection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -165,7 +166,7 @@ namespace {
 template <typename F>
 bool withFreeLockFile(const QString& folder, F withLock)
 {
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(RunLock::lockFileName()));
+    const QByteArray path = fs::nativeName(QDir(folder).filePath(RunLock::lockFileName()));
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return true;
@@ -193,7 +194,7 @@ void RunLock::releaseFolders() noexcept
     // The lock file goes with the run: a folder sent to the court holds
     // only its files. A run waiting on it sees it gone and opens it anew.
     for (std::size_t i = 0; i < m_fds.size(); ++i) {
-        ::unlink(QFile::encodeName(m_paths[i]).constData());
+        ::unlink(fs::nativeName(m_paths[i]).constData());
         ::flock(m_fds[i], LOCK_UN);
         ::close(m_fds[i]);
     }
@@ -227,13 +228,13 @@ std::unique_ptr<RunLock> RunLock::acquire(db::Connection& connection, const QStr
     std::unique_ptr<RunLock> lock(new RunLock);
     const QString me = description(who);
     for (const QString& folder : folders) {
-        if (folder.isEmpty() || !QDir(folder).exists())
+        if (folder.isEmpty() || !fs::isDirectoryAt(folder))
             continue;
         const QString path = QDir(folder).filePath(lockFileName());
-        const QByteArray name = QFile::encodeName(path);
+        const QByteArray name = fs::nativeName(path);
         // A folder protected against changes would keep a lock file for
         // good; the run's preparation refuses it, naming the protection.
-        if (fs::isChangeProtected(folder) && !QFileInfo::exists(path))
+        if (fs::isChangeProtected(folder) && !fs::existsFollowed(path))
             continue;
         int fd = -1;
         // The file locked must still be the one in the folder: a run that
@@ -243,7 +244,7 @@ std::unique_ptr<RunLock> RunLock::acquire(db::Connection& connection, const QStr
             if (fd < 0)
                 break;
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                *refusal = busyText(QStringLiteral("na pasta %1").arg(QDir::toNativeSeparators(folder)),
+                *refusal = busyText(QStringLiteral("na pasta %1").arg(fs::shownName(QDir::toNativeSeparators(folder))),
                                     readHolder(fd));
                 ::close(fd);
                 return nullptr;   // the locks taken so far go with `lock`

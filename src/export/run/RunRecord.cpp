@@ -124,9 +124,8 @@ bool exists(db::Transaction& tr, const char* name)
 // A folder as two runs compare it.
 QString samePath(const QString& folder)
 {
-    const QFileInfo info(folder);
-    const QString real = info.canonicalFilePath();
-    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+    const QString real = fs::canonicalName(folder);
+    return real.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : real;
 }
 
 // A record a run that goes on still holds: one of its folders is locked by

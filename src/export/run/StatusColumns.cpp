@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include "platform/db/Decimal.h"
+#include "platform/fs/NativeName.h"
 #include "platform/fs/RegularFile.h"
 
 namespace volda::exportrun {
@@ -54,10 +57,10 @@ QString tamanhoTexto(qint64 bytes)
 
 QString tamanhoArquivo(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
+    struct stat st {};
+    if (::stat(fs::nativeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return QStringLiteral("1 Kb");
-    return tamanhoTexto(info.size());
+    return tamanhoTexto(qint64(st.st_size));
 }
 
 } // namespace volda::exportrun

@@ -24,8 +24,8 @@ QString realPath(const QString& path)
     QStringList rest;
     while (true) {
         const QFileInfo info(head);
-        if (info.exists()) {
-            QString real = info.canonicalFilePath();
+        if (fs::existsFollowed(head)) {
+            QString real = fs::canonicalName(head);
             for (auto part = rest.crbegin(); part != rest.crend(); ++part)
                 real = QDir(real).filePath(*part);
             return QDir::cleanPath(real);

@@ -48,7 +48,7 @@ bool sameFile(const QString& a, const QString& b)
 bool sameBytes(const QString& a, const QString& b)
 {
     // Sizes first: a file of another size is never read.
-    if (QFileInfo(a).size() != QFileInfo(b).size())
+    if (fs::sizeAt(a) != fs::sizeAt(b))
         return false;
     const std::optional<FileContent> c = contentOf(a, QString());
     return c && holdsContent(b, *c);
@@ -819,7 +819,7 @@ QStringList SwapFolder::tidy(const QString& folder, const std::function<bool(con
         if (entry.startsWith(probes) && entry.endsWith(kProbeSuffix) && !waits(runOfName(entry)))
             ::rmdir(native(in(parent, entry)).constData());
     // A finished swap whose record is closed leaves only its manifest.
-    if (QFileInfo(folder).isDir() && court.present && !waits(court.id))
+    if (fs::isDirectoryAt(folder) && court.present && !waits(court.id))
         ::unlink(native(in(folder, Manifest::fileName())).constData());
     return notes;
 }

@@ -6,6 +6,7 @@
 #include "licitacon/frame/FieldText.h"
 #include "licitacon/run/RunContext.h"
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/NativeName.h"
 #include "platform/text/FileText.h"
 #include "export/run/RunErrors.h"
 
@@ -20,8 +21,7 @@ LicitaconFile::LicitaconFile(RunContext& ctx, const QString& path)
     : m_ctx(ctx), m_path(path), m_stagedPath(ctx.files().stagedPath(path)),
       m_bodyPath(m_stagedPath + QStringLiteral(".registros"))
 {
-    m_body.setFileName(m_bodyPath);
-    if (!m_body.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!fs::openByName(m_body, m_bodyPath, QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("criar"), m_body.error() == QFileDevice::PermissionsError ? EACCES : errno);
     m_progressClock.start();
 }
@@ -30,12 +30,12 @@ LicitaconFile::~LicitaconFile()
 {
     if (m_body.isOpen())
         m_body.close();
-    QFile::remove(m_bodyPath);
+    fs::removeAt(m_bodyPath);
 }
 
 void LicitaconFile::fail(const QString& what, int errorNumber) const
 {
-    QString text = QStringLiteral("Não foi possível %1 o arquivo %2").arg(what, m_path);
+    QString text = QStringLiteral("Não foi possível %1 o arquivo %2").arg(what, fs::shownName(m_path));
     if (errorNumber != 0)
         text += QStringLiteral(" (%1)").arg(fs::fileErrorReason(errorNumber));
     throw exportrun::RunFileError(text + u'.');
@@ -118,7 +118,7 @@ void LicitaconFile::finish()
     } catch (const fs::FileWriteError& e) {
         fail(QStringLiteral("gravar"), e.errorNumber());
     }
-    QFile::remove(m_bodyPath);
+    fs::removeAt(m_bodyPath);
     m_finished = true;
 }
 
@@ -129,8 +129,8 @@ void LicitaconFile::finishInto(fs::AtomicFileWriter& out)
         const qint64 count = m_headerCount >= 0 ? m_headerCount : m_records + 1;
         out.write(text::toFileBytes(m_ctx.prep.CABECALHO + QString::number(count)) + kLineEnd);
     }
-    QFile body(m_bodyPath);
-    if (!body.open(QIODevice::ReadOnly))
+    QFile body;
+    if (!fs::openByName(body, m_bodyPath, QIODevice::ReadOnly))
         fail(QStringLiteral("ler"), errno);
     char buf[1 << 16];
     qint64 n;

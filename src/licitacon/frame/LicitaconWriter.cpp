@@ -5,6 +5,7 @@
 #include "licitacon/run/RunContext.h"
 #include "export/run/RunErrors.h"
 #include "export/run/StatusColumns.h"
+#include "platform/fs/NativeName.h"
 
 namespace volda::licitacon {
 
@@ -68,7 +69,7 @@ void REGISTRA_STATUS_ARQUIVO(RunContext& ctx, int row, const QString& path, expo
     cols.lines = lines;
     cols.date = dateText(ctx.prep.today);
     cols.size = exportrun::tamanhoArquivo(file);
-    cols.path = path;
+    cols.path = fs::shownName(path);
     view.setStatusRowColumns(row, cols);
     view.setStatusRowState(row, status);
 }

@@ -17,6 +17,7 @@
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/fs/FindFile.h"
 #include "platform/fs/RegularFile.h"
+#include "platform/fs/NativeName.h"
 #include "platform/text/Cp1252.h"
 
 namespace volda::licitacon {
@@ -275,8 +276,7 @@ PublishedSet readPublishedSet(const QString& folder)
     // that was sent. A file under another case that holds text and no line
     // of a set is the user's; one that holds nothing goes with the set.
     QMap<QString, QStringList> pathsOf;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries = fs::namesOnDisk(folder);
     for (const WriterEntry& own : writerTable()) {
         QStringList& paths = pathsOf[own.fileName];
         if (entries.contains(own.fileName))

@@ -329,11 +329,11 @@ const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
              return false;
          }},
         {"pasta", "the folder typed",
-         "no folder, a file in its place, a folder that is not there, a name with a byte that is not UTF-8",
+         "no folder, a file in its place, a folder that is not there",
          {QStringLiteral("Informe a pasta em que serão salvos os arquivos do LicitaCon."),
           QStringLiteral("%1 é um arquivo, não uma pasta: informe a pasta em que serão salvos os "
                          "arquivos do LicitaCon."),
-          shell::RecusaPastaInacessivel(QStringLiteral("%1")), shell::RecusaNomeForaDoUtf8(QStringLiteral("%1"))},
+          shell::RecusaPastaInacessivel(QStringLiteral("%1"))},
          [](State& s, const PreCheck& c) {
              const QString& folder = s.prep.folder;
              // Blanks alone name no folder; around a name they are part of it.
@@ -341,11 +341,9 @@ const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
                  return s.fail(c.messages[0]);
              const QString shown = fs::shownName(s.req.folder);
              // Never the folder whose name has U+FFFD where this one has the byte.
-             if (fs::hasEscapedBytes(folder))
-                 return s.fail(c.messages[3].arg(shown));
-             if (const QFileInfo where(withoutSeparator(folder)); where.exists() && !where.isDir())
+             if (const QString where = withoutSeparator(folder); fs::existsFollowed(where) && !fs::isDirectoryAt(where))
                  return s.fail(c.messages[1].arg(shown));
-             if (!QFileInfo(folder).isDir())
+             if (!fs::isDirectoryAt(folder))
                  return s.fail(c.messages[2].arg(shown));
              return false;
          }},
@@ -369,12 +367,12 @@ const std::vector<TdmLicitacon::PreCheck>& TdmLicitacon::preChecks()
          "does not name its procurement or contract",
          UnreadableSetFile::texts(),
          [](State& s, const PreCheck& c) {
-             if (!QFileInfo(s.prep.folder).isDir())
+             if (!fs::isDirectoryAt(s.prep.folder))
                  return false;
              try {
                  readPublishedSet(s.prep.folder);
              } catch (const UnreadableSetFile& e) {
-                 return s.fail(c.messages[int(e.problem())].arg(QDir::toNativeSeparators(e.path()), e.reason()));
+                 return s.fail(c.messages[int(e.problem())].arg(fs::shownName(QDir::toNativeSeparators(e.path())), e.reason()));
              }
              return false;
          }},
@@ -401,12 +399,13 @@ std::optional<Preparation> TdmLicitacon::TEM_ERRO(RunContext& ctx, const RunRequ
     PreCheckState s{ctx, req, {}};
     Preparation& prep = s.prep;
     prep.settings = req.settings;
-    prep.folder = withSeparator(req.folder);
+    // A folder remembered in the shared settings file is named there by its cp1252 bytes.
+    prep.folder = withSeparator(fs::folderOfCp1252Name(req.folder));
     prep.today = req.today.isValid() ? req.today : QDate::currentDate();
 
     // The checks change nothing: the shared settings file and the error
     // log are written by the run, once the checks have passed.
-    prep.folderText = req.folder;
+    prep.folderText = fs::folderOfCp1252Name(req.folder);
     prep.sharedIniPath = req.sharedIniPath;
     prep.errorLogFolder = req.errorLogFolder;
     prep.who = req.who;
@@ -445,7 +444,7 @@ QStringList namesOfOthers(const QString& folder)
     }
     QStringList others;
     for (const QString& name :
-         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+         fs::namesOnDisk(folder))
         if (!documents.contains(name, Qt::CaseInsensitive) && !exportrun::RunFileSet::isRunTemporary(name)
             && name != exportrun::RunLock::lockFileName())
             others << name;
@@ -469,8 +468,9 @@ public:
     {
         const Preparation& prep = m_ctx.prep;
         if (!prep.sharedIniPath.isEmpty())
+            // Each byte of a name that is not UTF-8 as its cp1252 character: the file holds the very bytes.
             ini::IniFile::writeValue(prep.sharedIniPath, QStringLiteral("VOLDA"), QStringLiteral("CAMINHOLC"),
-                                     prep.folderText);
+                                     fs::shownName(prep.folderText));
     }
 
     // A document never takes the name of a file of the user's.

@@ -7,13 +7,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include "platform/fs/NativeName.h"
 
 namespace volda::fs {
 
@@ -27,7 +32,7 @@ AtomicFileWriter::WriteHook& hook()
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return nativeName(path);
 }
 
 // This machine's name as a temporary carries it: letters, digits and '-'.
@@ -54,21 +59,26 @@ void removeStaleTemporaries(const QFileInfo& info)
 {
     const QRegularExpression pattern(QStringLiteral("^\\.%1\\.(\\d+)-\\d+(?:@([A-Za-z0-9-]*))?\\.tmp$")
                                          .arg(QRegularExpression::escape(info.fileName())));
-    const QDir dir = info.dir();
+    const QString folder = info.absolutePath();
     const QString prefix = u'.' + info.fileName() + u'.';
-    for (const QString& entry : dir.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
+    for (const QString& entry : namesOnDisk(folder)) {
+        if (!entry.startsWith(prefix))
+            continue;
         const auto m = pattern.match(entry);
         if (!m.hasMatch())
             continue;
         const pid_t pid = pid_t(m.captured(1).toLongLong());
         if (pid == ::getpid() || pid <= 0)
             continue;
-        const QFileInfo temp(dir.filePath(entry));
+        const QByteArray temp = native(folder + u'/' + entry);
+        struct stat st {};
+        if (::lstat(temp.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
         const bool daqui = m.hasCaptured(2) && !estaMaquina().isEmpty() && m.captured(2) == estaMaquina();
-        if (!daqui && temp.lastModified().secsTo(QDateTime::currentDateTime()) < 3600)
+        if (!daqui && ::time(nullptr) - st.st_mtim.tv_sec < 3600)
             continue;
         if (::kill(pid, 0) != 0 && errno == ESRCH)
-            ::unlink(native(temp.filePath()).constData());
+            ::unlink(temp.constData());
     }
 }
 

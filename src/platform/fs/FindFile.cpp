@@ -1,8 +1,8 @@
 #include "platform/fs/FindFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStringList>
+
+#include "platform/fs/NativeName.h"
 
 namespace volda::fs {
 
@@ -18,9 +18,7 @@ QString joinPath(const QString& folder, const QString& name)
 // Name of the entry of `folder` equal to `name` but for case, or empty.
 QString matchEntry(const QString& folder, const QString& name)
 {
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = namesOnDisk(folder.isEmpty() ? QStringLiteral(".") : folder);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return e;
@@ -34,7 +32,7 @@ QString findFileIgnoringCase(const QString& folder, const QString& fileName)
     if (fileName.isEmpty())
         return {};
     const QString exact = joinPath(folder, fileName);
-    if (QFileInfo::exists(exact))
+    if (existsFollowed(exact))
         return exact;
     const QString found = matchEntry(folder, fileName);
     return found.isEmpty() ? QString() : joinPath(folder, found);
@@ -42,7 +40,7 @@ QString findFileIgnoringCase(const QString& folder, const QString& fileName)
 
 QString resolvePathIgnoringCase(const QString& path)
 {
-    if (path.isEmpty() || QFileInfo::exists(path))
+    if (path.isEmpty() || existsFollowed(path))
         return path;
     const bool absolute = path.startsWith(u'/');
     const bool trailing = path.endsWith(u'/') && path.size() > 1;
@@ -51,7 +49,7 @@ QString resolvePathIgnoringCase(const QString& path)
     bool matching = true;
     for (const QString& part : parts) {
         QString next = joinPath(current, part);
-        if (matching && !QFileInfo::exists(next)) {
+        if (matching && !existsFollowed(next)) {
             const QString found = matchEntry(current, part);
             if (found.isEmpty())
                 matching = false;

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <climits>
+#include <cstdlib>
+
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/text/Cp1252.h"
@@ -133,6 +138,88 @@ QString shownName(const QString& name)
         if (isEscapedByte(name, i))
             out[i] = text::fromCp1252(char(name.at(i).unicode() - 0xDC00));
     return out;
+}
+
+bool isDirectoryAt(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(nativeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool existsAt(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::lstat(nativeName(path).constData(), &st) == 0;
+}
+
+bool existsFollowed(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(nativeName(path).constData(), &st) == 0;
+}
+
+qint64 sizeAt(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(nativeName(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+QString canonicalName(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    char* real = ::realpath(nativeName(path).constData(), nullptr);
+    if (!real)
+        return {};
+    const QString name = fromNativeName(QByteArray(real));
+    ::free(real);
+    return name;
+}
+
+bool openByName(QFile& file, const QString& path, QIODevice::OpenMode mode)
+{
+    if (!hasEscapedBytes(path)) {
+        file.setFileName(path);
+        return file.open(mode);
+    }
+    int flags = O_CLOEXEC;
+    if (mode & QIODevice::WriteOnly) {
+        flags |= (mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
+        if (!(mode & QIODevice::ExistingOnly))
+            flags |= O_CREAT;
+        if (mode & QIODevice::NewOnly)
+            flags |= O_EXCL;
+        if (mode & QIODevice::Append)
+            flags |= O_APPEND;
+        else if ((mode & QIODevice::Truncate) || !(mode & QIODevice::ReadOnly))
+            flags |= O_TRUNC;
+    } else {
+        flags |= O_RDONLY;
+    }
+    const int fd = ::open(nativeName(path).constData(), flags, 0666);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool removeAt(const QString& path)
+{
+    return !path.isEmpty() && ::unlink(nativeName(path).constData()) == 0;
+}
+
+QString folderOfCp1252Name(const QString& name)
+{
+    if (isDirectoryAt(name) || hasEscapedBytes(name))
+        return name;
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80 && text::toCp1252(c) == '?')
+            return name;
+    const QString bytes = fromNativeName(text::toCp1252(name));
+    return bytes != name && isDirectoryAt(bytes) ? bytes : name;
 }
 
 } // namespace volda::fs

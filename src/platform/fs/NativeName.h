@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -27,5 +28,28 @@ QString absoluteName(const QString& path);
 bool hasEscapedBytes(const QString& path);
 // `name` for a text: an escaped byte shown as its cp1252 character.
 QString shownName(const QString& name);
+
+// The calls below name a file by the bytes of its escaped name, where Qt's
+// own would name another one.
+// A folder at `path`, a symbolic link followed.
+bool isDirectoryAt(const QString& path);
+// Anything at `path`, a symbolic link not followed.
+bool existsAt(const QString& path);
+// Anything at `path` once symbolic links are followed.
+bool existsFollowed(const QString& path);
+// The size of what is at `path` (links followed); -1 when nothing is.
+qint64 sizeAt(const QString& path);
+// `path` with every link and "." or ".." resolved; empty when it is not there.
+QString canonicalName(const QString& path);
+// Opens `path` into `file` as QFile::open(mode) would; the file then has
+// no name of its own when `path` holds an escaped byte.
+bool openByName(QFile& file, const QString& path, QIODevice::OpenMode mode);
+// Removes the file at `path`.
+bool removeAt(const QString& path);
+// The folder a name read from a cp1252 file (the suite's INI files) names:
+// the name itself where it is a folder, else the folder whose name is its
+// cp1252 bytes (a name made on another system, stored byte for byte), else
+// the name as it is.
+QString folderOfCp1252Name(const QString& name);
 
 } // namespace volda::fs

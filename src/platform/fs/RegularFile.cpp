@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/fs/AtomicFileWriter.h"
+#include "platform/fs/NativeName.h"
 
 namespace volda::fs {
 
@@ -46,7 +47,7 @@ RegularFileOpen failed(int errorNumber)
 
 RegularFileOpen openRegularFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = nativeName(path);
     struct stat entry {};
     if (::lstat(name.constData(), &entry) != 0)
         return errno == ENOENT ? RegularFileOpen{} : failed(errno);

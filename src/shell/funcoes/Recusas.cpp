@@ -34,13 +34,6 @@ QString RecusaPastaInacessivel(const QString& pasta)
     return QStringLiteral("Diretório %1 não encontrado ou inacessível!").arg(pasta);
 }
 
-QString RecusaNomeForaDoUtf8(const QString& pasta)
-{
-    return QStringLiteral("O nome da pasta %1 tem um caractere que não está em UTF-8 (um nome criado em outro "
-                          "sistema), e a geração não grava nem lê arquivos nela. Renomeie a pasta ou informe outra.")
-        .arg(pasta);
-}
-
 QString RecusaForaDaLista(const QString& oQue, const QString& valor, const QString& lista)
 {
     return QStringLiteral("%1 \"%2\" não está na lista de %3. Informe um dos códigos da lista.")

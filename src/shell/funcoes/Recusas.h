@@ -25,9 +25,6 @@ QString RecusaPeriodoInvertido(const QString& inicio, const QString& fim);
 QString RecusaDataInvalida(const QString& rotulo, const QString& data);
 // "Diretório /dados/pad não encontrado ou inacessível!"
 QString RecusaPastaInacessivel(const QString& pasta);
-// A folder whose name holds a byte that is not UTF-8 (a name made on
-// another system): the run's file calls cannot reach it by that name.
-QString RecusaNomeForaDoUtf8(const QString& pasta);
 // 'A Unidade Orçamentária "abcd" não está na lista de Unidades
 // Orçamentárias. Informe um dos códigos da lista.'
 QString RecusaForaDaLista(const QString& oQue, const QString& valor, const QString& lista);

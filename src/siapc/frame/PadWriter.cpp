@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include "platform/db/Transaction.h"
+#include "platform/fs/NativeName.h"
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadHelpers.h"
 #include "siapc/run/RunContext.h"
@@ -86,7 +87,7 @@ void PadWriter::registerFinalStatus(RunContext& ctx, int row, const QString& pat
     cols.lines = lines;
     cols.date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     cols.size = tamanhoArquivo(written.isEmpty() ? path : written);
-    cols.path = path;
+    cols.path = fs::shownName(path);
     view.setStatusRowColumns(row, cols);
     view.setStatusRowState(row, status);
 }

@@ -461,21 +461,16 @@ const std::vector<TdmPAD::PreCheck>& TdmPAD::preChecks()
          }},
         // Last year's files are checked once the owner is known (below).
         {"pasta-ano-anterior", "the previous-year items ticked, last year's tables, the folder of its files",
-         "a folder of last year's files that is not there, or whose name has a byte that is not UTF-8",
-         {shell::RecusaPastaInacessivel(QStringLiteral("%1")), shell::RecusaNomeForaDoUtf8(QStringLiteral("%1"))},
+         "a folder of last year's files that is not there",
+         {shell::RecusaPastaInacessivel(QStringLiteral("%1"))},
          [](State& s, const PreCheck& c) {
              if (!s.previousTicked || !s.ctx.previousYear())
                  return false;
              const auto probe = s.probe();
              const bool fromFiles = s.ctx.previousYear()->HabilitaArqAuxMovAnt(*probe);
              s.prep.ImpArqAntTabela = probe->prep.ImpArqAntTabela;
-             // Never the folder whose name has U+FFFD where this one has the byte.
-             if (fromFiles && fs::hasEscapedBytes(s.prep.CaminhoTXTAnt)) {
-                 fail(s.ctx, c.messages[1].arg(fs::shownName(s.prep.CaminhoTXTAnt)));
-                 return true;
-             }
-             if (fromFiles && !s.prep.CaminhoTXTAnt.isEmpty() && !QDir(s.prep.CaminhoTXTAnt).exists()) {
-                 fail(s.ctx, c.messages[0].arg(s.prep.CaminhoTXTAnt));
+             if (fromFiles && !s.prep.CaminhoTXTAnt.isEmpty() && !fs::isDirectoryAt(s.prep.CaminhoTXTAnt)) {
+                 fail(s.ctx, c.messages[0].arg(fs::shownName(s.prep.CaminhoTXTAnt)));
                  return true;
              }
              s.previousFiles = fromFiles;

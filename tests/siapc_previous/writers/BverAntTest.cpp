@@ -2,6 +2,11 @@
 // account and unit, or the imported rows; balances netted onto their side.
 #include "PreviousWriterFixture.h"
 
+#include <sys/stat.h>
+#include <cstdio>
+
+#include "platform/fs/NativeName.h"
+
 #include "siapc/frame/PadErrors.h"
 #include "siapc_previous/writers/BVER_ANT.h"
 
@@ -136,4 +141,26 @@ TEST_F(BverAnt, AmountThatIsNoNumberEndsTheRun)
             << e.message().toStdString();
     }
     EXPECT_EQ(view.rows.back().state, FileStatus::NotWritten);
+}
+
+// Last year's folder named by bytes that are not UTF-8 (a cp1252 name made
+// on another system) is read by those bytes, never as its twin whose name
+// has U+FFFD in their place.
+TEST_F(BverAnt, FolderWhoseNameIsNotUtf8IsReadByItsBytes)
+{
+    const QByteArray base = fs::nativeName(previous.path());
+    const QByteArray named = base + "/ANT\xC7", twin = base + "/ANT\xEF\xBF\xBD";
+    ASSERT_EQ(::mkdir(named.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(twin.constData(), 0755), 0);
+    writePrevious(QStringLiteral("BVER_ENC.TXT"), {encLine(kCash, "0001", {0, 0, 700, 0, 700, 0}, "DA PASTA")});
+    ASSERT_EQ(::rename((base + "/BVER_ENC.TXT").constData(), (named + "/BVER_ENC.TXT").constData()), 0);
+    writePrevious(QStringLiteral("BVER_ENC.TXT"), {encLine(kCash, "0001", {0, 0, 900, 0, 900, 0}, "DA GEMEA")});
+    ASSERT_EQ(::rename((base + "/BVER_ENC.TXT").constData(), (twin + "/BVER_ENC.TXT").constData()), 0);
+    ctx->prep.CaminhoTXTAnt = fs::fromNativeName(named);
+
+    BVER_ANT writer;
+    const QString zero = QString(13, u'0');
+    EXPECT_EQ(run(writer), QStringList{record(kCash, "0001", zero + zero + amount(700) + zero + amount(700) + zero,
+                                              "DA PASTA")});
+    EXPECT_EQ(lastStatus(), FileStatus::Written);
 }
