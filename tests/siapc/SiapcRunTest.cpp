@@ -1030,3 +1030,57 @@ TEST_P(PostingDuringARun, TheSetHoldsNoneOfItsRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(SiapcRun, PostingDuringARun, ::testing::ValuesIn(kPostingCases), caseName<PostingCase>);
+
+// The trial balances' read of the journal runs on a second attachment while
+// the run writes its other files: it sees the journal as the run's snapshot
+// does. A line committed by another user once the run has begun is in no
+// file; a user still writing the journal when the run begins neither holds
+// the run nor puts an uncommitted line in it (the read is then made in the
+// run's own snapshot).
+TEST_F(SiapcRun, TheJournalReadBesideTheRunSeesTheRunsSnapshot)
+{
+    db().exec("delete from TABUNIDADE");
+    db().exec("insert into TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) values (1, '02', '01', 'GABINETE', '01')");
+    db().exec("update TABEMPRESA set TIPO_TCE4 = '0201' where EMPRESA = 1");
+    journalLine("1");
+    tick(PadItem::BAL_VER);
+    const auto another = db::Connection::open(db().connection().params());
+    const auto insertLine = [](db::Transaction& tr, int seq) {
+        db::Statement st(tr, QStringLiteral("insert into CONDIA_TCE (UG, DATAE, IE, BALCO, DEBIT, SEQ_SAGRES) values"
+                                            " (1, '2024-03-11', 5, '111110100', 77.00, :SEQ)"));
+        st.bind("SEQ", seq);
+        st.execute();
+    };
+    const QString tce = runFolder() + QStringLiteral("/TCE_4111.txt");
+    const QString balance = runFolder() + QStringLiteral("/BAL_VER.txt");
+    for (const bool writerAtStart : {true, false}) {
+        SCOPED_TRACE(writerAtStart ? "a writer active at the start" : "a line committed during the run");
+        std::optional<db::Transaction> writer;
+        if (writerAtStart) {
+            writer.emplace(*another);
+            insertLine(*writer, 3);
+        }
+        bool committed = false;
+        // Once the run's first file has begun: the snapshot is open.
+        view.onProcessEvents = [&](RecordingRunView& v) {
+            if (committed || writerAtStart || v.rows.empty())
+                return;
+            committed = true;
+            db::Transaction tr(*another);
+            insertLine(tr, 2);
+            tr.commit();
+        };
+        ASSERT_TRUE(validate()) << dialogs.texts().join(u' ').toStdString();
+        EXPECT_EQ(TdmPAD::GERA_PAD(*ctx, *prep), RunOutcome::Success) << dialogs.texts().join(u' ').toStdString();
+        EXPECT_TRUE(writerAtStart || committed);
+        const QByteArray lines = readFile(tce);
+        // The header alone: the fixture's own line has no amount, and the
+        // other's would be refused by the read-back (a debit without its credit).
+        EXPECT_EQ(lines.count("\r\n"), 1) << lines.toStdString();
+        EXPECT_FALSE(readFile(balance).contains("0000000007700")) << readFile(balance).toStdString();
+        view.onProcessEvents = nullptr;
+        if (writer)
+            writer->rollback();
+        db().exec("delete from CONDIA_TCE where SEQ_SAGRES <> 1");
+    }
+}

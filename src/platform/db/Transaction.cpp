@@ -24,6 +24,18 @@ Transaction::Transaction(Connection& conn, const QString& reservedTable)
     start();
 }
 
+std::unique_ptr<Transaction> Transaction::holdingAgainstWriters(Connection& conn, const QString& table)
+{
+    std::unique_ptr<Transaction> t(new Transaction(conn, Mode::ReadOnly, table));
+    return t;
+}
+
+Transaction::Transaction(Connection& conn, Mode mode, const QString& heldTable)
+    : m_conn(conn), m_mode(mode), m_reserved(heldTable.toUtf8()), m_holdRead(true)
+{
+    start();
+}
+
 Transaction::~Transaction()
 {
     for (Statement* s : m_statements)
@@ -57,7 +69,7 @@ void Transaction::start()
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
     }
-    const int lockTimeout = m_conn.params().lockTimeoutSeconds;
+    const int lockTimeout = m_holdRead ? 0 : m_conn.params().lockTimeoutSeconds;
     if (lockTimeout > 0) {
         tpb->insertTag(&st, isc_tpb_wait);
         tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeout);
@@ -66,7 +78,7 @@ void Transaction::start()
     }
     tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
     if (!m_reserved.isEmpty()) {
-        tpb->insertString(&st, isc_tpb_lock_write, m_reserved.constData());
+        tpb->insertString(&st, m_holdRead ? isc_tpb_lock_read : isc_tpb_lock_write, m_reserved.constData());
         tpb->insertTag(&st, isc_tpb_protected);
     }
     const unsigned len = tpb->getBufferLength(&st);

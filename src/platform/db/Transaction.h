@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +35,11 @@ public:
     // until it ends no other transaction writes the table, and it starts
     // only once none that wrote it is active, waiting as for a row.
     Transaction(Connection& conn, const QString& reservedTable);
+    // Read only, and keeps every other transaction from writing `table`
+    // until it ends (protected read): the data of the table cannot change
+    // meanwhile. Throws DbError at once, without waiting, while a
+    // transaction that wrote the table is active.
+    static std::unique_ptr<Transaction> holdingAgainstWriters(Connection& conn, const QString& table);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -58,6 +65,7 @@ public:
     Firebird::ITransaction* handle() const { return m_tra; }
 
 private:
+    Transaction(Connection& conn, Mode mode, const QString& heldTable);
     friend class Statement;
     void attachStatement(Statement* st);
     void detachStatement(Statement* st);
@@ -65,6 +73,7 @@ private:
     Connection& m_conn;
     Mode m_mode;
     QByteArray m_reserved;
+    bool m_holdRead = false;   // m_reserved held for reading, without waiting
     Firebird::ITransaction* m_tra = nullptr;
     std::uint64_t m_serial = 0;
     std::vector<Statement*> m_statements;

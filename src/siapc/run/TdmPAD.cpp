@@ -9,6 +9,7 @@
 
 #include "export/run/RunOutcome.h"
 #include "export/run/RunSequence.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/fs/AtomicFileWriter.h"
 #include "platform/db/Statement.h"
@@ -365,8 +366,36 @@ public:
     // budget units the files name are checked again in it.
     void openSnapshot() override
     {
-        m_snapshot.emplace(m_ctx.beginSnapshot());
+        openWithTwin();
+        if (!m_snapshot)
+            m_snapshot.emplace(m_ctx.beginSnapshot());
         TdmPAD::checkUnitsInSnapshot(m_ctx);
+        if (m_twinSnapshot)
+            BAL_VER::readSharedAhead(m_ctx, *m_carry.trialBalances, *m_twinSnapshot);
+    }
+
+    // The trial balances' read of the journal runs on a second attachment
+    // while the other files are written. Its snapshot sees CONDIA_TCE as the
+    // run's does: both start while a read reservation of the table, taken
+    // without waiting, keeps every transaction from writing it, and none
+    // that wrote it is active. Anything that fails here leaves the read to
+    // the trial balance, in the run's snapshot.
+    void openWithTwin()
+    {
+        if (!m_carry.trialBalances)
+            return;
+        try {
+            auto twin = db::Connection::open(m_ctx.connection().params());
+            const auto held = db::Transaction::holdingAgainstWriters(m_ctx.connection(), QStringLiteral("CONDIA_TCE"));
+            m_snapshot.emplace(m_ctx.beginSnapshot());
+            auto twinSnapshot = std::make_unique<db::Transaction>(*twin, db::Transaction::Mode::ReadOnlySnapshot);
+            held->commit();
+            m_twin = std::move(twin);
+            m_twinSnapshot = std::move(twinSnapshot);
+        } catch (const db::DbError&) {
+            // (A writer of the journal active now, a server that takes no
+            // second attachment.)
+        }
     }
 
     bool writeFiles() override
@@ -400,7 +429,14 @@ public:
         return RunOutcome::Refused;
     }
 
-    void endSnapshot() noexcept override { m_snapshot.reset(); }
+    void endSnapshot() noexcept override
+    {
+        if (m_carry.trialBalances)
+            m_carry.trialBalances->dropAhead();
+        m_twinSnapshot.reset();
+        m_twin.reset();
+        m_snapshot.reset();
+    }
 
     // Items not started when the run stops are listed as not written.
     void stopped() override
@@ -430,6 +466,10 @@ private:
     RunContext& m_ctx;
     std::vector<PlannedItem> m_planned;
     std::size_t m_next = 0;
+    // The second attachment of the journal's read (openWithTwin); before the
+    // carry, whose read uses it, so that it goes after.
+    std::unique_ptr<db::Connection> m_twin;
+    std::unique_ptr<db::Transaction> m_twinSnapshot;
     // What one pass keeps for the next goes when the run ends, whichever way.
     PassCarry m_carry;
     std::optional<RunContext::Snapshot> m_snapshot;

@@ -1,6 +1,13 @@
 #include "siapc/writers/BAL_VER.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <memory>
 #include <span>
@@ -10,8 +17,11 @@
 
 #include <QDate>
 
+#include "export/run/RunErrors.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/process/SinaisTermino.h"
 #include "shell/funcoes/FuncoesTexto.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BudgetUnits.h"
@@ -61,8 +71,10 @@ using enum balance::Amount;
 // One streaming pass over the journal for the trial balances of `sums`
 // (by highest kind): the opening entries (kind 1 and below, any date), the
 // movement (kinds 2..highest from 1 January to the period end) and the
-// current balance (kinds up to the highest, up to the period end).
-void readJournal(db::Transaction& tr, const RunContext& ctx, std::map<int, balance::Accumulator>& sums)
+// current balance (kinds up to the highest, up to the period end). A raised
+// `stop` ends it (RunCancelled).
+void readJournal(db::Transaction& tr, const RunContext& ctx, std::map<int, balance::Accumulator>& sums,
+                 const std::atomic<bool>* stop = nullptr)
 {
     const journal::StoredText storedText(tr);
     db::Statement st(tr, QStringLiteral("SELECT A.UG, ") + storedText("A.BALCO")
@@ -80,7 +92,10 @@ void readJournal(db::Transaction& tr, const RunContext& ctx, std::map<int, balan
 
     balance::JournalLine line;
     const balance::LineColumns columns{UG, BALCO, IE, DATAE, DEBIT, CREDI, ISF, FONINDUSO, FONRO, FONCODIGO};
+    std::uint32_t rows = 0;
     while (st.next()) {
+        if (stop && (++rows & 4095) == 0 && stop->load(std::memory_order_relaxed))
+            throw exportrun::RunCancelled();
         balance::readLine(line, st, textOf, columns);
         for (auto& [highest, accumulator] : sums)
             if (accumulator.selects(line.kind, line.date))
@@ -91,28 +106,46 @@ void readJournal(db::Transaction& tr, const RunContext& ctx, std::map<int, balan
 // The first trial balance of a run's normal pass reads the journal once for
 // every file that carries from it: the trial balances' sums and, when the
 // run writes TCE_4111, that file's lines, in its order.
-void readShared(db::Transaction& tr, RunContext& ctx, balance::Carry& carry, const journal::EntityUnits& units)
-{
-    auto chart = std::make_shared<const journal::Chart>(journal::readChart(tr));
+struct SharedRead {
+    std::shared_ptr<const journal::Chart> chart;
     std::map<int, balance::Accumulator> sums;
-    for (const int highest : carry.wanted())
-        sums.try_emplace(highest, ctx, highest, *chart, units);
-    if (sums.empty())
-        return;
+    PadFileBody* body = nullptr;   // TCE_4111's lines, kept by the carry
+    journal::EntityUnits units;
 
-    // TCE_4111's lines go straight into that file's body: its writer only
-    // adds the trailer.
-    PadFileBody* body = nullptr;
-    if (carry.wantsTceLines()) {
-        const TCE_4111 journalFile;
-        auto lines = std::make_unique<PadFileBody>(ctx, ctx.passFolder() + journalFile.fileName(),
-                                                   journalFile.header());
-        if (lines->open())
-            body = lines.get();
-        carry.keepTceLines(std::move(lines));
+    // What the read fills, made in the run's snapshot; false when the carry
+    // wants no sums. `folder` is the normal pass's.
+    bool prepare(db::Transaction& tr, RunContext& ctx, balance::Carry& carry, const journal::EntityUnits& runUnits,
+                 const QString& folder)
+    {
+        units = runUnits;
+        chart = std::make_shared<const journal::Chart>(journal::readChart(tr));
+        for (const int highest : carry.wanted())
+            sums.try_emplace(highest, ctx, highest, *chart, units);
+        if (sums.empty())
+            return false;
+        // TCE_4111's lines go straight into that file's body: its writer only
+        // adds the trailer.
+        if (carry.wantsTceLines()) {
+            const TCE_4111 journalFile;
+            auto lines = std::make_unique<PadFileBody>(ctx, folder + journalFile.fileName(), journalFile.header());
+            if (lines->open())
+                body = lines.get();
+            carry.keepTceLines(std::move(lines));
+        }
+        return true;
     }
-    if (body) {
+
+    // The read itself, in `tr` (the run's snapshot, or one that sees the
+    // journal as it does); a raised `stop` ends it (RunCancelled).
+    void read(db::Transaction& tr, const RunContext& ctx, const std::atomic<bool>* stop)
+    {
+        if (!body) {
+            readJournal(tr, ctx, sums, stop);
+            return;
+        }
         TCE_4111::readJournal(tr, ctx, *chart, units, [&](std::span<const PadValue> values) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                throw exportrun::RunCancelled();
             if (!body)
                 return;
             if (!body->appendRecord(TCE_4111_layout(), values)) {
@@ -124,15 +157,81 @@ void readShared(db::Transaction& tr, RunContext& ctx, balance::Carry& carry, con
         }, &sums);
         if (body)
             body->close();
-    } else {
-        readJournal(tr, ctx, sums);
     }
 
-    std::map<int, JournalSums> taken;
-    for (auto& [highest, accumulator] : sums)
-        taken.emplace(highest, accumulator.take());
-    carry.store(ctx.prep.DtFim, std::move(chart), std::move(taken));
+    void store(const RunContext& ctx, balance::Carry& carry)
+    {
+        std::map<int, JournalSums> taken;
+        for (auto& [highest, accumulator] : sums)
+            taken.emplace(highest, accumulator.take());
+        carry.store(ctx.prep.DtFim, std::move(chart), std::move(taken));
+    }
+};
+
+void readShared(db::Transaction& tr, RunContext& ctx, balance::Carry& carry, const journal::EntityUnits& units)
+{
+    SharedRead shared;
+    if (!shared.prepare(tr, ctx, carry, units, ctx.passFolder()))
+        return;
+    shared.read(tr, ctx, nullptr);
+    shared.store(ctx, carry);
 }
+
+// The shared read on a thread of its own, in a snapshot of another
+// attachment; stopped and joined however the run ends.
+class SharedReadAhead final : public balance::AheadRead {
+public:
+    SharedReadAhead(std::unique_ptr<SharedRead> shared, const RunContext& ctx, db::Transaction& twin)
+        : m_shared(std::move(shared)), m_ctx(ctx), m_twin(twin)
+    {
+        m_thread = std::thread([this] {
+            try {
+                m_shared->read(m_twin, m_ctx, &m_stop);
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_done = true;
+            }
+            m_ended.notify_all();
+        });
+    }
+
+    ~SharedReadAhead() override
+    {
+        m_stop = true;
+        m_twin.connection().cancelRunning();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void finish(balance::Carry& carry, const std::function<void()>& poll) override
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return m_done; })) {
+            lock.unlock();
+            poll();
+            lock.lock();
+        }
+        lock.unlock();
+        m_thread.join();
+        if (m_error)
+            std::rethrow_exception(m_error);
+        m_shared->store(m_ctx, carry);
+    }
+
+private:
+    std::unique_ptr<SharedRead> m_shared;
+    const RunContext& m_ctx;
+    db::Transaction& m_twin;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
 
 // A working line of the analytic merge, keyed (in output order) by unit,
 // account, linked-resource pair, resource-source pair and indicator.
@@ -355,6 +454,7 @@ void BAL_VER::writeDetails(PadFile& file, RunContext& ctx)
     units.reportJournalEntities(file, ctx, tr);
     std::optional<balance::Carry::Taken> carried;
     if (m_carry && !ctx.isMgsPass()) {
+        finishSharedAhead(ctx, *m_carry);
         if (!m_carry->read())
             readShared(tr, ctx, *m_carry, units.runUnits());
         carried = m_carry->take(highestKind(), ctx.prep.DtFim);
@@ -378,6 +478,28 @@ void BAL_VER::writeDetails(PadFile& file, RunContext& ctx)
     ctx.view().setStatusLabel(kAnalyticCaption);
     ctx.view().processEvents();
     writeAnalytic(file, sums.groups);
+}
+
+void BAL_VER::readSharedAhead(RunContext& ctx, balance::Carry& carry, db::Transaction& twin)
+{
+    db::Transaction& tr = ctx.snapshot();
+    const BudgetUnits units(ctx, tr);
+    auto shared = std::make_unique<SharedRead>();
+    if (!shared->prepare(tr, ctx, carry, units.runUnits(), ctx.prep.CaminhoTXT + u'/'))
+        return;
+    carry.keepAhead(std::make_unique<SharedReadAhead>(std::move(shared), ctx, twin));
+}
+
+void BAL_VER::finishSharedAhead(RunContext& ctx, balance::Carry& carry)
+{
+    const std::unique_ptr<balance::AheadRead> ahead = carry.takeAhead();
+    if (!ahead)
+        return;
+    ahead->finish(carry, [&] {
+        ctx.view().processEvents();
+        if (ctx.view().cancelRequested() || platform::SinalTerminoRecebido() != 0)
+            throw exportrun::RunCancelled();
+    });
 }
 
 } // namespace volda::siapc

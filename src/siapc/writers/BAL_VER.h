@@ -3,6 +3,10 @@
 #include "siapc/frame/PadLayout.h"
 #include "siapc/frame/PadWriter.h"
 
+namespace volda::db {
+class Transaction;
+}
+
 namespace volda::siapc {
 
 namespace balance {
@@ -35,6 +39,16 @@ public:
     // Highest entry kind of the movement and current balance (30 or 34).
     int highestKind() const { return highestKind(m_variant); }
     static int highestKind(Variant variant) { return variant == Variant::Closing ? 34 : 30; }
+
+    // Starts the read of the journal that the first trial balance of the
+    // normal pass makes for the trial balances and TCE_4111, on a thread of
+    // its own, in `twin`: a snapshot of another attachment that sees the
+    // journal as the run's snapshot does. The run writes its other files
+    // meanwhile; the first of those files to need the read waits for it.
+    static void readSharedAhead(RunContext& ctx, balance::Carry& carry, db::Transaction& twin);
+    // Waits for a read started ahead, when there is one, and keeps what it
+    // read in `carry`; a cancel or a termination signal stops the wait.
+    static void finishSharedAhead(RunContext& ctx, balance::Carry& carry);
 
 protected:
     void writeDetails(PadFile& file, RunContext& ctx) override;

@@ -1,5 +1,7 @@
 #include "siapc/writers/TCE_4111.h"
 
+#include "siapc/writers/BAL_VER.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -465,6 +467,7 @@ void TCE_4111::writeDetails(PadFile& file, RunContext& ctx)
     // The trial balances' read of the journal, earlier in the run, may have
     // written this file's lines already, into its body.
     if (m_carry && !ctx.isMgsPass()) {
+        BAL_VER::finishSharedAhead(ctx, *m_carry);
         PadFileBody* carried = m_carry->tceLines();
         const bool taken = carried && file.takeBody(*carried);
         m_carry->releaseTceLines();

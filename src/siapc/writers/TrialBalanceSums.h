@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,6 +130,20 @@ private:
 // every trial balance the run writes, and TCE_4111's lines when the run
 // writes it too (that read then takes the file's order). Like every carry it
 // is a shortcut: a file that finds nothing for it reads the journal itself.
+class Carry;
+
+// The shared read made on a thread of its own while the run writes its
+// other files (BAL_VER::readSharedAhead).
+class AheadRead {
+public:
+    // Stops the read where it has not ended, and waits for its thread.
+    virtual ~AheadRead() = default;
+    // Waits for the read's end, calling `poll` every 50 ms meanwhile (it
+    // throws to stop waiting); then stores what was read into `carry`, or
+    // throws what the read threw.
+    virtual void finish(Carry& carry, const std::function<void()>& poll) = 0;
+};
+
 class Carry {
 public:
     // The highest kinds of the trial balances the run writes; `tceLines`
@@ -147,6 +162,13 @@ public:
     void keepTceLines(std::unique_ptr<PadFileBody> lines) { m_tceLines = std::move(lines); }
     void releaseTceLines() { m_tceLines.reset(); }
 
+    // The shared read, started ahead: the first trial balance finishes it
+    // in place of reading.
+    void keepAhead(std::unique_ptr<AheadRead> ahead) { m_ahead = std::move(ahead); }
+    std::unique_ptr<AheadRead> takeAhead() { return std::move(m_ahead); }
+    // A read started ahead stopped (the run ends before its trial balance).
+    void dropAhead() noexcept { m_ahead.reset(); }
+
     // Sums gathered over the whole journal, by highest kind.
     void store(const QDate& periodEnd, std::shared_ptr<const journal::Chart> chart,
                std::map<int, JournalSums> sums);
@@ -162,6 +184,8 @@ private:
     std::vector<int> m_wanted;
     bool m_wantsTceLines;
     std::unique_ptr<PadFileBody> m_tceLines;
+    // Declared after the body its read writes into: it goes first.
+    std::unique_ptr<AheadRead> m_ahead;
     bool m_read = false;
     QDate m_periodEnd;
     std::shared_ptr<const journal::Chart> m_chart;
