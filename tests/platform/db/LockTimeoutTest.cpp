@@ -93,3 +93,56 @@ TEST(Snapshot, LaterReadsSeeTheDatabaseAsItWasWhenTheTransactionStarted)
     Statement write(readOnly, "INSERT INTO CADLIC (NUMLIC) VALUES (3)");
     EXPECT_THROW(write.execute(), DbError);
 }
+
+// A table held against writers (protected read): refused at once, without
+// waiting out the lock time-out, while another user's write to it is
+// uncommitted; once held, no other user writes the table until it ends,
+// while reads and writes of other tables go on.
+TEST(HoldAgainstWriters, NoWriteOfTheTableGetsInWhileItIsHeld)
+{
+    test::FixtureDatabase::Options o;
+    o.runSchema = false;
+    test::FixtureDatabase fixture(o);
+    fixture.exec("CREATE TABLE DIARIO (SEQ INTEGER)");
+    fixture.exec("CREATE TABLE OUTRA (SEQ INTEGER)");
+    fixture.exec("INSERT INTO DIARIO (SEQ) VALUES (1)");
+    // A hold that waited would take this attachment's 10 s; the other's
+    // writes give up after 1 s.
+    ConnectionParams p = fixture.params();
+    p.lockTimeoutSeconds = 10;
+    auto mine = Connection::open(p);
+    p.lockTimeoutSeconds = 1;
+    auto other = Connection::open(p);
+    const auto write = [](Transaction& tr, const char* table) {
+        Statement st(tr, QStringLiteral("INSERT INTO %1 (SEQ) VALUES (2)").arg(QLatin1String(table)));
+        st.execute();
+    };
+
+    {
+        Transaction writing(*other);
+        write(writing, "DIARIO");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(Transaction::holdingAgainstWriters(*mine, QStringLiteral("DIARIO")), DbError);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        writing.rollback();
+    }
+
+    const auto held = Transaction::holdingAgainstWriters(*mine, QStringLiteral("DIARIO"));
+    {
+        Transaction writing(*other);
+        EXPECT_NO_THROW(write(writing, "OUTRA"));
+        Statement read(writing, "SELECT COUNT(*) FROM DIARIO");
+        read.execute();
+        EXPECT_EQ(read.int64(0), 1);
+        try {
+            write(writing, "DIARIO");
+            ADD_FAILURE() << "wrote a table held against writers";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.what();
+        }
+        writing.rollback();
+    }
+    held->commit();
+    Transaction after(*other);
+    EXPECT_NO_THROW(write(after, "DIARIO"));
+}
