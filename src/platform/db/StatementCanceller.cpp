@@ -10,6 +10,7 @@ namespace {
 
 // How often the request is read: well inside the second a stop may take.
 constexpr std::chrono::milliseconds kEvery{100};
+constexpr std::chrono::milliseconds kAgain{400};
 
 } // namespace
 
@@ -41,8 +42,12 @@ void StatementCanceller::watch()
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         m_wake.wait_for(lock, kEvery, [this] { return m_stop; });
-        if (!m_stop && m_armed && m_requested())
+        if (!m_stop && m_armed && m_requested()) {
             m_connection.cancelRunning();
+            // One cancel at a time reaches the server: a statement that
+            // started after it is cancelled by the next, half a second later.
+            m_wake.wait_for(lock, kAgain, [this] { return m_stop; });
+        }
     }
 }
 
