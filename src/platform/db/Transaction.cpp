@@ -26,8 +26,7 @@ Transaction::Transaction(Connection& conn, const QString& reservedTable)
 
 std::unique_ptr<Transaction> Transaction::holdingAgainstWriters(Connection& conn, const QString& table)
 {
-    std::unique_ptr<Transaction> t(new Transaction(conn, Mode::ReadOnly, table));
-    return t;
+    return std::unique_ptr<Transaction>(new Transaction(conn, Mode::ReadOnly, table));
 }
 
 Transaction::Transaction(Connection& conn, Mode mode, const QString& heldTable)

@@ -12,9 +12,7 @@
 
 #include <ctime>
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 

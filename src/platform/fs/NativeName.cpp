@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <climits>
 #include <cstdlib>
 
 #include <dirent.h>
@@ -144,12 +143,6 @@ bool isDirectoryAt(const QString& path)
 {
     struct stat st;
     return !path.isEmpty() && ::stat(nativeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool existsAt(const QString& path)
-{
-    struct stat st;
-    return !path.isEmpty() && ::lstat(nativeName(path).constData(), &st) == 0;
 }
 
 bool existsFollowed(const QString& path)

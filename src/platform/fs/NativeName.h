@@ -33,8 +33,6 @@ QString shownName(const QString& name);
 // own would name another one.
 // A folder at `path`, a symbolic link followed.
 bool isDirectoryAt(const QString& path);
-// Anything at `path`, a symbolic link not followed.
-bool existsAt(const QString& path);
 // Anything at `path` once symbolic links are followed.
 bool existsFollowed(const QString& path);
 // The size of what is at `path` (links followed); -1 when nothing is.

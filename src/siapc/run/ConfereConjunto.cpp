@@ -5,10 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <map>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "siapc/frame/PadErrors.h"
 #include "siapc/frame/PadFile.h"
 #include "siapc/frame/PadFileReader.h"
+#include "siapc/frame/Worker.h"
 #include "siapc/frame/PadItem.h"
 #include "siapc/frame/PadWriterRegistry.h"
 #include "siapc/run/ConfereSaldos.h"
@@ -232,49 +231,6 @@ private:
 // check ends with it alone.
 struct Unreadable {
     Broken broken;
-};
-
-// A check on a thread of its own, always joined: its owner's destructor
-// stops it (the owner was cancelled or failed) and waits for it.
-class Worker {
-public:
-    // `job` ends early, throwing, once `stop` is set.
-    explicit Worker(std::function<void(const std::atomic<bool>& stop)> job)
-        : m_result(m_done.get_future()), m_thread([this, job = std::move(job)] {
-              try {
-                  job(m_stop);
-                  m_done.set_value();
-              } catch (...) {
-                  m_done.set_exception(std::current_exception());
-              }
-          })
-    {
-    }
-    ~Worker()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
-
-    // Waits for the job, `poll` (the run's cancel, read on this thread)
-    // called meanwhile, and throws what the job threw.
-    void wait(const std::function<void()>& poll)
-    {
-        // The user's cancel is seen well within a second.
-        constexpr auto kPoll = std::chrono::milliseconds(50);
-        do
-            poll();
-        while (m_result.wait_for(kPoll) != std::future_status::ready);
-        m_result.get();
-    }
-
-private:
-    std::atomic<bool> m_stop = false;
-    std::promise<void> m_done;
-    std::future<void> m_result;
-    std::thread m_thread;
 };
 
 // A worker's cancel: the owner's word, or a termination signal. The run's

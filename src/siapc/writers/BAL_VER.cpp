@@ -2,12 +2,7 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <map>
 #include <memory>
 #include <span>
@@ -23,6 +18,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/process/SinaisTermino.h"
 #include "shell/funcoes/FuncoesTexto.h"
+#include "siapc/frame/Worker.h"
 #include "siapc/run/RunContext.h"
 #include "siapc/writers/BudgetUnits.h"
 #include "siapc/writers/JournalScan.h"
@@ -182,42 +178,23 @@ void readShared(db::Transaction& tr, RunContext& ctx, balance::Carry& carry, con
 class SharedReadAhead final : public balance::AheadRead {
 public:
     SharedReadAhead(std::unique_ptr<SharedRead> shared, const RunContext& ctx, db::Transaction& twin)
-        : m_shared(std::move(shared)), m_ctx(ctx), m_twin(twin)
+        : m_shared(std::move(shared)), m_ctx(ctx), m_twin(twin),
+          m_worker([this](const std::atomic<bool>& stop) { m_shared->read(m_twin, m_ctx, &stop); })
     {
-        m_thread = std::thread([this] {
-            try {
-                m_shared->read(m_twin, m_ctx, &m_stop);
-            } catch (...) {
-                m_error = std::current_exception();
-            }
-            {
-                const std::lock_guard lock(m_mutex);
-                m_done = true;
-            }
-            m_ended.notify_all();
-        });
     }
 
+    // A read not waited for may be inside a fetch: its statement is
+    // cancelled before the worker is stopped and joined.
     ~SharedReadAhead() override
     {
-        m_stop = true;
-        m_twin.connection().cancelRunning();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (!m_finished)
+            m_twin.connection().cancelRunning();
     }
 
     void finish(balance::Carry& carry, const std::function<void()>& poll) override
     {
-        std::unique_lock lock(m_mutex);
-        while (!m_ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return m_done; })) {
-            lock.unlock();
-            poll();
-            lock.lock();
-        }
-        lock.unlock();
-        m_thread.join();
-        if (m_error)
-            std::rethrow_exception(m_error);
+        m_finished = true;
+        m_worker.wait(poll);
         m_shared->store(m_ctx, carry);
     }
 
@@ -225,12 +202,8 @@ private:
     std::unique_ptr<SharedRead> m_shared;
     const RunContext& m_ctx;
     db::Transaction& m_twin;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    std::exception_ptr m_error;
-    std::thread m_thread;
+    bool m_finished = false;
+    Worker m_worker;   // last: joined before the rest goes
 };
 
 // A working line of the analytic merge, keyed (in output order) by unit,
