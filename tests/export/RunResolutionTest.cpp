@@ -8,6 +8,8 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdio.h>
 #include <memory>
 
@@ -26,6 +28,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/fs/NativeName.h"
 #include "support/FileAttributes.h"
 #include "support/FixtureDatabase.h"
 #include "support/HeldRow.h"
@@ -1185,4 +1188,29 @@ TEST_P(RunResolution, RunsRecordedBeforeTheDatabaseMovedAreItsOwn)
         EXPECT_EQ(readAll(path("notas.txt")), "versão 1");
         expectSettled("resolved at the new path");
     }
+}
+
+// A folder whose name is not UTF-8 is named in the sentence as the user
+// sees it (each such byte as its cp1252 character), never as the escape
+// the program holds it by.
+TEST_P(RunResolution, FolderNameNotUtf8IsSaidAsItsCharacters)
+{
+    const QByteArray bytes = fs::nativeName(parent.path()) + "/PASTA\xC7";
+    ASSERT_EQ(::mkdir(bytes.constData(), 0755), 0);
+    const QString odd = fs::fromNativeName(bytes);
+    {
+        RunFileSet set;
+        RunRecord::open(connection(), set.id(), QStringLiteral("ana"), {odd});
+        QFile staged;
+        ASSERT_TRUE(fs::openByName(staged, set.stagedPath(odd + QStringLiteral("/A.txt")), QIODevice::WriteOnly));
+        staged.write("novo A.txt");
+        staged.close();
+        set.leaveForNextRun();
+    }
+    const exportrun::Resolutions r = exportrun::resolveUnfinishedRuns(connection(), {});
+    ASSERT_EQ(r.said.size(), 1);
+    EXPECT_TRUE(r.said.first().contains(fs::shownName(odd))) << r.said.first().toStdString();
+    EXPECT_FALSE(r.said.first().contains(QChar(0xDCC7)));
+    EXPECT_EQ(fs::namesOnDisk(odd), QStringList());
+    ASSERT_EQ(::rmdir(bytes.constData()), 0);
 }

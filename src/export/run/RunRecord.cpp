@@ -148,7 +148,7 @@ QString foldersPhrase(const QStringList& folders, const QString& singular, const
 {
     QStringList shown;
     for (const QString& f : folders)
-        shown << QDir::toNativeSeparators(f);
+        shown << staging::shown(f);
     if (shown.size() == 1)
         return QStringLiteral("a pasta %1 %2").arg(shown.first(), singular);
     const QString last = shown.takeLast();
@@ -585,7 +585,7 @@ QString resolveRun(db::Connection& connection, const RunRecord::Pending& p, bool
         resolved = true;
         QStringList touched;
         for (const QString& f : RunFileSet::foldersWithTracesOf(record))
-            touched << QDir::toNativeSeparators(f);
+            touched << f;
         if (touched.isEmpty())
             return QStringLiteral("Uma geração anterior (%1) parou antes de gravar os arquivos: nenhuma pasta foi "
                                   "alterada e nada foi marcado como enviado.")
